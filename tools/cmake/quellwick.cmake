@@ -1,0 +1,45 @@
+# Shared build settings and the helpers every module's CMakeLists.txt uses.
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(QW_WINDOWS ON)
+else()
+  set(QW_WINDOWS OFF)
+endif()
+
+option(QW_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+
+add_compile_options(-Wall -Wextra)
+if(QW_WINDOWS)
+  # Single-precision maths rounds as on the native build.
+  add_compile_options(-msse2 -mfpmath=sse)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  # No extra DLLs beside the program.
+  add_link_options(-static-libgcc -static-libstdc++ -static)
+endif()
+if(QW_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Where the tests find their committed fixtures.
+set(QW_FIXTURES ${CMAKE_SOURCE_DIR}/tests/fixtures)
+
+# qw_add_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT s] [LABELS ...])
+# One GoogleTest executable = one ctest entry: under Wine every launch costs
+# about a second, so an executable is started once and runs all its cases.
+function(qw_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE
+    QW_FIXTURES="${QW_FIXTURES}" QW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
