@@ -25,11 +25,11 @@ endif()
 # Where the tests find their committed fixtures.
 set(QW_FIXTURES ${CMAKE_SOURCE_DIR}/tests/fixtures)
 
-# qw_add_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT s] [LABELS ...])
+# qw_add_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT s] [LABELS ...] [SERIAL])
 # One GoogleTest executable = one ctest entry: under Wine every launch costs
 # about a second, so an executable is started once and runs all its cases.
 function(qw_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE
@@ -39,6 +39,10 @@ function(qw_add_test)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_SERIAL)
+    # Tests that own the foreground window must not run beside each other.
+    set_tests_properties(${T_NAME} PROPERTIES RUN_SERIAL ON)
+  endif()
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()

@@ -1,0 +1,22 @@
+#!/bin/bash
+# The play command: sets up what is missing, builds the Windows program and
+# starts it under Wine. With no display (or with --headless) it runs on a
+# private Xvfb.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+tools/setup.sh || exit 1
+cmake --preset windows >/dev/null && cmake --build --preset windows || exit 1
+
+exe="$root/build/windows/game/screens/quellwick.exe"
+if [ ! -f "$exe" ]; then
+  echo "Everything is built, but the game itself cannot start yet: its entry point"
+  echo "is not written. Run the tests with: bash tools/test.sh"
+  exit 0
+fi
+if [ "${1:-}" = "--headless" ]; then
+  unset DISPLAY
+fi
+cd "$(dirname "$exe")"
+QW_RUN_TIMEOUT="${QW_RUN_TIMEOUT:-86400}" exec "$root/tools/wine-run.sh" "$exe"

@@ -1,0 +1,152 @@
+#!/bin/bash
+# Makes a fresh Debian 12 machine ready to build and test Quellwick, and is
+# quick when it already is:
+#  1. Debian packages: the i386 architecture, Wine with the i386 Mesa OpenGL
+#     drivers, Xvfb, the MinGW-w64 i686 compilers, GoogleTest, the native -dev
+#     libraries and the tools the data generator and the tests use;
+#  2. the Windows builds of the libraries the program links, cross-compiled
+#     from Debian's own source tarballs into a cache folder outside the
+#     checkout, keyed by version, so later runs reuse them;
+#  3. the private Wine prefix.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cache="${QW_CACHE:-/var/cache/quellwick}"
+prefix="${QW_DEPS_PREFIX:-$cache/mingw-i686}"
+host=i686-w64-mingw32
+jobs="$(nproc)"
+
+say() { echo "setup: $*"; }
+
+# --- 1. Debian packages ------------------------------------------------------
+packages_i386=(wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386)
+packages=(
+  wine xvfb xauth xdotool
+  gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix mingw-w64-i686-dev
+  binutils-mingw-w64-i686 libz-mingw-w64-dev
+  cmake ninja-build make autoconf automake libtool pkg-config dpkg-dev
+  googletest clang libclang-rt-14-dev
+  libpng-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev libopenjp2-7-dev
+  libogg-dev libvorbis-dev libmpg123-dev
+  libcairo2-dev fonts-dejavu-core espeak-ng vorbis-tools sox
+  imagemagick pngcheck netpbm
+)
+
+missing_packages() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
+      echo "$p"
+  done
+}
+
+install_packages() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    need_update=1
+  fi
+  local missing
+  missing="$(missing_packages "${packages[@]}" "${packages_i386[@]}")"
+  [ -z "$missing" ] && [ -z "${need_update:-}" ] && return 0
+  say "installing: $(echo $missing)"
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    $missing >/dev/null
+}
+
+# Source entries derived from the machine's own apt sources, so that no
+# registry host is written down here.
+enable_sources() {
+  local src=/etc/apt/sources.list.d/quellwick-src.sources
+  [ -f "$src" ] && return 0
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$src"
+  elif [ -f /etc/apt/sources.list ]; then
+    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
+      >/etc/apt/sources.list.d/quellwick-src.list
+    src=/etc/apt/sources.list.d/quellwick-src.list
+  fi
+  apt-get update -qq
+}
+
+# --- 2. Cross-built libraries --------------------------------------------------
+# name:debian-source-package. The version comes from apt's source record, so
+# the cache key follows whatever Debian serves for the installed release.
+libs=(libpng:libpng1.6 libjpeg:libjpeg-turbo libtiff:tiff libogg:libogg
+      libvorbis:libvorbis mpg123:mpg123 openjpeg:openjpeg2)
+
+source_version() {
+  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/{print $2; exit}'
+}
+
+fetch_source() { # package -> directory with the unpacked upstream tree
+  local pkg="$1" work="$2"
+  mkdir -p "$work"
+  (cd "$work" && apt-get source --download-only --tar-only "$pkg" >/dev/null 2>&1)
+  local tarball
+  tarball="$(ls "$work"/*.orig.tar.* | head -1)"
+  tar -xf "$tarball" -C "$work"
+  find "$work" -mindepth 1 -maxdepth 1 -type d | head -1
+}
+
+cmake_cross() { # source dir, extra args...
+  local src="$1"; shift
+  cmake -S "$src" -B "$src/_build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >/dev/null
+  cmake --build "$src/_build" -j "$jobs" >/dev/null
+  cmake --install "$src/_build" >/dev/null
+}
+
+build_libpng() {
+  cmake_cross "$1" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+}
+build_libjpeg() {
+  cmake_cross "$1" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+}
+build_libtiff() {
+  cmake_cross "$1" -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF \
+    -Djbig=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF -Dlerc=OFF -Dlibdeflate=OFF -Dpixarlog=OFF \
+    -Dcxx=OFF -Djpeg=ON -Dzlib=ON
+}
+build_libogg() { cmake_cross "$1" -DINSTALL_DOCS=OFF; }
+build_libvorbis() { cmake_cross "$1" -DOgg_ROOT="$prefix"; }
+build_openjpeg() { cmake_cross "$1" -DBUILD_CODEC=OFF -DBUILD_STATIC_LIBS=ON; }
+build_mpg123() {
+  (cd "$1" &&
+    ./configure --host=$host --prefix="$prefix" --enable-static --disable-shared \
+      --with-cpu=generic_fpu --with-audio=dummy --with-default-audio=dummy \
+      CC=$host-gcc-posix CFLAGS="-O2 -msse2 -mfpmath=sse" >/dev/null &&
+    make -j "$jobs" >/dev/null && make install >/dev/null)
+}
+
+build_libs() {
+  export QW_DEPS_PREFIX="$prefix"
+  mkdir -p "$prefix/stamps"
+  local entry name pkg version stamp work src
+  for entry in "${libs[@]}"; do
+    name="${entry%%:*}" pkg="${entry#*:}"
+    if ls "$prefix/stamps/$name-"* >/dev/null 2>&1 && [ -z "${QW_RECHECK:-}" ]; then
+      continue # built before; QW_RECHECK=1 compares versions again
+    fi
+    enable_sources
+    version="$(source_version "$pkg")"
+    [ -n "$version" ] || { echo "setup: no source for $pkg" >&2; exit 1; }
+    stamp="$prefix/stamps/$name-$version"
+    [ -f "$stamp" ] && continue
+    say "cross-building $name $version"
+    work="$(mktemp -d)"
+    src="$(fetch_source "$pkg" "$work")"
+    "build_$name" "$src"
+    rm -rf "$work"
+    rm -f "$prefix/stamps/$name-"*
+    touch "$stamp"
+  done
+}
+
+install_packages
+build_libs
+"$here/wine-prefix.sh"
+say "ready"

@@ -1,0 +1,42 @@
+#!/bin/bash
+# The test command: sets up what is missing, builds both configurations and
+# runs every test: natively under AddressSanitizer and UBSan, then the
+# Windows build under Wine (one Xvfb and one wineserver for the whole run).
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+tools/setup.sh || exit 1
+
+echo "== native build"
+cmake --preset native >/dev/null && cmake --build --preset native || exit 1
+echo "== windows build"
+cmake --preset windows >/dev/null && cmake --build --preset windows || exit 1
+
+export QW_WINEPREFIX="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
+export WINEPREFIX="$QW_WINEPREFIX" WINEARCH=win32 WINEDEBUG=-all
+xvfb_pid=""
+cleanup() {
+  wineserver -k >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
+  for n in $(seq 70 89); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    break
+  done
+fi
+wineserver -p
+
+echo "== native tests"
+ctest --preset native
+native_rc=$?
+echo "== windows tests (Wine)"
+ctest --preset windows
+windows_rc=$?
+[ $native_rc -eq 0 ] && [ $windows_rc -eq 0 ]
