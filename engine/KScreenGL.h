@@ -1,0 +1,104 @@
+// KScreenGL: the OpenGL window: creation with its display mode and rendering
+// context, the window procedure (hook, event callback, default handling),
+// and the frame operations: view, flip with fade and pacing, the wait while
+// the window is in the background, message processing and screenshots.
+#pragma once
+
+#include <windows.h>
+
+#include "engine/KScreen.h"
+
+class KScreenGL : public KScreen {
+  public:
+    explicit KScreenGL(bool wantDepth);
+    KScreenGL(); // the hidden probe window of IsHardwareAccelerated
+    ~KScreenGL() override;
+
+    void ResetView() override;
+    void SetWorldView(float x, float y, float angle, float zoom, bool clear) override;
+    void SetClearColor(float r, float g, float b, float a) override;
+    bool CreateGameWindow(int width, int height, int depth, bool windowed,
+                          const char* title) override;
+    void SetParentWindow(KWindowHandle parent) override;
+    void Terminate() override;
+    bool SetFullscreen(bool on) override;
+    bool IsActive() override;
+    void SetTitle(const char* title) override;
+    void FlipBackBuffer(bool waitWhileInactive, bool resetViewAfter) override;
+    void ProcessEvents() override;
+    bool IsQuitRequested() override;
+    void SetQuitRequested(bool quit) override;
+    KWindowHandle GetWindowHandle() override;
+    void SetMaxFrameRate(int framesPerSecond) override;
+    bool ApplyTextureRectangle() override;
+    bool IsHardwareAccelerated() override;
+    void SetTextureRectangle(bool on) override;
+    void SetFade(float fade) override;
+    int GetWidth() override;
+    int GetHeight() override;
+    void Restore() override;
+    void Minimize() override;
+    void SetSoftwarePointer(bool on) override;
+    bool SaveBackBuffer(const char* path, KScreenshotFormat format, int width, int height) override;
+    void SetClipRect(int x1, int y1, int x2, int y2) override;
+    void SetMessageHook(KMessageHook hook) override;
+    void SetEventCallback(KEventCallback callback) override;
+    void EnumerateDisplayModes(KDisplayModeCallback callback) override;
+    void SetVisible(int visible) override;
+    bool IsVisible() override;
+    bool IsFullscreen() override;
+
+    static void DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b, float a,
+                         float screenHeight);
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Milliseconds between flips: 0 no cap, negative no cap and no vsync.
+    int32_t GetFrameDelay() const { return _frameDelay; }
+
+    using SwapIntervalProc = BOOL(WINAPI*)(int interval);
+    static SwapIntervalProc s_swapIntervalProc;
+    static KDisplayMode s_displayMode;
+    static uint32_t s_lastFlipTime;
+    static uint32_t s_screenshotCounter;
+    static char s_screenshotName[64];
+    static constexpr const char* kWindowClass = "ZNT windowTitle";
+    static constexpr const char* kProbeWindowClass = "ZNT probeWindow";
+
+  private:
+    bool CreateContext(int depth);
+    int SetupPixelFormat(HDC deviceContext, PIXELFORMATDESCRIPTOR* descriptor, int depth);
+    bool ChangeMode(int width, int height, int depth);
+    void RestoreMode();
+    void DrawFade();
+    bool RegisterWindowClass();
+    HWND MakeWindow(DWORD style, const RECT& grown, const char* title);
+    void ReadExtensions();
+    void TestDriver();
+    void WaitWhileInactive();
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool CallEventCallback(UINT message, WPARAM wParam, LPARAM lParam);
+    bool GrabAndSave(const char* path, KScreenshotFormat format, int width, int height);
+
+    HWND _parentWindow = nullptr;
+    float _clearColor[4] = {0, 0, 0, 0};
+    DEVMODEA _savedMode;
+    HGLRC _glContext = nullptr;
+    HDC _deviceContext = nullptr;
+    HWND _window = nullptr;
+    KMessageHook _messageHook = nullptr;
+    KEventCallback _eventCallback = nullptr;
+    uint8_t _probeMode = 0;
+    uint8_t _driverTested = 0;
+    uint8_t _hasSwapControl = 0;
+    uint8_t _fullscreen = 0;
+    int16_t _width = 0;
+    int16_t _height = 0;
+    int16_t _depth = 0;
+    int32_t _frameDelay = 0;
+    uint8_t _textureRectangle = 0;
+    uint8_t _accelerated = 0;
+    uint8_t _wantDepth = 0;
+    float _fade = 1.0f;
+    uint8_t _quitRequested = 0;
+    uint8_t _softwarePointer = 0;
+};
