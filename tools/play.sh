@@ -9,7 +9,7 @@ cd "$root"
 tools/setup.sh || exit 1
 cmake --preset windows >/dev/null && cmake --build --preset windows || exit 1
 
-exe="$root/build/windows/game/screens/quellwick.exe"
+exe="$root/build/windows/quellwick.exe"
 if [ ! -f "$exe" ]; then
   echo "Everything is built, but the game itself cannot start yet: its entry point"
   echo "is not written. Run the tests with: bash tools/test.sh"
