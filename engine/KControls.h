@@ -122,7 +122,7 @@ struct KKeyRow {
 struct KPointerImage {
     uint32_t width;
     uint32_t height;
-    const uint32_t* pixels;
+    uint32_t* pixels;
 };
 
 class KControls {
