@@ -1,0 +1,119 @@
+// Picture loading steps shared by the renderers: file bytes, format choice,
+// texture side and the conversion into RGBA texels.
+#include "engine/KPictureLoad.h"
+
+#include "engine/KDataFile.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace KPictureLoad {
+
+std::string LowerCase(const char* text) {
+    std::string lower(text ? text : "");
+    for (char& c : lower)
+        c = (char)std::tolower((unsigned char)c);
+    return lower;
+}
+
+uint32_t FormatForName(const char* name, bool withGif) {
+    static const struct {
+        const char* extension;
+        uint32_t format;
+    } kExtensions[] = {{".tga", 7}, {".jpg", 3}, {".bmp", 1}, {".png", 4}, {".gif", 2}};
+    if (!name) return 0;
+    const size_t count = withGif ? 5 : 4;
+    uint32_t format = 0;
+    for (size_t i = 0; i < count; i++)
+        if (std::strstr(name, kExtensions[i].extension)) format = kExtensions[i].format;
+    return format;
+}
+
+uint32_t TextureSide(int32_t width, int32_t height) {
+    if (width < 1 || height < 1) return 0;
+    const uint32_t needed = (uint32_t)(width > height ? width : height);
+    if (needed > kMaxTextureSide) return 0;
+    uint32_t side = 2;
+    do
+        side *= 2;
+    while (side < needed);
+    return side;
+}
+
+bool ReadWholeFile(const char* name, std::vector<uint8_t>& bytes) {
+    KDataFile file;
+    uint32_t size = 0;
+    if (file.Open(name, KDataFile::kModeRead) != 0) return false;
+    if (file.Seek(0, SEEK_END) != 0 || file.Tell(size) != 0) return false;
+    if (size == 0 || size > kMaxFileSize) return false;
+    file.Seek(0, SEEK_SET);
+    bytes.resize(size);
+    return file.Read(bytes.data(), size) == 0;
+}
+
+namespace {
+void storeTexel(uint8_t* texels, uint32_t side, int32_t x, int32_t y, uint8_t r, uint8_t g,
+                uint8_t b, uint8_t a) {
+    uint8_t* t = texels + ((size_t)y * side + (size_t)x) * 4;
+    t[0] = r;
+    t[1] = g;
+    t[2] = b;
+    t[3] = a;
+}
+} // namespace
+
+void ImageToTexels(const KPixelSource& image, int32_t width, int32_t height, bool hasAlpha,
+                   const KColorKey& key, bool keyToTransparent, uint32_t side, uint8_t* texels) {
+    for (int32_t x = 0; x < width; x++) {
+        for (int32_t y = 0; y < height; y++) {
+            const KPixel p = image.Pixel(x, height - 1 - y, hasAlpha);
+            uint8_t a = hasAlpha ? p.a : 255;
+            if (key.Matches(p.r, p.g, p.b)) a = keyToTransparent ? 0 : 255;
+            storeTexel(texels, side, x, y, p.r, p.g, p.b, a);
+        }
+    }
+}
+
+void ImagesWithAlphaToTexels(const KPixelSource& colour, const KPixelSource& alpha, int32_t width,
+                             int32_t height, const KColorKey& key, uint32_t side, uint8_t* texels) {
+    for (int32_t x = 0; x < width; x++) {
+        for (int32_t y = 0; y < height; y++) {
+            const KPixel p = colour.Pixel(x, height - 1 - y, true);
+            uint8_t a = alpha.Pixel(x, height - 1 - y, true).b;
+            if (key.Matches(p.r, p.g, p.b)) a = 0;
+            storeTexel(texels, side, x, y, p.r, p.g, p.b, a);
+        }
+    }
+}
+
+void ArrayToTexels(uint32_t* pixels, int32_t width, int32_t height, const KColorKey& key,
+                   uint32_t side, uint8_t* texels) {
+    for (int32_t y = 0; y < height; y++) {
+        uint32_t* row = pixels + (size_t)y * width;
+        if (key.on) {
+            for (int32_t x = 0; x < width; x++) {
+                const uint8_t* p = (const uint8_t*)&row[x];
+                if (key.Matches(p[0], p[1], p[2])) row[x] = 0;
+            }
+        }
+        std::memcpy(texels + (size_t)y * side * 4, row, (size_t)width * 4);
+    }
+}
+
+void ScreenToTexels(const uint8_t* screen, int32_t width, int32_t height, KGrabPixelFunc perPixel,
+                    const KColorKey& key, uint32_t side, uint8_t* texels) {
+    for (int32_t row = 0; row < height; row++) {
+        for (int32_t x = 0; x < width; x++) {
+            const uint8_t* s = screen + ((size_t)row * width + x) * 4;
+            int r = s[0], g = s[1], b = s[2];
+            if (perPixel) perPixel(x, row, &r, &g, &b);
+            uint8_t red = (uint8_t)r, green = (uint8_t)g, blue = (uint8_t)b;
+            if (key.Matches(red, green, blue))
+                storeTexel(texels, side, x, height - 1 - row, 0, 0, 0, 0);
+            else
+                storeTexel(texels, side, x, height - 1 - row, red, green, blue, 255);
+        }
+    }
+}
+
+} // namespace KPictureLoad

@@ -1,0 +1,165 @@
+// Picture loading steps: extension choice, texture side, whole-file reads and
+// the conversion of pixels into texels with the colour key.
+#include "engine/KPictureLoad.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Found by the assertions' lookup in the global namespace.
+static bool operator==(const KPixel& a, const KPixel& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+static std::ostream& operator<<(std::ostream& o, const KPixel& p) {
+    return o << "(" << int(p.r) << "," << int(p.g) << "," << int(p.b) << "," << int(p.a) << ")";
+}
+
+namespace {
+
+// A small picture held as rows from the top, read back bottom-up like a
+// decoded image.
+class GridSource : public KPixelSource {
+  public:
+    GridSource(int w, int h, std::vector<KPixel> topDown) : _w(w), _h(h), _px(topDown) {}
+    KPixel Pixel(int32_t x, int32_t yFromBottom, bool withAlpha) const override {
+        KPixel p = _px[(size_t)(_h - 1 - yFromBottom) * _w + x];
+        if (!withAlpha) p.a = 0; // alpha only when asked for
+        return p;
+    }
+
+  private:
+    int _w, _h;
+    std::vector<KPixel> _px;
+};
+
+KPixel texel(const std::vector<uint8_t>& t, uint32_t side, int x, int y) {
+    const uint8_t* p = &t[((size_t)y * side + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+
+const KColorKey kNoKey = {false, 0, 0, 0};
+const KColorKey kMagentaKey = {true, 255, 0, 255};
+
+} // namespace
+
+TEST(PictureLoad, FormatByExtension) {
+    const struct {
+        const char* name;
+        bool withGif;
+        uint32_t format;
+    } cases[] = {
+        {"items.png", true, 4},         {"logo.tga", true, 7},     {"photo.jpg", true, 3},
+        {"old.bmp", true, 1},           {"anim.gif", true, 2},     {"anim.gif", false, 0},
+        {"both.tga.png", true, 4},      {"both.png.tga", true, 4}, // list order, not position
+        {"a.jpg.bmp", false, 1},        {"ITEMS.PNG", false, 0},   {"noextension", true, 0},
+        {"data/x.png.backup", true, 4}, // a substring anywhere
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KPictureLoad::FormatForName(c.name, c.withGif), c.format) << c.name;
+    EXPECT_EQ(KPictureLoad::FormatForName(nullptr, true), 0u);
+    EXPECT_EQ(KPictureLoad::LowerCase("DATA\\Items.PNG"), "data\\items.png");
+}
+
+TEST(PictureLoad, TextureSide) {
+    const struct {
+        int w, h;
+        uint32_t side;
+    } cases[] = {{1, 1, 4},       {3, 3, 4},          {4, 4, 4},       {5, 2, 8},
+                 {320, 480, 512}, {1024, 1024, 1024}, {1025, 1, 2048}, {1, 8192, 8192},
+                 {8193, 1, 0},    {0, 5, 0},          {5, -1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KPictureLoad::TextureSide(c.w, c.h), c.side) << c.w << " x " << c.h;
+}
+
+TEST(PictureLoad, ImagePixelsBecomeTexelsTopRowFirst) {
+    const KPixel red = {255, 0, 0, 200}, magenta = {255, 0, 255, 128}, blue = {0, 0, 255, 10};
+    GridSource image(3, 2, {red, magenta, blue, blue, red, magenta});
+    const uint32_t side = KPictureLoad::TextureSide(3, 2);
+    const struct {
+        const char* what;
+        bool hasAlpha;
+        KColorKey key;
+        bool keyToTransparent;
+        KPixel topLeft, keyed, untouchedTexel;
+    } cases[] = {
+        {"alpha, no key", true, kNoKey, true, red, magenta, {0, 0, 0, 0}},
+        {"no alpha: opaque",
+         false,
+         kNoKey,
+         true,
+         {255, 0, 0, 255},
+         {255, 0, 255, 255},
+         {0, 0, 0, 0}},
+        {"key, transparent", true, kMagentaKey, true, red, {255, 0, 255, 0}, {0, 0, 0, 0}},
+        {"key, alpha flag off", true, kMagentaKey, false, red, {255, 0, 255, 255}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> t(side * side * 4, 0);
+        KPictureLoad::ImageToTexels(image, 3, 2, c.hasAlpha, c.key, c.keyToTransparent, side,
+                                    t.data());
+        EXPECT_EQ(texel(t, side, 0, 0), c.topLeft);
+        EXPECT_EQ(texel(t, side, 1, 0), c.keyed);
+        EXPECT_EQ(texel(t, side, 2, 1).b, 255); // bottom row, last column
+        EXPECT_EQ(texel(t, side, 3, 0), c.untouchedTexel);
+        EXPECT_EQ(texel(t, side, 0, 2), c.untouchedTexel);
+    }
+}
+
+TEST(PictureLoad, AlphaFromASecondPicture) {
+    GridSource colour(2, 1, {{10, 20, 30, 99}, {255, 0, 255, 99}});
+    GridSource alpha(2, 1, {{0, 0, 77, 0}, {0, 0, 200, 0}});
+    std::vector<uint8_t> t(4 * 4 * 4, 0);
+    KPictureLoad::ImagesWithAlphaToTexels(colour, alpha, 2, 1, kMagentaKey, 4, t.data());
+    EXPECT_EQ(texel(t, 4, 0, 0), (KPixel{10, 20, 30, 77}));
+    EXPECT_EQ(texel(t, 4, 1, 0), (KPixel{255, 0, 255, 0}));
+}
+
+TEST(PictureLoad, ArrayKeyChangesTheCallersArray) {
+    std::vector<uint8_t> bytes = {255, 0, 255, 255, 1, 2, 3, 4, 9, 9, 9, 9, 255, 0, 255, 7};
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(bytes.data());
+    std::vector<uint8_t> t(4 * 4 * 4, 0xEE);
+    KPictureLoad::ArrayToTexels(pixels, 2, 2, kMagentaKey, 4, t.data());
+    EXPECT_EQ(pixels[0], 0u);
+    EXPECT_EQ(pixels[3], 0u);
+    EXPECT_EQ(texel(t, 4, 1, 0), (KPixel{1, 2, 3, 4}));
+    EXPECT_EQ(texel(t, 4, 0, 1), (KPixel{9, 9, 9, 9}));
+    EXPECT_EQ(texel(t, 4, 1, 1), (KPixel{0, 0, 0, 0}));
+    EXPECT_EQ(texel(t, 4, 2, 0).a, 0xEE); // outside the picture: left alone
+}
+
+TEST(PictureLoad, ScreenCopyIsTurnedTopRowFirst) {
+    // 2 x 2 screen, bottom row first: bottom (1,1,1) (255,0,255); top (5,6,7) (8,9,10)
+    const std::vector<uint8_t> screen = {1, 1, 1, 0, 255, 0, 255, 0, 5, 6, 7, 0, 8, 9, 10, 0};
+    std::vector<uint8_t> t(4 * 4 * 4, 0xEE);
+    KPictureLoad::ScreenToTexels(screen.data(), 2, 2, nullptr, kNoKey, 4, t.data());
+    EXPECT_EQ(texel(t, 4, 0, 0), (KPixel{5, 6, 7, 255}));
+    EXPECT_EQ(texel(t, 4, 1, 1), (KPixel{255, 0, 255, 255}));
+
+    KPictureLoad::ScreenToTexels(screen.data(), 2, 2, nullptr, kMagentaKey, 4, t.data());
+    EXPECT_EQ(texel(t, 4, 1, 1), (KPixel{0, 0, 0, 0}));
+    EXPECT_EQ(texel(t, 4, 0, 1), (KPixel{1, 1, 1, 255}));
+
+    auto invert = [](int x, int row, int* r, int* g, int* b) {
+        if (x == 0 && row == 1) *r = 255 - *r, *g = 255 - *g, *b = 255 - *b;
+    };
+    KPictureLoad::ScreenToTexels(screen.data(), 2, 2, invert, kNoKey, 4, t.data());
+    EXPECT_EQ(texel(t, 4, 0, 0), (KPixel{250, 249, 248, 255}));
+    EXPECT_EQ(texel(t, 4, 0, 1), (KPixel{1, 1, 1, 255}));
+}
+
+TEST(PictureLoad, ReadWholeFile) {
+    const std::string dir = testing::TempDir();
+    const std::string full = dir + "qw-pictureload-full.bin",
+                      empty = dir + "qw-pictureload-empty.bin";
+    { std::ofstream(full, std::ios::binary) << "PNGDATA"; }
+    { std::ofstream(empty, std::ios::binary); }
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(KPictureLoad::ReadWholeFile(full.c_str(), bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "PNGDATA");
+    EXPECT_FALSE(KPictureLoad::ReadWholeFile(empty.c_str(), bytes));
+    EXPECT_FALSE(KPictureLoad::ReadWholeFile((dir + "qw-pictureload-none.bin").c_str(), bytes));
+}
