@@ -32,6 +32,9 @@ if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
   done
 fi
 wineserver -p
+# Start Wine's own services now, with their output going nowhere: services
+# started by a test would inherit its output pipe and keep ctest waiting.
+timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 echo "== native tests"
 ctest --preset native
