@@ -2,12 +2,11 @@
 // seek, tell and read with result codes; views stay inside their member.
 #include "engine/KDataFile.h"
 
+#include "engine/KSystem.h"
 #include "engine/KTarArchive.h"
 
 #include <cctype>
 #include <string>
-
-const char* (*KDataFile::s_exeFolderQuery)() = nullptr;
 
 namespace {
 
@@ -15,8 +14,8 @@ namespace {
 // (lower case, as the picture loader passes names) loses the folder and one
 // separator; any other name is kept whole.
 std::string memberNameOf(const std::string& name) {
-    const char* folder = KDataFile::s_exeFolderQuery ? KDataFile::s_exeFolderQuery() : nullptr;
-    if (!folder || !*folder) return name;
+    const char* folder = KSystem::GetExeFolder();
+    if (!*folder) return name;
     std::string lower(folder);
     for (char& c : lower)
         c = (char)std::tolower((unsigned char)c);

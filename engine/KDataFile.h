@@ -62,11 +62,6 @@ class KDataFile : public KListNode {
 
     bool IsOpen() const { return _file != nullptr; }
 
-    // Where Open finds the program folder: a name inside it is looked up in
-    // the archives by the part after the folder. Null until the engine sets
-    // it up (KFactory::CreateScreen); then names are looked up whole.
-    static const char* (*s_exeFolderQuery)();
-
   protected:
     FILE* _file = nullptr;
     uint8_t _borrowed = 0;

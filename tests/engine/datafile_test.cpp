@@ -5,6 +5,7 @@
 //       --no-recursion -cf archive.tar hello.txt DATA DATA/PIC.BIN next.txt
 //   (nested.tar: outer.txt and a copy of archive.tar named inner.tar)
 #include "engine/KDataFile.h"
+#include "engine/KSystem.h"
 #include "engine/KTarArchive.h"
 
 #include <gtest/gtest.h>
@@ -70,10 +71,12 @@ void unmountAll() {
 
 class ArchiveTest : public testing::Test {
   protected:
+    void SetUp() override { _savedFolder = KSystem::s_exeFolder; }
     void TearDown() override {
         unmountAll();
-        KDataFile::s_exeFolderQuery = nullptr;
+        KSystem::SetExeFolder(_savedFolder.c_str());
     }
+    std::string _savedFolder;
 };
 
 } // namespace
@@ -152,7 +155,7 @@ TEST_F(ArchiveTest, MemberReadsStopAtTheMemberEnd) {
 
 TEST_F(ArchiveTest, NamesInsideTheProgramFolderLoseTheFolder) {
     ASSERT_EQ(KDataFile::MountArchive(kArchive.c_str()), 0);
-    KDataFile::s_exeFolderQuery = [] { return "C:\\Games\\Quellwick"; };
+    KSystem::SetExeFolder("C:\\Games\\Quellwick");
     KDataFile file;
     ASSERT_EQ(file.Open("c:\\games\\quellwick\\hello.txt", 1000), 0);
     EXPECT_EQ(contentOf(file), kHello);
