@@ -1,0 +1,86 @@
+// The two bitmap fonts: the small white text font and the big score digits.
+#include <algorithm>
+#include <cmath>
+
+#include "tools/datagen/art.h"
+
+namespace datagen {
+namespace {
+
+// Builds the path of one character at `size` and returns its ink box.
+void charPath(cairo_t* cr, Font font, char ch, double size, double* x1, double* y1, double* x2,
+              double* y2) {
+    char text[2] = {ch, 0};
+    cairo_set_font_face(cr, fontFace(font));
+    cairo_set_font_size(cr, size);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_text_path(cr, text);
+    cairo_path_extents(cr, x1, y1, x2, y2);
+}
+
+// Where the small font's glyphs sit vertically in their 14-px row, and how
+// tall they are drawn.
+constexpr double kBaseline = 12.0;
+constexpr double kSmallSize = 14.2;
+
+void smallGlyph(cairo_t* cr, double w, char ch) {
+    double x1, y1, x2, y2;
+    charPath(cr, Font::Bold, ch, kSmallSize, &x1, &y1, &x2, &y2);
+    cairo_path_t* path = cairo_copy_path(cr);
+    double inkW = x2 - x1, room = w - 2.0;
+    double sx = inkW > room ? room / inkW : 1.0;
+    // Lower case and signs keep their natural height; the baseline is shared.
+    double dx = 1.0 + (room - inkW * sx) / 2 - x1 * sx;
+    if (ch == ',') dx = 1.0 + (room - inkW * sx) / 2 - x1 * sx;
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, dx, kBaseline);
+    cairo_scale(cr, sx, 1.0);
+    cairo_append_path(cr, path);
+    cairo_restore(cr);
+    cairo_path_destroy(path);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+}
+
+void bigDigit(cairo_t* cr, double w, double h, char ch) {
+    double x1, y1, x2, y2;
+    charPath(cr, Font::CondensedBold, ch, 30, &x1, &y1, &x2, &y2);
+    cairo_path_t* path = cairo_copy_path(cr);
+    double digitTop, digitBottom, t1, t2;
+    charPath(cr, Font::CondensedBold, '0', 30, &t1, &digitTop, &t2, &digitBottom);
+    const double line = 2.2;
+    double roomW = w - 2 - line, roomH = h - 2 - line;
+    double sy = roomH / (digitBottom - digitTop);
+    double sx = std::min(sy * 1.05, roomW / (x2 - x1));
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 1 + line / 2 + (roomW - (x2 - x1) * sx) / 2 - x1 * sx,
+                    1 + line / 2 - digitTop * sy);
+    cairo_scale(cr, sx, sy);
+    cairo_append_path(cr, path);
+    cairo_restore(cr);
+    cairo_path_destroy(path);
+    outline(cr, line);
+    fillV(cr, 2, h - 2, pal::white, hex(0xffe680));
+    cairo_new_path(cr);
+}
+
+} // namespace
+
+void paintFonts(Canvas& c) {
+    for (std::size_t i = 0; i < kCellCount; ++i) {
+        const Cell& cell = kCells[i];
+        if (cell.group == Group::Font) {
+            char ch = cell.ch;
+            paintCell(c, cell.id, [ch](cairo_t* cr, double w, double) { smallGlyph(cr, w, ch); });
+        } else if (cell.group == Group::Bigdigit) {
+            char ch = cell.ch;
+            paintCell(c, cell.id,
+                      [ch](cairo_t* cr, double w, double h) { bigDigit(cr, w, h, ch); });
+        }
+    }
+}
+
+} // namespace datagen

@@ -1,0 +1,6 @@
+#include "tools/datagen/audio.h"
+namespace datagen {
+bool writeSounds(const std::string&) {
+    return true;
+}
+} // namespace datagen
