@@ -1,0 +1,48 @@
+// The codec table: one entry per ImageFormat code. A codec lands by filling
+// its entry; formats still empty are refused by the dispatch.
+#include "imagelib/RxCodecs.h"
+
+#include "imagelib/RxImagePNG.h"
+
+namespace {
+
+const RxCodecEntry kNone = {nullptr, nullptr, nullptr};
+
+const RxCodecEntry kCodecs[ImageFormat::Count] = {
+    /* 0 Unknown */ kNone,
+    /* 1 BMP */ kNone,
+    /* 2 GIF */ kNone,
+    /* 3 JPG */ kNone,
+    /* 4 PNG */ {RxDecodeWith<RxImagePNG>, RxEncodeWith<RxImagePNG>, nullptr},
+    /* 5 ICO */ kNone,
+    /* 6 TIF */ kNone,
+    /* 7 TGA */ kNone,
+    /* 8 PCX */ kNone,
+    /* 9 WBMP */ kNone,
+    /* 10 WMF */ kNone,
+    /* 11 JP2 */ kNone,
+    /* 12 JPC */ kNone,
+    /* 13 PGX */ kNone,
+    /* 14 PNM */ kNone,
+    /* 15 RAS */ kNone,
+};
+
+} // namespace
+
+// The JPEG-2000 entry (JP2) comes last and is given format 0.
+const uint32_t kRxTryAllOrder[] = {ImageFormat::BMP, ImageFormat::JPG, ImageFormat::ICO,
+                                   ImageFormat::GIF, ImageFormat::PNG, ImageFormat::TIF,
+                                   ImageFormat::TGA, ImageFormat::PCX, ImageFormat::WBMP,
+                                   ImageFormat::WMF, ImageFormat::JP2};
+const int kRxTryAllCount = sizeof(kRxTryAllOrder) / sizeof(kRxTryAllOrder[0]);
+
+const RxCodecEntry& RxCodecFor(uint32_t format) {
+    return format < ImageFormat::Count ? kCodecs[format] : kNone;
+}
+
+bool RxFinishDecode(RxImage& image, RxImage& codec, bool ok, bool multiFrame) {
+    if (ok) return image.Transfer(codec);
+    image.SetError(codec.info.lastError);
+    if (multiFrame) image.info.frameCount = codec.info.frameCount;
+    return false;
+}

@@ -1,0 +1,147 @@
+// Building an image from caller pixel arrays and row tables, and turning
+// 16- and 32-bit masked pixels into 24-bit rows.
+#include "imagelib/RxImage.h"
+
+#include <cstring>
+
+namespace {
+
+bool ValidImportDepth(int32_t bpp) {
+    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32;
+}
+
+// Bytes a row of width pixels really holds, without padding.
+uint64_t PackedRowBytes(int32_t width, int32_t bpp) {
+    return (static_cast<uint64_t>(width) * static_cast<uint64_t>(bpp) + 7) / 8;
+}
+
+// Where a mask's channel sits: lowest set bit and number of bits.
+struct MaskField {
+    uint32_t shift;
+    uint32_t bits;
+};
+
+// Accepts one contiguous run of 1 to 8 bits; anything else is refused.
+bool ReadMask(uint32_t mask, MaskField& field) {
+    if (mask == 0) return false;
+    uint32_t shift = 0;
+    while (!(mask & (1u << shift)))
+        shift++;
+    const uint32_t run = mask >> shift;
+    if (run & (run + 1)) return false; // not contiguous
+    uint32_t bits = 0;
+    while (bits < 32 && (run >> bits))
+        bits++;
+    if (bits > 8) return false;
+    field.shift = shift;
+    field.bits = bits;
+    return true;
+}
+
+uint8_t Expand(uint32_t value, uint32_t mask, const MaskField& f) {
+    return static_cast<uint8_t>(((value & mask) >> f.shift) << (8 - f.bits));
+}
+
+} // namespace
+
+bool RxImage::CreateFromArray(const uint8_t* pixels, int32_t width, int32_t height, int32_t bpp,
+                              uint32_t bytesPerRow, bool flip) {
+    if (!pixels || !ValidImportDepth(bpp) || width < 0 || height < 0) return false;
+    // Every source row must hold its pixels: shorter rows would be overread.
+    if (bytesPerRow < PackedRowBytes(width, bpp)) return false;
+    if (!Create(width, height, bpp, ImageFormat::Unknown)) return false;
+    if (bpp < 24) SetGrayPalette();
+    if (bpp == 32) {
+        AlphaCreate();
+        if (!alpha) return false;
+    }
+    const uint8_t* src = pixels;
+    for (int32_t i = 0; i < height; i++, src += bytesPerRow) {
+        const int32_t y = flip ? height - 1 - i : i;
+        uint8_t* dst = GetBits(y);
+        if (bpp == 32) {
+            for (int32_t x = 0; x < width; x++) {
+                const uint8_t* p = src + 4 * static_cast<size_t>(x);
+                dst[3 * x] = p[0];
+                dst[3 * x + 1] = p[1];
+                dst[3 * x + 2] = p[2];
+                AlphaSet(x, y, p[3]);
+            }
+        } else {
+            std::memcpy(dst, src, bytesPerRow < info.effWidth ? bytesPerRow : info.effWidth);
+        }
+    }
+    return true;
+}
+
+bool RxImage::CreateFromMatrix(uint8_t* const* rows, int32_t width, int32_t height, int32_t bpp,
+                               uint32_t bytesPerRow, bool flip) {
+    if (!rows || !ValidImportDepth(bpp) || width < 0 || height < 0) return false;
+    if (bytesPerRow < PackedRowBytes(width, bpp)) return false;
+    if (!Create(width, height, bpp, ImageFormat::Unknown)) return false;
+    if (bpp < 24) SetGrayPalette();
+    if (bpp == 32) {
+        AlphaCreate();
+        if (!alpha) return false;
+    }
+    for (int32_t i = 0; i < height; i++) {
+        const uint8_t* src = rows[i];
+        if (!src) continue;
+        const int32_t y = flip ? height - 1 - i : i;
+        uint8_t* dst = GetBits(y);
+        if (bpp == 32) {
+            for (int32_t x = 0; x < width; x++) {
+                const uint8_t* p = src + 4 * static_cast<size_t>(x);
+                dst[3 * x] = p[0];
+                dst[3 * x + 1] = p[1];
+                dst[3 * x + 2] = p[2];
+                AlphaSet(x, y, p[3]);
+            }
+        } else {
+            std::memcpy(dst, src, bytesPerRow < info.effWidth ? bytesPerRow : info.effWidth);
+        }
+    }
+    return true;
+}
+
+bool RxImage::ConvertBitfieldsToRgb(const uint8_t* source, uint32_t redMask, uint32_t greenMask,
+                                    uint32_t blueMask, int32_t bpp) {
+    if (!source || !dib || GetBpp() != 24) {
+        SetError("ConvertBitfieldsToRgb: needs a 24-bit image and pixel data");
+        return false;
+    }
+    const int32_t width = GetWidth(), height = GetHeight();
+    if (bpp == 32) {
+        const size_t srcRow = 4 * static_cast<size_t>(width);
+        // Backwards, so the source may share memory with the destination.
+        for (int32_t y = height - 1; y >= 0; y--) {
+            const uint8_t* s = source + srcRow * y;
+            uint8_t* d = GetBits(y);
+            for (int32_t x = width - 1; x >= 0; x--) {
+                const uint8_t b = s[4 * x], g = s[4 * x + 1], r = s[4 * x + 2];
+                d[3 * x] = b, d[3 * x + 1] = g, d[3 * x + 2] = r;
+            }
+        }
+        return true;
+    }
+    if (bpp != 16) return true;
+    MaskField rf, gf, bf;
+    redMask &= 0xFFFF, greenMask &= 0xFFFF, blueMask &= 0xFFFF;
+    if (!ReadMask(redMask, rf) || !ReadMask(greenMask, gf) || !ReadMask(blueMask, bf) ||
+        (redMask & greenMask) || (redMask & blueMask) || (greenMask & blueMask)) {
+        SetError("Unsupported bit field masks");
+        return false;
+    }
+    const size_t srcRow = static_cast<size_t>((width + 1) / 2) * 4;
+    for (int32_t y = height - 1; y >= 0; y--) {
+        const uint8_t* s = source + srcRow * y;
+        uint8_t* d = GetBits(y);
+        for (int32_t x = width - 1; x >= 0; x--) {
+            const uint32_t w = s[2 * x] | (s[2 * x + 1] << 8);
+            d[3 * x] = Expand(w, blueMask, bf);
+            d[3 * x + 1] = Expand(w, greenMask, gf);
+            d[3 * x + 2] = Expand(w, redMask, rf);
+        }
+    }
+    return true;
+}

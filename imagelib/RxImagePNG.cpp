@@ -1,0 +1,417 @@
+// PNG codec over libpng. libpng reports errors with longjmp: the functions
+// between setjmp and the libpng calls hold no object with a destructor, and
+// the recovery point frees the plain row buffers itself.
+#include "imagelib/RxImagePNG.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char kNoStruct[] = "Failed to create PNG structure";
+const char kNoInfo[] = "Failed to initialize PNG info structure";
+const char kSaveError[] = "Error saving PNG file";
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+uint8_t* NewBuffer(size_t bytes) {
+    return static_cast<uint8_t*>(std::calloc(bytes, 1));
+}
+
+} // namespace
+
+RxImagePNG::~RxImagePNG() {
+    Destroy();
+}
+
+void RxImagePNG::ReadData(png_structp png, png_bytep buffer, size_t length) {
+    RxStream* stream = static_cast<RxStream*>(png_get_io_ptr(png));
+    if (stream->Read(buffer, 1, length) != length) png_error(png, "Read Error");
+}
+
+void RxImagePNG::WriteData(png_structp png, png_bytep buffer, size_t length) {
+    RxStream* stream = static_cast<RxStream*>(png_get_io_ptr(png));
+    if (stream->Write(buffer, 1, length) != length) png_error(png, "Write Error");
+}
+
+void RxImagePNG::FlushData(png_structp png) {
+    RxStream* stream = static_cast<RxStream*>(png_get_io_ptr(png));
+    if (!stream->Flush()) png_error(png, "Flush Error");
+}
+
+void RxImagePNG::ErrorHandler(png_structp png, png_const_charp message) {
+    char* text = static_cast<char*>(png_get_error_ptr(png));
+    if (text) {
+        std::strncpy(text, message ? message : "", 255);
+        text[255] = '\0';
+    }
+    png_longjmp(png, 1);
+}
+
+void RxImagePNG::Expand2To4Bpp(uint8_t* row) const {
+    for (int32_t x = GetWidth() - 1; x >= 0; x--) {
+        const uint8_t value = (row[x / 4] >> (6 - 2 * (x % 4))) & 3;
+        const int shift = 4 - 4 * (x % 2);
+        uint8_t& b = row[x / 2];
+        b = static_cast<uint8_t>((b & ~(0x0F << shift)) | (value << shift));
+    }
+}
+
+// --- decoding --------------------------------------------------------------------
+
+bool RxImagePNG::Decode(RxStream* stream) {
+    if (!stream) {
+        SetError("null file handler");
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) {
+        SetError(kNoStruct);
+        return false;
+    }
+    png_infop pinfo = png_create_info_struct(png);
+    if (!pinfo) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        SetError(kNoInfo);
+        return false;
+    }
+    uint8_t* volatile rowBuffer = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        std::free(rowBuffer);
+        png_destroy_read_struct(&png, &pinfo, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, stream, ReadData);
+    png_set_error_fn(png, info.lastError, ErrorHandler, IgnoreWarning);
+    const bool ok = ReadImage(png, pinfo, &rowBuffer);
+    std::free(rowBuffer);
+    rowBuffer = nullptr;
+    if (ok) png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &pinfo, nullptr);
+    return ok;
+}
+
+// Chooses libpng's transformations, creates the image and reads the rows.
+bool RxImagePNG::ReadImage(png_structp png, png_infop pinfo, uint8_t* volatile* rowBuffer) {
+    png_read_info(png, pinfo);
+    const png_uint_32 width = png_get_image_width(png, pinfo);
+    const png_uint_32 height = png_get_image_height(png, pinfo);
+    const int bitDepth = png_get_bit_depth(png, pinfo);
+    const int colorType = png_get_color_type(png, pinfo);
+    const int pixelDepth = bitDepth * png_get_channels(png, pinfo);
+
+    png_color_16p fileBackground = nullptr;
+    const bool hasBackground = png_get_bKGD(png, pinfo, &fileBackground) != 0;
+    if (pixelDepth != 32) {
+        if (hasBackground) {
+            png_set_background(png, fileBackground, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+        } else {
+            // Grey files composite with the grey level, so it is 192 as well.
+            png_color_16 grey = {0, 192, 192, 192, 192};
+            png_set_background(png, &grey, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+        }
+    } else if (hasBackground) {
+        info.transparentColor.rgbBlue = static_cast<uint8_t>(fileBackground->blue);
+        info.transparentColor.rgbGreen = static_cast<uint8_t>(fileBackground->green);
+        info.transparentColor.rgbRed = static_cast<uint8_t>(fileBackground->red);
+        info.transparentColor.rgbReserved = 0;
+    }
+    if (bitDepth == 16) png_set_strip_16(png);
+
+    const int32_t bpp = pixelDepth == 16 ? 8 : (pixelDepth > 16 ? 24 : pixelDepth);
+    if (!Create(static_cast<int32_t>(width), static_cast<int32_t>(height), bpp, ImageFormat::PNG))
+        return false;
+    ReadHeaderInfo(png, pinfo);
+
+    const bool withAlpha = colorType == PNG_COLOR_TYPE_RGB_ALPHA ||
+                           (colorType == PNG_COLOR_TYPE_GRAY_ALPHA && pixelDepth == 32);
+    if (withAlpha) {
+        if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+            png_set_gray_to_rgb(png);
+            png_set_expand(png);
+        }
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        AlphaCreate();
+        if (!alpha) {
+            SetError("RxImage::Create can't allocate memory");
+            return false;
+        }
+    }
+    if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) png_set_bgr(png);
+    if (info.escape) return false;
+
+    size_t bytes = (static_cast<size_t>(pixelDepth) + 7) / 8 * width + 10;
+    if (bytes < info.effWidth + 10u) bytes = info.effWidth + 10u;
+    if (withAlpha && bytes < 4u * width + 10u) bytes = 4u * width + 10u;
+    *rowBuffer = NewBuffer(bytes);
+    if (!*rowBuffer) {
+        SetError("RxImage::Create can't allocate memory");
+        return false;
+    }
+    const int passes = png_set_interlace_handling(png);
+    return ReadRows(png, *rowBuffer, passes, bitDepth);
+}
+
+// Resolution, palette and transparency table of the file.
+void RxImagePNG::ReadHeaderInfo(png_structp png, png_infop pinfo) {
+    png_uint_32 xRes = 0, yRes = 0;
+    int unit = PNG_RESOLUTION_UNKNOWN;
+    png_get_pHYs(png, pinfo, &xRes, &yRes, &unit);
+    if (unit == PNG_RESOLUTION_UNKNOWN) {
+        SetXDPI(xRes);
+        SetYDPI(yRes);
+    } else if (unit == PNG_RESOLUTION_METER) {
+        SetXDPI(std::floor(xRes * 0.0254 + 0.5));
+        SetYDPI(std::floor(yRes * 0.0254 + 0.5));
+    }
+
+    png_colorp palette = nullptr;
+    int paletteCount = 0;
+    if (png_get_PLTE(png, pinfo, &palette, &paletteCount) && paletteCount > 0) {
+        SetPalette(reinterpret_cast<const RxRgbTriple*>(palette),
+                   static_cast<uint32_t>(paletteCount));
+    } else if (png_get_bit_depth(png, pinfo) == 2) {
+        for (uint8_t i = 0; i < 4; i++)
+            SetPaletteColor(i, 85 * i, 85 * i, 85 * i, 0);
+    } else {
+        SetGrayPalette();
+    }
+
+    // Only palette files carry a table of alpha values; a grey file's
+    // transparent level has already been composited by libpng.
+    png_bytep trans = nullptr;
+    int transCount = 0;
+    if (png_get_color_type(png, pinfo) != PNG_COLOR_TYPE_PALETTE || !GetPalette() ||
+        !png_get_tRNS(png, pinfo, &trans, &transCount, nullptr) || transCount <= 0 || !trans)
+        return;
+    RGBQUAD* pal = GetPalette();
+    const uint32_t used = header.biClrUsed;
+    const uint32_t n = static_cast<uint32_t>(transCount) < used ? transCount : used;
+    for (uint32_t i = 0; i < n; i++)
+        pal[i].rgbReserved = trans[i];
+    if (transCount == 1 && pal[0].rgbReserved == 0) {
+        info.transparentIndex = 0;
+    } else {
+        info.alphaPaletteEnabled = true;
+        for (uint32_t i = n; i < used; i++)
+            pal[i].rgbReserved = 255;
+    }
+    info.lastColorValid = false;
+}
+
+bool RxImagePNG::ReadRows(png_structp png, uint8_t* buffer, int passes, int bitDepth) {
+    const int32_t width = GetWidth();
+    const int32_t height = GetHeight();
+    const bool interlaced = passes > 1;
+    for (int pass = 0; pass < passes; pass++) {
+        for (int32_t y = 0; y < height; y++) {
+            if (info.escape) return false;
+            uint8_t* row = GetBits(height - 1 - y);
+            // Later passes merge into what the earlier ones left in the row.
+            if (interlaced && pass > 0) {
+                if (alpha) {
+                    for (int32_t x = 0; x < width; x++) {
+                        const RGBQUAD c = GetPixelColor(x, height - 1 - y, false);
+                        uint8_t* p = buffer + 4 * static_cast<size_t>(x);
+                        p[0] = c.rgbBlue;
+                        p[1] = c.rgbGreen;
+                        p[2] = c.rgbRed;
+                        p[3] = AlphaGet(x, height - 1 - y);
+                    }
+                } else {
+                    std::memcpy(buffer, row, info.effWidth);
+                }
+            }
+            png_read_row(png, buffer, nullptr);
+            if (alpha) {
+                for (int32_t x = 0; x < width; x++) {
+                    const uint8_t* p = buffer + 4 * static_cast<size_t>(x);
+                    row[3 * x] = p[0];
+                    row[3 * x + 1] = p[1];
+                    row[3 * x + 2] = p[2];
+                    AlphaSet(x, height - 1 - y, p[3]);
+                }
+            } else {
+                if (bitDepth == 2 && pass == passes - 1) Expand2To4Bpp(buffer);
+                std::memcpy(row, buffer, info.effWidth);
+            }
+        }
+    }
+    return true;
+}
+
+// --- encoding --------------------------------------------------------------------
+
+bool RxImagePNG::Encode(RxStream* stream) {
+    if (EncodeSafeCheck(stream)) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) {
+        SetError(kNoStruct);
+        return false;
+    }
+    png_infop pinfo = png_create_info_struct(png);
+    if (!pinfo) {
+        png_destroy_write_struct(&png, nullptr);
+        SetError(kNoInfo);
+        return false;
+    }
+    uint8_t* volatile rowBuffer = nullptr;
+    uint8_t* volatile tempAlpha = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        std::free(rowBuffer);
+        if (tempAlpha) {
+            std::free(tempAlpha);
+            alpha = nullptr;
+        }
+        png_destroy_write_struct(&png, &pinfo);
+        SetError(kSaveError);
+        return false;
+    }
+    png_set_write_fn(png, stream, WriteData, FlushData);
+    WriteImage(png, pinfo, &rowBuffer, &tempAlpha);
+    std::free(rowBuffer);
+    rowBuffer = nullptr;
+    if (tempAlpha) {
+        std::free(tempAlpha);
+        tempAlpha = nullptr;
+        alpha = nullptr;
+    }
+    png_write_end(png, pinfo);
+    png_destroy_write_struct(&png, &pinfo);
+    return true;
+}
+
+// Palette, transparency table and palette size of a palette file; returns
+// the number of PLTE entries written.
+int RxImagePNG::WritePalette(png_structp png, png_infop pinfo, int bitDepth) {
+    const int32_t width = GetWidth(), height = GetHeight();
+    png_set_IHDR(png, pinfo, width, height, bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_byte trans[256];
+    if (info.transparentIndex >= 0) {
+        // The file marks entry 0 transparent, so that entry moves to 0 here
+        // and on the image being saved.
+        if (info.transparentIndex != 0) {
+            SwapIndex(0, static_cast<uint8_t>(info.transparentIndex));
+            info.transparentIndex = 0;
+            if (info.ghostSource) {
+                info.ghostSource->info.transparentIndex = 0;
+                info.ghostSource->info.lastColorValid = false;
+            }
+        }
+        trans[0] = 0;
+        png_set_tRNS(png, pinfo, trans, 1, nullptr);
+    }
+    uint32_t count = header.biClrUsed;
+    if (count > 2 && static_cast<int64_t>(width) * height < 65536) {
+        uint32_t highest = 0;
+        for (int32_t y = 0; y < height; y++) {
+            for (int32_t x = 0; x < width; x++) {
+                const uint32_t idx = GetPixelIndex(x, y);
+                if (idx > highest) highest = idx;
+            }
+        }
+        count = highest + 1;
+    }
+    const RGBQUAD* pal = GetPalette();
+    if (info.alphaPaletteEnabled) {
+        for (uint32_t i = 0; i < count; i++)
+            trans[i] = pal[i].rgbReserved;
+        png_set_tRNS(png, pinfo, trans, static_cast<int>(count), nullptr);
+    }
+    png_color colours[256];
+    for (uint32_t i = 0; i < count; i++) {
+        colours[i].red = pal[i].rgbRed;
+        colours[i].green = pal[i].rgbGreen;
+        colours[i].blue = pal[i].rgbBlue;
+    }
+    png_set_PLTE(png, pinfo, colours, static_cast<int>(count));
+    return static_cast<int>(count);
+}
+
+bool RxImagePNG::WriteImage(png_structp png, png_infop pinfo, uint8_t* volatile* rowBuffer,
+                            uint8_t* volatile* tempAlpha) {
+    const int32_t width = GetWidth(), height = GetHeight();
+    const int channels = GetBpp() > 8 ? 3 : 1;
+    const int bitDepth = GetBpp() / channels;
+    // A transparent index points into the palette; one beyond it marks nothing.
+    if (GetPalette() && info.transparentIndex >= static_cast<int32_t>(header.biClrUsed))
+        info.transparentIndex = -1;
+
+    png_color_16 background = {0, 255, 255, 255, 0};
+    if (info.transparentIndex != -1) {
+        const RGBQUAD t = GetTransColor();
+        background.red = t.rgbRed;
+        background.green = t.rgbGreen;
+        background.blue = t.rgbBlue;
+    }
+    png_set_bKGD(png, pinfo, &background);
+    png_set_pHYs(png, pinfo, header.biXPelsPerMeter > 0 ? header.biXPelsPerMeter : 0,
+                 header.biYPelsPerMeter > 0 ? header.biYPelsPerMeter : 0, PNG_RESOLUTION_METER);
+
+    // A 24-bit picture with a transparent colour is written with alpha: a
+    // plane lives for this save only, 0 where the pixel has that colour.
+    if (GetBpp() == 24 && info.transparentIndex >= 0) {
+        if (!alpha) {
+            AlphaCreate();
+            *tempAlpha = alpha;
+            if (!alpha) png_error(png, "out of memory");
+        }
+        const RGBQUAD& t = info.transparentColor;
+        for (int32_t y = 0; y < height; y++) {
+            const uint8_t* p = GetBits(y);
+            for (int32_t x = 0; x < width; x++, p += 3) {
+                if (p[0] == t.rgbBlue && p[1] == t.rgbGreen && p[2] == t.rgbRed) AlphaSet(x, y, 0);
+            }
+        }
+    }
+    const bool withAlpha = alpha != nullptr;
+    if (withAlpha) {
+        png_set_IHDR(png, pinfo, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    } else if (GetPalette()) {
+        WritePalette(png, pinfo, bitDepth);
+    } else {
+        png_set_IHDR(png, pinfo, width, height, bitDepth, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    }
+    // Sized after the temporary plane is known: alpha rows are 4 × width.
+    size_t bytes = info.effWidth + 10u;
+    if (withAlpha && bytes < 4u * static_cast<size_t>(width) + 10u) bytes = 4u * width + 10u;
+    *rowBuffer = NewBuffer(bytes);
+    if (!*rowBuffer) png_error(png, "out of memory");
+    png_write_info(png, pinfo);
+    WriteRows(png, *rowBuffer, withAlpha);
+    return true;
+}
+
+void RxImagePNG::WriteRows(png_structp png, uint8_t* buffer, bool withAlpha) {
+    const int32_t width = GetWidth(), height = GetHeight();
+    const bool rgb = !withAlpha && !GetPalette();
+    for (int32_t y = height - 1; y >= 0; y--) {
+        if (withAlpha) {
+            for (int32_t x = width - 1; x >= 0; x--) {
+                const RGBQUAD c = GetPixelColor(x, y, true);
+                uint8_t* p = buffer + 4 * static_cast<size_t>(x);
+                p[0] = c.rgbRed;
+                p[1] = c.rgbGreen;
+                p[2] = c.rgbBlue;
+                p[3] = static_cast<uint8_t>(info.alphaMax * AlphaGet(x, y) / 255u);
+            }
+        } else {
+            std::memcpy(buffer, GetBits(y), info.effWidth);
+            if (rgb) {
+                for (size_t i = 0; i + 2 < 3u * static_cast<size_t>(width); i += 3) {
+                    const uint8_t t = buffer[i];
+                    buffer[i] = buffer[i + 2];
+                    buffer[i + 2] = t;
+                }
+            }
+        }
+        png_write_row(png, buffer);
+    }
+}

@@ -1,0 +1,37 @@
+// RxImagePNG: PNG decoding and encoding through libpng over an RxStream.
+#pragma once
+
+#include <cstddef>
+
+#include "imagelib/RxImage.h"
+
+struct png_struct_def;
+struct png_info_def;
+
+class RxImagePNG : public RxImage {
+  public:
+    RxImagePNG() : RxImage(ImageFormat::PNG) {}
+    ~RxImagePNG() override;
+
+    bool Decode(RxStream* stream);
+    bool Encode(RxStream* stream);
+
+    // libpng callbacks: short reads and writes and failed flushes raise
+    // libpng errors; ErrorHandler stores the message and never returns.
+    static void ReadData(png_struct_def* png, unsigned char* buffer, size_t length);
+    static void WriteData(png_struct_def* png, unsigned char* buffer, size_t length);
+    static void FlushData(png_struct_def* png);
+    static void ErrorHandler(png_struct_def* png, const char* message);
+
+    // Widens a row of 2-bit pixels in place to 4-bit pixels.
+    void Expand2To4Bpp(uint8_t* row) const;
+
+  private:
+    bool ReadImage(png_struct_def* png, png_info_def* pinfo, uint8_t* volatile* rowBuffer);
+    void ReadHeaderInfo(png_struct_def* png, png_info_def* pinfo);
+    bool ReadRows(png_struct_def* png, uint8_t* buffer, int passes, int bitDepth);
+    bool WriteImage(png_struct_def* png, png_info_def* pinfo, uint8_t* volatile* rowBuffer,
+                    uint8_t* volatile* tempAlpha);
+    int WritePalette(png_struct_def* png, png_info_def* pinfo, int bitDepth);
+    void WriteRows(png_struct_def* png, uint8_t* buffer, bool withAlpha);
+};
