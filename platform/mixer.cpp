@@ -138,6 +138,29 @@ void advanceSlides(Voice& voice, int frames) {
     }
 }
 
+// Interpolates and adds `frames` frames that all lie inside the window.
+template <int Channels>
+void mixRun(Voice& voice, double step, float left, float right, float* acc, int frames) {
+    const int16_t* window = voice.window;
+    const double start = voice.pos;
+    for (int k = 0; k < frames; ++k) {
+        // From the start each time, so the caller's bound holds exactly.
+        double pos = start + double(k) * step;
+        uint32_t i = uint32_t(pos);
+        float f = float(pos - double(i));
+        const int16_t* a = window + size_t(i) * Channels;
+        if (Channels == 2) {
+            acc[2 * k] += (a[0] + (a[2] - a[0]) * f) * left;
+            acc[2 * k + 1] += (a[1] + (a[3] - a[1]) * f) * right;
+        } else {
+            float s = a[0] + (a[1] - a[0]) * f;
+            acc[2 * k] += s * left;
+            acc[2 * k + 1] += s * right;
+        }
+    }
+    voice.pos = start + double(frames) * step;
+}
+
 // Adds up to `frames` frames of one voice to acc; stops the voice at its end.
 void mixVoice(Voice& voice, float gain, float* acc, int frames, uint32_t outRate) {
     float rate = voice.frequency > 0 ? voice.frequency : float(voice.sourceRate);
@@ -145,26 +168,25 @@ void mixVoice(Voice& voice, float gain, float* acc, int frames, uint32_t outRate
     const float volume = voice.volume * gain;
     const float left = volume * (voice.pan > 0 ? 1 - voice.pan : 1.0f);
     const float right = volume * (voice.pan < 0 ? 1 + voice.pan : 1.0f);
-    const bool stereo = voice.channels == 2;
-    for (int k = 0; k < frames; ++k) {
+    int done = 0;
+    while (done < frames) {
         if (uint64_t(voice.pos) + 1 >= voice.windowFrames && !fillWindow(voice)) {
             voice.playing = false;
             voice.ended = true;
             return;
         }
-        uint32_t i = uint32_t(voice.pos);
-        float f = float(voice.pos - double(i));
-        if (stereo) {
-            const int16_t* a = voice.window + size_t(i) * 2;
-            acc[2 * k] += (a[0] + (a[2] - a[0]) * f) * left;
-            acc[2 * k + 1] += (a[1] + (a[3] - a[1]) * f) * right;
-        } else {
-            const int16_t* a = voice.window + i;
-            float s = a[0] + (a[1] - a[0]) * f;
-            acc[2 * k] += s * left;
-            acc[2 * k + 1] += s * right;
-        }
-        voice.pos += step;
+        // Frames whose position and successor stay inside the window.
+        double room = (double(voice.windowFrames - 1) - voice.pos) / step;
+        int run = int(std::min<double>(frames - done, std::ceil(room)));
+        const double last = double(voice.windowFrames - 1);
+        while (run > 1 && voice.pos + double(run - 1) * step >= last)
+            --run;
+        run = std::max(run, 1);
+        if (voice.channels == 2)
+            mixRun<2>(voice, step, left, right, acc + 2 * done, run);
+        else
+            mixRun<1>(voice, step, left, right, acc + 2 * done, run);
+        done += run;
     }
     voice.playedFrames += uint64_t(frames);
 }
