@@ -38,6 +38,9 @@ void drawButton(cairo_t* cr, double w, double h, const char* text, Rgb top, Rgb 
 void drawTitle(cairo_t* cr, double w, double h, const char* text);
 void drawSwitch(cairo_t* cr, double w, double h, const char* text, Rgb lamp);
 void drawLightDisc(cairo_t* cr, double w, double h);
+void bullseyeMark(cairo_t* cr, double x, double y, double r, double alpha = 1.0);
+void eyes(cairo_t* cr, double cx, double cy, double gap, double r);
+void medal(cairo_t* cr, double w, double h, Rgb metal, Rgb ribbon);
 void meadowBackdrop(cairo_t* cr, double w, double h);
 void desertBackdrop(cairo_t* cr, double w, double h);
 

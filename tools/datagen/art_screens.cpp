@@ -1,5 +1,6 @@
 // Buttons, titles, banners, switches, the menu title sign, the backdrop
 // panel, the info bar, the name-entry letter grid and the sight.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ void drawSwitch(cairo_t* cr, double w, double h, const char* text, Rgb lamp) {
     fillV(cr, y, y + bh, hex(0x3a3f8f), pal::navy);
     outline(cr, 2.4);
     cairo_new_path(cr);
-    double r = bh * 0.34, cx = x + bh / 2 + 1, cy = y + bh / 2;
+    double r = std::min(bh * 0.34, bw * 0.1), cx = x + r + bh * 0.2 + 2, cy = y + bh / 2;
     ellipse(cr, cx, cy, r + 2.5, r + 2.5);
     setColor(cr, pal::ink);
     cairo_fill(cr);
@@ -75,7 +76,8 @@ void drawSwitch(cairo_t* cr, double w, double h, const char* text, Rgb lamp) {
     st.lineWidth = 2.6;
     st.shadow = 1.2;
     st.font = Font::CondensedBold;
-    fancyText(cr, text, x + bh + 2, y + 3, bw - bh - bh * 0.45, bh - 5, st);
+    double tx = cx + r + 5;
+    fancyText(cr, text, tx, y + 3, x + bw - bh * 0.3 - tx, bh - 5, st, 40);
 }
 
 namespace {
