@@ -13,7 +13,7 @@ mkdir -p "$out/corpus" "$out/crashes"
 src="$root/game/screens"
 clang++ -std=c++17 -g -O1 -Wall -Wextra -fsanitize=fuzzer,address,undefined \
     -fno-sanitize-recover=undefined -I"$root" \
-    "$root/tests/game/screens/fuzz_savedfiles.cpp" "$src/options.cpp" "$src/hiscores.cpp" \
+    "$root/tests/game/screens/fuzz_savedfiles.cpp" "$src/options.cpp" "$src/prizes.cpp" "$src/hiscores.cpp" \
     "$src/settings.cpp" "$src/savedfile.cpp" "$src/savedfile_posix.cpp" \
     -o "$out/fuzz-savedfiles"
 

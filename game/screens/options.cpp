@@ -1,5 +1,5 @@
-// The options record and the prize counters: storage, defaults, and their
-// files "options.dat" and "quellwick.prize" in the settings folder.
+// The options record: storage, defaults, and its file "options.dat" in the
+// settings folder.
 #include "game/screens/options.h"
 
 #include "game/screens/settings.h"
@@ -8,12 +8,10 @@
 #include <cstring>
 
 GameOptions g_options = {};
-int32_t g_prizes[kPrizeCount] = {};
 
 namespace {
 
 constexpr const char* kOptionsFileName = "options.dat";
-constexpr const char* kPrizeFileName = "quellwick.prize";
 
 int32_t raisedByOne(int32_t value) {
     return value < INT32_MAX ? value + 1 : value;
@@ -30,22 +28,7 @@ void decodeOptions(const uint8_t* in, GameOptions& options) {
     options.runCount = getInt32LE(in + offsetof(GameOptions, runCount));
 }
 
-void encodePrizes(uint8_t* out) {
-    for (int i = 0; i < kPrizeCount; ++i)
-        putInt32LE(out + 4 * i, g_prizes[i]);
-}
-
-void decodePrizes(const uint8_t* in) {
-    for (int i = 0; i < kPrizeCount; ++i)
-        g_prizes[i] = getInt32LE(in + 4 * i);
-}
-
 } // namespace
-
-void raisePrize(PrizeId id) {
-    int32_t& counter = prizeCounter(id);
-    counter = raisedByOne(counter);
-}
 
 void setDefaultOptions() {
     g_options.sound = 1;
@@ -79,24 +62,4 @@ void saveOptions() {
     uint8_t image[kOptionsFileSize];
     encodeOptions(g_options, image);
     writeSettingsFile(kOptionsFileName, image, sizeof image);
-}
-
-void resetPrizes() {
-    std::memset(g_prizes, 0, sizeof g_prizes);
-}
-
-void loadPrizes() {
-    uint8_t image[kPrizeFileSize];
-    const SavedFileRead read = readSettingsFile(kPrizeFileName, image, sizeof image);
-    if (read.status == SavedFileRead::Read && read.count == kPrizeFileSize) {
-        decodePrizes(image);
-    } else {
-        resetPrizes();
-    }
-}
-
-void savePrizes() {
-    uint8_t image[kPrizeFileSize];
-    encodePrizes(image);
-    writeSettingsFile(kPrizeFileName, image, sizeof image);
 }

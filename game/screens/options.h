@@ -1,9 +1,11 @@
-// The saved options record (`g_options`, "options.dat") and the prize
-// counters (`g_prizes`, "quellwick.prize"): their records, defaults, loads
-// and saves. The files live in the settings folder (settings.h).
+// The saved options record `g_options` and its file "options.dat" in the
+// settings folder (settings.h): layout, defaults, load and save. The prize
+// counters, loaded beside it at start-up, are in prizes.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "game/screens/prizes.h"
 
 // The options record, held with the same layout as its 108-byte file. A switch
 // byte counts as on whenever it is not 0 (a damaged file may hold 2-255).
@@ -41,38 +43,6 @@ inline void toggleOption(uint8_t& value) {
     value = value == 0 ? 1 : 0;
 }
 
-// The 15 prize counters, in the order of the prize file.
-enum class PrizeId : int32_t {
-    Robot = 0,
-    TeddyBear = 1,
-    Monkey = 2,
-    Dog = 3,
-    BronzeMedal = 4,
-    SilverMedal = 5,
-    GoldMedal = 6,
-    PlatinumMedal = 7,
-    Cow = 8,
-    Penguin = 9,
-    Car = 10,
-    Spaceship = 11,
-    SilverDisk = 12,
-    GoldDisk = 13,
-    GoldTrophy = 14,
-};
-
-constexpr int kPrizeCount = 15;
-constexpr size_t kPrizeFileSize = kPrizeCount * 4;
-static_assert(kPrizeFileSize == 60, "prize file is 60 bytes");
-
-// How many games won each prize, indexed by PrizeId.
-extern int32_t g_prizes[kPrizeCount];
-
-inline int32_t& prizeCounter(PrizeId id) {
-    return g_prizes[static_cast<int>(id)];
-}
-// Raises a counter by one; a counter read from a damaged file stops at INT32_MAX.
-void raisePrize(PrizeId id);
-
 // Writes the defaults (switches on, run count 0, bytes 8 and 58 zero) into
 // g_options; every other byte keeps what it held.
 void setDefaultOptions();
@@ -81,10 +51,3 @@ void setDefaultOptions();
 void loadOptions();
 // Writes g_options to "options.dat"; fails silently.
 void saveOptions();
-
-// Sets the 15 counters to 0.
-void resetPrizes();
-// Reads "quellwick.prize"; a missing or short file gives all zeros (not written).
-void loadPrizes();
-// Writes g_prizes to "quellwick.prize"; fails silently.
-void savePrizes();

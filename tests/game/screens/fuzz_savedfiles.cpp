@@ -4,6 +4,7 @@
 // tools/fuzz-savedfiles.sh (clang libFuzzer), not by the normal build.
 #include "game/screens/hiscores.h"
 #include "game/screens/options.h"
+#include "game/screens/prizes.h"
 #include "game/screens/settings.h"
 
 #include <cstdio>

@@ -3,6 +3,7 @@
 
 #include "game/screens/hiscores.h"
 #include "game/screens/options.h"
+#include "game/screens/prizes.h"
 #include "game/screens/savedfile.h"
 #include "game/screens/settings.h"
 
