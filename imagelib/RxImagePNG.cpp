@@ -110,8 +110,11 @@ bool RxImagePNG::ReadImage(png_structp png, png_infop pinfo, uint8_t* volatile* 
         if (hasBackground) {
             png_set_background(png, fileBackground, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
         } else {
-            // Grey files composite with the grey level, so it is 192 as well.
+            // Grey files composite with the grey level, so it is 192 as well,
+            // scaled to files of fewer than 8 bits (libpng takes it as is).
             png_color_16 grey = {0, 192, 192, 192, 192};
+            if (!(colorType & PNG_COLOR_MASK_COLOR) && bitDepth < 8)
+                grey.gray = static_cast<png_uint_16>((192 * ((1 << bitDepth) - 1) + 127) / 255);
             png_set_background(png, &grey, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
         }
     } else if (hasBackground) {
@@ -127,8 +130,9 @@ bool RxImagePNG::ReadImage(png_structp png, png_infop pinfo, uint8_t* volatile* 
         return false;
     ReadHeaderInfo(png, pinfo);
 
-    const bool withAlpha = colorType == PNG_COLOR_TYPE_RGB_ALPHA ||
-                           (colorType == PNG_COLOR_TYPE_GRAY_ALPHA && pixelDepth == 32);
+    // Only 32-bit pixels keep their alpha; wider ones were composited above.
+    const bool withAlpha = pixelDepth == 32 && (colorType == PNG_COLOR_TYPE_RGB_ALPHA ||
+                                                colorType == PNG_COLOR_TYPE_GRAY_ALPHA);
     if (withAlpha) {
         if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
             png_set_gray_to_rgb(png);

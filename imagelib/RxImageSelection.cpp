@@ -107,22 +107,27 @@ namespace {
 // Draws one polygon edge into the working plane, in two passes (by column
 // and by row) so steep and flat edges leave no gaps; outside pixels skipped.
 void DrawEdge(uint8_t* plane, int32_t w, int32_t h, RxPoint a, RxPoint b) {
-    auto plot = [&](int64_t x, int64_t y) {
-        if (x >= 0 && y >= 0 && x < w && y < h) plane[y * w + x] = 255;
+    // Coordinates arrive as floating point so far-off edges cannot overflow.
+    auto plot = [&](double x, double y) {
+        if (x > -1.0 && y > -1.0 && x < w && y < h) {
+            plane[static_cast<int64_t>(y) * w + static_cast<int64_t>(x)] = 255;
+        }
     };
     if (a.x != b.x) {
-        const float s = static_cast<float>(b.y - a.y) / static_cast<float>(b.x - a.x);
+        const float s = static_cast<float>(static_cast<int64_t>(b.y) - a.y) /
+                        static_cast<float>(static_cast<int64_t>(b.x) - a.x);
         const int64_t lo = std::max<int64_t>(std::min(a.x, b.x), 0);
         const int64_t hi = std::min<int64_t>(std::max(a.x, b.x), w - 1);
         for (int64_t x = lo; x <= hi; x++)
-            plot(x, static_cast<int64_t>((x - a.x) * s + a.y));
+            plot(static_cast<double>(x), (x - a.x) * s + a.y);
     }
     if (a.y != b.y) {
-        const float t = static_cast<float>(b.x - a.x) / static_cast<float>(b.y - a.y);
+        const float t = static_cast<float>(static_cast<int64_t>(b.x) - a.x) /
+                        static_cast<float>(static_cast<int64_t>(b.y) - a.y);
         const int64_t lo = std::max<int64_t>(std::min(a.y, b.y), 0);
         const int64_t hi = std::min<int64_t>(std::max(a.y, b.y), h - 1);
         for (int64_t y = lo; y <= hi; y++)
-            plot(static_cast<int64_t>((y - a.y) * t + a.x), y);
+            plot((y - a.y) * t + a.x, static_cast<double>(y));
     }
 }
 
