@@ -70,6 +70,24 @@ TEST_F(NewGameTest, DifficultyTable) {
     }
 }
 
+TEST_F(NewGameTest, FirstSpawnsRenewTheShownKindsCountdowns) {
+    // Zero draws: bat, balloon and duck shown; their countdowns start at the
+    // lower frame bound of the difficulty; the others are left alone.
+    const int32_t lower[3][3] = {{100, 90, 110}, {100, 90, 90}, {100, 90, 80}};
+    for (int32_t d = 0; d < 3; ++d) {
+        for (SpawnRule& r : g_spawnRules)
+            r.countdown = -77;
+        zeroRandom();
+        newGame(d);
+        EXPECT_EQ(g_spawnRules[5].countdown, lower[d][0]) << d;
+        EXPECT_EQ(g_spawnRules[1].countdown, lower[d][1]) << d;
+        EXPECT_EQ(g_spawnRules[2].countdown, lower[d][2]) << d;
+        EXPECT_EQ(g_spawnRules[0].countdown, -77);
+        EXPECT_EQ(g_spawnRules[3].countdown, -77);
+        EXPECT_EQ(g_spawnRules[4].countdown, -77);
+    }
+}
+
 TEST_F(NewGameTest, OutOfRangeDifficultyIsClamped) {
     newGame(7);
     EXPECT_EQ(g_difficulty, Difficulty::Hard);

@@ -113,6 +113,57 @@ TEST_F(StatsTest, LinesNameTheKindsShownAndAreCentred) {
     EXPECT_EQ(glyphs[390], count("TUMBLEWEED TRIPLES : 4"));
 }
 
+TEST_F(StatsTest, StatisticsOfAPlayedGame) {
+    nextDrawIs(3); // UFO, balloon, duck
+    newGame(Difficulty::Easy);
+    clearTable();
+    g_hitScale = 1.0f;
+    // UFO, balloon, duck bullseyes: a combo; then a UFO ring 2 and a miss;
+    // then three UFO bullseyes: a triple; an x2 picked up.
+    const struct {
+        TargetKind kind;
+        int d;
+    } shots[] = {{TargetKind::Ufo, 0},  {TargetKind::Balloon, 0}, {TargetKind::Duck, 0},
+                 {TargetKind::Ufo, 12}, {TargetKind::None, 0},    {TargetKind::Ufo, 0},
+                 {TargetKind::Ufo, 0},  {TargetKind::Ufo, 0}};
+    static const float off[3][2] = {{57, 37}, {35, 48}, {42, 67}};
+    for (const auto& s : shots) {
+        if (s.kind == TargetKind::None) {
+            shootAt(5, 470);
+            continue;
+        }
+        const int k = kindIndex(s.kind);
+        place(0, s.kind, 150 - off[k][0], 240 - off[k][1]);
+        shootAt(150 + s.d, 240);
+    }
+    place(0, TargetKind::DoubleScore, 100, 200);
+    shootAt(125, 217);
+    g_bulletsTotal = 50;
+    EXPECT_EQ(g_bullseyeScore, 7.75f);
+    EXPECT_EQ(hitPercent(), 15);
+    EXPECT_EQ(g_bestBullseyeRow, 3);
+    EXPECT_EQ(g_tripleCombos, 1);
+    EXPECT_EQ(g_ufoTriples, 1);
+    items.clear();
+    drawEndStats();
+    EXPECT_EQ(lineYs(), (std::vector<float>{165, 210, 255, 300, 345, 390}));
+    std::map<float, int> glyphs;
+    for (const Blit& b : items.blits)
+        ++glyphs[b.dy];
+    auto count = [](const std::string& text) {
+        int n = 0;
+        for (char ch : text)
+            n += ch != ' ';
+        return n;
+    };
+    EXPECT_EQ(glyphs[165], count("BULLSEYE : 15 %"));
+    EXPECT_EQ(glyphs[210], count("BULLSEYES IN ROW : 3"));
+    EXPECT_EQ(glyphs[255], count("TRIPLE COMBOS : 1"));
+    EXPECT_EQ(glyphs[300], count("UFO TRIPLES : 1"));
+    EXPECT_EQ(glyphs[345], count("BALLOON TRIPLES : 0"));
+    EXPECT_STREQ(g_textBuffer, "DUCK TRIPLES : 0");
+}
+
 TEST_F(StatsTest, AwardPictures) {
     struct Pic {
         bool second;
