@@ -12,7 +12,6 @@ int32_t g_menuFrames = 0;
 int32_t g_screenFrames = 0;
 int32_t g_screenTimeout = 0;
 
-float g_menuTitleOffset = 0.0f;
 float g_menuButtonsOffset = 0.0f;
 float g_menuFadeIn = 0.0f;
 uint32_t g_logoEndTime = 0;

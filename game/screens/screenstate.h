@@ -37,8 +37,8 @@ extern int32_t g_menuFrames; // frames since the menu-like screen was entered
 extern int32_t g_screenFrames;
 extern int32_t g_screenTimeout;
 
-// Main-menu intro animation, set by the start-up and run once per program.
-extern float g_menuTitleOffset;
+// Main-menu intro animation, set by the start-up and run once per program
+// (the title's offset, g_menuTitleOffset, lives with the menu lights).
 extern float g_menuButtonsOffset;
 extern float g_menuFadeIn;
 extern uint32_t g_logoEndTime; // end of the logo's hold, on the engine clock
