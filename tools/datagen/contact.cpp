@@ -56,7 +56,7 @@ void caption(cairo_t* cr, double x, double y, const char* text, double size) {
 void tile(cairo_t* cr, cairo_surface_t* sheet, const Cell& cell, double tx, double ty) {
     double scale = std::min(kArt / double(cell.w()), kArt / double(cell.h()));
     scale = std::min(scale, 8.0);
-    if (scale > 1) scale = std::floor(scale);
+    if (scale > 2) scale = std::floor(scale);
     double w = cell.w() * scale, h = cell.h() * scale;
     double ax = tx + (kTileW - w) / 2, ay = ty + 6 + (kArt - h) / 2;
     checkerboard(cr, ax, ay, w, h);
