@@ -1,6 +1,8 @@
 // The spoken samples: espeak-ng reads the lines (its output is the same for
 // the same text and voice), dressed with a little echo; the cheer gets a crowd
 // and a whistle. Without espeak-ng, synthesized stand-ins are used.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,6 +56,14 @@ void addEcho(Sound& s, double delay, double gain) {
         s.samples[i] += float(s.samples[i - d] * gain);
 }
 
+// Drops the near-silent tail (espeak-ng pads its output).
+void trimSilence(Sound& s) {
+    std::size_t end = s.samples.size();
+    while (end > 0 && std::fabs(s.samples[end - 1]) < 0.004f)
+        --end;
+    s.samples.resize(std::min(s.samples.size(), end + std::size_t(s.rate / 50)));
+}
+
 void crowd(Sound& s, double from, double gain) {
     Noise n(53);
     Biquad bp(Biquad::BandPass, 900, 0.8, s.rate), bp2(Biquad::BandPass, 1800, 1.2, s.rate);
@@ -80,7 +90,7 @@ void whistle(Sound& s, double at) {
 
 NamedSound makeGetReady() {
     Sound s;
-    if (!speak("-v en-us -p 38 -s 145 -a 190 -g 2", "Get ready!", s)) {
+    if (!speak("-v en-us -p 38 -s 165 -a 190 -g 1", "Get ready!", s)) {
         s = makeSound(22050, 0.6);
         Osc o(Wave::Square);
         for (std::size_t i = 0; i < s.samples.size(); ++i) {
@@ -90,7 +100,9 @@ NamedSound makeGetReady() {
                       (envAHR(t, 0.005, 0.2, 0.05) + envAHR(t - 0.3, 0.005, 0.2, 0.08)) * 0.5);
         }
     }
+    trimSilence(s);
     addEcho(s, 0.09, 0.25);
+    trimSilence(s);
     finish(s, 0.9, 10);
     return {"getready", s};
 }
