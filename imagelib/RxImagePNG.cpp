@@ -207,6 +207,37 @@ void RxImagePNG::ReadHeaderInfo(png_structp png, png_infop pinfo) {
     info.lastColorValid = false;
 }
 
+// Spreads a row of blue, green, red, alpha pixels over the colour row and
+// the alpha plane's row. Every sprite sheet the engine loads takes this path,
+// so little-endian builds move four pixels per step as 32-bit words.
+void RxImagePNG::SplitAlphaRow(const uint8_t* buffer, uint8_t* row, uint8_t* alphaRow) const {
+    const int32_t width = GetWidth();
+    int32_t x = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; x + 4 <= width; x += 4, buffer += 16, row += 12) {
+        uint32_t p0, p1, p2, p3;
+        std::memcpy(&p0, buffer, 4);
+        std::memcpy(&p1, buffer + 4, 4);
+        std::memcpy(&p2, buffer + 8, 4);
+        std::memcpy(&p3, buffer + 12, 4);
+        const uint32_t w0 = (p0 & 0xFFFFFF) | (p1 << 24);
+        const uint32_t w1 = ((p1 >> 8) & 0xFFFF) | (p2 << 16);
+        const uint32_t w2 = ((p2 >> 16) & 0xFF) | (p3 << 8);
+        const uint32_t a = (p0 >> 24) | ((p1 >> 24) << 8) | ((p2 >> 24) << 16) | (p3 & 0xFF000000u);
+        std::memcpy(row, &w0, 4);
+        std::memcpy(row + 4, &w1, 4);
+        std::memcpy(row + 8, &w2, 4);
+        std::memcpy(alphaRow + x, &a, 4);
+    }
+#endif
+    for (; x < width; x++, buffer += 4, row += 3) {
+        row[0] = buffer[0];
+        row[1] = buffer[1];
+        row[2] = buffer[2];
+        alphaRow[x] = buffer[3];
+    }
+}
+
 bool RxImagePNG::ReadRows(png_structp png, uint8_t* buffer, int passes, int bitDepth) {
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
@@ -232,13 +263,7 @@ bool RxImagePNG::ReadRows(png_structp png, uint8_t* buffer, int passes, int bitD
             }
             png_read_row(png, buffer, nullptr);
             if (alpha) {
-                for (int32_t x = 0; x < width; x++) {
-                    const uint8_t* p = buffer + 4 * static_cast<size_t>(x);
-                    row[3 * x] = p[0];
-                    row[3 * x + 1] = p[1];
-                    row[3 * x + 2] = p[2];
-                    AlphaSet(x, height - 1 - y, p[3]);
-                }
+                SplitAlphaRow(buffer, row, alpha + static_cast<size_t>(height - 1 - y) * width);
             } else {
                 if (bitDepth == 2 && pass == passes - 1) Expand2To4Bpp(buffer);
                 std::memcpy(row, buffer, info.effWidth);

@@ -29,6 +29,7 @@ class RxImagePNG : public RxImage {
   private:
     bool ReadImage(png_struct_def* png, png_info_def* pinfo, uint8_t* volatile* rowBuffer);
     void ReadHeaderInfo(png_struct_def* png, png_info_def* pinfo);
+    void SplitAlphaRow(const uint8_t* buffer, uint8_t* row, uint8_t* alphaRow) const;
     bool ReadRows(png_struct_def* png, uint8_t* buffer, int passes, int bitDepth);
     bool WriteImage(png_struct_def* png, png_info_def* pinfo, uint8_t* volatile* rowBuffer,
                     uint8_t* volatile* tempAlpha);

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RxImage byCode(4, 4, 24, 0);
     byCode.Decode(data, static_cast<uint32_t>(size), ImageFormat::PNG);
     if (!image.dib) return 0;
-    for (int y = -1; y <= image.GetHeight(); y++) image.GetPixelColor(image.GetWidth() / 2, y);
+    for (int y = -1; y <= image.GetHeight(); y++)
+        image.GetPixelColor(image.GetWidth() / 2, y);
     uint8_t* encoded = nullptr;
     int32_t length = 0;
     if (image.Encode(encoded, length, ImageFormat::PNG)) {
