@@ -22,17 +22,17 @@ void charPath(cairo_t* cr, Font font, char ch, double size, double* x1, double* 
 // Where the small font's glyphs sit vertically in their 14-px row, and how
 // tall they are drawn.
 constexpr double kBaseline = 12.0;
-constexpr double kSmallSize = 14.2;
+constexpr double kSmallSize = 14.8;
 
 void smallGlyph(cairo_t* cr, double w, char ch) {
     double x1, y1, x2, y2;
     charPath(cr, Font::Bold, ch, kSmallSize, &x1, &y1, &x2, &y2);
     cairo_path_t* path = cairo_copy_path(cr);
     double inkW = x2 - x1, room = w - 2.0;
-    double sx = inkW > room ? room / inkW : 1.0;
-    // Lower case and signs keep their natural height; the baseline is shared.
+    // Glyphs fill their cells' width (within reason) so the fixed advances
+    // read as even spacing.
+    double sx = std::clamp(room / std::max(inkW, 0.5), 0.5, 1.3);
     double dx = 1.0 + (room - inkW * sx) / 2 - x1 * sx;
-    if (ch == ',') dx = 1.0 + (room - inkW * sx) / 2 - x1 * sx;
     cairo_new_path(cr);
     cairo_save(cr);
     cairo_translate(cr, dx, kBaseline);
@@ -41,6 +41,8 @@ void smallGlyph(cairo_t* cr, double w, char ch) {
     cairo_restore(cr);
     cairo_path_destroy(path);
     cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 0.35);
+    cairo_stroke_preserve(cr);
     cairo_fill(cr);
 }
 
