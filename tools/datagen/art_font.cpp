@@ -46,6 +46,19 @@ void smallGlyph(cairo_t* cr, double w, char ch) {
     cairo_fill(cr);
 }
 
+// The narrow '1', '.' and ':' cells get plain rounded bars and dots.
+void bigDot(cairo_t* cr, double w, double h, char ch) {
+    double size = w - 3, x = 1.5;
+    double ys[2] = {h - 2.5 - size, h * 0.35};
+    if (ch == '1') // the 7-px cell only has room for a plain bar
+        roundRect(cr, x, 1.6, size, h - 4.1, 1.2);
+    for (int i = 0; ch != '1' && i < (ch == ':' ? 2 : 1); ++i)
+        roundRect(cr, x, ys[i], size, size, 1.2);
+    outline(cr, 1.2);
+    fillV(cr, 2, h - 2, pal::white, hex(0xffe680));
+    cairo_new_path(cr);
+}
+
 void bigDigit(cairo_t* cr, double w, double h, char ch) {
     double x1, y1, x2, y2;
     charPath(cr, Font::CondensedBold, ch, 30, &x1, &y1, &x2, &y2);
@@ -79,8 +92,12 @@ void paintFonts(Canvas& c) {
             paintCell(c, cell.id, [ch](cairo_t* cr, double w, double) { smallGlyph(cr, w, ch); });
         } else if (cell.group == Group::Bigdigit) {
             char ch = cell.ch;
-            paintCell(c, cell.id,
-                      [ch](cairo_t* cr, double w, double h) { bigDigit(cr, w, h, ch); });
+            paintCell(c, cell.id, [ch](cairo_t* cr, double w, double h) {
+                if (ch == '.' || ch == ':' || ch == '1')
+                    bigDot(cr, w, h, ch);
+                else
+                    bigDigit(cr, w, h, ch);
+            });
         }
     }
 }
