@@ -194,3 +194,18 @@ TEST(RxDispatch, NullStreamsAreRefused) {
     EXPECT_FALSE(image.Decode(static_cast<FILE*>(nullptr), ImageFormat::PNG));
     EXPECT_NE(image.dib, nullptr);
 }
+
+TEST(RxDispatch, ConstructorsFromFileHandleAndStream) {
+    FILE* f = std::fopen(Path("palette8.png").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    RxImage fromFile(f, ImageFormat::PNG);
+    EXPECT_EQ(fromFile.GetWidth(), kWidth);
+    EXPECT_EQ(std::fgetc(f), EOF); // the caller's file stays open
+    std::fclose(f);
+    std::vector<uint8_t> bytes = ReadFile(Path("grey4.png"));
+    RxMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+    RxImage fromStream(&stream, ImageFormat::Unknown);
+    EXPECT_EQ(fromStream.GetBpp(), 4);
+    RxImage fromName(Path("rgba8.png").c_str(), ImageFormat::PNG);
+    EXPECT_EQ(fromName.GetColorType(), 4);
+}

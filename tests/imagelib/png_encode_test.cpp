@@ -317,3 +317,25 @@ TEST(PngEncode, ScreenshotPathFromThirtyTwoBitPixels) {
     EXPECT_EQ(r.At(5, h - 1)[0], 15);
     EXPECT_EQ(r.At(5, 0)[0], 3 * 23);
 }
+
+TEST(PngEncode, PaletteImageWithAnAlphaPlaneIsWrittenAsRgba) {
+    RxImage image(3, 2, 8, 0);
+    image.SetPaletteColor(1, 200, 100, 50);
+    image.SetPixelIndex(2, 1, 1);
+    image.info.transparentIndex = 1; // no single-entry table beside real alpha
+    image.AlphaCreate();
+    image.AlphaSet(2, 1, 60);
+    const std::vector<uint8_t> bytes = EncodeToMemory(image);
+    const ReadBack r = ReadWithSimplifiedApi(bytes);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.format & PNG_FORMAT_FLAG_COLORMAP, 0u);
+    EXPECT_EQ(r.At(2, 0)[0], 200);
+    EXPECT_EQ(r.At(2, 0)[3], 60);
+    EXPECT_EQ(r.At(0, 0)[3], 255);
+    EXPECT_EQ(image.GetPixelIndex(2, 1), 1); // nothing swapped
+#ifndef _WIN32
+    std::string out;
+    EXPECT_TRUE(PngcheckAccepts(bytes, out)) << out;
+    EXPECT_EQ(out.find("tRNS"), std::string::npos) << out;
+#endif
+}
