@@ -65,19 +65,22 @@ class KScreenGL : public KScreen {
     static constexpr const char* kProbeWindowClass = "ZNT probeWindow";
 
   private:
-    bool CreateContext(int depth);
-    int SetupPixelFormat(HDC deviceContext, PIXELFORMATDESCRIPTOR* descriptor, int depth);
-    bool ChangeMode(int width, int height, int depth);
-    void RestoreMode();
-    void DrawFade();
+    DWORD ChooseStyleAndMode(int width, int height, int depth, bool windowed);
     bool RegisterWindowClass();
     HWND MakeWindow(DWORD style, const RECT& grown, const char* title);
+    bool CreateContext(int depth);
+    int SetupPixelFormat(HDC deviceContext, PIXELFORMATDESCRIPTOR* descriptor, int depth);
     void ReadExtensions();
+    void ShowFirstFrame();
     void TestDriver();
-    void WaitWhileInactive();
+    bool ChangeMode(int width, int height, int depth);
+    void ReadDesktopMode();
+    void RestoreMode();
+    void FollowActivation(bool active);
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool CallEventCallback(UINT message, WPARAM wParam, LPARAM lParam);
-    bool GrabAndSave(const char* path, KScreenshotFormat format, int width, int height);
+    void DrawFade();
+    void WaitWhileInactive();
 
     HWND _parentWindow = nullptr;
     float _clearColor[4] = {0, 0, 0, 0};

@@ -1,0 +1,552 @@
+// KScreenGL: construction, window and context creation, display modes, the
+// window procedure (hook, event callback, default handling) and the small
+// accessors. The per-frame operations live in KScreenGLFrame.cpp.
+#include "engine/KScreenGL.h"
+
+#include <GL/gl.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "engine/KControls.h"
+#include "engine/KGraphicGL.h"
+#include "engine/KSystem.h"
+
+static_assert(sizeof(KWParam) == sizeof(WPARAM), "KWParam must match WPARAM");
+static_assert(sizeof(KLParam) == sizeof(LPARAM), "KLParam must match LPARAM");
+
+KScreenGL::SwapIntervalProc KScreenGL::s_swapIntervalProc = nullptr;
+KDisplayMode KScreenGL::s_displayMode;
+
+namespace {
+
+const DWORD kWindowedStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+const DWORD kFullscreenStyle = WS_POPUP | WS_VISIBLE;
+const DWORD kChildStyle = WS_POPUP | WS_CHILD | WS_VISIBLE;
+const int kProbeSide = 256;
+const int kProbeOffset = 30;
+const int kIconResource = 160;
+const size_t kDriverTextSize = 2048;
+
+// A driver string in lower case; no string (no current context) reads as empty.
+void lowerDriverString(GLenum name, char* out) {
+    const char* text = reinterpret_cast<const char*>(glGetString(name));
+    size_t i = 0;
+    for (; text && text[i] != '\0' && i + 1 < kDriverTextSize; ++i)
+        out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    out[i] = '\0';
+}
+
+uint32_t buttonOf(UINT message) {
+    switch (message) {
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        return 1;
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        return 2;
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDOWN:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// Type and message-specific fields of an event; the common fields are set by the caller.
+void describeMessage(KEvent* event, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+        event->type = static_cast<uint32_t>(KEventType::MouseMove);
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        event->type = static_cast<uint32_t>(KEventType::ButtonUp);
+        event->button = buttonOf(message);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        event->type = static_cast<uint32_t>(KEventType::ButtonDown);
+        event->button = buttonOf(message);
+        break;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+        event->type = static_cast<uint32_t>(KEventType::DoubleClick);
+        event->button = buttonOf(message);
+        break;
+    case WM_CHAR:
+        event->type = static_cast<uint32_t>(KEventType::Character);
+        event->character = static_cast<uint8_t>(wParam & 0xFF);
+        break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        event->type = static_cast<uint32_t>(message == WM_KEYDOWN ? KEventType::KeyDown
+                                                                   : KEventType::KeyUp);
+        event->virtualKey = static_cast<uint32_t>(wParam);
+        event->keyId = static_cast<uint32_t>(KControls::KeyIdFromVirtualKey(event->virtualKey));
+        event->character = static_cast<uint8_t>(
+            message == WM_KEYDOWN ? (static_cast<uint32_t>(lParam) >> 16) & 0xFF : wParam & 0xFF);
+        break;
+    case WM_MOUSEWHEEL:
+        event->type = static_cast<uint32_t>(KEventType::Wheel);
+        event->wheelDelta = static_cast<int16_t>(HIWORD(wParam));
+        KControls::SetWheelDelta(event->wheelDelta);
+        break;
+    case WM_CONTEXTMENU:
+        event->type = static_cast<uint32_t>(KEventType::ContextMenu);
+        break;
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+        event->type = static_cast<uint32_t>(wParam != 0 ? KEventType::Activated
+                                                        : KEventType::Deactivated);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+KScreenGL::KScreenGL(bool wantDepth) : _wantDepth(wantDepth ? 1 : 0) {
+    std::memset(&_savedMode, 0, sizeof(_savedMode));
+    KSystem::ClockInit();
+}
+
+KScreenGL::KScreenGL() : KScreenGL(false) {}
+
+KScreenGL::~KScreenGL() {
+    KControls::FreePointer();
+    _messageHook = nullptr;
+    _eventCallback = nullptr;
+    KControls::ShowCursor();
+    if (_glContext) {
+        if (wglGetCurrentContext() == _glContext)
+            wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(_glContext);
+        _glContext = nullptr;
+    }
+    if (_deviceContext && _window)
+        ReleaseDC(_window, _deviceContext);
+    _deviceContext = nullptr;
+    if (_window && IsWindow(_window))
+        DestroyWindow(_window);
+    RestoreMode();
+    _quitRequested = 1;
+}
+
+// --- creation -------------------------------------------------------------
+
+bool KScreenGL::CreateGameWindow(int width, int height, int depth, bool windowed,
+                                 const char* title) {
+    _quitRequested = 0;
+    if (_probeMode) {
+        width = height = kProbeSide;
+        depth = -1;
+        windowed = true;
+    }
+    _width = static_cast<int16_t>(width);
+    _height = static_cast<int16_t>(height);
+    _depth = static_cast<int16_t>(depth);
+    KGraphicGL::SetScreenSize(width, height, depth);
+
+    DWORD style = ChooseStyleAndMode(width, height, depth, windowed);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    RegisterWindowClass();
+    RECT grown = {0, 0, width, height};
+    AdjustWindowRect(&grown, style, FALSE);
+    if (_parentWindow)
+        style = kChildStyle;
+    _window = MakeWindow(style, grown, title ? title : "");
+    if (!_window)
+        return false;
+
+    SetWindowLongPtrA(_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (!_probeMode) {
+        SetTitle(title ? title : "");
+        UpdateWindow(_window);
+    }
+    KControls::InitKeyboard(_window);
+    const bool contextMade = CreateContext(depth);
+    ReadExtensions();
+    ApplyTextureRectangle();
+    if (_hasSwapControl)
+        s_swapIntervalProc = reinterpret_cast<SwapIntervalProc>(
+            reinterpret_cast<void (*)()>(wglGetProcAddress("wglSwapIntervalEXT")));
+    KGraphicGL::SetScreenSize(width, height, depth);
+    KControls::InitKeyboard(_window);
+    KSystem::Init();
+    if (!_probeMode)
+        ShowFirstFrame();
+    TestDriver();
+    ResetView();
+    glViewport(0, 0, width, height);
+    return contextMade;
+}
+
+DWORD KScreenGL::ChooseStyleAndMode(int width, int height, int depth, bool windowed) {
+    _fullscreen = windowed ? 0 : 1;
+    KControls::s_fullscreen = _fullscreen;
+    // Mode changes that fail leave the window in the desktop's mode.
+    if (!windowed) {
+        ChangeMode(width, height, depth);
+        return kFullscreenStyle;
+    }
+    if (depth != -1)
+        ChangeMode(-1, -1, depth);
+    return kWindowedStyle;
+}
+
+bool KScreenGL::RegisterWindowClass() {
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = &KScreenGL::WindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hIcon = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(kIconResource));
+    windowClass.hbrBackground =
+        static_cast<HBRUSH>(GetStockObject(_probeMode ? NULL_BRUSH : BLACK_BRUSH));
+    windowClass.lpszClassName = _probeMode ? kProbeWindowClass : kWindowClass;
+    // A second registration fails because the class exists: that is fine.
+    return RegisterClassA(&windowClass) != 0;
+}
+
+HWND KScreenGL::MakeWindow(DWORD style, const RECT& grown, const char* title) {
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    if (_probeMode)
+        return CreateWindowExA(0, kProbeWindowClass, title, WS_POPUP, kProbeOffset, kProbeOffset,
+                               kProbeSide, kProbeSide, nullptr, nullptr, module, nullptr);
+    if (_parentWindow) {
+        RECT client = {0, 0, 0, 0};
+        GetClientRect(_parentWindow, &client);
+        return CreateWindowExA(0, kWindowClass, title, style, 0, 0, client.right - client.left,
+                               client.bottom - client.top, _parentWindow, nullptr, module,
+                               nullptr);
+    }
+    const int windowWidth = grown.right - grown.left;
+    const int windowHeight = grown.bottom - grown.top;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - windowWidth) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - windowHeight) / 2;
+    return CreateWindowExA(0, kWindowClass, title, style, x, y, windowWidth, windowHeight,
+                           nullptr, nullptr, module, nullptr);
+}
+
+bool KScreenGL::CreateContext(int depth) {
+    _deviceContext = GetDC(_window);
+    PIXELFORMATDESCRIPTOR descriptor;
+    SetupPixelFormat(_deviceContext, &descriptor, depth);
+    _glContext = wglCreateContext(_deviceContext);
+    return _glContext && wglMakeCurrent(_deviceContext, _glContext);
+}
+
+int KScreenGL::SetupPixelFormat(HDC deviceContext, PIXELFORMATDESCRIPTOR* descriptor, int depth) {
+    std::memset(descriptor, 0, sizeof(*descriptor));
+    descriptor->nSize = sizeof(*descriptor);
+    descriptor->nVersion = 1;
+    descriptor->dwFlags = PFD_DOUBLEBUFFER;
+    descriptor->iPixelType = PFD_TYPE_RGBA;
+    descriptor->cColorBits = static_cast<BYTE>(depth & 0xFF);
+    descriptor->cDepthBits = _wantDepth ? 16 : 0;
+    descriptor->iLayerType = PFD_MAIN_PLANE;
+    _accelerated = 1;
+    int format = ChoosePixelFormat(deviceContext, descriptor);
+    if (!format) {
+        descriptor->cDepthBits = 0;
+        format = ChoosePixelFormat(deviceContext, descriptor);
+    }
+    if (format)
+        SetPixelFormat(deviceContext, format, descriptor);
+    return format;
+}
+
+void KScreenGL::ReadExtensions() {
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!extensions)
+        return;
+    if (std::strstr(extensions, "GL_EXT_swap_control"))
+        _hasSwapControl = 1;
+    if (std::strstr(extensions, "GL_EXT_texture_rectangle") ||
+        std::strstr(extensions, "GL_NV_texture_rectangle"))
+        _textureRectangle = 1;
+}
+
+// The first frame is black; waiting for the window to be in front.
+void KScreenGL::ShowFirstFrame() {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    FlipBackBuffer(true, true);
+}
+
+// Software drivers (Microsoft's generic one) are not accelerated.
+void KScreenGL::TestDriver() {
+    char vendor[kDriverTextSize];
+    char renderer[kDriverTextSize];
+    lowerDriverString(GL_VENDOR, vendor);
+    lowerDriverString(GL_RENDERER, renderer);
+    _driverTested = 1;
+    if (std::strstr(vendor, "microsoft corporation") || std::strstr(renderer, "gdi generic"))
+        _accelerated = 0;
+}
+
+// --- display modes ----------------------------------------------------------
+
+bool KScreenGL::ChangeMode(int width, int height, int depth) {
+    if (depth <= 0)
+        depth = 16;
+    ReadDesktopMode();
+    DEVMODEA request;
+    std::memset(&request, 0, sizeof(request));
+    request.dmSize = sizeof(request);
+    request.dmBitsPerPel = static_cast<DWORD>(depth);
+    request.dmPelsWidth = static_cast<DWORD>(width);
+    request.dmPelsHeight = static_cast<DWORD>(height);
+    if (width > 0 && height > 0) {
+        request.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    } else {
+        request.dmFields = DM_BITSPERPEL | DM_DISPLAYFREQUENCY;
+        request.dmDisplayFrequency = _savedMode.dmDisplayFrequency;
+    }
+    if (ChangeDisplaySettingsA(&request, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL)
+        return true;
+    ReadDesktopMode();
+    request.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    return ChangeDisplaySettingsA(&request, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+}
+
+void KScreenGL::ReadDesktopMode() {
+    std::memset(&_savedMode, 0, sizeof(_savedMode));
+    _savedMode.dmSize = sizeof(_savedMode);
+    EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &_savedMode);
+}
+
+void KScreenGL::RestoreMode() { ChangeDisplaySettingsA(&_savedMode, CDS_FULLSCREEN); }
+
+bool KScreenGL::SetFullscreen(bool on) {
+    const bool alive = _window && IsWindow(_window);
+    if (_fullscreen && on)
+        return true;
+    if (!_fullscreen && !on)
+        return false;
+    if (!alive) {
+        KControls::s_fullscreen = _fullscreen;
+        return _fullscreen != 0;
+    }
+    if (_fullscreen) {
+        RestoreMode();
+        RECT grown = {0, 0, _width, _height};
+        AdjustWindowRect(&grown, kWindowedStyle, FALSE);
+        const int w = grown.right - grown.left;
+        const int h = grown.bottom - grown.top;
+        // Done twice: the frame size settles only after the style change.
+        for (int pass = 0; pass < 2; ++pass) {
+            SetWindowLongA(_window, GWL_STYLE, kWindowedStyle);
+            MoveWindow(_window, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                       (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, TRUE);
+            UpdateWindow(_window);
+        }
+        _fullscreen = KControls::s_fullscreen = 0;
+        return false;
+    }
+    ChangeMode(_width, _height, _depth);
+    SetWindowLongA(_window, GWL_STYLE, kFullscreenStyle);
+    MoveWindow(_window, 0, 0, _width, _height, TRUE);
+    UpdateWindow(_window);
+    _fullscreen = KControls::s_fullscreen = 1;
+    return true;
+}
+
+void KScreenGL::EnumerateDisplayModes(KDisplayModeCallback callback) {
+    if (!callback)
+        return;
+    DEVMODEA mode;
+    std::memset(&mode, 0, sizeof(mode));
+    mode.dmSize = sizeof(mode);
+    for (DWORD number = 0; EnumDisplaySettingsA(nullptr, number, &mode); ++number) {
+        s_displayMode.width = mode.dmPelsWidth;
+        s_displayMode.height = mode.dmPelsHeight;
+        s_displayMode.bitsPerPixel = mode.dmBitsPerPel;
+        s_displayMode.frequency = mode.dmDisplayFrequency;
+        if (!callback(&s_displayMode))
+            return;
+    }
+}
+
+// --- the window procedure ---------------------------------------------------
+
+LRESULT CALLBACK KScreenGL::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    KScreenGL* screen = reinterpret_cast<KScreenGL*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (screen)
+        return screen->HandleMessage(window, message, wParam, lParam);
+    // Messages of the window's creation, before the object is attached.
+    switch (message) {
+    case WM_CLOSE:
+    case WM_DESTROY:
+    case WM_PAINT:
+    case WM_ACTIVATEAPP:
+        return 0;
+    case WM_MOUSEWHEEL:
+        KControls::SetWheelDelta(static_cast<int16_t>(HIWORD(wParam)));
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+bool KScreenGL::CallEventCallback(UINT message, WPARAM wParam, LPARAM lParam) {
+    KEvent event;
+    std::memset(&event, 0, sizeof(event));
+    event.keyId = static_cast<uint32_t>(KKeyId::None);
+    event.message = message;
+    event.lParam = static_cast<uint32_t>(lParam);
+    event.mouseX = KControls::GetMouseX();
+    event.mouseY = KControls::GetMouseY();
+    describeMessage(&event, message, wParam, lParam);
+    return _eventCallback(&event);
+}
+
+LRESULT KScreenGL::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (_messageHook && !_messageHook(window, message, wParam, lParam))
+        return 0;
+    if (_eventCallback && !CallEventCallback(message, wParam, lParam))
+        return 0;
+    switch (message) {
+    case WM_CLOSE:
+    case WM_DESTROY:
+        _quitRequested = 1; // the window stays until the object is destroyed
+        return 0;
+    case WM_PAINT:
+        if (!IsActive()) {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            FlipBackBuffer(false, true);
+            EndPaint(window, &paint);
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        KControls::SetWheelDelta(static_cast<int16_t>(HIWORD(wParam)));
+        return 0;
+    case WM_ACTIVATEAPP:
+        if (!_probeMode) {
+            FollowActivation(wParam != 0);
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Full screen: the desktop gets its mode back while the game is away.
+void KScreenGL::FollowActivation(bool active) {
+    if (!_fullscreen || !_window || !IsWindow(_window))
+        return;
+    if (active) {
+        ChangeMode(_width, _height, _depth);
+    } else {
+        RestoreMode();
+        ShowWindow(_window, SW_MINIMIZE);
+    }
+}
+
+// --- hidden probe -----------------------------------------------------------
+
+// Whether the OpenGL driver is a hardware one. Before the window has tested
+// its driver, a hidden window of its own answers; what that window changes
+// (picture screen size, input window, current context) is put back.
+bool KScreenGL::IsHardwareAccelerated() {
+    if (_driverTested)
+        return _accelerated != 0;
+    const int16_t screenWidth = KGraphicGL::s_screenWidth;
+    const int16_t screenHeight = KGraphicGL::s_screenHeight;
+    const int16_t screenDepth = KGraphicGL::s_screenDepth;
+    HWND inputWindow = KControls::s_window;
+    HDC currentDc = wglGetCurrentDC();
+    HGLRC currentContext = wglGetCurrentContext();
+
+    KScreenGL* probe = new KScreenGL();
+    probe->_probeMode = 1;
+    probe->CreateGameWindow(640, 480, 16, true, "");
+    _accelerated = probe->_accelerated;
+    delete probe;
+
+    wglMakeCurrent(currentDc, currentContext);
+    KControls::s_window = inputWindow;
+    KGraphicGL::s_screenWidth = screenWidth;
+    KGraphicGL::s_screenHeight = screenHeight;
+    KGraphicGL::s_screenDepth = screenDepth;
+    _quitRequested = 0;
+    return _accelerated != 0;
+}
+
+// --- small operations -------------------------------------------------------
+
+void KScreenGL::SetClearColor(float r, float g, float b, float a) {
+    _clearColor[0] = r;
+    _clearColor[1] = g;
+    _clearColor[2] = b;
+    _clearColor[3] = a;
+}
+
+void KScreenGL::SetParentWindow(KWindowHandle parent) { _parentWindow = parent; }
+
+void KScreenGL::Terminate() {
+    _quitRequested = 1;
+    PostQuitMessage(0);
+}
+
+bool KScreenGL::IsActive() {
+    if (IsIconic(_window))
+        return false;
+    return GetForegroundWindow() == _window;
+}
+
+void KScreenGL::SetTitle(const char* title) { SetWindowTextA(_window, title); }
+bool KScreenGL::IsQuitRequested() { return _quitRequested != 0; }
+void KScreenGL::SetQuitRequested(bool quit) { _quitRequested = quit ? 1 : 0; }
+KWindowHandle KScreenGL::GetWindowHandle() { return _window; }
+
+bool KScreenGL::ApplyTextureRectangle() {
+    KGraphicGL::SetUseTextureRectangle(_textureRectangle != 0);
+    return _textureRectangle != 0;
+}
+
+void KScreenGL::SetTextureRectangle(bool on) { _textureRectangle = on ? 1 : 0; }
+void KScreenGL::SetFade(float fade) { _fade = fade; }
+int KScreenGL::GetWidth() { return _width; }
+int KScreenGL::GetHeight() { return _height; }
+void KScreenGL::Restore() { ShowWindow(_window, SW_SHOWNORMAL); }
+void KScreenGL::Minimize() { ShowWindow(_window, SW_MINIMIZE); }
+void KScreenGL::SetSoftwarePointer(bool on) { _softwarePointer = on ? 1 : 0; }
+
+void KScreenGL::SetClipRect(int x1, int y1, int x2, int y2) {
+    glScissor(x1, _height - y2, x2 - x1, y2 - y1);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void KScreenGL::SetMessageHook(KMessageHook hook) { _messageHook = hook; }
+void KScreenGL::SetEventCallback(KEventCallback callback) { _eventCallback = callback; }
+
+// Shown only for exactly 1: any other value hides the window.
+void KScreenGL::SetVisible(int visible) { ShowWindow(_window, visible == 1 ? SW_SHOW : SW_HIDE); }
+
+bool KScreenGL::IsVisible() { return IsWindowVisible(_window) != 0; }
+bool KScreenGL::IsFullscreen() { return _fullscreen != 0; }
+
+void KScreenGL::DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b,
+                         float a, float screenHeight) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_TEXTURE_2D);
+    KGraphicGL::s_boundTexture = -1; // texturing is off: no texture is bound any more
+    glColor4f(r, g, b, a);
+    glBegin(GL_LINES);
+    glVertex2f(x1, screenHeight - y1);
+    glVertex2f(x2, screenHeight - y2);
+    glEnd();
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+}

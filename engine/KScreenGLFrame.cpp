@@ -1,0 +1,151 @@
+// KScreenGL's per-frame operations: the 2D projection and view, the flip
+// with its fade overlay, frame-rate cap and wait while the window is in the
+// background, message processing with the screenshot keys.
+#include "engine/KScreenGL.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/KControls.h"
+#include "engine/KGraphicGL.h"
+#include "engine/KSystem.h"
+
+#ifndef GL_TEXTURE_RECTANGLE_ARB
+#define GL_TEXTURE_RECTANGLE_ARB 0x84F5
+#endif
+
+uint32_t KScreenGL::s_lastFlipTime = 0;
+uint32_t KScreenGL::s_screenshotCounter = 0;
+char KScreenGL::s_screenshotName[64];
+
+void KScreenGL::ResetView() { SetWorldView(0, 0, 0, 1.0f, false); }
+
+// One unit is one window pixel, origin at the bottom left. The view turns and
+// zooms about the window centre; the offset is in pixels, turned with it.
+void KScreenGL::SetWorldView(float x, float y, float angle, float zoom, bool clear) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, _width, 0, _height, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    if (clear) {
+        glClearColor(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const float halfW = static_cast<float>(_width / 2);
+    const float halfH = static_cast<float>(_height / 2);
+    glLoadIdentity();
+    glTranslatef(halfW, halfH, 0);
+    glRotatef(angle, 0, 0, 1);
+    glScalef(zoom, zoom, 0);
+    glTranslatef(-halfW, -halfH, 0);
+    if (zoom != 0)
+        glTranslatef(x / zoom, y / zoom, 0);
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, _width, _height);
+    glEnable(GL_DITHER);
+}
+
+void KScreenGL::SetMaxFrameRate(int framesPerSecond) {
+    if (framesPerSecond > 0) {
+        _frameDelay = 1000 / framesPerSecond;
+        return;
+    }
+    if (framesPerSecond == 0) {
+        _frameDelay = 0;
+        return;
+    }
+    _frameDelay = -1;
+    if (_hasSwapControl && s_swapIntervalProc)
+        s_swapIntervalProc(0);
+}
+
+void KScreenGL::FlipBackBuffer(bool waitWhileInactive, bool resetViewAfter) {
+    if (_softwarePointer) {
+        ResetView();
+        KControls::DrawPointer();
+    }
+    const uint32_t start = KSystem::ClockNow();
+    if (_frameDelay >= 0 && _hasSwapControl && s_swapIntervalProc)
+        s_swapIntervalProc(1);
+    if (_fade < 1.0f)
+        DrawFade();
+    SwapBuffers(_deviceContext);
+    if (resetViewAfter)
+        ResetView();
+    ProcessEvents();
+
+    // A busy wait, to the millisecond; a frame that took longer does not wait.
+    const uint32_t delay = static_cast<uint32_t>(_frameDelay);
+    if (_frameDelay >= 1 && start - s_lastFlipTime <= delay) {
+        while (KSystem::ClockNow() - s_lastFlipTime < delay) {
+        }
+    }
+    s_lastFlipTime = KSystem::ClockNow();
+
+    if (waitWhileInactive && GetForegroundWindow() != _window) {
+        WaitWhileInactive();
+        // The time away is not counted by the engine clock.
+        KSystem::ClockResync();
+    }
+}
+
+// Blocks in the message loop (no processor time) until the window is in
+// front again, is gone, or the program is asked to quit.
+void KScreenGL::WaitWhileInactive() {
+    while (IsWindow(_window) && GetForegroundWindow() != _window && !_quitRequested) {
+        MSG message;
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) {
+            // Leave the quit message for the program's own loop.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (got == -1)
+            return;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void KScreenGL::DrawFade() {
+    ResetView();
+    float alpha = 1.0f - _fade;
+    if (alpha < 0)
+        alpha = 0;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_RECTANGLE_ARB);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, alpha);
+    glBegin(GL_QUADS);
+    glVertex2i(0, _height);
+    glVertex2i(_width, _height);
+    glVertex2i(_width, 0);
+    glVertex2i(0, 0);
+    glEnd();
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    // Texturing was switched off behind the pictures' back.
+    KGraphicGL::s_boundTexture = -1;
+}
+
+void KScreenGL::ProcessEvents() {
+    if (KControls::IsKeyDown(KKeyId::LeftShift) &&
+        (KControls::IsKeyDown(KKeyId::PrintScreen) || KControls::IsKeyDown(KKeyId::F12))) {
+        ++s_screenshotCounter;
+        std::snprintf(s_screenshotName, sizeof(s_screenshotName), "screenshot%u.tga",
+                      static_cast<unsigned>(s_screenshotCounter));
+        char path[KSystem::kPathSize];
+        std::snprintf(path, sizeof(path), "%s", KSystem::MakeFilePath(s_screenshotName));
+        SaveBackBuffer(path, KScreenshotFormat::Tga, 0, 0);
+        KControls::WaitKeyUp(KKeyId::PrintScreen);
+        KControls::WaitKeyUp(KKeyId::LeftShift);
+    }
+    MSG message;
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}

@@ -1,0 +1,81 @@
+// KScreenGL::SaveBackBuffer: writes the back buffer (optionally scaled down
+// to a smaller picture) to a picture file through the image library.
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/KGraphicGL.h"
+#include "engine/KScreenGL.h"
+#include "imagelib/RxImage.h"
+
+namespace {
+
+// The image library code each screenshot format is saved as; 0 saves nothing.
+uint32_t ImageFormatOf(KScreenshotFormat format) {
+    switch (format) {
+    case KScreenshotFormat::Bmp: return ImageFormat::BMP;
+    case KScreenshotFormat::Jpg: return ImageFormat::JPG;
+    case KScreenshotFormat::Tga: return ImageFormat::TGA;
+    case KScreenshotFormat::Png: return ImageFormat::PNG;
+    }
+    return ImageFormat::Unknown;
+}
+
+// RGBA as read from OpenGL to the library's BGRA. The framebuffer's alpha is
+// not opaque on every pixel format; a screenshot always is.
+void ToOpaqueBgra(uint8_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* p = pixels + i * 4;
+        const uint8_t red = p[0];
+        p[0] = p[2];
+        p[2] = red;
+        p[3] = 255;
+    }
+}
+
+// Reads the bottom-left width x height pixels of the back buffer (bottom row
+// first, as the library's pictures are stored) and saves them.
+bool SavePixels(const char* path, int width, int height, uint32_t imageFormat) {
+    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+    if (bytes > RxImage::kMaxPixelBytes)
+        return false;
+    uint8_t* pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
+    if (!pixels)
+        return false;
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    ToOpaqueBgra(pixels, static_cast<size_t>(width) * static_cast<size_t>(height));
+    bool saved = false;
+    if (imageFormat != ImageFormat::Unknown) {
+        RxImage image(ImageFormat::Unknown);
+        saved = image.CreateFromArray(pixels, width, height, 32,
+                                      static_cast<uint32_t>(width) * 4, false) &&
+                image.Save(path, imageFormat);
+    }
+    std::free(pixels);
+    return saved;
+}
+
+} // namespace
+
+// With a size given, the window's picture is first drawn scaled into the
+// bottom-left corner and that corner is saved; the frame is then put back.
+bool KScreenGL::SaveBackBuffer(const char* path, KScreenshotFormat format, int width,
+                               int height) {
+    KGraphicGL frame;
+    frame.GrabFromScreen(nullptr);
+    const bool scaled = width > 0 && height > 0;
+    if (scaled) {
+        frame.StretchBlit(0, 0, _width, _height, 0, static_cast<float>(_height - height),
+                          static_cast<float>(width), _height, 1.0f, 0, false, false, 0, 0);
+    } else {
+        width = _width;
+        height = _height;
+    }
+    const bool saved = path && SavePixels(path, width, height, ImageFormatOf(format));
+    if (scaled)
+        frame.BlitRect(0, 0, _width, _height, 0, 0, false, false);
+    return saved;
+}
