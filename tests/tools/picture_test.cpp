@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -105,6 +106,65 @@ TEST(Pictures, NothingIsPaintedOutsideTheCells) {
     }
 }
 
+// Cells that show one picture at two places off by a few pixels: the art
+// keeps inside their common part, so either rectangle shows all of it and
+// nothing of a neighbour.
+const int kTwins[][2] = {{49, 50}, {176, 177}, {178, 179}, {180, 181}};
+// One picture serves both (the HALL OF FAME button and title); a score item
+// sits inside its HUD mark with the same badge.
+const int kSharedPictures[][2] = {{3, 4}, {40, 42}, {41, 43}};
+
+bool pairIn(const int (*table)[2], std::size_t n, int a, int b) {
+    for (std::size_t i = 0; i < n; ++i)
+        if ((table[i][0] == a && table[i][1] == b) || (table[i][0] == b && table[i][1] == a))
+            return true;
+    return false;
+}
+
+Box intersection(const Box& a, const Box& b) {
+    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+int paintedIn(const Picture& p, const Box& b, const Box* except = nullptr) {
+    int n = 0;
+    for (int y = b.y1; y < b.y2; ++y)
+        for (int x = b.x1; x < b.x2; ++x) {
+            bool skip =
+                except && x >= except->x1 && x < except->x2 && y >= except->y1 && y < except->y2;
+            n += !skip && p.alpha(x, y) != 0;
+        }
+    return n;
+}
+
+TEST(Pictures, OverlappingCellsKeepTheirSharedStripEmpty) {
+    int pairs = 0;
+    for (std::size_t i = 0; i < kCellCount; ++i)
+        for (std::size_t j = i + 1; j < kCellCount; ++j) {
+            const Cell &a = kCells[i], &b = kCells[j];
+            if (a.sheet != b.sheet) continue;
+            Box common = intersection(clipped(a), clipped(b));
+            if (common.x1 >= common.x2 || common.y1 >= common.y2) continue;
+            if (pairIn(kSharedPictures, std::size(kSharedPictures), a.id, b.id) ||
+                pairIn(kTwins, std::size(kTwins), a.id, b.id))
+                continue;
+            ++pairs;
+            EXPECT_EQ(paintedIn(sheet(a.sheet), common), 0)
+                << "cells " << a.id << " and " << b.id << " share painted pixels";
+        }
+    EXPECT_GE(pairs, 10); // the pairs of the layout that overlap by accident
+}
+
+TEST(Pictures, TwinCellsKeepTheirArtInTheCommonPart) {
+    for (auto& t : kTwins) {
+        const Cell &a = *findCell(t[0]), &b = *findCell(t[1]);
+        Box common = intersection(clipped(a), clipped(b));
+        const Picture& p = sheet(a.sheet);
+        EXPECT_EQ(paintedIn(p, clipped(a), &common) + paintedIn(p, clipped(b), &common), 0)
+            << "cells " << a.id << " and " << b.id;
+        EXPECT_GT(paintedIn(p, common), common.x2 - common.x1);
+    }
+}
+
 TEST(Pictures, BackdropsAreOpaque) {
     const struct {
         int id, rows;
@@ -155,6 +215,17 @@ TEST(Pictures, FontGlyphsAreLight) {
             }
         EXPECT_EQ(dark, 0) << "glyph '" << c.ch << "'";
     }
+    // A glyph that advances less than its width ('r') has the next glyph
+    // drawn over its last columns, so those stay empty.
+    int narrow = 0;
+    for (std::size_t i = 0; i < kCellCount; ++i) {
+        const Cell& c = kCells[i];
+        if (c.group != Group::Font || c.advance >= c.w()) continue;
+        ++narrow;
+        Box overdrawn = {c.x1 + int(std::ceil(c.advance)), c.y1, c.x2, c.y2};
+        EXPECT_EQ(paintedIn(p, overdrawn), 0) << "glyph '" << c.ch << "'";
+    }
+    EXPECT_EQ(narrow, 1);
 }
 
 TEST(Pictures, FontTablesCoverTheirCharacters) {

@@ -1,5 +1,6 @@
 // The two bitmap fonts: the small white text font and the big score digits.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "tools/datagen/art.h"
@@ -24,7 +25,58 @@ void charPath(cairo_t* cr, Font font, char ch, double size, double* x1, double* 
 constexpr double kBaseline = 12.0;
 constexpr double kSmallSize = 14.8;
 
-void smallGlyph(cairo_t* cr, double w, char ch) {
+// A glyph that reaches below its cell's last inside row (the 'J' of the
+// type hangs below the line, the ',' too) would lose its tail to the cell's
+// margin: letters and digits are squeezed from their top line down, so the
+// tops stay level; signs move up instead.
+void fitBelow(char ch, double h, double y1, double y2, double* dy, double* sy) {
+    double overflow = kBaseline + y2 - (h - 1.0);
+    *dy = 0;
+    *sy = 1.0;
+    if (overflow <= 0) return;
+    if (std::isalnum(static_cast<unsigned char>(ch)))
+        *sy = (h - 1.0 - (kBaseline + y1)) / (y2 - y1);
+    else
+        *dy = -std::min(overflow, std::max(0.0, kBaseline + y1 - 1.0));
+}
+
+// Row of a letter's top line in the small font, rounded to whole pixels.
+double topRow(char ch) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(s);
+    double x1, y1, x2, y2;
+    charPath(cr, Font::Bold, ch, kSmallSize, &x1, &y1, &x2, &y2);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return std::round(kBaseline + y1);
+}
+
+// The cells of '1', 'i' and 'j' leave one or two pixels of ink: the type's
+// shapes blur there into plain bars that read as 'l'. They are set from
+// whole pixels instead: '1' with its flag and foot, 'i' and 'j' with a clear
+// gap under the dot.
+void narrowGlyph(cairo_t* cr, double h, char ch) {
+    const double cap = topRow('H'), xTop = topRow('x'), base = kBaseline;
+    const double dotTop = std::max(1.0, xTop - 3);
+    cairo_new_path(cr);
+    if (ch == '1') {
+        cairo_rectangle(cr, 2, cap, 2, base - cap);
+        cairo_rectangle(cr, 1, cap + 1, 1, 2);
+        cairo_rectangle(cr, 1, base - 1, 1, 1);
+    } else if (ch == 'i') {
+        cairo_rectangle(cr, 1, dotTop, 1, 2);
+        cairo_rectangle(cr, 1, xTop, 1, base - xTop);
+    } else { // 'j'
+        cairo_rectangle(cr, 2, dotTop, 1, 2);
+        cairo_rectangle(cr, 2, xTop, 1, h - 2 - xTop);
+        cairo_rectangle(cr, 1, h - 3, 1, 1);
+    }
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+}
+
+void smallGlyph(cairo_t* cr, double w, double h, char ch) {
+    if (ch == '1' || ch == 'i' || ch == 'j') return narrowGlyph(cr, h, ch);
     double x1, y1, x2, y2;
     charPath(cr, Font::Bold, ch, kSmallSize, &x1, &y1, &x2, &y2);
     cairo_path_t* path = cairo_copy_path(cr);
@@ -33,10 +85,14 @@ void smallGlyph(cairo_t* cr, double w, char ch) {
     // read as even spacing.
     double sx = std::clamp(room / std::max(inkW, 0.5), 0.5, 1.3);
     double dx = 1.0 + (room - inkW * sx) / 2 - x1 * sx;
+    double dy, sy;
+    fitBelow(ch, h, y1, y2, &dy, &sy);
     cairo_new_path(cr);
     cairo_save(cr);
-    cairo_translate(cr, dx, kBaseline);
-    cairo_scale(cr, sx, 1.0);
+    // Squeezing keeps the ink's top line (baseline + y1) in place.
+    cairo_translate(cr, dx, kBaseline + y1 + dy);
+    cairo_scale(cr, sx, sy);
+    cairo_translate(cr, 0, -y1);
     cairo_append_path(cr, path);
     cairo_restore(cr);
     cairo_path_destroy(path);
@@ -89,7 +145,8 @@ void paintFonts(Canvas& c) {
         const Cell& cell = kCells[i];
         if (cell.group == Group::Font) {
             char ch = cell.ch;
-            paintCell(c, cell.id, [ch](cairo_t* cr, double w, double) { smallGlyph(cr, w, ch); });
+            paintCell(c, cell.id,
+                      [ch](cairo_t* cr, double w, double h) { smallGlyph(cr, w, h, ch); });
         } else if (cell.group == Group::Bigdigit) {
             char ch = cell.ch;
             paintCell(c, cell.id, [ch](cairo_t* cr, double w, double h) {

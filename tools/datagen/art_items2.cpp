@@ -351,7 +351,7 @@ void rabbit(cairo_t* cr, double w, double, bool left) {
         cairo_save(cr);
         cairo_translate(cr, 32 + e * 8, 22);
         cairo_rotate(cr, 0.25 + e * 0.3);
-        ellipse(cr, 0, -11, 6, 15);
+        ellipse(cr, 0, -8, 5.5, 11.5);
         cairo_restore(cr);
         setColor(cr, fur);
         cairo_fill_preserve(cr);
@@ -360,7 +360,7 @@ void rabbit(cairo_t* cr, double w, double, bool left) {
         cairo_save(cr);
         cairo_translate(cr, 32 + e * 8, 22);
         cairo_rotate(cr, 0.25 + e * 0.3);
-        ellipse(cr, 0, -11, 2.8, 10);
+        ellipse(cr, 0, -8, 2.6, 7.5);
         cairo_restore(cr);
         setColor(cr, inner);
         cairo_fill(cr);

@@ -31,13 +31,21 @@ cairo_surface_t* toSurface(const Image& img) {
     return s;
 }
 
-void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
+// White or light art that the game tints (glyphs, glows, particles) shows
+// on a dark board; everything else on a light one.
+bool tintedArt(const Cell& cell) {
+    return cell.group == Group::Font || cell.group == Group::Particle || cell.id == 28 ||
+           cell.id == 188;
+}
+
+void checkerboard(cairo_t* cr, double x, double y, double w, double h, bool dark) {
     cairo_save(cr);
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
     for (int j = 0; j * 8 < h; ++j)
         for (int i = 0; i * 8 < w; ++i) {
             double v = ((i + j) & 1) ? 0.62 : 0.78;
+            if (dark) v = ((i + j) & 1) ? 0.10 : 0.18;
             cairo_set_source_rgb(cr, v, v, v);
             cairo_rectangle(cr, x + i * 8, y + j * 8, 8, 8);
             cairo_fill(cr);
@@ -59,7 +67,7 @@ void tile(cairo_t* cr, cairo_surface_t* sheet, const Cell& cell, double tx, doub
     if (scale > 2) scale = std::floor(scale);
     double w = cell.w() * scale, h = cell.h() * scale;
     double ax = tx + (kTileW - w) / 2, ay = ty + 6 + (kArt - h) / 2;
-    checkerboard(cr, ax, ay, w, h);
+    checkerboard(cr, ax, ay, w, h, tintedArt(cell));
     cairo_save(cr);
     cairo_rectangle(cr, ax, ay, w, h);
     cairo_clip(cr);
