@@ -1,0 +1,13 @@
+// The game-over banner's rules: it grows and fades over the standing field,
+// the closing sound plays once, and on the last frame the game's awards are
+// decided before the statistics screen opens.
+#pragma once
+
+#include "game/screens/screenaudio.h"
+
+float gameOverDrawAlpha();
+// The closing sound, once per game, when the fade has begun.
+void gameOverClosingSound(const ScreenAudio& audio);
+// After the banner is drawn: growth and fade, the statistics screen's entry
+// values, and on the last frame the awards and the statistics screen.
+void advanceGameOver();

@@ -1,0 +1,50 @@
+// The get-ready banner's rules.
+#include "game/screens/getreadyrules.h"
+
+#include "game/play/newgame.h"
+#include "game/play/pickups.h"
+#include "game/screens/options.h"
+#include "game/screens/playrules.h"
+#include "game/screens/screenstate.h"
+
+float g_getReadyZoom = 0.5f;
+float g_getReadyFade = 8.0f;
+bool g_getReadySoundPlayed = false;
+
+namespace {
+constexpr int32_t kTimeTrialFrames = 7200;
+constexpr int32_t kTimeTrialFirstRamp = 240;
+} // namespace
+
+void startGetReady() {
+    g_getReadyZoom = 0.5f;
+    g_getReadyFade = 8.0f;
+    g_getReadySoundPlayed = false;
+    g_screen = GameScreen::GetReady;
+}
+
+float getReadyDrawAlpha() {
+    return g_getReadyFade < 1.0f ? g_getReadyFade : 1.0f;
+}
+
+void advanceGetReady(const ScreenAudio& audio) {
+    g_getReadyZoom *= 1.018f;
+    g_getReadyFade *= 0.945f;
+    if (g_timeTrial == 1) {
+        g_timeTrialFrames = kTimeTrialFrames;
+        g_spawnRampFrames = kTimeTrialFirstRamp;
+    } else {
+        g_timeTrialFrames = -1;
+    }
+    if (g_getReadyFade < 7.0f && !g_getReadySoundPlayed) {
+        g_getReadySoundPlayed = true;
+        playScreenSample(audio, SoundId::GetReady);
+    }
+    if (g_getReadyFade < 0.03f) {
+        if (g_menuMusic != 0) audio.stopMusic(&g_menuMusic);
+        g_menuMusic = 0;
+        if (optionOn(g_options.music))
+            g_gameMusic = audio.playMusic("\\data\\song02", &g_gameMusicChannel, true);
+        g_screen = GameScreen::Playing;
+    }
+}

@@ -1,0 +1,162 @@
+// The main menu's and the difficulty choice's rules.
+#include "game/screens/menurules.h"
+
+#include "game/play/menulights.h"
+#include "game/play/newgame.h"
+#include "game/play/random.h"
+#include "game/screens/gameclock.h"
+#include "game/screens/getreadyrules.h"
+#include "game/screens/playrules.h"
+#include "game/screens/prizesrules.h"
+#include "game/screens/screenentries.h"
+#include "game/screens/screenstate.h"
+
+const MenuButtonRow kMenuButtonRows[kMenuButtons] = {
+    {1, {0, 0, 150, 60}, 85, 0, 85, 235, 5, 43, true, 1.1f},
+    {2, {150, 0, 310, 59}, 80, 0, 80, 240, 5, 43, true, 1.1f},
+    {3, {310, 0, 494, 59}, 68, 0, 67, 253, 5, 43, true, 1.1f},
+    {6, {771, 105, 870, 154}, 111, 4, 100, 220, 10, 48, true, 1.25f},
+    {4, {0, 60, 120, 119}, 100, 5, 100, 220, 10, 48, false, 1.1f},
+    {5, {120, 60, 217, 118}, 111, 5, 111, 209, 10, 48, false, 1.1f},
+};
+
+const DifficultyButton kDifficultyButtonRows[kDifficultyButtons] = {
+    {{708, 347, 784, 401}, 122, 120, 122, 198, 125, 163, Difficulty::Easy},
+    {{686, 401, 805, 453}, 101, 220, 101, 219, 225, 263, Difficulty::Normal},
+    {{704, 454, 787, 506}, 119, 320, 119, 201, 325, 363, Difficulty::Hard},
+};
+
+namespace {
+
+constexpr float kSlide = 0.85f;
+constexpr float kFadeGrowth = 1.0634f;
+constexpr float kDimmedAlpha = 0.5f;
+constexpr int32_t kPrizesTimeout = 14400;
+constexpr int32_t kHelpTimeout = 14400;
+
+bool inRow(const MenuButtonRow& r, int row, int32_t x, int32_t y, float offset) {
+    const float truncated = static_cast<float>(static_cast<int>(offset));
+    const float top = menuRowY(row) + r.top + (r.topTruncated ? truncated : offset);
+    const float bottom = menuRowY(row) + r.bottom + offset;
+    return x > r.left && x<r.right&& static_cast<float>(y)> top && static_cast<float>(y) < bottom;
+}
+
+void dimAllBut(ButtonLook* looks, int count, int keep) {
+    for (int i = 0; i < count; ++i)
+        if (i != keep) looks[i].alpha = kDimmedAlpha;
+}
+
+void actOnMenuChoice(const ScreenAudio& audio) {
+    switch (g_menuChoice) {
+    case 1:
+        g_menuFrames = 0;
+        g_menuChoice = 0;
+        g_screen = GameScreen::ChooseDifficulty;
+        g_timeTrial = 0;
+        break;
+    case 2:
+        g_menuFrames = 0;
+        g_menuChoice = 0;
+        g_timeTrial = 1;
+        newGame(Difficulty::Normal);
+        startGetReady();
+        break;
+    case 3:
+        openHallOfFameFromMenu();
+        break;
+    case 4:
+        g_screen = GameScreen::Options;
+        break;
+    case 5:
+        g_screenTimeout = kHelpTimeout;
+        g_screenFrames = 0;
+        g_helpPage = 1;
+        g_screen = GameScreen::Help;
+        break;
+    case 6:
+        g_screenTimeout = kPrizesTimeout;
+        g_screenFrames = 0;
+        enterPrizesScreen(g_now);
+        break;
+    default:
+        return;
+    }
+    playScreenSample(audio, SoundId::Key);
+}
+
+} // namespace
+
+void advanceMenuIntro() {
+    if (g_menuFadeIn >= 2.0f && g_menuTitleOffset < 0.0f) {
+        g_menuTitleOffset *= kSlide;
+        if (g_menuTitleOffset > -0.2f) g_menuTitleOffset = 0.0f;
+    }
+    if (g_menuFadeIn >= 1.0f && g_menuTitleOffset == 0.0f) {
+        g_menuButtonsOffset *= kSlide;
+        if (g_menuButtonsOffset < 0.2f) g_menuButtonsOffset = 0.0f;
+    }
+    // Held once it counts as fully in, so it never overflows.
+    if (g_menuFadeIn < 2.0f) g_menuFadeIn *= kFadeGrowth;
+}
+
+float menuPanelAlpha() {
+    return g_menuFadeIn < 1.0f ? g_menuFadeIn : 1.0f;
+}
+
+int menuRowAt(int32_t x, int32_t y, float offset) {
+    int found = -1;
+    for (int row = 0; row < kMenuButtons; ++row)
+        if (inRow(kMenuButtonRows[row], row, x, y, offset)) found = row;
+    return found;
+}
+
+void menuInput(const PointerInput& in, uint32_t clockNow, ButtonLook looks[kMenuButtons],
+               const ScreenAudio& audio) {
+    if (!(in.down && g_menuFrames > kMenuInputGuard)) {
+        actOnMenuChoice(audio);
+        return;
+    }
+    g_menuButton = 0;
+    for (int row = 0; row < kMenuButtons; ++row) {
+        const MenuButtonRow& r = kMenuButtonRows[row];
+        if (!inRow(r, row, in.x, in.y, g_menuButtonsOffset)) continue;
+        g_menuButton = r.button;
+        looks[row].zoom = r.hoverZoom;
+        dimAllBut(looks, kMenuButtons, row);
+        if (r.button == 1 || r.button == 2) {
+            const int32_t x16 = static_cast<int16_t>(in.x);
+            const int32_t y16 = static_cast<int16_t>(in.y);
+            randSeed(static_cast<uint32_t>(x16 + y16) + clockNow);
+        }
+    }
+    g_menuChoice = g_menuButton;
+}
+
+void difficultyInput(const PointerInput& in, ButtonLook looks[kDifficultyButtons],
+                     const ScreenAudio& audio) {
+    if (in.down && g_menuFrames > kMenuInputGuard) {
+        g_menuButton = 0;
+        for (int i = 0; i < kDifficultyButtons; ++i) {
+            const DifficultyButton& b = kDifficultyButtonRows[i];
+            if (in.x > b.left && in.x < b.right && in.y > b.top && in.y < b.bottom) {
+                g_menuButton = i + 1;
+                looks[i].zoom = 1.25f;
+                dimAllBut(looks, kDifficultyButtons, i);
+            }
+        }
+        g_menuChoice = g_menuButton;
+        return;
+    }
+    if (g_menuChoice < 1 || g_menuChoice > kDifficultyButtons) return;
+    newGame(kDifficultyButtonRows[g_menuChoice - 1].difficulty);
+    startGetReady();
+    playScreenSample(audio, SoundId::Key);
+}
+
+void difficultyBack(const PointerInput& in, const ScreenAudio& audio) {
+    if (!in.down || !onBackButton(in.x, in.y)) return;
+    g_menuChoice = 0;
+    g_menuFrames = 0;
+    g_screen = GameScreen::MainMenu;
+    playScreenSample(audio, SoundId::Key);
+}

@@ -1,0 +1,111 @@
+// The name entry's rules.
+#include "game/screens/nameentryrules.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/play/newgame.h"
+#include "game/play/random.h"
+#include "game/play/shot.h"
+#include "game/screens/hiscores.h"
+#include "game/screens/options.h"
+#include "game/screens/screenentries.h"
+#include "game/screens/screenstate.h"
+
+char g_nameEntry[kNameMaxLength + 1] = {};
+int32_t g_nameLength = 0;
+int32_t g_nameGridKey = -1;
+float g_keyFlash = 0.0f;
+float g_keyFlashX = 0.0f;
+float g_keyFlashY = 0.0f;
+
+const float Alfa_X[kNameKeys] = {413, 467, 521, 574, 625, 675, 413, 470, 521, 569,
+                                 620, 675, 416, 470, 522, 573, 623, 674, 413, 461,
+                                 513, 565, 619, 675, 413, 462, 523, 587, 652};
+const float Alfa_Y[kNameKeys] = {792, 792, 792, 792, 792, 792, 842, 842, 842, 842,
+                                 842, 842, 893, 893, 893, 893, 893, 893, 940, 940,
+                                 940, 940, 940, 940, 990, 990, 990, 990, 990};
+const float Alfa_r[kNameKeys] = {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40,
+                                 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 60, 53, 58};
+
+namespace {
+
+void appendChar(char c) {
+    if (g_nameLength >= kNameMaxLength) return;
+    g_nameEntry[g_nameLength++] = c;
+    g_nameEntry[g_nameLength] = 0;
+}
+
+void insertNewEntry() {
+    std::memcpy(g_lastName, g_nameEntry, sizeof g_nameEntry);
+    if (g_hiscorePlace < 0 || g_hiscorePlace >= kHiscoreRows) return;
+    HiscoreEntry entry = {};
+    entry.score = g_score;
+    entry.bestBullseyeRow = g_bestBullseyeRow;
+    entry.ufoTriples = g_ufoTriples;
+    entry.balloonTriples = g_balloonTriples;
+    entry.duckTriples = g_duckTriples;
+    entry.superUfoBonuses = g_superUfoBonuses;
+    entry.tripleCombos = g_tripleCombos;
+    setHiscoreName(entry, g_nameEntry);
+    insertHiscore(hiscoreListFor(g_difficulty, g_timeTrial), g_hiscorePlace, entry);
+}
+
+} // namespace
+
+int32_t nameKeyAt(int32_t x, int32_t y) {
+    int32_t found = -1;
+    for (int k = 0; k < kNameKeys; ++k) {
+        const float dx = static_cast<float>(x) - (Alfa_X[k] - kGridSheetX);
+        const float dy = static_cast<float>(y) - (Alfa_Y[k] - kGridSheetY);
+        if (std::sqrt(dx * dx + dy * dy) < Alfa_r[k] / 2.0f) found = k;
+    }
+    return found;
+}
+
+void prefillName() {
+    // The last name is at most 14 characters; a longer one is cut.
+    int n = 0;
+    while (n < kNameMaxLength && g_lastName[n] != 0) {
+        g_nameEntry[n] = g_lastName[n];
+        ++n;
+    }
+    std::memset(g_nameEntry + n, 0, sizeof g_nameEntry - n);
+    g_nameLength = n;
+}
+
+void pressNameKey(int32_t key, const ScreenAudio& audio) {
+    if (optionOn(g_options.sound)) {
+        const int32_t shot = static_cast<int32_t>(SoundId::Pang1) + randInt(0, 4);
+        audio.playSample(g_samples[shot], -1, 200, 0.0f, 255);
+    }
+    g_keyFlash = 1.0f;
+    g_keyFlashX = Alfa_X[key] - kGridSheetX;
+    g_keyFlashY = Alfa_Y[key] - kGridSheetY;
+    if (key < kKeySpace) {
+        appendChar(static_cast<char>('A' + key));
+    } else if (key == kKeySpace) {
+        appendChar(' ');
+    } else if (key == kKeyDelete) {
+        if (g_nameLength > 0) g_nameEntry[--g_nameLength] = 0;
+    } else {
+        if (g_nameLength > 0) insertNewEntry();
+        openHallOfFameAfterName(g_hiscorePlace);
+    }
+}
+
+void nameEntryInput(const PointerInput& in, const ScreenAudio& audio) {
+    if (in.down && g_menuFrames > kMenuInputGuard) {
+        g_nameGridKey = nameKeyAt(in.x, in.y);
+        return;
+    }
+    if (g_nameGridKey < 0 || g_nameGridKey >= kNameKeys) return;
+    pressNameKey(g_nameGridKey, audio);
+    g_nameGridKey = -1;
+}
+
+void fadeKeyFlash() {
+    if (!(g_keyFlash > 0.0f)) return;
+    g_keyFlash *= 0.9f;
+    if (g_keyFlash < 0.02f) g_keyFlash = 0.0f;
+}

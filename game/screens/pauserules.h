@@ -1,0 +1,11 @@
+// The pause screen's rule: a press resumes the game, with shots held off for
+// a moment so that the resuming press does not fire.
+#pragma once
+#include <cstdint>
+
+#include "game/screens/screenaudio.h"
+
+constexpr uint32_t kResumeHoldOffMs = 200;
+
+// A press resumes: shots held off, the play screen, audio on again.
+void pauseInput(bool down, const ScreenAudio& audio);

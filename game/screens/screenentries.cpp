@@ -1,0 +1,37 @@
+// Storage of the hall-of-fame and help entry values, and the two ways the
+// hall of fame is opened.
+#include "game/screens/screenentries.h"
+
+#include "game/screens/screenstate.h"
+
+bool g_hofFromMenu = true;
+bool g_hofSubmitOk = false;
+bool g_hofPressed = false;
+bool g_hofReleased = false;
+float g_hofScroll = 0.0f;
+float g_hofDragOffset = 0.0f;
+bool g_localView = true;
+int32_t g_viewTimeTrial = -1;
+int32_t g_viewDifficulty = -1;
+int32_t g_helpPage = 1;
+
+void openHallOfFameFromMenu() {
+    g_hofFromMenu = true;
+    g_hofSubmitOk = false;
+    g_hofPressed = false;
+    g_hofReleased = false;
+    g_hofScroll = 0.0f;
+    g_screen = GameScreen::HallOfFame;
+}
+
+void openHallOfFameAfterName(int32_t place) {
+    g_screenFrames = 0;
+    g_hofFromMenu = false;
+    g_hofSubmitOk = false;
+    g_hofPressed = false;
+    g_hofReleased = false;
+    g_hofDragOffset = 0.0f;
+    const int32_t top = place - 5;
+    g_hofScroll = static_cast<float>(top < 0 ? 0 : top > 90 ? 90 : top);
+    g_screen = GameScreen::HallOfFame;
+}
