@@ -35,7 +35,7 @@ Box clipped(const Cell& c) {
 }
 
 // Backdrops and strips that cover the window edge to edge: opaque, no margin.
-const std::set<int> kFullBleed = {9, 20, 22, 23, 24, 25, 26, 27, 29, 30, 183, 186, 198};
+const std::set<int> kFullBleed = {9, 22, 23, 24, 25, 26, 27, 29, 30, 183, 186, 198};
 
 int visibleCount(const Picture& p, const Box& b) {
     int n = 0;
