@@ -325,8 +325,9 @@ void hudTop(cairo_t* cr, double w, double h) {
     cairo_rectangle(cr, 0, body - 3, w, 3);
     fillV(cr, body - 3, body, pal::gold, pal::orange);
     cairo_new_path(cr);
-    // recessed windows behind the bullet count (left) and the score (right)
-    roundRect(cr, 3, 4, 92, 36, 7);
+    // recessed windows behind the bullet count or the time-trial clock (left;
+    // the clock's first digit starts at x 7) and the score (right)
+    roundRect(cr, 1.5, 4, 94, 36, 5);
     roundRect(cr, 150, 4, 167, 36, 7);
     setColor(cr, hex(0x06041a), 0.85);
     cairo_fill_preserve(cr);
