@@ -19,8 +19,7 @@ void KControls::FreePointer() {
 
 // The hot spot is the top-left pixel; only the top-left 16 x 16 is drawn.
 void KControls::DrawPointer() {
-    if (!s_pointerPicture)
-        CreatePointer();
+    if (!s_pointerPicture) CreatePointer();
     s_pointerPicture->BlitAlphaRect(0, 0, kPointerSize, kPointerSize, GetMouseX(), GetMouseY(),
                                     false, false);
 }

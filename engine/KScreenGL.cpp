@@ -84,8 +84,8 @@ void describeMessage(KEvent* event, UINT message, WPARAM wParam, LPARAM lParam) 
         break;
     case WM_KEYDOWN:
     case WM_KEYUP:
-        event->type = static_cast<uint32_t>(message == WM_KEYDOWN ? KEventType::KeyDown
-                                                                   : KEventType::KeyUp);
+        event->type =
+            static_cast<uint32_t>(message == WM_KEYDOWN ? KEventType::KeyDown : KEventType::KeyUp);
         event->virtualKey = static_cast<uint32_t>(wParam);
         event->keyId = static_cast<uint32_t>(KControls::KeyIdFromVirtualKey(event->virtualKey));
         event->character = static_cast<uint8_t>(
@@ -101,8 +101,8 @@ void describeMessage(KEvent* event, UINT message, WPARAM wParam, LPARAM lParam) 
         break;
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
-        event->type = static_cast<uint32_t>(wParam != 0 ? KEventType::Activated
-                                                        : KEventType::Deactivated);
+        event->type =
+            static_cast<uint32_t>(wParam != 0 ? KEventType::Activated : KEventType::Deactivated);
         break;
     default:
         break;
@@ -124,16 +124,13 @@ KScreenGL::~KScreenGL() {
     _eventCallback = nullptr;
     KControls::ShowCursor();
     if (_glContext) {
-        if (wglGetCurrentContext() == _glContext)
-            wglMakeCurrent(nullptr, nullptr);
+        if (wglGetCurrentContext() == _glContext) wglMakeCurrent(nullptr, nullptr);
         wglDeleteContext(_glContext);
         _glContext = nullptr;
     }
-    if (_deviceContext && _window)
-        ReleaseDC(_window, _deviceContext);
+    if (_deviceContext && _window) ReleaseDC(_window, _deviceContext);
     _deviceContext = nullptr;
-    if (_window && IsWindow(_window))
-        DestroyWindow(_window);
+    if (_window && IsWindow(_window)) DestroyWindow(_window);
     RestoreMode();
     _quitRequested = 1;
 }
@@ -158,11 +155,9 @@ bool KScreenGL::CreateGameWindow(int width, int height, int depth, bool windowed
     RegisterWindowClass();
     RECT grown = {0, 0, width, height};
     AdjustWindowRect(&grown, style, FALSE);
-    if (_parentWindow)
-        style = kChildStyle;
+    if (_parentWindow) style = kChildStyle;
     _window = MakeWindow(style, grown, title ? title : "");
-    if (!_window)
-        return false;
+    if (!_window) return false;
 
     SetWindowLongPtrA(_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (!_probeMode) {
@@ -179,8 +174,7 @@ bool KScreenGL::CreateGameWindow(int width, int height, int depth, bool windowed
     KGraphicGL::SetScreenSize(width, height, depth);
     KControls::InitKeyboard(_window);
     KSystem::Init();
-    if (!_probeMode)
-        ShowFirstFrame();
+    if (!_probeMode) ShowFirstFrame();
     TestDriver();
     ResetView();
     glViewport(0, 0, width, height);
@@ -195,8 +189,7 @@ DWORD KScreenGL::ChooseStyleAndMode(int width, int height, int depth, bool windo
         ChangeMode(width, height, depth);
         return kFullscreenStyle;
     }
-    if (depth != -1)
-        ChangeMode(-1, -1, depth);
+    if (depth != -1) ChangeMode(-1, -1, depth);
     return kWindowedStyle;
 }
 
@@ -222,15 +215,14 @@ HWND KScreenGL::MakeWindow(DWORD style, const RECT& grown, const char* title) {
         RECT client = {0, 0, 0, 0};
         GetClientRect(_parentWindow, &client);
         return CreateWindowExA(0, kWindowClass, title, style, 0, 0, client.right - client.left,
-                               client.bottom - client.top, _parentWindow, nullptr, module,
-                               nullptr);
+                               client.bottom - client.top, _parentWindow, nullptr, module, nullptr);
     }
     const int windowWidth = grown.right - grown.left;
     const int windowHeight = grown.bottom - grown.top;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - windowWidth) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - windowHeight) / 2;
-    return CreateWindowExA(0, kWindowClass, title, style, x, y, windowWidth, windowHeight,
-                           nullptr, nullptr, module, nullptr);
+    return CreateWindowExA(0, kWindowClass, title, style, x, y, windowWidth, windowHeight, nullptr,
+                           nullptr, module, nullptr);
 }
 
 bool KScreenGL::CreateContext(int depth) {
@@ -256,17 +248,14 @@ int KScreenGL::SetupPixelFormat(HDC deviceContext, PIXELFORMATDESCRIPTOR* descri
         descriptor->cDepthBits = 0;
         format = ChoosePixelFormat(deviceContext, descriptor);
     }
-    if (format)
-        SetPixelFormat(deviceContext, format, descriptor);
+    if (format) SetPixelFormat(deviceContext, format, descriptor);
     return format;
 }
 
 void KScreenGL::ReadExtensions() {
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!extensions)
-        return;
-    if (std::strstr(extensions, "GL_EXT_swap_control"))
-        _hasSwapControl = 1;
+    if (!extensions) return;
+    if (std::strstr(extensions, "GL_EXT_swap_control")) _hasSwapControl = 1;
     if (std::strstr(extensions, "GL_EXT_texture_rectangle") ||
         std::strstr(extensions, "GL_NV_texture_rectangle"))
         _textureRectangle = 1;
@@ -294,8 +283,7 @@ void KScreenGL::TestDriver() {
 // --- display modes ----------------------------------------------------------
 
 bool KScreenGL::ChangeMode(int width, int height, int depth) {
-    if (depth <= 0)
-        depth = 16;
+    if (depth <= 0) depth = 16;
     ReadDesktopMode();
     DEVMODEA request;
     std::memset(&request, 0, sizeof(request));
@@ -309,8 +297,7 @@ bool KScreenGL::ChangeMode(int width, int height, int depth) {
         request.dmFields = DM_BITSPERPEL | DM_DISPLAYFREQUENCY;
         request.dmDisplayFrequency = _savedMode.dmDisplayFrequency;
     }
-    if (ChangeDisplaySettingsA(&request, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL)
-        return true;
+    if (ChangeDisplaySettingsA(&request, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL) return true;
     ReadDesktopMode();
     request.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
     return ChangeDisplaySettingsA(&request, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
@@ -322,14 +309,14 @@ void KScreenGL::ReadDesktopMode() {
     EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &_savedMode);
 }
 
-void KScreenGL::RestoreMode() { ChangeDisplaySettingsA(&_savedMode, CDS_FULLSCREEN); }
+void KScreenGL::RestoreMode() {
+    ChangeDisplaySettingsA(&_savedMode, CDS_FULLSCREEN);
+}
 
 bool KScreenGL::SetFullscreen(bool on) {
     const bool alive = _window && IsWindow(_window);
-    if (_fullscreen && on)
-        return true;
-    if (!_fullscreen && !on)
-        return false;
+    if (_fullscreen && on) return true;
+    if (!_fullscreen && !on) return false;
     if (!alive) {
         KControls::s_fullscreen = _fullscreen;
         return _fullscreen != 0;
@@ -359,8 +346,7 @@ bool KScreenGL::SetFullscreen(bool on) {
 }
 
 void KScreenGL::EnumerateDisplayModes(KDisplayModeCallback callback) {
-    if (!callback)
-        return;
+    if (!callback) return;
     DEVMODEA mode;
     std::memset(&mode, 0, sizeof(mode));
     mode.dmSize = sizeof(mode);
@@ -369,8 +355,7 @@ void KScreenGL::EnumerateDisplayModes(KDisplayModeCallback callback) {
         s_displayMode.height = mode.dmPelsHeight;
         s_displayMode.bitsPerPixel = mode.dmBitsPerPel;
         s_displayMode.frequency = mode.dmDisplayFrequency;
-        if (!callback(&s_displayMode))
-            return;
+        if (!callback(&s_displayMode)) return;
     }
 }
 
@@ -378,8 +363,7 @@ void KScreenGL::EnumerateDisplayModes(KDisplayModeCallback callback) {
 
 LRESULT CALLBACK KScreenGL::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     KScreenGL* screen = reinterpret_cast<KScreenGL*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (screen)
-        return screen->HandleMessage(window, message, wParam, lParam);
+    if (screen) return screen->HandleMessage(window, message, wParam, lParam);
     // Messages of the window's creation, before the object is attached.
     switch (message) {
     case WM_CLOSE:
@@ -408,10 +392,8 @@ bool KScreenGL::CallEventCallback(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT KScreenGL::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (_messageHook && !_messageHook(window, message, wParam, lParam))
-        return 0;
-    if (_eventCallback && !CallEventCallback(message, wParam, lParam))
-        return 0;
+    if (_messageHook && !_messageHook(window, message, wParam, lParam)) return 0;
+    if (_eventCallback && !CallEventCallback(message, wParam, lParam)) return 0;
     switch (message) {
     case WM_CLOSE:
     case WM_DESTROY:
@@ -442,8 +424,7 @@ LRESULT KScreenGL::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
 
 // Full screen: the desktop gets its mode back while the game is away.
 void KScreenGL::FollowActivation(bool active) {
-    if (!_fullscreen || !_window || !IsWindow(_window))
-        return;
+    if (!_fullscreen || !_window || !IsWindow(_window)) return;
     if (active) {
         ChangeMode(_width, _height, _depth);
     } else {
@@ -458,8 +439,7 @@ void KScreenGL::FollowActivation(bool active) {
 // its driver, a hidden window of its own answers; what that window changes
 // (picture screen size, input window, current context) is put back.
 bool KScreenGL::IsHardwareAccelerated() {
-    if (_driverTested)
-        return _accelerated != 0;
+    if (_driverTested) return _accelerated != 0;
     const int16_t screenWidth = KGraphicGL::s_screenWidth;
     const int16_t screenHeight = KGraphicGL::s_screenHeight;
     const int16_t screenDepth = KGraphicGL::s_screenDepth;
@@ -491,7 +471,9 @@ void KScreenGL::SetClearColor(float r, float g, float b, float a) {
     _clearColor[3] = a;
 }
 
-void KScreenGL::SetParentWindow(KWindowHandle parent) { _parentWindow = parent; }
+void KScreenGL::SetParentWindow(KWindowHandle parent) {
+    _parentWindow = parent;
+}
 
 void KScreenGL::Terminate() {
     _quitRequested = 1;
@@ -499,45 +481,76 @@ void KScreenGL::Terminate() {
 }
 
 bool KScreenGL::IsActive() {
-    if (IsIconic(_window))
-        return false;
+    if (IsIconic(_window)) return false;
     return GetForegroundWindow() == _window;
 }
 
-void KScreenGL::SetTitle(const char* title) { SetWindowTextA(_window, title); }
-bool KScreenGL::IsQuitRequested() { return _quitRequested != 0; }
-void KScreenGL::SetQuitRequested(bool quit) { _quitRequested = quit ? 1 : 0; }
-KWindowHandle KScreenGL::GetWindowHandle() { return _window; }
+void KScreenGL::SetTitle(const char* title) {
+    SetWindowTextA(_window, title);
+}
+bool KScreenGL::IsQuitRequested() {
+    return _quitRequested != 0;
+}
+void KScreenGL::SetQuitRequested(bool quit) {
+    _quitRequested = quit ? 1 : 0;
+}
+KWindowHandle KScreenGL::GetWindowHandle() {
+    return _window;
+}
 
 bool KScreenGL::ApplyTextureRectangle() {
     KGraphicGL::SetUseTextureRectangle(_textureRectangle != 0);
     return _textureRectangle != 0;
 }
 
-void KScreenGL::SetTextureRectangle(bool on) { _textureRectangle = on ? 1 : 0; }
-void KScreenGL::SetFade(float fade) { _fade = fade; }
-int KScreenGL::GetWidth() { return _width; }
-int KScreenGL::GetHeight() { return _height; }
-void KScreenGL::Restore() { ShowWindow(_window, SW_SHOWNORMAL); }
-void KScreenGL::Minimize() { ShowWindow(_window, SW_MINIMIZE); }
-void KScreenGL::SetSoftwarePointer(bool on) { _softwarePointer = on ? 1 : 0; }
+void KScreenGL::SetTextureRectangle(bool on) {
+    _textureRectangle = on ? 1 : 0;
+}
+void KScreenGL::SetFade(float fade) {
+    _fade = fade;
+}
+int KScreenGL::GetWidth() {
+    return _width;
+}
+int KScreenGL::GetHeight() {
+    return _height;
+}
+void KScreenGL::Restore() {
+    ShowWindow(_window, SW_SHOWNORMAL);
+}
+void KScreenGL::Minimize() {
+    ShowWindow(_window, SW_MINIMIZE);
+}
+void KScreenGL::SetSoftwarePointer(bool on) {
+    _softwarePointer = on ? 1 : 0;
+}
 
 void KScreenGL::SetClipRect(int x1, int y1, int x2, int y2) {
     glScissor(x1, _height - y2, x2 - x1, y2 - y1);
     glEnable(GL_SCISSOR_TEST);
 }
 
-void KScreenGL::SetMessageHook(KMessageHook hook) { _messageHook = hook; }
-void KScreenGL::SetEventCallback(KEventCallback callback) { _eventCallback = callback; }
+void KScreenGL::SetMessageHook(KMessageHook hook) {
+    _messageHook = hook;
+}
+void KScreenGL::SetEventCallback(KEventCallback callback) {
+    _eventCallback = callback;
+}
 
 // Shown only for exactly 1: any other value hides the window.
-void KScreenGL::SetVisible(int visible) { ShowWindow(_window, visible == 1 ? SW_SHOW : SW_HIDE); }
+void KScreenGL::SetVisible(int visible) {
+    ShowWindow(_window, visible == 1 ? SW_SHOW : SW_HIDE);
+}
 
-bool KScreenGL::IsVisible() { return IsWindowVisible(_window) != 0; }
-bool KScreenGL::IsFullscreen() { return _fullscreen != 0; }
+bool KScreenGL::IsVisible() {
+    return IsWindowVisible(_window) != 0;
+}
+bool KScreenGL::IsFullscreen() {
+    return _fullscreen != 0;
+}
 
-void KScreenGL::DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b,
-                         float a, float screenHeight) {
+void KScreenGL::DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b, float a,
+                         float screenHeight) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);

@@ -20,7 +20,9 @@ uint32_t KScreenGL::s_lastFlipTime = 0;
 uint32_t KScreenGL::s_screenshotCounter = 0;
 char KScreenGL::s_screenshotName[64];
 
-void KScreenGL::ResetView() { SetWorldView(0, 0, 0, 1.0f, false); }
+void KScreenGL::ResetView() {
+    SetWorldView(0, 0, 0, 1.0f, false);
+}
 
 // One unit is one window pixel, origin at the bottom left. The view turns and
 // zooms about the window centre; the offset is in pixels, turned with it.
@@ -40,8 +42,7 @@ void KScreenGL::SetWorldView(float x, float y, float angle, float zoom, bool cle
     glRotatef(angle, 0, 0, 1);
     glScalef(zoom, zoom, 0);
     glTranslatef(-halfW, -halfH, 0);
-    if (zoom != 0)
-        glTranslatef(x / zoom, y / zoom, 0);
+    if (zoom != 0) glTranslatef(x / zoom, y / zoom, 0);
     glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, _width, _height);
     glEnable(GL_DITHER);
@@ -57,8 +58,7 @@ void KScreenGL::SetMaxFrameRate(int framesPerSecond) {
         return;
     }
     _frameDelay = -1;
-    if (_hasSwapControl && s_swapIntervalProc)
-        s_swapIntervalProc(0);
+    if (_hasSwapControl && s_swapIntervalProc) s_swapIntervalProc(0);
 }
 
 void KScreenGL::FlipBackBuffer(bool waitWhileInactive, bool resetViewAfter) {
@@ -67,13 +67,10 @@ void KScreenGL::FlipBackBuffer(bool waitWhileInactive, bool resetViewAfter) {
         KControls::DrawPointer();
     }
     const uint32_t start = KSystem::ClockNow();
-    if (_frameDelay >= 0 && _hasSwapControl && s_swapIntervalProc)
-        s_swapIntervalProc(1);
-    if (_fade < 1.0f)
-        DrawFade();
+    if (_frameDelay >= 0 && _hasSwapControl && s_swapIntervalProc) s_swapIntervalProc(1);
+    if (_fade < 1.0f) DrawFade();
     SwapBuffers(_deviceContext);
-    if (resetViewAfter)
-        ResetView();
+    if (resetViewAfter) ResetView();
     ProcessEvents();
 
     // A busy wait, to the millisecond; a frame that took longer does not wait.
@@ -102,8 +99,7 @@ void KScreenGL::WaitWhileInactive() {
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
-        if (got == -1)
-            return;
+        if (got == -1) return;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
@@ -112,8 +108,7 @@ void KScreenGL::WaitWhileInactive() {
 void KScreenGL::DrawFade() {
     ResetView();
     float alpha = 1.0f - _fade;
-    if (alpha < 0)
-        alpha = 0;
+    if (alpha < 0) alpha = 0;
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_RECTANGLE_ARB);
     glEnable(GL_BLEND);

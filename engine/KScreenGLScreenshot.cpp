@@ -14,10 +14,14 @@ namespace {
 // The image library code each screenshot format is saved as; 0 saves nothing.
 uint32_t ImageFormatOf(KScreenshotFormat format) {
     switch (format) {
-    case KScreenshotFormat::Bmp: return ImageFormat::BMP;
-    case KScreenshotFormat::Jpg: return ImageFormat::JPG;
-    case KScreenshotFormat::Tga: return ImageFormat::TGA;
-    case KScreenshotFormat::Png: return ImageFormat::PNG;
+    case KScreenshotFormat::Bmp:
+        return ImageFormat::BMP;
+    case KScreenshotFormat::Jpg:
+        return ImageFormat::JPG;
+    case KScreenshotFormat::Tga:
+        return ImageFormat::TGA;
+    case KScreenshotFormat::Png:
+        return ImageFormat::PNG;
     }
     return ImageFormat::Unknown;
 }
@@ -38,11 +42,9 @@ void ToOpaqueBgra(uint8_t* pixels, size_t count) {
 // first, as the library's pictures are stored) and saves them.
 bool SavePixels(const char* path, int width, int height, uint32_t imageFormat) {
     const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
-    if (bytes > RxImage::kMaxPixelBytes)
-        return false;
+    if (bytes > RxImage::kMaxPixelBytes) return false;
     uint8_t* pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
-    if (!pixels)
-        return false;
+    if (!pixels) return false;
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -50,8 +52,8 @@ bool SavePixels(const char* path, int width, int height, uint32_t imageFormat) {
     bool saved = false;
     if (imageFormat != ImageFormat::Unknown) {
         RxImage image(ImageFormat::Unknown);
-        saved = image.CreateFromArray(pixels, width, height, 32,
-                                      static_cast<uint32_t>(width) * 4, false) &&
+        saved = image.CreateFromArray(pixels, width, height, 32, static_cast<uint32_t>(width) * 4,
+                                      false) &&
                 image.Save(path, imageFormat);
     }
     std::free(pixels);
@@ -62,8 +64,7 @@ bool SavePixels(const char* path, int width, int height, uint32_t imageFormat) {
 
 // With a size given, the window's picture is first drawn scaled into the
 // bottom-left corner and that corner is saved; the frame is then put back.
-bool KScreenGL::SaveBackBuffer(const char* path, KScreenshotFormat format, int width,
-                               int height) {
+bool KScreenGL::SaveBackBuffer(const char* path, KScreenshotFormat format, int width, int height) {
     KGraphicGL frame;
     frame.GrabFromScreen(nullptr);
     const bool scaled = width > 0 && height > 0;
@@ -75,7 +76,6 @@ bool KScreenGL::SaveBackBuffer(const char* path, KScreenshotFormat format, int w
         height = _height;
     }
     const bool saved = path && SavePixels(path, width, height, ImageFormatOf(format));
-    if (scaled)
-        frame.BlitRect(0, 0, _width, _height, 0, 0, false, false);
+    if (scaled) frame.BlitRect(0, 0, _width, _height, 0, 0, false, false);
     return saved;
 }
