@@ -136,6 +136,18 @@ int paintedIn(const Picture& p, const Box& b, const Box* except = nullptr) {
     return n;
 }
 
+// Cells the game draws enlarged (the info bar up to 5.2 times, the hit cloud
+// 1.9 times and turned, the bats up to about 3 times, the banners growing to
+// nearly 3 times) keep at least two clear pixels inside every edge.
+TEST(Pictures, EnlargedCellsKeepAWiderMargin) {
+    for (int id : {14, 15, 19, 37, 38, 54}) {
+        const Cell& c = *findCell(id);
+        const Picture& p = sheet(c.sheet);
+        Box inner = {c.x1 + 2, c.y1 + 2, c.x2 - 2, c.y2 - 2};
+        EXPECT_EQ(paintedIn(p, clipped(c), &inner), 0) << "cell " << id << " " << c.name;
+    }
+}
+
 TEST(Pictures, OverlappingCellsKeepTheirSharedStripEmpty) {
     int pairs = 0;
     for (std::size_t i = 0; i < kCellCount; ++i)

@@ -250,11 +250,13 @@ void clock(cairo_t* cr, double, double) {
     fancyText(cr, "+10", cx - 12, cy + 3, 24, 11, st);
 }
 
-void puff(cairo_t* cr, double w, double h) {
-    double cx = w / 2, cy = h / 2 + 1;
+// Centred on the shot point, local (34, 34), and drawn up to 1.9 times
+// enlarged and turned: the burst keeps two clear pixels from every edge.
+void puff(cairo_t* cr, double w, double) {
+    const double cx = w / 2, cy = 34, outer = 28;
     // star burst
     for (int i = 0; i < 16; ++i) {
-        double a = i * M_PI / 8 + 0.2, r = (i & 1) ? 18 : 31;
+        double a = i * M_PI / 8 + 0.2, r = (i & 1) ? 16.5 : outer;
         double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
         if (i == 0)
             cairo_move_to(cr, x, y);
@@ -262,7 +264,7 @@ void puff(cairo_t* cr, double w, double h) {
             cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 2, cx, cy, 31);
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 2, cx, cy, outer);
     cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.9, 1);
     cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 0.85, 0.4, 0.9);
     cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.6, 0.2, 0.0);

@@ -206,8 +206,10 @@ void menuTitle(cairo_t* cr, double w, double h) {
     cairo_new_path(cr);
 }
 
+// Drawn four to five times enlarged: two clear pixels all round, so the
+// linear filter's ramp at the edge stays inside the cell.
 void infoBar(cairo_t* cr, double w, double h) {
-    roundRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
+    roundRect(cr, 2.5, 2.5, w - 5, h - 5, (h - 5) / 2);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 2, 0, h - 2);
     cairo_pattern_add_color_stop_rgba(p, 0, 0.10, 0.07, 0.25, 0.85);
     cairo_pattern_add_color_stop_rgba(p, 1, 0.03, 0.02, 0.10, 0.95);
