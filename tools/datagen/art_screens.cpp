@@ -76,8 +76,10 @@ void drawSwitch(cairo_t* cr, double w, double h, const char* text, Rgb lamp) {
     st.lineWidth = 2.6;
     st.shadow = 1.2;
     st.font = Font::CondensedBold;
-    double tx = cx + r + 5;
-    fancyText(cr, text, tx, y + 3, x + bw - bh * 0.3 - tx, bh - 5, st, 40);
+    // The short MUSIC pill would squeeze its word: the word may run further
+    // into the round end there (the letters stay far below its curve).
+    double tx = cx + r + 5, endInset = std::min(bh * 0.3, bw * 0.09);
+    fancyText(cr, text, tx, y + 3, x + bw - endInset - tx, bh - 5, st, 40);
 }
 
 namespace {
