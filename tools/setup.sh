@@ -28,7 +28,7 @@ packages=(
   googletest clang libclang-rt-14-dev
   libpng-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev libopenjp2-7-dev
   libogg-dev libvorbis-dev libmpg123-dev
-  libcairo2-dev fonts-dejavu-core espeak-ng vorbis-tools sox
+  libcairo2-dev fonts-dejavu-core fonts-dejavu-extra espeak-ng vorbis-tools sox
   imagemagick pngcheck netpbm
 )
 

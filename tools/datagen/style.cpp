@@ -24,12 +24,17 @@ Rgb shade(Rgb c, double f) {
 
 namespace {
 
-const char* const kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+// The faces in the order of the Font enum, with the Debian package that
+// holds each (the condensed face is not in the core package).
+const struct {
+    const char* file;
+    const char* package;
+} kFontFiles[] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "fonts-dejavu-core"},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf", "fonts-dejavu-extra"},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", "fonts-dejavu-core"},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf", "fonts-dejavu-core"},
 };
 constexpr int kFontCount = 5;
 
@@ -46,9 +51,9 @@ cairo_font_face_t* fontFace(Font f) {
         std::fprintf(stderr, "datagen: cannot start FreeType\n");
         std::exit(2);
     }
-    if (FT_New_Face(g_ft, kFontFiles[i], 0, &g_faces[i]) != 0) {
-        std::fprintf(stderr, "datagen: missing font %s (package fonts-dejavu-core)\n",
-                     kFontFiles[i]);
+    if (FT_New_Face(g_ft, kFontFiles[i].file, 0, &g_faces[i]) != 0) {
+        std::fprintf(stderr, "datagen: missing font %s (package %s)\n", kFontFiles[i].file,
+                     kFontFiles[i].package);
         std::exit(2);
     }
     g_cairoFaces[i] = cairo_ft_font_face_create_for_ft_face(g_faces[i], 0);
