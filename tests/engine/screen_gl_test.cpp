@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/KControls.h"
@@ -653,6 +655,47 @@ TEST_F(ScreenshotTest, UnknownFormatWritesNothing) {
     const std::string path = tempFile("qw_shot_unknown.img");
     EXPECT_FALSE(screen->SaveBackBuffer(path.c_str(), static_cast<KScreenshotFormat>(7), 0, 0));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+}
+
+void sendKey(WORD virtualKey, bool down) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, 0));
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof(input));
+}
+
+// Presses Left Shift, lets it go after a while from another thread (the
+// screenshot waits for it without handling messages) and processes events.
+void shiftPressDuring(KScreenGL* screen) {
+    sendKey(VK_LSHIFT, true);
+    std::thread releaser([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        sendKey(VK_LSHIFT, false);
+    });
+    screen->ProcessEvents();
+    releaser.join();
+}
+
+TEST_F(ScreenshotTest, ShiftWithF12TakesOneShotPerShiftPress) {
+    drawScene();
+    KScreenGL::s_screenshotCounter = 0;
+    sendKey(VK_F12, true);
+    shiftPressDuring(screen);
+    EXPECT_EQ(1u, KScreenGL::s_screenshotCounter);
+    EXPECT_STREQ("screenshot1.tga", KScreenGL::s_screenshotName);
+    EXPECT_FALSE(KControls::IsKeyDown(KKeyId::LeftShift)); // it waited for the release
+
+    screen->ProcessEvents(); // F12 still held, Shift up: no shot
+    EXPECT_EQ(1u, KScreenGL::s_screenshotCounter);
+
+    shiftPressDuring(screen);
+    EXPECT_EQ(2u, KScreenGL::s_screenshotCounter);
+    EXPECT_STREQ("screenshot2.tga", KScreenGL::s_screenshotName);
+    sendKey(VK_F12, false);
+    DeleteFileA(KSystem::MakeFilePath("screenshot1.tga"));
+    DeleteFileA(KSystem::MakeFilePath("screenshot2.tga"));
 }
 
 } // namespace
