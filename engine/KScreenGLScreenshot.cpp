@@ -1,12 +1,13 @@
 // KScreenGL::SaveBackBuffer: writes the back buffer (optionally scaled down
 // to a smaller picture) to a picture file through the image library.
+#include "engine/KScreenGL.h"
+
 #include <GL/gl.h>
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "engine/KGraphicGL.h"
-#include "engine/KScreenGL.h"
 #include "imagelib/RxImage.h"
 
 namespace {
@@ -63,19 +64,16 @@ bool SavePixels(const char* path, int width, int height, uint32_t imageFormat) {
 } // namespace
 
 // With a size given, the window's picture is first drawn scaled into the
-// bottom-left corner and that corner is saved; the frame is then put back.
+// bottom-left corner and that corner is saved; the frame is then put back
+// as it was. Only that path needs a copy of the frame.
 bool KScreenGL::SaveBackBuffer(const char* path, KScreenshotFormat format, int width, int height) {
+    const uint32_t imageFormat = ImageFormatOf(format);
+    if (width <= 0 || height <= 0) return path && SavePixels(path, _width, _height, imageFormat);
     KGraphicGL frame;
-    frame.GrabFromScreen(nullptr);
-    const bool scaled = width > 0 && height > 0;
-    if (scaled) {
-        frame.StretchBlit(0, 0, _width, _height, 0, static_cast<float>(_height - height),
-                          static_cast<float>(width), _height, 1.0f, 0, false, false, 0, 0);
-    } else {
-        width = _width;
-        height = _height;
-    }
-    const bool saved = path && SavePixels(path, width, height, ImageFormatOf(format));
-    if (scaled) frame.BlitRect(0, 0, _width, _height, 0, 0, false, false);
+    if (!frame.GrabFromScreen(nullptr)) return false;
+    frame.StretchBlit(0, 0, _width, _height, 0, static_cast<float>(_height - height),
+                      static_cast<float>(width), _height, 1.0f, 0, false, false, 0, 0);
+    const bool saved = path && SavePixels(path, width, height, imageFormat);
+    frame.BlitRect(0, 0, _width, _height, 0, 0, false, false);
     return saved;
 }
