@@ -123,6 +123,9 @@ class KGraphicGL : public KGraphic {
     void DrawAtPosition();
     void DrawFilledRectF(float x1, float y1, float x2, float y2, float r, float g, float b,
                          float a);
+    void blitAlphaFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
+                     float zoom, float alpha, bool flipX, bool flipY, float cx, float cy,
+                     bool whole);
     void startBlend();
     void setBlitColor(float alpha);
     bool grab(bool backBuffer, KGrabPixelFunc perPixel, bool useKey);

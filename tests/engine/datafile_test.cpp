@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -233,3 +234,29 @@ TEST(TarArchive, CorruptArchivesFailCleanly) {
         }
     }
 }
+
+#ifndef _WIN32
+// An archive made now by the system's tar (GNU format, a member name in
+// capitals, a member of exactly one block followed by another member).
+TEST_F(ArchiveTest, ArchiveMadeByTarNow) {
+    const std::string dir = testing::TempDir() + "qw-tar-now";
+    const std::string tarPath = testing::TempDir() + "qw-tar-now.tar";
+    std::string block(512, 'b'), tail = "tail member\n";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/Sub'").c_str()), 0);
+    std::ofstream(dir + "/Sub/BLOCK.BIN", std::ios::binary) << block;
+    std::ofstream(dir + "/tail.txt", std::ios::binary) << tail;
+    const std::string command = "tar --format=gnu -C '" + dir + "' -cf '" + tarPath +
+                                "' Sub/BLOCK.BIN tail.txt 2>/dev/null";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no tar on this host";
+
+    ASSERT_EQ(KDataFile::MountArchive(tarPath.c_str()), 0);
+    KDataFile first;
+    ASSERT_EQ(first.Open("sub\\block.bin", 1000), 0);
+    EXPECT_EQ(contentOf(first), block);
+    char extra = 0;
+    EXPECT_EQ(first.Read(&extra, 1), 106); // the next header stays unread
+    KDataFile second;
+    ASSERT_EQ(second.Open("TAIL.TXT", 1000), 0);
+    EXPECT_EQ(contentOf(second), tail);
+}
+#endif

@@ -1,0 +1,50 @@
+// KFactory: objects of the renderer in use. The Direct3D 7 window and
+// picture, and the batches and meshes of both renderers, are not part of
+// this build yet: their requests answer null.
+#include "engine/KFactory.h"
+
+#include "engine/KGraphicGL.h"
+#include "engine/KScreenGL.h"
+#include "engine/KSystem.h"
+
+uint32_t KFactory::s_renderer = 0;
+
+namespace {
+const uint32_t kDirect3D = (uint32_t)KRenderer::Direct3D7;
+const uint32_t kOpenGL = (uint32_t)KRenderer::OpenGL;
+} // namespace
+
+KScreen* KFactory::CreateScreen(KRenderer renderer, bool wantDepth) {
+    s_renderer = (uint32_t)renderer;
+    KSystem::Init();
+    if (s_renderer == kDirect3D) return nullptr;
+    return new KScreenGL(wantDepth);
+}
+
+KGraphic* KFactory::CreateGraphic() {
+    if (s_renderer == kDirect3D) return nullptr;
+    return new KGraphicGL();
+}
+
+KGraphic* KFactory::CreateGraphicAndLoad(const char* name) {
+    if (s_renderer != kOpenGL) return nullptr;
+    KGraphic* graphic = new KGraphicGL();
+    graphic->LoadPicture(name, true, true);
+    return graphic;
+}
+
+KBatch* KFactory::CreateBatch() {
+    return nullptr;
+}
+
+KMesh* KFactory::CreateMesh() {
+    return nullptr;
+}
+
+void KFactory::DestroyGraphic(KGraphic* graphic) {
+    delete graphic;
+}
+
+void KFactory::DestroyScreen(KScreen* screen) {
+    delete screen;
+}

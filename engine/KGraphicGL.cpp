@@ -1,0 +1,293 @@
+// KGraphicGL: construction, loading pictures into textures (files, memory,
+// alpha pairs, pixel arrays), texture parameters and binding.
+#include "engine/KGraphicGL.h"
+
+#include <windows.h>
+
+#include <GL/gl.h>
+
+#include "engine/KPictureLoad.h"
+#include "engine/KSystem.h"
+#include "imagelib/RxImage.h"
+
+#ifndef GL_CLAMP
+#define GL_CLAMP 0x2900
+#endif
+
+int16_t KGraphicGL::s_screenWidth = 0;
+int16_t KGraphicGL::s_screenHeight = 0;
+int16_t KGraphicGL::s_screenDepth = 0;
+int32_t KGraphicGL::s_boundTexture = -1;
+uint8_t KGraphicGL::s_useTextureRectangle = 1;
+
+namespace {
+
+// A decoded image read pixel by pixel for the texel conversion.
+class ImageSource : public KPixelSource {
+  public:
+    explicit ImageSource(const RxImage& image) : _image(image) {}
+    KPixel Pixel(int32_t x, int32_t yFromBottom, bool withAlpha) const override {
+        const RGBQUAD c = _image.GetPixelColor(x, yFromBottom, withAlpha);
+        return {c.rgbRed, c.rgbGreen, c.rgbBlue, c.rgbReserved};
+    }
+
+  private:
+    const RxImage& _image;
+};
+
+bool isEmpty(const RxImage* image) {
+    return !image || image->GetWidth() < 1 || image->GetHeight() < 1;
+}
+
+GLint internalFormatFor(bool trueColor, bool alpha) {
+    if (alpha) return trueColor ? GL_RGBA8 : GL_RGBA;
+    return trueColor ? GL_RGB8 : GL_RGB;
+}
+
+} // namespace
+
+KGraphicGL::KGraphicGL() : _target(GL_TEXTURE_2D) {
+    if (s_screenWidth == 0)
+        KSystem::ShowMessageBox("Screen Dimensions not specified, you will not see anything",
+                                "KGraphicGL::SetScreenSize Not Called!");
+    SetAlphaMode(KBlendMode::Normal);
+    s_useTextureRectangle = 0;
+}
+
+KGraphicGL::~KGraphicGL() {
+    FreePicture();
+}
+
+RxImage* KGraphicGL::LoadImageFile(const char* name) {
+    // A private lower-case copy: the caller's text may be read-only.
+    const std::string lower = KPictureLoad::LowerCase(name);
+    const uint32_t format = KPictureLoad::FormatForName(lower.c_str(), true);
+    std::vector<uint8_t> bytes;
+    if (format == 0 || !KPictureLoad::ReadWholeFile(lower.c_str(), bytes)) return nullptr;
+    return new RxImage(bytes.data(), (uint32_t)bytes.size(), format);
+}
+
+RxImage* KGraphicGL::LoadImageMemory(const char* name, const unsigned char* data, uint32_t size) {
+    if (!data) return nullptr;
+    const uint32_t format = KPictureLoad::FormatForName(name, false);
+    if (format == 0) return nullptr;
+    return new RxImage(data, size, format);
+}
+
+// Makes a side x side zeroed texel buffer for a picture of this size.
+bool KGraphicGL::beginTexture(int32_t width, int32_t height) {
+    const uint32_t side = KPictureLoad::TextureSide(width, height);
+    if (side == 0) return false;
+    _target = GL_TEXTURE_2D;
+    _textureWidth = _textureHeight = (float)side;
+    s_useTextureRectangle = 0;
+    _pixels.assign((size_t)side * side * 4, 0);
+    return true;
+}
+
+// Generates, binds (texturing switched on: a primitive may have left it off)
+// and fills the texture from _pixels, then drops the buffer.
+void KGraphicGL::uploadTexels(int32_t internalFormat) {
+    const GLsizei side = (GLsizei)_textureWidth;
+    glGenTextures(1, &_texture);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(_target);
+    glBindTexture(_target, _texture);
+    s_boundTexture = (int32_t)_texture;
+    glTexImage2D(_target, 0, internalFormat, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 _pixels.data());
+    std::vector<uint8_t>().swap(_pixels);
+}
+
+void KGraphicGL::applyFilterAndWrap(bool repeat) {
+    SetTextureQuality(false);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP;
+    glTexParameteri(_target, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(_target, GL_TEXTURE_WRAP_T, wrap);
+}
+
+// Takes the image over: builds the texture from it and deletes it. An image
+// without pixels (a failed decode) leaves the picture empty.
+bool KGraphicGL::loadFromImage(RxImage* image, int16_t keyX, int16_t keyY, bool trueColor,
+                               bool alpha) {
+    if (isEmpty(image) || !beginTexture(image->GetWidth(), image->GetHeight())) {
+        delete image;
+        return false;
+    }
+    const int32_t width = image->GetWidth(), height = image->GetHeight();
+    const bool hasAlpha = image->GetColorType() == 4;
+    _width = (float)width;
+    _height = (float)height;
+    _posX = _posY = 0;
+    glLoadIdentity();
+    glFlush();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (keyX >= 0 && keyY >= 0) {
+        const RGBQUAD c = image->GetPixelColor(keyX, height - 1 - keyY, true);
+        SetColorKey(true, c.rgbRed, c.rgbGreen, c.rgbBlue);
+    }
+    const KColorKey key = {_colorKeyOn != 0, _colorKeyR, _colorKeyG, _colorKeyB};
+    KPictureLoad::ImageToTexels(ImageSource(*image), width, height, hasAlpha, key, alpha,
+                                (uint32_t)_textureWidth, _pixels.data());
+    delete image;
+    glLoadIdentity();
+    uploadTexels(internalFormatFor(trueColor, alpha));
+    applyFilterAndWrap(_wrapRepeat != 0);
+    return true;
+}
+
+bool KGraphicGL::LoadPicture(const char* name, bool trueColor, bool alpha) {
+    const int16_t keyX = _colorKeyX, keyY = _colorKeyY;
+    FreePicture();
+    return loadFromImage(LoadImageFile(name), keyX, keyY, trueColor, alpha);
+}
+
+bool KGraphicGL::LoadPictureRectangle(const char* name, bool trueColor, bool alpha) {
+    FreePicture();
+    return loadFromImage(LoadImageFile(name), -1, -1, trueColor, alpha);
+}
+
+bool KGraphicGL::LoadPictureColorKeyAt(const char* name, int16_t x, int16_t y) {
+    _colorKeyX = x;
+    _colorKeyY = y;
+    return LoadPicture(name, true, true);
+}
+
+// Keys at the point only when it was given by LoadPictureFromMemoryColorKeyAt
+// (every load resets the point).
+bool KGraphicGL::LoadPictureFromMemory(const char* name, const unsigned char* data, uint32_t size,
+                                       bool trueColor, bool alpha) {
+    const int16_t keyX = _colorKeyX, keyY = _colorKeyY;
+    FreePicture();
+    return loadFromImage(LoadImageMemory(name, data, size), keyX, keyY, trueColor, alpha);
+}
+
+bool KGraphicGL::LoadPictureFromMemoryColorKeyAt(const char* name, const unsigned char* data,
+                                                 uint32_t size, int16_t x, int16_t y) {
+    _colorKeyX = x;
+    _colorKeyY = y;
+    return LoadPictureFromMemory(name, data, size, true, true);
+}
+
+bool KGraphicGL::LoadPictureWithAlpha(const char* colourFile, const char* alphaFile,
+                                      bool trueColor) {
+    FreePicture();
+    RxImage* colour = LoadImageFile(colourFile);
+    RxImage* alpha = LoadImageFile(alphaFile);
+    if (isEmpty(colour) || isEmpty(alpha) ||
+        !beginTexture(colour->GetWidth(), colour->GetHeight())) {
+        delete colour;
+        delete alpha;
+        return false;
+    }
+    _width = (float)colour->GetWidth();
+    _height = (float)colour->GetHeight();
+    _posX = _posY = 0;
+    glLoadIdentity();
+    glFlush();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const KColorKey key = {_colorKeyOn != 0, _colorKeyR, _colorKeyG, _colorKeyB};
+    KPictureLoad::ImagesWithAlphaToTexels(ImageSource(*colour), ImageSource(*alpha),
+                                          colour->GetWidth(), colour->GetHeight(), key,
+                                          (uint32_t)_textureWidth, _pixels.data());
+    delete colour;
+    delete alpha;
+    glLoadIdentity();
+    uploadTexels(trueColor ? GL_RGBA8 : GL_RGBA);
+    applyFilterAndWrap(_wrapRepeat != 0);
+    return true;
+}
+
+bool KGraphicGL::MakePictureFromArray(uint32_t* pixels, int width, int height, uint8_t format) {
+    if (!pixels || width < 1 || height < 1) return false;
+    if (KPictureLoad::TextureSide(width, height) == 0) return false;
+    releaseTexture(); // the colour key and its point stay
+    beginTexture(width, height);
+    const KColorKey key = {_colorKeyOn != 0, _colorKeyR, _colorKeyG, _colorKeyB};
+    KPictureLoad::ArrayToTexels(pixels, width, height, key, (uint32_t)_textureWidth,
+                                _pixels.data());
+    _sourceArray = pixels;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    _width = (float)width;
+    _height = (float)height;
+    _arrayFormat = format;
+    uploadTexels(format == 1 ? GL_RGBA8 : GL_RGBA);
+    applyFilterAndWrap(false);
+    return true;
+}
+
+void KGraphicGL::UpdatePictureFromArray() {
+    if (!_sourceArray) return;
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(_target);
+    BindTexture();
+    glTexSubImage2D(_target, 0, 0, 0, (GLsizei)_width, (GLsizei)_height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    _sourceArray);
+}
+
+// The caller's array goes too: a later UpdatePictureFromArray must not read
+// the old array at the size of a newer picture.
+void KGraphicGL::releaseTexture() {
+    std::vector<uint8_t>().swap(_pixels);
+    _sourceArray = nullptr;
+    if (_width > 0) {
+        glDeleteTextures(1, &_texture);
+        if (s_boundTexture == (int32_t)_texture) s_boundTexture = -1;
+        _width = _height = 0;
+    }
+}
+
+void KGraphicGL::FreePicture() {
+    _colorKeyX = _colorKeyY = -1;
+    releaseTexture();
+}
+
+void KGraphicGL::SetTextureQuality(bool linear) {
+    BindTexture();
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+void KGraphicGL::SetTextureWrap(bool repeat) {
+    _wrapRepeat = repeat;
+    BindTexture();
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP;
+    glTexParameteri(_target, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(_target, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void KGraphicGL::SetColorKey(bool on, uint8_t r, uint8_t g, uint8_t b) {
+    _colorKeyOn = on;
+    _colorKeyR = r;
+    _colorKeyG = g;
+    _colorKeyB = b;
+}
+
+void KGraphicGL::BindTexture() {
+    if (s_boundTexture == (int32_t)_texture) return;
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(_target, _texture);
+    s_boundTexture = (int32_t)_texture;
+}
+
+void KGraphicGL::BindTextureRepeat() {
+    glEnable(GL_TEXTURE_2D);
+    BindTexture();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void KGraphicGL::SetUseTextureRectangle(bool) {
+    s_useTextureRectangle = 0;
+}
+
+void KGraphicGL::SetScale(float sx, float sy) {
+    _scaleX = sx;
+    _scaleY = sy;
+}
+
+void KGraphicGL::Finish() {
+    glFinish();
+}

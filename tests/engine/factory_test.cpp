@@ -1,0 +1,65 @@
+// The factories under Wine: the renderer number picks the implementation.
+#include "engine/KFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/KGraphicGL.h"
+#include "engine/KScreenGL.h"
+#include "engine/KSystem.h"
+
+namespace {
+int g_messageBoxes = 0;
+void countMessageBox(const char*, const char*) {
+    g_messageBoxes++;
+}
+} // namespace
+
+TEST(Factory, RendererChoosesTheImplementation) {
+    const uint32_t savedRenderer = KFactory::s_renderer;
+    const KMessageBoxHandler savedHandler = KSystem::s_messageBoxHandler;
+    KSystem::s_messageBoxHandler = countMessageBox;
+
+    KScreen* screen = KFactory::CreateScreen(KRenderer::OpenGL, false);
+    EXPECT_EQ(KFactory::s_renderer, 2u);
+    ASSERT_NE(dynamic_cast<KScreenGL*>(screen), nullptr);
+    ASSERT_TRUE(screen->CreateGameWindow(320, 480, 32, true, "factory"));
+
+    KGraphic* graphic = KFactory::CreateGraphic();
+    EXPECT_NE(dynamic_cast<KGraphicGL*>(graphic), nullptr);
+    KFactory::DestroyGraphic(graphic);
+    KFactory::DestroyGraphic(nullptr);
+
+    const std::string name = std::string(QW_FIXTURES) + "/engine/rgba.png";
+    graphic = KFactory::CreateGraphicAndLoad(name.c_str());
+    ASSERT_NE(dynamic_cast<KGraphicGL*>(graphic), nullptr);
+    EXPECT_EQ(graphic->GetWidth(), 5);
+    KFactory::DestroyGraphic(graphic);
+    graphic = KFactory::CreateGraphicAndLoad("missing.png"); // made whatever the load says
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->GetWidth(), 0);
+    KFactory::DestroyGraphic(graphic);
+
+    // Any renderer other than 0 is OpenGL for pictures, but only 0 and 2 for
+    // CreateGraphicAndLoad; batches and meshes are not built yet.
+    KFactory::s_renderer = 1;
+    graphic = KFactory::CreateGraphic();
+    EXPECT_NE(dynamic_cast<KGraphicGL*>(graphic), nullptr);
+    KFactory::DestroyGraphic(graphic);
+    EXPECT_EQ(KFactory::CreateGraphicAndLoad(name.c_str()), nullptr);
+    EXPECT_EQ(KFactory::CreateBatch(), nullptr);
+    EXPECT_EQ(KFactory::CreateMesh(), nullptr);
+
+    // Renderer 0 (Direct3D 7) has no implementation in this build.
+    KFactory::s_renderer = 0;
+    EXPECT_EQ(KFactory::CreateGraphic(), nullptr);
+    EXPECT_EQ(KFactory::CreateGraphicAndLoad(name.c_str()), nullptr);
+    EXPECT_EQ(g_messageBoxes, 0); // the window set the screen size first
+
+    screen->Terminate();
+    KFactory::DestroyScreen(screen);
+    KFactory::DestroyScreen(nullptr);
+    KFactory::s_renderer = savedRenderer;
+    KSystem::s_messageBoxHandler = savedHandler;
+}
