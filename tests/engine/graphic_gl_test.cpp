@@ -250,6 +250,35 @@ TEST_F(GraphicTest, ArrayPicturesReplaceTheirTexture) {
     EXPECT_TRUE(same(texel(readTexels(picture), 4, 0, 0), {9, 8, 7, 6}));
 }
 
+namespace {
+GLint textureParameter(KGraphicGL& picture, GLenum name) {
+    glBindTexture(GL_TEXTURE_2D, picture.GetTextureName());
+    KGraphicGL::s_boundTexture = (int32_t)picture.GetTextureName();
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    return value;
+}
+} // namespace
+
+TEST_F(GraphicTest, FilteringAndWrapping) {
+    const GLint clamp = 0x2900; // GL_CLAMP
+    KGraphicGL picture;
+    picture.SetTextureWrap(true); // kept for the next load
+    ASSERT_TRUE(picture.LoadPicture((kDir + "rgba.png").c_str(), true, true));
+    EXPECT_EQ(textureParameter(picture, GL_TEXTURE_WRAP_S), GL_REPEAT);
+    EXPECT_EQ(textureParameter(picture, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    picture.SetTextureQuality(true);
+    EXPECT_EQ(textureParameter(picture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    picture.SetTextureWrap(false);
+    EXPECT_EQ(textureParameter(picture, GL_TEXTURE_WRAP_T), clamp);
+    picture.BindTextureRepeat();
+    EXPECT_EQ(textureParameter(picture, GL_TEXTURE_WRAP_T), GL_REPEAT);
+    // Pictures from arrays always clamp.
+    picture.SetTextureWrap(true);
+    ASSERT_TRUE(picture.MakePictureFromArray(_quad.data(), 16, 16, 1));
+    EXPECT_EQ(textureParameter(picture, GL_TEXTURE_WRAP_S), clamp);
+}
+
 TEST_F(GraphicTest, PictureBeforeTheScreenSizeWarns) {
     const int16_t width = KGraphicGL::s_screenWidth;
     KGraphicGL::s_screenWidth = 0;
@@ -488,6 +517,10 @@ TEST_F(GraphicTest, GrabbedScreenDrawsBack) {
     EXPECT_EQ(grab.GetWidth(), kWidth);
     EXPECT_EQ(grab.GetHeight(), kHeight);
     EXPECT_EQ(grab.GetTextureWidth(), 512);
+    const std::vector<uint8_t> t = readTexels(grab);
+    EXPECT_TRUE(same(texel(t, 512, 2, 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(same(texel(t, 512, 400, 10), {0, 0, 0, 0})); // beyond the screen: cleared
+    EXPECT_TRUE(same(texel(t, 512, 10, 500), {0, 0, 0, 0}));
     const GLuint first = grab.GetTextureName();
 
     ASSERT_TRUE(grab.GrabFromScreen(invertRedAtTopLeft));
