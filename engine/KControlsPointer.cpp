@@ -5,8 +5,10 @@
 #include "engine/KFactory.h"
 #include "engine/KGraphic.h"
 
+// A renderer that makes no pictures leaves the pointer undrawn.
 void KControls::CreatePointer() {
     s_pointerPicture = KFactory::CreateGraphic();
+    if (!s_pointerPicture) return;
     s_pointerPicture->MakePictureFromArray(s_pointerImage->pixels,
                                            static_cast<int>(s_pointerImage->width),
                                            static_cast<int>(s_pointerImage->height), 0);
@@ -20,6 +22,7 @@ void KControls::FreePointer() {
 // The hot spot is the top-left pixel; only the top-left 16 x 16 is drawn.
 void KControls::DrawPointer() {
     if (!s_pointerPicture) CreatePointer();
+    if (!s_pointerPicture) return;
     s_pointerPicture->BlitAlphaRect(0, 0, kPointerSize, kPointerSize, GetMouseX(), GetMouseY(),
                                     false, false);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/KControls.h"
+#include "engine/KFactory.h"
 #include "engine/KGraphicGL.h"
 #include "engine/KSystem.h"
 #include "imagelib/RxImage.h"
@@ -696,6 +697,80 @@ TEST_F(ScreenshotTest, ShiftWithF12TakesOneShotPerShiftPress) {
     sendKey(VK_F12, false);
     DeleteFileA(KSystem::MakeFilePath("screenshot1.tga"));
     DeleteFileA(KSystem::MakeFilePath("screenshot2.tga"));
+}
+
+// ---- what the flip draws -----------------------------------------------------------
+
+// The frame as shown. Mesa's software swap copies the back buffer out and
+// leaves it as it was, so after a flip it still holds the shown frame.
+Rgb shownPixel(int x, int y) {
+    return backPixel(x, y);
+}
+
+struct FadeCase {
+    float fade;
+    int grey; // the white frame after the fade overlay
+};
+
+class FadeTest : public ScreenGLTest, public ::testing::WithParamInterface<FadeCase> {};
+
+TEST_P(FadeTest, DarkensTheShownFrame) {
+    screen->SetClearColor(1, 1, 1, 1);
+    screen->SetWorldView(0, 0, 0, 1, true);
+    screen->SetFade(GetParam().fade);
+    KGraphicGL::s_boundTexture = 5;
+    screen->FlipBackBuffer(false, false);
+    const Rgb shown = shownPixel(160, 240);
+    EXPECT_NEAR(GetParam().grey, shown.r, 2);
+    EXPECT_NEAR(GetParam().grey, shown.b, 2);
+    if (GetParam().fade < 1.0f) {
+        EXPECT_EQ(-1, KGraphicGL::s_boundTexture); // texturing was switched off
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fades, FadeTest,
+                         ::testing::Values(FadeCase{1.0f, 255}, FadeCase{0.5f, 128},
+                                           FadeCase{0.0f, 0}, FadeCase{-1.0f, 0},
+                                           FadeCase{2.0f, 255}));
+
+TEST_F(ScreenGLTest, SoftwarePointerDrawnAtTheMouse) {
+    screen->SetClearColor(0, 0, 1, 1);
+    screen->SetWorldView(0, 0, 0, 1, true);
+    POINT at = {100, 100};
+    ClientToScreen(window, &at);
+    SetCursorPos(at.x, at.y);
+    screen->SetSoftwarePointer(true);
+    const uint32_t renderer = KFactory::s_renderer;
+    KFactory::s_renderer = 0; // a renderer without OpenGL pictures: no pointer, no crash
+    screen->FlipBackBuffer(false, false);
+    EXPECT_EQ(nullptr, KControls::s_pointerPicture);
+    KFactory::s_renderer = static_cast<uint32_t>(KRenderer::OpenGL);
+    screen->SetWorldView(0, 0, 0, 1, true);
+    screen->FlipBackBuffer(false, false);
+    screen->SetSoftwarePointer(false);
+    KFactory::s_renderer = renderer;
+    // The arrow's top-left pixel is its hot spot: white outline, black inside.
+    const Rgb tip = shownPixel(100, kHeight - 1 - 100);
+    const Rgb inside = shownPixel(101, kHeight - 1 - 102);
+    const Rgb beside = shownPixel(110, kHeight - 1 - 100);
+    EXPECT_EQ(255, tip.r);
+    EXPECT_EQ(255, tip.g);
+    EXPECT_EQ(0, inside.r);
+    EXPECT_EQ(0, inside.b);
+    EXPECT_EQ(255, beside.b);
+    EXPECT_EQ(0, beside.r);
+}
+
+TEST_F(ScreenGLTest, DrawLineFlipsY) {
+    screen->SetClearColor(0, 0, 0, 1);
+    screen->SetWorldView(0, 0, 0, 1, true);
+    KScreenGL::DrawLine(10, 20.5f, 100, 20.5f, 1, 0, 0, 1, kHeight);
+    EXPECT_TRUE(isRed(50, kHeight - 21));
+    EXPECT_FALSE(isRed(50, 20));
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(1.0f, colour[1]); // colour back to white
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
 } // namespace
