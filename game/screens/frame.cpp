@@ -1,0 +1,28 @@
+// The frame function: clock, quit tests, sound-start period, clearing, the
+// scenery scroll, the current screen's blocks, F1 screenshots, the flip and
+// one more window message.
+#include "game/screens/frame.h"
+
+#include "engine/KControls.h"
+#include "engine/KScreen.h"
+#include "game/play/screenshot.h"
+#include "game/screens/clockupdate.h"
+#include "game/screens/screenstate.h"
+#include "game/screens/sound.h"
+#include "game/screens/startup.h"
+
+bool gameFrame() {
+    updateGameClock();
+    if (!g_window) return false;
+    if (g_window->IsQuitRequested()) return false;
+    renewSoundPeriod();
+    g_window->SetClearColor(0, 0, 0, 1);
+    g_window->SetWorldView(0, 0, 0, g_screenScale, true);
+    scrollScenery();
+    runScreenBlocks(kScreenBlocks, kScreenBlockEntries);
+    // Held F1 writes one file per frame.
+    if (KControls::IsKeyDown(KKeyId::F1)) takeScreenshot(g_window);
+    g_window->FlipBackBuffer(true, true);
+    g_window->ProcessEvents();
+    return !g_window->IsQuitRequested();
+}

@@ -1,0 +1,71 @@
+// One frame of a running game, in its fixed order: item chances, speed
+// growth, movement, scenery with the targets between its layers, lamp
+// lights, items and particles, firing, score labels, the heads-up display,
+// the back button, the clocks, the item timers and the sight.
+#include "game/screens/playscreen.h"
+
+#include "engine/KControls.h"
+#include "game/play/hud.h"
+#include "game/play/particles.h"
+#include "game/play/items.h"
+#include "game/play/shot.h"
+#include "game/play/targets.h"
+#include "game/screens/playrules.h"
+#include "game/screens/scenery.h"
+#include "game/screens/screenstate.h"
+#include "game/screens/screensteps.h"
+#include "game/screens/sound.h"
+
+namespace {
+
+const PlayActions kProgramActions = {shootAt, playSample, stopMusic, playMusic};
+
+void drawHud() {
+    drawPlayBars(true);
+    drawHudScore(313, 12, g_score);
+    drawHudBullets(28, 12, g_bulletsLeft);
+    drawHudLetters();
+}
+
+// The back button acts on the press, after the press went through firing.
+void backButton() {
+    if (!KControls::IsLeftButtonDown()) return;
+    sampleMouse();
+    if (onBackButton(g_mouseX, g_mouseY)) leaveToMenu(kProgramActions);
+}
+
+// The sight, with the pointer put back 4 pixels inside the window; the sight
+// shows where the pointer was before the move.
+void sightInsideWindow() {
+    const float fx = static_cast<float>(KControls::GetMouseX()) / g_screenScale;
+    const float fy = static_cast<float>(KControls::GetMouseY()) / g_screenScale;
+    if (pointerOutsidePicture(fx, fy))
+        KControls::ShowCursor();
+    else
+        KControls::HideCursor();
+    PointerMove moves[4];
+    const int count = pointerMovesInside(fx, fy, g_screenScale, moves);
+    for (int i = 0; i < count; ++i)
+        KControls::SetMousePosition(moves[i].x, moves[i].y);
+    drawSightAt(fx, fy);
+}
+
+} // namespace
+
+void runPlayScreen() {
+    rollItemChances(kPlayItemSpawners);
+    growTargetSpeeds();
+    moveTargets();
+    drawScenery(SceneryTargets::All);
+    drawLampLights();
+    updateFallingItems();
+    updateParticles();
+    sampleMouse();
+    fireStep(KControls::IsLeftButtonDown(), kProgramActions);
+    updateScorePopups();
+    drawHud();
+    backButton();
+    countdownStep(kProgramActions);
+    runItemTimers();
+    sightInsideWindow();
+}

@@ -1,0 +1,4 @@
+// The play screen: one frame of a running game.
+#pragma once
+
+void runPlayScreen();

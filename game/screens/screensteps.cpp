@@ -1,0 +1,35 @@
+// The sight, mouse sampling and the click sound shared by the screens.
+#include "game/screens/screensteps.h"
+
+#include "engine/KControls.h"
+#include "game/play/sheets.h"
+#include "game/screens/options.h"
+#include "game/screens/playrules.h"
+#include "game/screens/screenstate.h"
+#include "game/screens/sound.h"
+
+void sampleMouse() {
+    g_mouseX = mouseToWindow(KControls::GetMouseX(), g_screenScale);
+    g_mouseY = mouseToWindow(KControls::GetMouseY(), g_screenScale);
+}
+
+void drawSightAt(float fx, float fy) {
+    if (g_itemsPicture)
+        g_itemsPicture->BlitAlphaRectFxF(249, 305, 311, 367, fx - 31, fy - 31, 0.0f, 0.65f, 1.0f,
+                                         false, false, 0.0f, 0.0f);
+}
+
+void drawSight() {
+    const float fx = static_cast<float>(KControls::GetMouseX()) / g_screenScale;
+    const float fy = static_cast<float>(KControls::GetMouseY()) / g_screenScale;
+    if (pointerOutsidePicture(fx, fy))
+        KControls::ShowCursor();
+    else
+        KControls::HideCursor();
+    drawSightAt(fx, fy);
+}
+
+void playClick() {
+    if (optionOn(g_options.sound))
+        playSample(g_samples[static_cast<int>(SoundId::Key)], -1, 200, 0.0f, 255);
+}

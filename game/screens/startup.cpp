@@ -1,0 +1,165 @@
+// The start-up in its fixed order (engine, random seed, settings folder,
+// tables, clock, saved files, window, icon, pictures, audio, first screen,
+// menu song) and the shutdown.
+#include "game/screens/startup.h"
+
+#include <windows.h>
+
+#include "engine/KControls.h"
+#include "engine/KFactory.h"
+#include "engine/KGraphic.h"
+#include "engine/KScreen.h"
+#include "engine/KSystem.h"
+#include "game/play/menulights.h"
+#include "game/play/particles.h"
+#include "game/play/random.h"
+#include "game/play/sheets.h"
+#include "game/play/trig.h"
+#include "game/screens/clockupdate.h"
+#include "game/screens/hiscores.h"
+#include "game/screens/hook.h"
+#include "game/screens/options.h"
+#include "game/screens/screenstate.h"
+#include "game/screens/settings.h"
+#include "game/screens/settings_win.h"
+#include "game/screens/sound.h"
+
+KScreen* g_window = nullptr;
+KGraphic* g_logoPicture = nullptr;
+
+namespace {
+
+constexpr int kOpenGlRenderer = 2;
+constexpr int kIconResource = 101;
+constexpr int kLogoRuns = 3; // the logo shows while the run counter is below
+constexpr int kMaxPlaybacks = 2;
+constexpr int kVolumeLevel = 240;
+constexpr uint32_t kLogoHoldMs = 4000;
+
+bool readFrequency(int64_t* out) {
+    LARGE_INTEGER v;
+    if (!QueryPerformanceFrequency(&v)) return false;
+    *out = v.QuadPart;
+    return true;
+}
+
+bool readCounter(int64_t* out) {
+    LARGE_INTEGER v;
+    if (!QueryPerformanceCounter(&v)) return false;
+    *out = v.QuadPart;
+    return true;
+}
+
+void seedRandom() {
+    const int32_t x = KControls::GetMouseX();
+    const int32_t y = KControls::GetMouseY();
+    randSeed(static_cast<uint32_t>(x + y) + KSystem::ClockNow());
+}
+
+void attachIcon(HINSTANCE instance) {
+    HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, 32, 32, 0);
+    SendMessageW(reinterpret_cast<HWND>(g_window->GetWindowHandle()), WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(icon));
+}
+
+KGraphic* loadPicture(const char* name) {
+    KGraphic* picture = KFactory::CreateGraphic();
+    picture->LoadPicture(KSystem::MakeFilePath(name), true, true);
+    picture->SetTextureQuality(true);
+    return picture;
+}
+
+void loadPictures() {
+    if (g_options.runCount < kLogoRuns)
+        g_logoPicture = loadPicture("\\data\\Tarnholt_Logo_320x480.png");
+    g_itemsPicture = loadPicture("\\data\\items.png");
+    g_items2Picture = loadPicture("\\data\\items2_2.png");
+    g_flarePicture = loadPicture("\\data\\flare.png");
+    g_flarePicture->SetAlphaMode(KBlendMode::Additive);
+}
+
+// Sample files in their loading order and the slot each one fills.
+struct SampleFile {
+    const char* name;
+    SoundId slot;
+};
+const SampleFile kSampleFiles[kSoundCount] = {
+    {"\\data\\pang1", SoundId::Pang1},       {"\\data\\pang2", SoundId::Pang2},
+    {"\\data\\pang3", SoundId::Pang3},       {"\\data\\pang4", SoundId::Pang4},
+    {"\\data\\pop", SoundId::Pop},           {"\\data\\kvakk", SoundId::Kvakk},
+    {"\\data\\rabbit", SoundId::Rabbit},     {"\\data\\dust", SoundId::Dust},
+    {"\\data\\bat", SoundId::Bat},           {"\\data\\ufohit", SoundId::UfoHit},
+    {"\\data\\key", SoundId::Key},           {"\\data\\gameover", SoundId::GameOver},
+    {"\\data\\reload", SoundId::Reload},     {"\\data\\bonus", SoundId::Bonus},
+    {"\\data\\combo", SoundId::Combo},       {"\\data\\off", SoundId::Off},
+    {"\\data\\bzz", SoundId::Bzz},           {"\\data\\extra", SoundId::Extra},
+    {"\\data\\bomb", SoundId::Bomb},         {"\\data\\bell", SoundId::Bell},
+    {"\\data\\getready", SoundId::GetReady}, {"\\data\\end", SoundId::End},
+    {"\\data\\jippi", SoundId::Jippi},       {"\\data\\extra_a", SoundId::ExtraA},
+    {"\\data\\tick", SoundId::Tick},
+};
+
+void startAudio() {
+    if (!initAudio(g_window->GetWindowHandle())) return;
+    for (const SampleFile& file : kSampleFiles)
+        g_samples[static_cast<int>(file.slot)] = loadSample(file.name, kMaxPlaybacks);
+    buildVolumeTable(kVolumeLevel);
+}
+
+void enterFirstScreen() {
+    g_menuFrames = 0;
+    g_menuTitleOffset = -300.0f;
+    g_menuButtonsOffset = 500.0f;
+    g_menuFadeIn = 0.03234f;
+    g_logoEndTime = KSystem::ClockNow() + kLogoHoldMs;
+    g_screen = g_logoPicture ? GameScreen::Logo : GameScreen::MainMenu;
+    if (g_menuMusic == 0 && optionOn(g_options.music))
+        g_menuMusic = playMusic("\\data\\song01", &g_menuMusicChannel, true);
+}
+
+// Everything before the window: engine, seed, folder, tables, clock, files.
+void prepare() {
+    KSystem::Init();
+    seedRandom();
+    useUserDocumentsFolder();
+    createSettingsFolder();
+    fillTrigTables();
+    clearParticles();
+    g_clockSource = {readFrequency, readCounter, KSystem::ClockNow};
+    setupGameClock();
+    g_lastName[0] = 0;
+    loadHiscores();
+    loadOptions();
+    loadPrizes();
+}
+
+} // namespace
+
+bool gameInit(HINSTANCE__* instance) {
+    prepare();
+    g_window = KFactory::CreateScreen(static_cast<KRenderer>(kOpenGlRenderer), false);
+    const int width = static_cast<int>(kWindowWidth * g_screenScale);
+    const int height = static_cast<int>(kWindowHeight * g_screenScale);
+    // Without a window nothing could be shown or closed: give up at once.
+    if (!g_window->CreateGameWindow(width, height, 32, true, "Quellwick")) return false;
+    g_window->SetMaxFrameRate(90);
+    g_window->ResetView();
+    g_window->SetMessageHook(gameMessageHook);
+    attachIcon(instance);
+    loadPictures();
+    startAudio();
+    enterFirstScreen();
+    return true;
+}
+
+void gameShutdown() {
+    // The samples of slots 19 to 24 are left to the end of the process.
+    for (int slot = 0; slot <= static_cast<int>(SoundId::Bomb); ++slot) {
+        if (g_samples[slot] != 0 && freeSample(g_samples[slot])) g_samples[slot] = 0;
+    }
+    KGraphic** pictures[] = {&g_logoPicture, &g_itemsPicture, &g_items2Picture, &g_flarePicture};
+    for (KGraphic** picture : pictures) {
+        delete *picture;
+        *picture = nullptr;
+    }
+}

@@ -1,0 +1,20 @@
+// The program's start-up and shutdown: every object and table the screens
+// use is built here once, in a fixed order, and the window, pictures and
+// samples are released at the end.
+#pragma once
+
+class KScreen;
+struct HINSTANCE__;
+
+// The one window object, made by the engine's factory; never deleted.
+extern KScreen* g_window;
+// The maker's logo, shown only on the first runs; null when not shown and
+// after the logo screen ends.
+class KGraphic;
+extern KGraphic* g_logoPicture;
+
+// The start-up. False when the window could not be created: the rest of the
+// start-up is skipped and the caller shuts down at once.
+bool gameInit(HINSTANCE__* instance);
+// Frees the shot and effect samples and deletes the pictures.
+void gameShutdown();

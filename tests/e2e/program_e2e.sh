@@ -1,0 +1,341 @@
+#!/bin/bash
+# End-to-end runs of the real quellwick.exe under Wine on a private X server,
+# driven with real X input (xdotool), with a temporary HOME and a throw-away
+# copy of the Wine prefix whose documents folder is a fresh temporary folder,
+# and with the program and its data folder copied into a temporary program
+# folder (the F1 screenshots land there).
+#
+# First run (no saved files): the window "Quellwick" has a 320 x 480 client
+# area; the settings folder holds "quellwick.his" (13200 bytes) and nothing
+# else ("options.dat" is not written on a first run, the time list and the
+# prize counters only when they change); F1 writes "ScreenShot001.png" and on
+# (320 x 480, the logo in it); Alt+F4 ends the process with exit code 0
+# within 2 seconds. The time from WinMain's entry to the first frame of the
+# frame loop is read from a trace of a few calls (see startup_ms).
+# Second run (options.dat with the run counter at 3, so no logo): the counter
+# is raised and saved at once; NORMAL GAME and EASY lead through the get-ready
+# banner into play; shots use bullets; a focus loss during play shows the pause
+# picture and the game waits; back in front the pause screen shows; a click
+# resumes play; Alt+F4 ends the process with exit code 0 within 2 seconds.
+# Third run, without a display: the window cannot be made and the program
+# ends with exit code 0.
+#
+# Usage: program_e2e.sh <quellwick.exe> [folder to keep the screenshots in]
+set -u
+exe="$(readlink -f "$1")"
+keep="${2:-${QW_E2E_SHOTS:-}}"
+base="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
+tmp="$(mktemp -d /tmp/qw-e2e.XXXXXX)"
+game="$tmp/game"
+docs="$tmp/docs"
+settings="$docs/Quellwick"
+xvfb_pid=""
+game_pid=""
+failures=0
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    WINEPREFIX="$tmp/prefix" wineserver -k >/dev/null 2>&1
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    if [ -n "$keep" ]; then
+        mkdir -p "$keep" && cp "$game"/*.png "$tmp"/x-*.png "$keep"/ 2>/dev/null
+    fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+check() { # check <description> <command...>
+    local what="$1"
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+now_ms() { date +%s%3N; }
+
+start_xvfb() {
+    local n
+    for n in $(seq 160 199); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
+    done
+    echo "no X server" >&2
+    exit 1
+}
+
+# A copy of the shared prefix whose documents folder is $docs, with relay
+# tracing limited to the few calls that time the start-up. There is no window
+# manager on the private X server, so Wine is told to take the X input focus
+# itself as the window's activation (instead of waiting for a manager's
+# WM_TAKE_FOCUS): the focus then moves the window to the front and back.
+make_prefix() {
+    "$(dirname "$0")/../../tools/wine-prefix.sh" || exit 1
+    cp -a "$base" "$tmp/prefix"
+    local user
+    user="$(ls "$tmp/prefix/drive_c/users" | grep -v '^Public$' | head -1)"
+    mkdir -p "$docs"
+    rm -rf "$tmp/prefix/drive_c/users/$user/Documents"
+    ln -s "$docs" "$tmp/prefix/drive_c/users/$user/Documents"
+    mkdir -p "$tmp/home"
+    export HOME="$tmp/home" WINEPREFIX="$tmp/prefix" WINEARCH=win32 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
+        /d 'KERNEL32.GetModuleFileNameA;user32.GetCursorPos;user32.LoadImageW;gdi32.SwapBuffers' /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /t REG_SZ /d N /f \
+        >/dev/null 2>&1
+    wineserver -w
+}
+
+make_program_folder() {
+    mkdir -p "$game"
+    cp "$exe" "$game/" && cp -r "$(dirname "$exe")/data" "$game/"
+}
+
+# Starts the game; $1 = WINEDEBUG for the run. Sets $window.
+start_game() {
+    rm -f "$tmp/rc"
+    (
+        cd "$game" && WINEDEBUG="$1" wine ./quellwick.exe >/dev/null 2>"$tmp/trace"
+        echo $? >"$tmp/rc"
+    ) &
+    game_pid=$!
+    window=""
+    for _ in $(seq 300); do
+        window="$(xdotool search --name '^Quellwick$' 2>/dev/null | head -1)"
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+}
+
+# Waits up to $1 twentieths of a second for the game to end; sets game_rc.
+wait_exit() {
+    game_rc=""
+    for _ in $(seq "$1"); do
+        if [ -s "$tmp/rc" ]; then
+            game_rc="$(cat "$tmp/rc")"
+            wait "$game_pid" 2>/dev/null
+            game_pid=""
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+running() { [ ! -s "$tmp/rc" ]; }
+
+file_size() { stat -c %s "$1" 2>/dev/null || echo missing; }
+
+# The client area is the game's X window or one below it.
+check_client_size() {
+    local sizes
+    sizes="$(xwininfo -tree -id "$window" | grep -oE '[0-9]+x[0-9]+\+' | tr -d '+')"
+    sizes="$sizes $(xwininfo -id "$window" | awk '/Width:/{w=$2}/Height:/{h=$2}END{print w"x"h}')"
+    if echo "$sizes" | grep -qw '320x480'; then
+        pass "320 x 480 client area"
+    else
+        fail "no 320 x 480 client area among: $sizes"
+    fi
+}
+
+# From the trace of the first run: milliseconds from KSystem::Init's first
+# call (the first thing WinMain does) to the return of the SwapBuffers that
+# shows the first frame of the frame loop (the first one after the icon is
+# loaded; the window's creation shows a black frame of its own before), and
+# the part of it spent in Wine's own start-up of its window system, which the
+# first user32 call of the program (GetCursorPos, for the random seed) sets
+# off. Prints "total wine".
+startup_ms() {
+    awk -F: '
+        function ms(a, b) { return int((b - a) * 1000 + 0.5) }
+        !/ret=00[45]/ { next }
+        /Call KERNEL32.GetModuleFileNameA/ && !t0 { t0 = $1 }
+        /Call user32.GetCursorPos/ && t0 && !c0 { c0 = $1 }
+        /Ret  user32.GetCursorPos/ && c0 && !c1 { c1 = $1 }
+        /Call user32.LoadImageW/ && t0 { icon = 1 }
+        /Ret  gdi32.SwapBuffers/ && icon && !t1 { t1 = $1 }
+        END { if (t0 && t1 && c1) print ms(t0, t1), ms(c0, c1) }' "$tmp/trace"
+}
+
+# Mean brightness (0-1) of a picture, or of a region WxH+X+Y of it.
+brightness() {
+    if [ -n "${2:-}" ]; then
+        convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:mean]' info: 2>/dev/null
+    else
+        convert "$1" -colorspace gray -format '%[fx:mean]' info: 2>/dev/null
+    fi
+}
+# True when $1 is a number not below $2 (an error text is no number).
+at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a ~ /^[0-9.e+-]+$/ && a + 0 >= b) }'; }
+differ() { # differ <a.png> <b.png> <fraction of pixels that must change>
+    local changed
+    changed="$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)"
+    changed="${changed%% *}"
+    at_least "$changed" 0 && at_least "$(awk -v c="$changed" 'BEGIN { print c / (320 * 480) }')" "$3"
+}
+
+differ_region() { # differ_region <a.png> <b.png> <WxH+X+Y>: some pixels changed
+    convert "$1" -crop "$3" +repage "$tmp/region-a.png" &&
+        convert "$2" -crop "$3" +repage "$tmp/region-b.png" || return 1
+    local changed
+    changed="$(compare -metric AE -fuzz 10% "$tmp/region-a.png" "$tmp/region-b.png" null: 2>&1)"
+    at_least "${changed%% *}" 20
+}
+
+# The game's window as the X server shows it.
+grab() {
+    import -window "$window" "$tmp/x-$1.png" 2>/dev/null
+    convert "$tmp/x-$1.png" -gravity southeast -crop 320x480+0+0 +repage "$tmp/x-$1.png"
+}
+
+# F1 held for a moment: one or more new ScreenShot%03d.png files; $shot is
+# set to the newest.
+press_f1() {
+    local before
+    before="$(ls "$game"/ScreenShot*.png 2>/dev/null | wc -l)"
+    xdotool keydown F1
+    sleep 0.1
+    xdotool keyup F1
+    sleep 0.3
+    shot="$(ls "$game"/ScreenShot*.png 2>/dev/null | tail -1)"
+    [ "$(ls "$game"/ScreenShot*.png 2>/dev/null | wc -l)" -gt "$before" ]
+}
+
+# A click the game sees: its screens read the button once per frame.
+click_at() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.15
+    xdotool mouseup 1
+}
+
+close_and_check() {
+    local t0 took
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    t0="$(now_ms)"
+    xdotool key alt+F4
+    if wait_exit 100; then
+        took=$(($(now_ms) - t0))
+        check "exit code 0 (was $game_rc)" [ "$game_rc" = 0 ]
+        check "ended $took ms after the close" [ "$took" -le 2000 ]
+    else
+        fail "still running 5 s after the close"
+    fi
+}
+
+first_run() {
+    start_game "+timestamp,+relay"
+    [ -n "$window" ] || { fail "no window titled Quellwick within 30 s"; return; }
+    pass "window titled Quellwick"
+    sleep 2 # the logo reaches full strength in its 76th frame
+    check_client_size
+    local ms
+    ms=($(startup_ms))
+    check "WinMain to the first frame of the loop: ${ms[0]:-?} ms, of which Wine's window \
+system start-up ${ms[1]:-?} ms" [ -n "${ms[0]:-}" ]
+    check "settings folder made" [ -d "$settings" ]
+    check "quellwick.his 13200 bytes" [ "$(file_size "$settings/quellwick.his")" = 13200 ]
+    local f
+    for f in options.dat quellwick_time.his quellwick.prize; do
+        check "$f not written on a first run" [ ! -e "$settings/$f" ]
+    done
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    check "F1 writes a screenshot" press_f1
+    check "first screenshot named ScreenShot001.png" [ -f "$game/ScreenShot001.png" ]
+    check "screenshot 320 x 480" [ "$(identify -format '%wx%h' "$shot" 2>/dev/null)" = 320x480 ]
+    check "the logo is on the screenshot" at_least "$(brightness "$shot")" 0.05
+    close_and_check
+}
+
+# An options file with every switch on and the run counter at 3.
+write_options() {
+    mkdir -p "$settings"
+    printf '\001\001\001\000\003\000\000\000' >"$settings/options.dat"
+    head -c 100 /dev/zero >>"$settings/options.dat"
+}
+run_counter() { od -An -tu4 -j4 -N4 "$settings/options.dat" | tr -d ' '; }
+
+# The X input focus to the root window (another program's window, to Wine)
+# and back to the game.
+lose_focus() {
+    xdotool windowfocus "$(xwininfo -root | awk '/Window id:/{print $4}')" 2>/dev/null
+}
+regain_focus() {
+    xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+second_run() {
+    write_options
+    start_game -all
+    [ -n "$window" ] || { fail "no window on the second start"; return; }
+    sleep 1
+    check "run counter raised to 4 and saved" [ "$(run_counter)" = 4 ]
+    check "options.dat 108 bytes" [ "$(file_size "$settings/options.dat")" = 108 ]
+    sleep 2 # the menu's buttons slide in
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    grab menu
+    click_at 160 189 # NORMAL GAME
+    sleep 1
+    click_at 160 144 # EASY
+    sleep 2.5        # the get-ready banner fades
+    grab play
+    check "F1 during play" press_f1
+    cp "$shot" "$tmp/x-play-f1.png"
+    check "play differs from the menu" differ "$tmp/x-menu.png" "$tmp/x-play.png" 0.2
+    # Five presses, five shots: the bullets left in the top bar change.
+    local i
+    for i in 1 2 3 4 5; do click_at 300 60; done
+    check "F1 after the shots" press_f1
+    cp "$shot" "$tmp/x-shots-f1.png"
+    check "the shots used bullets" differ_region "$tmp/x-play-f1.png" "$tmp/x-shots-f1.png" 95x40+0+0
+    lose_focus
+    sleep 1
+    grab paused-behind
+    check "runs on after the focus loss" running
+    check "the pause picture is shown" differ "$tmp/x-play.png" "$tmp/x-paused-behind.png" 0.2
+    sleep 1
+    grab paused-still
+    check "the game stands still behind the pause picture" \
+        compare -metric AE "$tmp/x-paused-behind.png" "$tmp/x-paused-still.png" null: 2>/dev/null
+    # Back in front: the pause screen until a click.
+    regain_focus
+    sleep 1
+    check "F1 on the pause screen" press_f1
+    cp "$shot" "$tmp/x-pause-screen-f1.png"
+    click_at 160 300
+    sleep 1
+    grab resumed
+    check "play resumes after a click" differ "$tmp/x-paused-behind.png" "$tmp/x-resumed.png" 0.2
+    close_and_check
+}
+
+# Without a display no window can be made: the program ends at once, with
+# exit code 0, instead of running on invisibly.
+no_window_run() {
+    local rc t0 took
+    rm -f "$settings/quellwick.his"
+    t0="$(now_ms)"
+    (cd "$game" && env -u DISPLAY timeout 30 wine ./quellwick.exe >/dev/null 2>&1)
+    rc=$?
+    took=$(($(now_ms) - t0))
+    check "without a display the start-up ran up to the window (hiscores written)" \
+        [ -f "$settings/quellwick.his" ]
+    check "without a display: exit code $rc after $took ms (Wine's start included)" [ "$rc" = 0 ]
+}
+
+start_xvfb
+make_prefix
+make_program_folder
+first_run
+second_run
+no_window_run
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
