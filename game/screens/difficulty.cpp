@@ -1,0 +1,22 @@
+// The difficulty choice: three buttons over the backdrop and a back button.
+#include "game/screens/aroundscreens.h"
+
+namespace {
+constexpr Cell kBackCell = {937, 104, 1018, 157};
+} // namespace
+
+void runDifficultyScreen() {
+    drawBackdrop();
+    ButtonLook looks[kDifficultyButtons];
+    for (ButtonLook& look : looks)
+        look = {1.0f, 1.0f};
+    difficultyInput(readPointer(), looks, kSoundLayerAudio);
+    for (int i = 0; i < kDifficultyButtons; ++i) {
+        const DifficultyButton& b = kDifficultyButtonRows[i];
+        blitCell(g_itemsPicture, b.cell, b.drawX, b.drawY, 0.0f, looks[i].zoom, looks[i].alpha);
+    }
+    if (KControls::IsLeftButtonDown()) difficultyBack(readPointer(), kSoundLayerAudio);
+    blitCell(g_itemsPicture, kBackCell, 120, 438, 0.0f, 0.5f);
+    g_menuFrames += 1;
+    drawSight();
+}

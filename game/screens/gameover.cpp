@@ -1,0 +1,24 @@
+// The game-over banner over the standing play field.
+#include "game/play/hud.h"
+#include "game/play/particles.h"
+#include "game/play/shot.h"
+#include "game/screens/aroundscreens.h"
+#include "game/screens/gameoverrules.h"
+#include "game/screens/scenery.h"
+
+namespace {
+constexpr Cell kBannerCell = {598, 5, 815, 73};
+} // namespace
+
+void runGameOverScreen() {
+    drawScenery(SceneryTargets::FlyersOnly);
+    drawLampLights();
+    drawPlayBars(true);
+    gameOverClosingSound(kSoundLayerAudio);
+    updateScorePopups();
+    drawHudScore(313, 12, g_score);
+    drawHudBullets(28, 12, g_bulletsLeft);
+    blitCell(g_itemsPicture, kBannerCell, 52, 205, 0.0f, g_gameOverZoom, gameOverDrawAlpha());
+    advanceGameOver();
+    drawSight();
+}

@@ -1,0 +1,33 @@
+// The name entry: the letter grid, the key flash, the score and the name.
+#include "game/play/random.h"
+#include "game/play/shot.h"
+#include "game/play/text.h"
+#include "game/screens/aroundscreens.h"
+#include "game/screens/nameentryrules.h"
+
+namespace {
+
+constexpr Cell kGridCell = {384, 544, 704, 1024};
+constexpr Cell kFlashCell = {232, 235, 300, 300};
+
+void drawKeyFlash() {
+    if (!(g_keyFlash > 0.0f)) return;
+    blitCell(g_itemsPicture, kFlashCell, static_cast<int>(g_keyFlashX - 34),
+             static_cast<int>(g_keyFlashY - 34), randFloat(0, 360), 1.2f * g_keyFlash, g_keyFlash);
+}
+
+} // namespace
+
+void runNameEntryScreen() {
+    setBlitColor(g_itemsPicture, 1, 1, 1, 1);
+    drawBackdrop();
+    blitCell(g_itemsPicture, kGridCell, 0, 0);
+    nameEntryInput(readPointer(), kSoundLayerAudio);
+    drawKeyFlash();
+    fadeKeyFlash();
+    formatThousands(g_score, g_textBuffer);
+    drawBigDigitsCentred(g_textBuffer, 90);
+    drawTextCentred(g_nameEntry, 175, 1.0f);
+    g_menuFrames += 1;
+    drawSight();
+}

@@ -1,0 +1,235 @@
+#!/bin/bash
+# End-to-end run of a whole game on the real quellwick.exe under Wine, on a
+# private X server with real X input, in a private Wine prefix whose documents
+# folder is a fresh temporary folder, from a private copy of the program
+# folder (F1 screenshots land beside the program):
+# - first run: logo, main menu, NORMAL GAME, EASY, get-ready, a game played
+#   by shooting at the targets found in the window until the bullets run
+#   out (it must score), game over, statistics, the name entry typing "ANNA"
+#   on the letter grid and confirming it; then "quellwick.his" holds that
+#   score and name in row 0 of the easy list (offset 0) and nothing else;
+# - second run: the main menu's PRIZES button opens the prizes page, which
+#   shows in colour exactly what "quellwick.prize" says the first game won
+#   (the introduction when it won nothing).
+# An F1 screenshot of every screen is kept in the screenshot folder.
+# Usage: fullgame_e2e.sh <quellwick.exe> <screenshot folder>
+set -u
+exe="$1"
+shots="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+base="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
+tmp="$(mktemp -d /tmp/qw-fullgame.XXXXXX)"
+xvfb_pid=""
+game_pid=""
+failures=0
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    WINEPREFIX="$tmp/prefix" wineserver -k >/dev/null 2>&1
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+start_xvfb() {
+    for n in $(seq 200 239); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
+    done
+    echo "no X server" >&2
+    exit 1
+}
+
+# A copy of the shared prefix whose documents folder points into $tmp.
+make_prefix() {
+    "$here/../../tools/wine-prefix.sh" || exit 1
+    cp -a "$base" "$tmp/prefix"
+    local user
+    user="$(ls "$tmp/prefix/drive_c/users" | grep -v '^Public$' | head -1)"
+    mkdir -p "$tmp/docs"
+    rm -rf "$tmp/prefix/drive_c/users/$user/Documents"
+    ln -s "$tmp/docs" "$tmp/prefix/drive_c/users/$user/Documents"
+    export WINEPREFIX="$tmp/prefix" WINEARCH=win32 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+
+# The program and its data folder in a folder of their own.
+make_program_folder() {
+    mkdir -p "$tmp/prog"
+    cp "$exe" "$tmp/prog/"
+    cp -r "$(dirname "$exe")/data" "$tmp/prog/data"
+}
+
+start_game() {
+    (cd "$tmp/prog" && wine quellwick.exe >/dev/null 2>&1) &
+    game_pid=$!
+    window=""
+    for _ in $(seq 300); do
+        window="$(xdotool search --name '^Quellwick$' 2>/dev/null | head -1)"
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { fail "no window titled Quellwick"; exit 1; }
+    xdotool mousemove --window "$window" 160 240
+}
+
+stop_game() {
+    xdotool windowfocus "$window" 2>/dev/null
+    xdotool key alt+F4
+    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+    kill "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+    game_pid=""
+}
+
+look() { python3 "$here/play_window.py" "$window" "$@"; }
+
+# F1 held for a few frames; the first file it writes is kept as $1.png.
+snap() {
+    rm -f "$tmp"/prog/ScreenShot*.png
+    xdotool keydown F1
+    sleep 0.05
+    xdotool keyup F1
+    sleep 0.2
+    local first
+    first="$(ls "$tmp"/prog/ScreenShot*.png 2>/dev/null | head -1)"
+    if [ -n "$first" ]; then
+        cp "$first" "$shots/$1.png"
+    else
+        fail "F1 wrote no screenshot on $1"
+    fi
+    rm -f "$tmp"/prog/ScreenShot*.png
+}
+
+# A press held for a few frames at window point (x, y), then the release.
+click_at() {
+    xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+    sleep 0.08
+    xdotool mouseup 1
+    sleep 0.08
+}
+
+# Waits up to $2 seconds for "look $1" to print 1.
+wait_for() {
+    local i
+    for i in $(seq $(($2 * 4))); do
+        [ "$(look "$1")" = 1 ] && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
+first_run() {
+    start_game
+    sleep 1.5
+    snap 01-logo
+    wait_for menu 60 && pass "the logo hands over to the menu" || fail "no main menu"
+    sleep 2 # the buttons slide in
+    snap 02-menu
+    click_at 160 190 # NORMAL GAME
+    sleep 0.6        # past the 30-frame guard
+    snap 03-difficulty
+    click_at 160 144 # EASY
+    sleep 0.2
+    snap 04-getready
+    wait_for field 5 && sleep 1.2
+    snap 05-play
+    local fired
+    fired="$(look shoot 25)"
+    echo "shots fired, aimed: $fired"
+    snap 06-play-scoring
+    play_to_the_end
+    snap 07-gameover
+    sleep 2.5
+    if [ "$(look field)" = 0 ]; then pass "game over leads to the statistics"; else fail "no statistics"; fi
+    snap 08-statistics
+    click_at 160 300 # leaves the statistics
+    sleep 0.6
+    snap 09-nameentry
+    local key
+    for key in "29 248" "86 349" "86 349" "29 248"; do click_at $key; done # A N N A
+    sleep 0.1
+    snap 10-name-typed
+    click_at 268 446 # DONE
+    sleep 0.5
+    snap 11-after-name
+    check_hiscore_file
+    stop_game
+}
+
+# Shoots the rest of the 50 bullets, then one at a time while bonus bullets
+# keep the game going, until the game-over banner shows (a press on the
+# statistics screen that follows would leave it).
+play_to_the_end() {
+    look shoot 25 >/dev/null
+    local extra
+    for extra in $(seq 40); do
+        [ "$(look gameover)" = 1 ] && return 0
+        look shoot 1 >/dev/null
+    done
+    fail "no game over after 40 more shots"
+}
+
+check_hiscore_file() {
+    local his="$tmp/docs/Quellwick/quellwick.his"
+    local size
+    size="$(stat -c %s "$his" 2>/dev/null || echo missing)"
+    [ "$size" = 13200 ] && pass "quellwick.his is 13200 bytes" || { fail "quellwick.his: $size"; return; }
+    local score name rest
+    score="$(od -A n -t d4 -j 0 -N 4 "$his" | tr -d ' ')"
+    name="$(dd if="$his" bs=1 skip=28 count=16 2>/dev/null | tr -d '\0')"
+    rest="$(dd if="$his" bs=1 skip=44 2>/dev/null | tr -d '\0' | wc -c)"
+    [ "$score" -gt 0 ] 2>/dev/null && pass "easy row 0 holds the score $score" ||
+        fail "easy row 0 score: $score"
+    [ "$name" = ANNA ] && pass "easy row 0 holds the name ANNA" || fail "easy row 0 name: '$name'"
+    [ "$rest" = 0 ] && pass "every other row is empty" || fail "$rest other bytes are set"
+}
+
+second_run() {
+    start_game
+    wait_for menu 60 || fail "no main menu on the second run"
+    sleep 2
+    click_at 160 340 # PRIZES
+    sleep 0.6
+    # The sight must not lie over a prize while the page is checked.
+    xdotool mousemove --window "$window" 300 10
+    sleep 0.1
+    snap 12-prizes
+    local prize="$tmp/docs/Quellwick/quellwick.prize"
+    if [ -e "$prize" ]; then
+        echo "the first game won: $(od -A n -t d4 "$prize" | tr -s ' ')"
+    else
+        echo "the first game won nothing (no quellwick.prize)"
+    fi
+    local report
+    report="$(look prizes "$prize")"
+    echo "$report"
+    echo "$report" | grep -qx bad && fail "the prizes page does not match the prize file" ||
+        pass "the prizes page shows what the first game won"
+    click_at 160 450 # back to the menu
+    sleep 0.5
+    [ "$(look menu)" = 1 ] && pass "the prizes page's back button leads to the menu" ||
+        fail "no menu after the prizes page"
+    snap 13-menu-again
+    stop_game
+}
+
+start_xvfb
+make_prefix
+make_program_folder
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+first_run
+second_run
+echo "screenshots: $shots"
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""Looks at and plays the game window through real X input (ImageMagick's
+import for captures, xdotool for the mouse).
+
+Usage: play_window.py WINDOW COMMAND [ARGS]
+  shoot N       fires N shots: at a target (found by the red bullseye painted
+                on each and led by its drift between two captures) when one
+                shows within a moment, else at an empty spot of the field;
+                prints the shots fired and how many were aimed at a target
+  field         prints 1 while the play field (its wooden strips) shows
+  menu          prints 1 while the main menu's buttons are in place
+  gameover      prints 1 while the game-over banner shows
+  prizes FILE   checks the prizes page against a prize file (60 bytes, or
+                missing): owned prizes in colour, the others dark, the
+                introduction only while nothing is owned; prints one line per
+                finding and "bad" on a mismatch
+"""
+import subprocess
+import sys
+import time
+
+# The three rows of the field, below the awning's red stripes.
+BANDS = [(60, 172), (182, 302), (312, 432)]
+STEP = 2  # pixels between samples
+GAP = 8  # samples this close belong to one marking
+PARK = (316, 470)  # the pointer rests on the bottom bar between shots
+SPARE = (160, 120)  # a shot with no target in sight
+
+
+def capture(window):
+    data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
+                          capture_output=True).stdout
+    # Header: "P6", width, height, maxval, each ended by one whitespace byte.
+    fields, pos = [], 0
+    while len(fields) < 4 and pos < len(data):
+        while pos < len(data) and data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while end < len(data) and not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end + 1
+    if len(fields) < 4 or fields[0] != b"P6":
+        return None
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[pos:]
+    if len(pixels) < width * height * 3:
+        return None
+    return width, height, pixels
+
+
+def is_red(px, i):
+    # The bullseye red is about (232, 52, 60); the desert rocks are browner.
+    return px[i] > 200 and px[i + 1] < 80 and px[i + 2] < 100
+
+
+def markings(shot):
+    """Centres of the red markings, per band: a list of (x, y)."""
+    width, _, px = shot
+    found = []
+    for top, bottom in BANDS:
+        points = []
+        for y in range(top, bottom, STEP):
+            row = y * width * 3
+            for x in range(2, width - 2, STEP):
+                if is_red(px, row + x * 3):
+                    points.append((x, y))
+        clusters = []
+        for p in points:
+            for c in clusters:
+                if abs(c[-1][0] - p[0]) <= GAP * 3 and abs(c[-1][1] - p[1]) <= GAP * 3:
+                    c.append(p)
+                    break
+            else:
+                clusters.append([p])
+        for c in clusters:
+            if len(c) >= 3:
+                found.append((sum(p[0] for p in c) / len(c), sum(p[1] for p in c) / len(c)))
+    return found
+
+
+def xdo(*args):
+    subprocess.run(["xdotool"] + list(args), capture_output=True)
+
+
+def fire(window, x, y):
+    x = min(max(int(x), 6), 314)
+    y = min(max(int(y), 50), 430)
+    xdo("mousemove", "--window", window, str(x), str(y), "mousedown", "1")
+    time.sleep(0.03)
+    xdo("mouseup", "1")
+    xdo("mousemove", "--window", window, str(PARK[0]), str(PARK[1]))
+    time.sleep(0.03)
+
+
+def aim(window):
+    """A target's expected position at the moment of the shot, or None."""
+    t0 = time.time()
+    first = capture(window)
+    t1 = time.time()
+    second = capture(window)
+    t2 = time.time()
+    if not first or not second:
+        return None
+    before, now = markings(first), markings(second)
+    if not now:
+        return None
+    dt = max(t2 - t1, t1 - t0, 0.01)
+    best = None
+    for x, y in now:
+        near = [p for p in before if abs(p[0] - x) < 60 and abs(p[1] - y) < 40]
+        vx = vy = 0.0
+        if near:
+            px, py = min(near, key=lambda p: abs(p[0] - x) + abs(p[1] - y))
+            vx, vy = (x - px) / dt, (y - py) / dt
+        # The shot lands a moment after the second capture.
+        lead = time.time() - t2 + 0.05
+        cand = (x + vx * lead, y + vy * lead)
+        if 6 < cand[0] < 314 and (best is None or abs(vx) < abs(best[2])):
+            best = (cand[0], cand[1], vx)
+    return best
+
+
+def field_visible(window):
+    shot = capture(window)
+    if not shot:
+        return False
+    width, _, px = shot
+    plank = 0
+    for x in (5, 100, 200, 300):
+        i = (181 * width + x) * 3
+        r, g, b = px[i], px[i + 1], px[i + 2]
+        plank += 120 < r < 190 and 70 < g < 130 and 25 < b < 80
+    return plank >= 3
+
+
+def pixel(shot, x, y):
+    width, _, px = shot
+    i = (y * width + x) * 3
+    return px[i], px[i + 1], px[i + 2]
+
+
+def menu_shown(window):
+    shot = capture(window)
+    if not shot:
+        return False
+    # The normal-game and help buttons are blue where the logo is dark.
+    return all(pixel(shot, x, y)[2] > 140 and pixel(shot, x, y)[0] < 100
+               for x, y in ((100, 195), (130, 450)))
+
+
+def game_over_shown(window):
+    """The game-over banner's gold letters across the middle row."""
+    shot = capture(window)
+    if not shot:
+        return False
+    gold = 0
+    for y in range(224, 254, 2):
+        for x in range(60, 260, 2):
+            r, g, b = pixel(shot, x, y)
+            gold += r > 200 and 120 < g < 220 and b < 110
+    return gold > 60
+
+
+# Prize pictures by counter index: cell size, drawn top-left and zoom (the
+# zoom is about the cell's centre).
+TILES = {
+    3: (89, 92, 16, 57, 0.9), 9: (84, 89, 18, 153, 0.9), 8: (94, 86, 220, 153, 0.92),
+    14: (94, 104, 113, 180, 1.0), 11: (57, 163, 28, 312, 0.9), 12: (54, 54, 27, 257, 1.0),
+    13: (54, 54, 239, 257, 1.0), 10: (137, 83, 90, 360, 0.73), 2: (88, 92, 219, 57, 0.9),
+    1: (89, 102, 116, 69, 0.9), 0: (62, 133, 229, 341, 0.9), 4: (53, 100, 91, 277, 0.5),
+    5: (53, 100, 121, 277, 0.5), 6: (53, 100, 151, 277, 0.5), 7: (53, 100, 181, 277, 0.5),
+}
+
+
+def colourful(shot, tile):
+    """Share of strongly coloured pixels in the middle of a drawn picture."""
+    w, h, x, y, zoom = tile
+    cx, cy = x + w / 2, y + h / 2
+    hw, hh = w * zoom * 0.3, h * zoom * 0.3
+    total = bright = 0
+    for py in range(int(cy - hh), int(cy + hh)):
+        for px_ in range(int(cx - hw), int(cx + hw)):
+            r, g, b = pixel(shot, px_, py)
+            total += 1
+            bright += max(r, g, b) > 150 and max(r, g, b) - min(r, g, b) > 60
+    return bright / max(total, 1)
+
+
+def check_prizes(window, path):
+    counts = [0] * 15
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+        if len(data) == 60:
+            counts = [int.from_bytes(data[i * 4:i * 4 + 4], "little", signed=True) for i in range(15)]
+    except OSError:
+        pass
+    shot = capture(window)
+    bad = False
+    for index, tile in sorted(TILES.items()):
+        share = colourful(shot, tile)
+        owned = counts[index] >= 1
+        ok = share > 0.2 if owned else share < 0.05
+        bad |= not ok
+        print(("ok" if ok else "bad"), "prize", index, "owned" if owned else "not owned",
+              "colour share %.2f" % share)
+    # The introduction's first line, white text at y 150.
+    white = sum(1 for x in range(40, 280) for y in range(146, 158)
+                if min(pixel(shot, x, y)) > 200)
+    intro_expected = not any(c >= 1 for c in counts)
+    ok = (white > 40) == intro_expected
+    bad |= not ok
+    print(("ok" if ok else "bad"), "introduction", "shown" if white > 40 else "hidden",
+          "(%d white pixels)" % white)
+    if bad:
+        print("bad")
+
+
+def main():
+    window = sys.argv[1]
+    if sys.argv[2] == "field":
+        print(1 if field_visible(window) else 0)
+        return
+    if sys.argv[2] == "menu":
+        print(1 if menu_shown(window) else 0)
+        return
+    if sys.argv[2] == "gameover":
+        print(1 if game_over_shown(window) else 0)
+        return
+    if sys.argv[2] == "prizes":
+        check_prizes(window, sys.argv[3])
+        return
+    shots = int(sys.argv[3])
+    hits_aimed = 0
+    for _ in range(shots):
+        target = None
+        deadline = time.time() + 1.5
+        while target is None and time.time() < deadline:
+            target = aim(window)
+        if target:
+            hits_aimed += 1
+            fire(window, target[0], target[1])
+        else:
+            fire(window, *SPARE)
+    print(shots, hits_aimed)
+
+
+if __name__ == "__main__":
+    main()
