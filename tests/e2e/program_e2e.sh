@@ -279,13 +279,13 @@ second_run() {
     sleep 1
     check "run counter raised to 4 and saved" [ "$(run_counter)" = 4 ]
     check "options.dat 108 bytes" [ "$(file_size "$settings/options.dat")" = 108 ]
-    sleep 2 # the menu's buttons slide in
+    sleep 3 # the menu's buttons slide in (161 frames)
     xdotool windowfocus --sync "$window" 2>/dev/null
     grab menu
     click_at 160 189 # NORMAL GAME
     sleep 1
     click_at 160 144 # EASY
-    sleep 2.5        # the get-ready banner fades
+    sleep 3          # the get-ready banner fades (99 frames)
     grab play
     check "F1 during play" press_f1
     cp "$shot" "$tmp/x-play-f1.png"
