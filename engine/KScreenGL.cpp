@@ -12,6 +12,10 @@
 #include "engine/KGraphicGL.h"
 #include "engine/KSystem.h"
 
+#ifndef GL_TEXTURE_RECTANGLE_ARB
+#define GL_TEXTURE_RECTANGLE_ARB 0x84F5
+#endif
+
 static_assert(sizeof(KWParam) == sizeof(WPARAM), "KWParam must match WPARAM");
 static_assert(sizeof(KLParam) == sizeof(LPARAM), "KLParam must match LPARAM");
 
@@ -554,6 +558,7 @@ void KScreenGL::DrawLine(float x1, float y1, float x2, float y2, float r, float 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_RECTANGLE_ARB);
     KGraphicGL::s_boundTexture = -1; // texturing is off: no texture is bound any more
     glColor4f(r, g, b, a);
     glBegin(GL_LINES);

@@ -764,7 +764,11 @@ TEST_F(ScreenGLTest, SoftwarePointerDrawnAtTheMouse) {
 TEST_F(ScreenGLTest, DrawLineFlipsY) {
     screen->SetClearColor(0, 0, 0, 1);
     screen->SetWorldView(0, 0, 0, 1, true);
+    glEnable(GL_TEXTURE_2D);
+    KGraphicGL::s_boundTexture = 3;
     KScreenGL::DrawLine(10, 20.5f, 100, 20.5f, 1, 0, 0, 1, kHeight);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(-1, KGraphicGL::s_boundTexture);
     EXPECT_TRUE(isRed(50, kHeight - 21));
     EXPECT_FALSE(isRed(50, 20));
     GLfloat colour[4];
