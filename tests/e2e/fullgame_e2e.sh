@@ -118,13 +118,26 @@ click_at() {
     sleep 0.08
 }
 
-# Waits up to $2 seconds for "look $1" to print 1.
+# Waits up to $2 seconds for screen $1 to show.
 wait_for() {
     local i
     for i in $(seq $(($2 * 4))); do
-        [ "$(look "$1")" = 1 ] && return 0
+        [ "$(look is "$1")" = 1 ] && return 0
         sleep 0.25
     done
+    return 1
+}
+
+# Clicks at ($2, $3) until screen $1 shows (a screen ignores the mouse in
+# its first 31 frames, which take longer on a slow machine).
+click_until() {
+    local i
+    for i in 1 2 3 4 5; do
+        sleep 0.5
+        click_at "$2" "$3"
+        wait_for "$1" 2 && return 0
+    done
+    fail "no $1 screen after clicking at $2,$3"
     return 1
 }
 
@@ -135,13 +148,11 @@ first_run() {
     wait_for menu 60 && pass "the logo hands over to the menu" || fail "no main menu"
     sleep 2 # the buttons slide in
     snap 02-menu
-    click_at 160 190 # NORMAL GAME
-    sleep 0.6        # past the 30-frame guard
+    click_until difficulty 160 190 # NORMAL GAME
     snap 03-difficulty
-    click_at 160 144 # EASY
-    sleep 0.2
+    click_until field 160 144 # EASY
     snap 04-getready
-    wait_for field 5 && sleep 1.2
+    sleep 1.5
     snap 05-play
     local fired
     fired="$(look shoot 25)"
@@ -149,18 +160,18 @@ first_run() {
     snap 06-play-scoring
     play_to_the_end
     snap 07-gameover
-    sleep 2.5
-    if [ "$(look field)" = 0 ]; then pass "game over leads to the statistics"; else fail "no statistics"; fi
+    wait_for statistics 10 && pass "game over leads to the statistics" || fail "no statistics"
     snap 08-statistics
-    click_at 160 300 # leaves the statistics
-    sleep 0.6
+    click_until name 160 300 # leaves the statistics
+    pass "the statistics lead to the name entry"
+    sleep 0.6 # past the name entry's 31 frames
     snap 09-nameentry
     local key
     for key in "29 248" "86 349" "86 349" "29 248"; do click_at $key; done # A N N A
-    sleep 0.1
-    snap 10-name-typed
+    snap 10-name-typed # with the last key's flash fading
     click_at 268 446 # DONE
     sleep 0.5
+    [ "$(look is name)" = 0 ] && pass "done leaves the name entry" || fail "still on the name entry"
     snap 11-after-name
     check_hiscore_file
     stop_game
@@ -173,7 +184,7 @@ play_to_the_end() {
     look shoot 25 >/dev/null
     local extra
     for extra in $(seq 40); do
-        [ "$(look gameover)" = 1 ] && return 0
+        [ "$(look is gameover)" = 1 ] && return 0
         look shoot 1 >/dev/null
     done
     fail "no game over after 40 more shots"
@@ -200,6 +211,8 @@ second_run() {
     sleep 2
     click_at 160 340 # PRIZES
     sleep 0.6
+    [ "$(look is menu)" = 0 ] && pass "the menu's prizes button leaves the menu" ||
+        fail "still on the menu after PRIZES"
     # The sight must not lie over a prize while the page is checked.
     xdotool mousemove --window "$window" 300 10
     sleep 0.1
@@ -217,7 +230,7 @@ second_run() {
         pass "the prizes page shows what the first game won"
     click_at 160 450 # back to the menu
     sleep 0.5
-    [ "$(look menu)" = 1 ] && pass "the prizes page's back button leads to the menu" ||
+    [ "$(look is menu)" = 1 ] && pass "the prizes page's back button leads to the menu" ||
         fail "no menu after the prizes page"
     snap 13-menu-again
     stop_game

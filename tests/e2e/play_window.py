@@ -7,9 +7,10 @@ Usage: play_window.py WINDOW COMMAND [ARGS]
                 on each and led by its drift between two captures) when one
                 shows within a moment, else at an empty spot of the field;
                 prints the shots fired and how many were aimed at a target
-  field         prints 1 while the play field (its wooden strips) shows
-  menu          prints 1 while the main menu's buttons are in place
-  gameover      prints 1 while the game-over banner shows
+  is SCREEN     prints 1 while SCREEN shows, else 0; SCREEN is one of
+                menu (its buttons in place), difficulty, field (the play
+                field's wooden strips: get-ready, play, game over), gameover
+                (its banner), statistics, name
   prizes FILE   checks the prizes page against a prize file (60 bytes, or
                 missing): owned prizes in colour, the others dark, the
                 introduction only while nothing is owned; prints one line per
@@ -217,16 +218,28 @@ def check_prizes(window, path):
         print("bad")
 
 
+def colour_at(window, points, test):
+    shot = capture(window)
+    return bool(shot) and all(test(*pixel(shot, x, y)) for x, y in points)
+
+
+SCREENS = {
+    "menu": menu_shown,
+    "field": field_visible,
+    "gameover": game_over_shown,
+    # The green EASY button.
+    "difficulty": lambda w: colour_at(w, [(140, 140)], lambda r, g, b: g > 150 and r < 130),
+    # The red STATISTICS title.
+    "statistics": lambda w: colour_at(w, [(100, 80)], lambda r, g, b: r > 170 and g < 80),
+    # The green DONE key.
+    "name": lambda w: colour_at(w, [(250, 432), (268, 460)], lambda r, g, b: g > 110 and r < 90),
+}
+
+
 def main():
     window = sys.argv[1]
-    if sys.argv[2] == "field":
-        print(1 if field_visible(window) else 0)
-        return
-    if sys.argv[2] == "menu":
-        print(1 if menu_shown(window) else 0)
-        return
-    if sys.argv[2] == "gameover":
-        print(1 if game_over_shown(window) else 0)
+    if sys.argv[2] == "is":
+        print(1 if SCREENS[sys.argv[3]](window) else 0)
         return
     if sys.argv[2] == "prizes":
         check_prizes(window, sys.argv[3])
