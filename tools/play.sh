@@ -11,9 +11,8 @@ cmake --preset windows >/dev/null && cmake --build --preset windows || exit 1
 
 exe="$root/build/windows/quellwick.exe"
 if [ ! -f "$exe" ]; then
-  echo "Everything is built, but the game itself cannot start yet: its entry point"
-  echo "is not written. Run the tests with: bash tools/test.sh"
-  exit 0
+  echo "play: the build did not make $exe" >&2
+  exit 1
 fi
 if [ "${1:-}" = "--headless" ]; then
   unset DISPLAY
