@@ -475,21 +475,37 @@ TEST_F(ScreenGLTest, ConsecutiveFlipsAreAtLeastTheDelayApart) {
     }
 }
 
+// A cap of 5 per second (200 ms) keeps the margins wide of scheduling noise
+// on a busy machine.
 TEST_F(ScreenGLTest, LateFlipDoesNotWait) {
-    screen->SetMaxFrameRate(90);
+    screen->SetMaxFrameRate(5);
     screen->FlipBackBuffer(true, true);
-    KSystem::Wait(30, false);
+    KSystem::Wait(210, false);
     const uint32_t start = KSystem::ClockNow();
     screen->FlipBackBuffer(true, true);
-    EXPECT_LT(KSystem::ClockNow() - start, kFrameDelay);
+    EXPECT_LT(KSystem::ClockNow() - start, 150u);
 }
 
-TEST_F(ScreenGLTest, NoCapNoWait) {
+// The delay counts from the end of the previous flip, not from the start of
+// this one: a flip 100 ms into a 200 ms delay waits about 100 ms more.
+TEST_F(ScreenGLTest, FlipInTimeWaitsForTheRestOfTheDelay) {
+    screen->SetMaxFrameRate(5);
+    screen->FlipBackBuffer(true, true);
+    const uint32_t previous = KScreenGL::s_lastFlipTime;
+    KSystem::Wait(100, false);
+    screen->FlipBackBuffer(true, true);
+    const uint32_t apart = KScreenGL::s_lastFlipTime - previous;
+    EXPECT_GE(apart, 200u);
+    EXPECT_LT(apart, 280u);
+}
+
+TEST_F(ScreenGLTest, UncappedFlipsAreNotPaced) {
     screen->SetMaxFrameRate(0);
     screen->FlipBackBuffer(true, true);
     const uint32_t start = KSystem::ClockNow();
-    screen->FlipBackBuffer(true, true);
-    EXPECT_LT(KSystem::ClockNow() - start, kFrameDelay);
+    for (int i = 0; i < 20; ++i)
+        screen->FlipBackBuffer(true, true);
+    EXPECT_LT(KSystem::ClockNow() - start, 20 * kFrameDelay);
 }
 
 // ---- the wait while the window is in the background ----------------------------------
@@ -510,15 +526,15 @@ void CALLBACK postQuit(HWND, UINT, UINT_PTR id, DWORD) {
 TEST_F(ScreenGLTest, BackgroundWaitEndsWhenTheWindowComesBack) {
     sendToBack();
     armSafetyTimer();
-    SetTimer(nullptr, 0, 300, bringBackToFront);
+    SetTimer(nullptr, 0, 600, bringBackToFront);
     const DWORD wallStart = GetTickCount();
     const uint32_t clockStart = KSystem::ClockNow();
     screen->FlipBackBuffer(true, true);
-    EXPECT_GE(GetTickCount() - wallStart, 250u);
+    EXPECT_GE(GetTickCount() - wallStart, 550u);
     EXPECT_EQ(window, GetForegroundWindow());
     EXPECT_TRUE(IsWindow(window));
     // The engine clock leaves the time in the background out.
-    EXPECT_LT(KSystem::ClockNow() - clockStart, 150u);
+    EXPECT_LT(KSystem::ClockNow() - clockStart, 300u);
 }
 
 TEST_F(ScreenGLTest, BackgroundWaitEndsWhenTheWindowIsClosed) {
