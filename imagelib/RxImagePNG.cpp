@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const char kNoStruct[] = "Failed to create PNG structure";
@@ -207,12 +211,58 @@ void RxImagePNG::ReadHeaderInfo(png_structp png, png_infop pinfo) {
     info.lastColorValid = false;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The colour bytes of four blue, green, red, alpha pixels packed into the
+// low 12 bytes (the top 4 bytes zero).
+inline __m128i PackColours(__m128i pixels) {
+    const __m128i colour = _mm_and_si128(pixels, _mm_set1_epi32(0x00FFFFFF));
+    // Two pixels per 64-bit half: the second one moves down next to the first.
+    const __m128i pairs =
+        _mm_or_si128(_mm_and_si128(colour, _mm_set1_epi64x(0xFFFFFF)),
+                     _mm_and_si128(_mm_srli_epi64(colour, 8), _mm_set1_epi64x(0xFFFFFF000000)));
+    // Then the upper half's six bytes move down next to the lower half's.
+    return _mm_or_si128(
+        _mm_and_si128(pairs, _mm_set_epi32(0, 0, 0xFFFF, -1)),
+        _mm_and_si128(_mm_srli_si128(pairs, 2), _mm_set_epi32(0, -1, 0xFFFF0000, 0)));
+}
+
+// Splits sixteen pixels at a time; returns how many pixels it did.
+int32_t SplitSixteenAtATime(const uint8_t* buffer, uint8_t* row, uint8_t* alphaRow, int32_t width) {
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16, buffer += 64, row += 48) {
+        const __m128i* in = reinterpret_cast<const __m128i*>(buffer);
+        const __m128i p0 = _mm_loadu_si128(in), p1 = _mm_loadu_si128(in + 1);
+        const __m128i p2 = _mm_loadu_si128(in + 2), p3 = _mm_loadu_si128(in + 3);
+        const __m128i c0 = PackColours(p0), c1 = PackColours(p1);
+        const __m128i c2 = PackColours(p2), c3 = PackColours(p3);
+        __m128i* out = reinterpret_cast<__m128i*>(row);
+        _mm_storeu_si128(out, _mm_or_si128(c0, _mm_slli_si128(c1, 12)));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_srli_si128(c1, 4), _mm_slli_si128(c2, 8)));
+        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_srli_si128(c2, 8), _mm_slli_si128(c3, 4)));
+        const __m128i a01 = _mm_packs_epi32(_mm_srli_epi32(p0, 24), _mm_srli_epi32(p1, 24));
+        const __m128i a23 = _mm_packs_epi32(_mm_srli_epi32(p2, 24), _mm_srli_epi32(p3, 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(alphaRow + x), _mm_packus_epi16(a01, a23));
+    }
+    return x;
+}
+#endif
+
+} // namespace
+
 // Spreads a row of blue, green, red, alpha pixels over the colour row and
 // the alpha plane's row. Every sprite sheet the engine loads takes this path,
-// so little-endian builds move four pixels per step as 32-bit words.
+// so it moves sixteen pixels per step with SSE2 where the compiler has it,
+// then four per step as 32-bit words on little-endian machines.
 void RxImagePNG::SplitAlphaRow(const uint8_t* buffer, uint8_t* row, uint8_t* alphaRow) const {
     const int32_t width = GetWidth();
     int32_t x = 0;
+#if defined(__SSE2__)
+    x = SplitSixteenAtATime(buffer, row, alphaRow, width);
+    buffer += 4 * static_cast<size_t>(x);
+    row += 3 * static_cast<size_t>(x);
+#endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     for (; x + 4 <= width; x += 4, buffer += 16, row += 12) {
         uint32_t p0, p1, p2, p3;

@@ -1,6 +1,7 @@
 // PNG decoding: every colour type and bit depth that matters, from fixtures
 // made by netpbm, plus truncated, corrupt and oversized files.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -170,6 +171,41 @@ TEST(PngDecode, SixteenBitGreyAlphaBecomesRgbWithAnAlphaPlane) {
             ASSERT_EQ(c.rgbRed, Grey(x, y, 8));
             ASSERT_EQ(c.rgbBlue, Grey(x, y, 8));
             ASSERT_EQ(c.rgbReserved, Alpha(x, y));
+        }
+    }
+}
+
+// Rows wide enough for every step size of the row split (sixteen, four and
+// single pixels: 37 = 16 + 16 + 4 + 1), written by libpng's own writer.
+TEST(PngDecode, WideRgbaRowsSplitIntoColourAndAlpha) {
+    const int w = 37, h = 3;
+    std::vector<uint8_t> rgba(w * h * 4);
+    for (int i = 0; i < w * h; i++) {
+        rgba[4 * i] = static_cast<uint8_t>(i * 7);
+        rgba[4 * i + 1] = static_cast<uint8_t>(i * 13 + 1);
+        rgba[4 * i + 2] = static_cast<uint8_t>(255 - i);
+        rgba[4 * i + 3] = static_cast<uint8_t>(i * 29 + 3);
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof(png));
+    png.version = PNG_IMAGE_VERSION;
+    png.width = w;
+    png.height = h;
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> file(w * h * 4 + 1024);
+    png_alloc_size_t size = file.size();
+    ASSERT_TRUE(png_image_write_to_memory(&png, file.data(), &size, 0, rgba.data(), 0, nullptr));
+    RxImage image(file.data(), static_cast<uint32_t>(size), ImageFormat::PNG);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    ASSERT_EQ(image.GetColorType(), 4);
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            const uint8_t* p = &rgba[(y * w + x) * 4];
+            const RGBQUAD c = At(image, x, y);
+            ASSERT_EQ(c.rgbRed, p[0]) << x << "," << y;
+            ASSERT_EQ(c.rgbGreen, p[1]) << x << "," << y;
+            ASSERT_EQ(c.rgbBlue, p[2]) << x << "," << y;
+            ASSERT_EQ(c.rgbReserved, p[3]) << x << "," << y;
         }
     }
 }
