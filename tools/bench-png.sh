@@ -2,15 +2,24 @@
 # Builds and runs the PNG decode benchmark (optimised, no sanitizers): the
 # image library's decode of a 1024 x 1024 RGBA PNG against libpng's
 # simplified API on the same file. Not a test; not run by CI.
-# Usage: tools/bench-png.sh
+# Usage: tools/bench-png.sh [--windows]
+#   --windows: the 32-bit Windows build with the cross-built libpng, under Wine.
 set -eu
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${QW_BENCH_OUT:-/tmp/quellwick-bench-png}"
 mkdir -p "$out"
 lib="$root/imagelib"
-g++ -std=c++17 -O2 -DNDEBUG -I"$root" "$root/tests/imagelib/bench_png.cpp" \
-  "$lib/RxStream.cpp" "$lib/RxImage.cpp" "$lib/RxImageImport.cpp" "$lib/RxImagePalette.cpp" \
-  "$lib/RxImagePixels.cpp" "$lib/RxImageAlpha.cpp" "$lib/RxImageSelection.cpp" \
-  "$lib/RxImageDispatch.cpp" "$lib/RxCodecs.cpp" "$lib/RxImagePNG.cpp" \
-  -lpng -lz -o "$out/bench_png"
-"$out/bench_png"
+sources=("$root/tests/imagelib/bench_png.cpp"
+  "$lib/RxStream.cpp" "$lib/RxImage.cpp" "$lib/RxImageImport.cpp" "$lib/RxImagePalette.cpp"
+  "$lib/RxImagePixels.cpp" "$lib/RxImageAlpha.cpp" "$lib/RxImageSelection.cpp"
+  "$lib/RxImageDispatch.cpp" "$lib/RxCodecs.cpp" "$lib/RxImagePNG.cpp")
+if [ "${1:-}" = "--windows" ]; then
+  deps="${QW_DEPS_PREFIX:-/var/cache/quellwick/mingw-i686}"
+  i686-w64-mingw32-g++-posix -std=c++17 -O2 -DNDEBUG -msse2 -mfpmath=sse -I"$root" \
+    -I"$deps/include" "${sources[@]}" "$deps/lib/libpng.a" -lz \
+    -static -static-libgcc -static-libstdc++ -o "$out/bench_png.exe"
+  "$root/tools/wine-run.sh" "$out/bench_png.exe"
+else
+  g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${sources[@]}" -lpng -lz -o "$out/bench_png"
+  "$out/bench_png"
+fi
