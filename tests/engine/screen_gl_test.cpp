@@ -557,6 +557,21 @@ TEST_F(ScreenGLTest, BackgroundWaitEndsOnTheQuitMessageAndKeepsIt) {
     EXPECT_EQ(7u, message.wParam);
 }
 
+bool swallowDestroy(KWindowHandle, unsigned int message, KWParam, KLParam) {
+    return message != WM_DESTROY;
+}
+
+// With the quit flag kept out of it, the wait still ends with the window.
+TEST_F(ScreenGLTest, BackgroundWaitEndsWhenTheWindowIsDestroyed) {
+    sendToBack();
+    screen->SetMessageHook(swallowDestroy);
+    SetTimer(nullptr, 0, 100, destroyTarget);
+    screen->FlipBackBuffer(true, true);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(screen->IsQuitRequested());
+    // The next test makes a new window.
+}
+
 TEST_F(ScreenGLTest, BackgroundFlipWithoutWaitReturnsAtOnce) {
     sendToBack();
     screen->SetMaxFrameRate(0);
