@@ -49,6 +49,28 @@ void flipCoords(bool flipX, bool flipY, float u1, float v1, float u2, float v2, 
         uv[i] = pick[i];
 }
 
+// Where a quad drawn about a pivot lands: pivot + scale x corner, which is
+// what a translation and a scale of the model-view matrix make of it.
+struct Placement {
+    float pivotX, pivotY, scaleX, scaleY;
+};
+
+// One quad with the corners (x, y), (x, y - h), (x + w, y - h), (x + w, y),
+// placed here rather than through the matrix stack: the driver validates its
+// state and starts a draw of its own after every matrix change, which costs
+// more than the whole blit when thousands of zoomed particles are drawn. The
+// model-view matrix in force (the world view) still applies on top.
+void placedQuad(const float* uv, float x, float y, float w, float h, const Placement& at) {
+    const float xs[4] = {x, x, x + w, x + w};
+    const float ys[4] = {y, y - h, y - h, y};
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; i++) {
+        glTexCoord2f(uv[2 * i], uv[2 * i + 1]);
+        glVertex2f(at.pivotX + at.scaleX * xs[i], at.pivotY + at.scaleY * ys[i]);
+    }
+    glEnd();
+}
+
 void untexturedStart() {
     KGraphicGL::s_boundTexture = -1;
     glDisable(GL_TEXTURE_2D);
@@ -198,29 +220,48 @@ void KGraphicGL::blitAlphaFx(float sx1, float sy1, float sx2, float sy2, float d
     if (zoom == 0 || alpha <= 0) return;
     const float px = (sx2 - sx1) / 2 + cx, py = (sy2 - sy1) / 2 + cy;
     const float pivotX = dx + px, pivotY = (float)s_screenHeight - dy - py;
-    const bool scaled = _scaleX != 1 || _scaleY != 1;
-    bool translated = false;
-    glPushMatrix();
-    if (zoom == 1 && scaled) {
-        glTranslatef(pivotX, pivotY, 0);
-        translated = true;
-        glScalef(_scaleX, _scaleY, 0);
+    if (angle == 0) {
+        // Zoomed or scaled about the pivot, or plain: the corners are placed
+        // here (see placedQuad); the colour, texture and blending are set in
+        // the same order as for a turned blit.
+        const bool scaled = _scaleX != 1 || _scaleY != 1;
+        const bool plain = zoom == 1 && !scaled;
+        const float k = zoom == 1 ? 1.0f : zoom;
+        const Placement at =
+            plain ? Placement{0, 0, 1, 1} : Placement{pivotX, pivotY, k * _scaleX, k * _scaleY};
+        float uv[8];
+        flipCoords(flipX, flipY, sx1 / _textureWidth, sy1 / _textureHeight, sx2 / _textureWidth,
+                   sy2 / _textureHeight, uv);
+        setBlitColor(alpha);
+        BindTexture();
+        startBlend();
+        const float x = plain ? dx : -px, y = plain ? (float)s_screenHeight - dy : py;
+        if (whole)
+            placedQuad(uv, toShort(x), toShort(y), toShort(sx2 - sx1), toShort(sy2 - sy1), at);
+        else
+            placedQuad(uv, x, y, sx2 - sx1, sy2 - sy1, at);
+        glColor4f(1, 1, 1, 1);
+        return;
     }
-    if (angle != 0 || zoom != 1) {
-        if (!translated) glTranslatef(pivotX, pivotY, 0);
-        if (angle != 0) glRotatef(angle, 0, 0, 1);
+    // Turned: through the matrix stack, so that the rotation is the driver's.
+    glPushMatrix();
+    if (zoom == 1 && (_scaleX != 1 || _scaleY != 1)) {
+        glTranslatef(pivotX, pivotY, 0);
+        glScalef(_scaleX, _scaleY, 0);
+        glRotatef(angle, 0, 0, 1);
+    } else {
+        glTranslatef(pivotX, pivotY, 0);
+        glRotatef(angle, 0, 0, 1);
         if (zoom != 1) glScalef(zoom * _scaleX, zoom * _scaleY, 0);
     }
     setBlitColor(alpha);
     BindTexture();
     startBlend();
     glPushMatrix();
-    const bool plain = angle == 0 && zoom == 1 && !scaled;
-    const float x = plain ? dx : -px, y = plain ? (float)s_screenHeight - dy : py;
     if (whole)
-        DrawQuad(sx1, sy1, sx2, sy2, toShort(x), toShort(y), flipX, flipY);
+        DrawQuad(sx1, sy1, sx2, sy2, toShort(-px), toShort(py), flipX, flipY);
     else
-        DrawQuadF(sx1, sy1, sx2, sy2, x, y, flipX, flipY);
+        DrawQuadF(sx1, sy1, sx2, sy2, -px, py, flipX, flipY);
     glPopMatrix();
     glColor4f(1, 1, 1, 1);
     glPopMatrix();
