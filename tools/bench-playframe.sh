@@ -9,7 +9,9 @@
 # game's thread (the busiest thread named after the program) by where they
 # land: the program's own module (engine and game, linked statically), the GL
 # driver (Mesa's libraries and the code it compiles at run time), Wine, the C
-# library and the kernel. The driver's rasterizer threads are counted apart.
+# library and the kernel. The driver's rasterizer threads are counted apart,
+# only where their samples fall between the game's thread's first and last
+# sample of a frame (perf's switch does not reliably reach them).
 # Usage: tools/bench-playframe.sh [case [frames]]
 #   cases: PlayFrameWithFullTables (default), PlayFrameWithoutParticles,
 #          PlayFrameOwnCode (no GL context); frames default 300
@@ -34,7 +36,7 @@ QW_PLAY_FRAMES=$frames QW_PERF_CTL="$(winpath "$out/ctl.fifo")" \
   --gtest_filter="Program.$case_name" </dev/null >"$out/run.log" 2>/dev/null
 grep -E "play frame|FAILED" "$out/run.log" || true
 python3 - "$out" "$frames" <<'PY'
-import collections, subprocess, sys
+import bisect, collections, subprocess, sys
 out, frames = sys.argv[1], int(sys.argv[2])
 lo, hi = 0x400000, 0x400000
 for line in open(f"{out}/run.log"):
@@ -57,23 +59,45 @@ def kind(dso, ip):
     return "other (" + dso + ")"
 
 text = subprocess.run(["perf", "script", "-i", f"{out}/perf.data", "-F",
-                       "comm,tid,ip,dso,period"], capture_output=True, text=True).stdout
+                       "comm,tid,time,ip,dso,period"], capture_output=True, text=True).stdout
 per_tid = collections.defaultdict(collections.Counter)
-rasterizer = 0
+times = collections.defaultdict(list)
+rasterizer = []
 for line in text.splitlines():
     f = line.split()
-    if len(f) < 5:
+    if len(f) < 6:
         continue
-    comm, tid, period = f[0], f[1], int(f[2])
-    ip, dso = int(f[3], 16), f[4].strip("()").rsplit("/", 1)[-1]
+    comm, tid, when, period = f[0], f[1], float(f[2].rstrip(":")), int(f[3])
+    ip, dso = int(f[4], 16), f[5].strip("()").rsplit("/", 1)[-1]
     if comm.startswith("llvmpipe"):
-        rasterizer += period
+        rasterizer.append((when, period))
     elif comm.startswith("program_win_tes"):
         per_tid[tid][kind(dso, ip)] += period
-main = max(per_tid.values(), key=lambda c: sum(c.values())) if per_tid else {}
+        times[tid].append(when)
+if not per_tid:
+    sys.exit("no samples of the game's thread")
+main_tid = max(per_tid, key=lambda t: sum(per_tid[t].values()))
+main = per_tid[main_tid]
+# The frames as the game's thread was sampled: runs of samples less than a
+# millisecond apart.
+spans, marks = [], sorted(times[main_tid])
+first = last = marks[0]
+for t in marks[1:]:
+    if t - last > 0.001:
+        spans.append((first, last))
+        first = t
+    last = t
+spans.append((first, last))
+starts = [s for s, _ in spans]
+inside = 0
+for when, period in rasterizer:
+    i = bisect.bisect_right(starts, when) - 1
+    if i >= 0 and when <= spans[i][1]:
+        inside += period
 print(f"== ms per play frame on the game's thread ({frames} frames, sampled inside them only)")
 for k, v in sorted(main.items(), key=lambda kv: -kv[1]):
     print(f"{k:40s} {v / 1e6 / frames:7.3f}")
 print(f"{'total':40s} {sum(main.values()) / 1e6 / frames:7.3f}")
-print(f"{'rasterizer threads, all of them':40s} {rasterizer / 1e6 / frames:7.3f}")
+print(f"{'rasterizer threads meanwhile, all':40s} {inside / 1e6 / frames:7.3f}")
+print(f"{'rasterizer threads, whole run':40s} {sum(p for _, p in rasterizer) / 1e6 / frames:7.3f}")
 PY

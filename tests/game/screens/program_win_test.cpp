@@ -93,7 +93,7 @@ struct FrameCost {
 
 // Play frames run with no GL context current: every gl call returns at once
 // from Wine's empty entry points, so what is left is the engine's and the
-// game's own work.
+// game's own work with the Wine calls they make (the pointer's among them).
 enum class Driver { Real, None };
 
 // Switches a profiler's sampling on around the timed play frames only, when
@@ -140,12 +140,15 @@ void timePlayFrame(Driver driver, FrameCost& sum) {
     const HGLRC context = wglGetCurrentContext();
     if (driver == Driver::None) wglMakeCurrent(nullptr, nullptr);
     profiler().set(true);
-    const double c0 = threadCpuMs(), p0 = processCpuMs(), w0 = nowMs();
+    // Nested readings, so that the slower process reading (a server call
+    // under Wine) stays out of the thread's figure.
+    const double p0 = processCpuMs(), c0 = threadCpuMs(), w0 = nowMs();
     runPlayScreen();
-    sum.threadCpuMs += threadCpuMs() - c0;
-    sum.processCpuMs += processCpuMs() - p0;
-    sum.wallMs += nowMs() - w0;
+    const double w1 = nowMs(), c1 = threadCpuMs(), p1 = processCpuMs();
     profiler().set(false);
+    sum.threadCpuMs += c1 - c0;
+    sum.processCpuMs += p1 - p0;
+    sum.wallMs += w1 - w0;
     if (driver == Driver::None) wglMakeCurrent(dc, context);
 }
 
@@ -339,7 +342,7 @@ TEST_F(Program, PlayFrameWithoutParticles) {
 }
 
 TEST_F(Program, PlayFrameOwnCode) {
-    printCost("30 targets and 2000 particles, no GL context (own code and Wine's gl entry points)",
+    printCost("30 targets and 2000 particles, no GL context (all but the GL driver)",
               measurePlayFrames(true, Driver::None));
     EXPECT_EQ(g_screen, GameScreen::Playing);
 }
