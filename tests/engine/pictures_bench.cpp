@@ -34,11 +34,12 @@ namespace {
 const int kSheetSide = 1024;
 const int kSmallBlits = 2000;
 const int kTurnedBlits = 30;
-// gl calls per blit as the engine makes them (counted from its code):
-// push, colour, blend on, blend function, push, begin, 4 x (texcoord,
-// vertex), end, pop, colour, pop; the turned ones add a translate and a
-// rotate.
-const int kCallsPerPlainBlit = 18;
+// gl calls per blit as the engine makes them (counted from its code): an
+// unturned blit places its corners itself: colour, blend on, blend function,
+// begin, 4 x (texcoord, vertex), end, colour; a turned one goes through the
+// matrix stack: push, translate, rotate, colour, blend on, blend function,
+// push, begin, 4 x (texcoord, vertex), end, pop, colour, pop.
+const int kCallsPerPlainBlit = 14;
 const int kCallsPerTurnedBlit = 20;
 
 double g_tickMs = 0;
@@ -96,32 +97,40 @@ void drawFrame(KGraphicGL& sheet, const std::vector<Sprite>& sprites, int frame)
     }
 }
 
+void rawQuadCalls() {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(10, 10);
+    glTexCoord2f(0, 0.1f);
+    glVertex2f(10, 0);
+    glTexCoord2f(0.1f, 0.1f);
+    glVertex2f(20, 0);
+    glTexCoord2f(0.1f, 0);
+    glVertex2f(20, 10);
+    glEnd();
+}
+
 // The gl calls of one plain blit, issued directly with fixed values.
 void rawPlainBlitCalls() {
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    rawQuadCalls();
+    glColor4f(1, 1, 1, 1);
+}
+
+void rawTurnedBlitCalls() {
     glPushMatrix();
+    glTranslatef(50, 50, 0);
+    glRotatef(30, 0, 0, 1);
     glColor4f(1, 1, 1, 1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glPushMatrix();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2i(10, 10);
-    glTexCoord2f(0, 0.1f);
-    glVertex2i(10, 0);
-    glTexCoord2f(0.1f, 0.1f);
-    glVertex2i(20, 0);
-    glTexCoord2f(0.1f, 0);
-    glVertex2i(20, 10);
-    glEnd();
+    rawQuadCalls();
     glPopMatrix();
     glColor4f(1, 1, 1, 1);
     glPopMatrix();
-}
-
-void rawTurnedBlitCalls() {
-    glTranslatef(50, 50, 0);
-    glRotatef(30, 0, 0, 1);
-    rawPlainBlitCalls(); // its first push stands for the turned blit's own
 }
 
 void rawFrameCalls() {
