@@ -37,12 +37,8 @@ void backButton() {
 // The sight, with the pointer put back 4 pixels inside the window; the sight
 // shows where the pointer was before the move.
 void sightInsideWindow() {
-    const float fx = static_cast<float>(KControls::GetMouseX()) / g_screenScale;
-    const float fy = static_cast<float>(KControls::GetMouseY()) / g_screenScale;
-    if (pointerOutsidePicture(fx, fy))
-        KControls::ShowCursor();
-    else
-        KControls::HideCursor();
+    float fx, fy;
+    sightPointer(fx, fy);
     PointerMove moves[4];
     const int count = pointerMovesInside(fx, fy, g_screenScale, moves);
     for (int i = 0; i < count; ++i)

@@ -19,13 +19,18 @@ void drawSightAt(float fx, float fy) {
                                          false, false, 0.0f, 0.0f);
 }
 
-void drawSight() {
-    const float fx = static_cast<float>(KControls::GetMouseX()) / g_screenScale;
-    const float fy = static_cast<float>(KControls::GetMouseY()) / g_screenScale;
+void sightPointer(float& fx, float& fy) {
+    fx = static_cast<float>(KControls::GetMouseX()) / g_screenScale;
+    fy = static_cast<float>(KControls::GetMouseY()) / g_screenScale;
     if (pointerOutsidePicture(fx, fy))
         KControls::ShowCursor();
     else
         KControls::HideCursor();
+}
+
+void drawSight() {
+    float fx, fy;
+    sightPointer(fx, fy);
     drawSightAt(fx, fy);
 }
 

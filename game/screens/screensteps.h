@@ -8,6 +8,9 @@ void sampleMouse();
 // Shows the cursor outside the window's picture, hides it inside, and draws
 // the sight centred on the pointer.
 void drawSight();
+// The pointer in window pixels (fx, fy), with the cursor shown outside the
+// window's picture and hidden inside; draws nothing.
+void sightPointer(float& fx, float& fy);
 // Draws only the sight sprite centred on (fx, fy).
 void drawSightAt(float fx, float fy);
 // The click of every button: the key sample, when sound is on.

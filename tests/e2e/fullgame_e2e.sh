@@ -31,23 +31,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+. "$(dirname "$0")/e2e_common.sh"
 
-start_xvfb() {
-    for n in $(seq 200 239); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
-    done
-    echo "no X server" >&2
-    exit 1
-}
 
 # A copy of the shared prefix whose documents folder points into $tmp.
 make_prefix() {
@@ -236,7 +221,7 @@ second_run() {
     stop_game
 }
 
-start_xvfb
+start_xvfb 200 239
 make_prefix
 make_program_folder
 mkdir -p "$shots"

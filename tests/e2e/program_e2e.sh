@@ -44,11 +44,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+. "$(dirname "$0")/e2e_common.sh"
 check() { # check <description> <command...>
     local what="$1"
     shift
@@ -57,18 +53,6 @@ check() { # check <description> <command...>
 
 now_ms() { date +%s%3N; }
 
-start_xvfb() {
-    local n
-    for n in $(seq 160 199); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
-    done
-    echo "no X server" >&2
-    exit 1
-}
 
 # A copy of the shared prefix whose documents folder is $docs, with relay
 # tracing limited to the few calls that time the start-up. There is no window
@@ -331,7 +315,7 @@ no_window_run() {
     check "without a display: exit code $rc after $took ms (Wine's start included)" [ "$rc" = 0 ]
 }
 
-start_xvfb
+start_xvfb 160 199
 make_prefix
 make_program_folder
 first_run
