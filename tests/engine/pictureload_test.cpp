@@ -39,7 +39,6 @@ KPixel texel(const std::vector<uint8_t>& t, uint32_t side, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-
 const KColorKey kNoKey = {false, 0, 0, 0};
 const KColorKey kMagentaKey = {true, 255, 0, 255};
 
