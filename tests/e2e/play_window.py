@@ -174,18 +174,23 @@ TILES = {
 }
 
 
-def colourful(shot, tile):
-    """Share of strongly coloured pixels in the middle of a drawn picture."""
+def colourful(shot, tile, text_shown):
+    """Share of lit pixels in the middle of a drawn picture. Owned prizes are
+    drawn in full light, the others as dark shapes. Some prizes are black and
+    white (the cow), so brightness alone tells them apart; only while the
+    white introduction text lies over the tiles must a pixel also be strongly
+    coloured to count."""
     w, h, x, y, zoom = tile
     cx, cy = x + w / 2, y + h / 2
     hw, hh = w * zoom * 0.3, h * zoom * 0.3
-    total = bright = 0
+    total = lit = 0
     for py in range(int(cy - hh), int(cy + hh)):
         for px_ in range(int(cx - hw), int(cx + hw)):
             r, g, b = pixel(shot, px_, py)
             total += 1
-            bright += max(r, g, b) > 150 and max(r, g, b) - min(r, g, b) > 60
-    return bright / max(total, 1)
+            bright = max(r, g, b) > 150
+            lit += bright and (not text_shown or max(r, g, b) - min(r, g, b) > 60)
+    return lit / max(total, 1)
 
 
 def check_prizes(window, path):
@@ -199,8 +204,9 @@ def check_prizes(window, path):
         pass
     shot = capture(window)
     bad = False
+    text_shown = not any(c >= 1 for c in counts)
     for index, tile in sorted(TILES.items()):
-        share = colourful(shot, tile)
+        share = colourful(shot, tile, text_shown)
         owned = counts[index] >= 1
         ok = share > 0.2 if owned else share < 0.05
         bad |= not ok
