@@ -114,19 +114,27 @@ wait_for() {
 }
 
 # Clicks at ($2, $3) until screen $1 shows (a screen ignores the mouse in
-# its first 31 frames, which take longer on a slow machine).
-click_until() {
+# its first 31 frames, which take longer on a slow machine); false, quietly,
+# when it never does.
+click_until_quiet() {
     local i
     for i in 1 2 3 4 5; do
         sleep 0.5
         click_at "$2" "$3"
         wait_for "$1" 2 && return 0
     done
+    return 1
+}
+
+click_until() {
+    click_until_quiet "$@" && return 0
     fail "no $1 screen after clicking at $2,$3"
     return 1
 }
 
-first_run() {
+# From the start of the program to the statistics of a finished game; true
+# when the statistics hand over to the name entry (the game made the list).
+play_one_game() {
     start_game
     sleep 1.5
     snap 01-logo
@@ -147,7 +155,20 @@ first_run() {
     snap 07-gameover
     wait_for statistics 10 && pass "game over leads to the statistics" || fail "no statistics"
     snap 08-statistics
-    click_until name 160 300 # leaves the statistics
+    click_until_quiet name 160 300 # leaves the statistics
+}
+
+# A game whose shots all miss scores nothing and never reaches the name
+# entry; the aim is only as good as two screen captures allow, so such a
+# game is played again (a fresh start) a few times before the run fails.
+first_run() {
+    local attempt
+    for attempt in 1 2 3; do
+        play_one_game && break
+        echo "game $attempt did not reach the name entry (no score); playing again"
+        stop_game
+        [ "$attempt" = 3 ] && { fail "no game of three reached the name entry"; return; }
+    done
     pass "the statistics lead to the name entry"
     sleep 0.6 # past the name entry's 31 frames
     snap 09-nameentry

@@ -106,7 +106,10 @@ def aim(window):
     before, now = markings(first), markings(second)
     if not now:
         return None
-    dt = max(t2 - t1, t1 - t0, 0.01)
+    # A capture shows the window at some moment while it runs: take the
+    # middle of each as the moment it shows.
+    seen = (t1 + t2) / 2
+    dt = max(seen - (t0 + t1) / 2, 0.01)
     best = None
     for x, y in now:
         near = [p for p in before if abs(p[0] - x) < 60 and abs(p[1] - y) < 40]
@@ -114,8 +117,8 @@ def aim(window):
         if near:
             px, py = min(near, key=lambda p: abs(p[0] - x) + abs(p[1] - y))
             vx, vy = (x - px) / dt, (y - py) / dt
-        # The shot lands a moment after the second capture.
-        lead = time.time() - t2 + 0.05
+        # The shot lands a moment after the pointer's move.
+        lead = time.time() - seen + 0.05
         cand = (x + vx * lead, y + vy * lead)
         if 6 < cand[0] < 314 and (best is None or abs(vx) < abs(best[2])):
             best = (cand[0], cand[1], vx)
