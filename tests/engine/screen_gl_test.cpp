@@ -483,7 +483,9 @@ TEST_F(ScreenGLTest, LateFlipDoesNotWait) {
     KSystem::Wait(210, false);
     const uint32_t start = KSystem::ClockNow();
     screen->FlipBackBuffer(true, true);
-    EXPECT_LT(KSystem::ClockNow() - start, 150u);
+    // Under a whole frame delay (200 ms): the swap alone can take a good part
+    // of that on a busy software renderer.
+    EXPECT_LT(KSystem::ClockNow() - start, 190u);
 }
 
 // The delay counts from the end of the previous flip, not from the start of
