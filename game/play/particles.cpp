@@ -68,6 +68,11 @@ void emit(float x, float y, const Recipe* recipes, int count) {
     }
 }
 
+// A whole recipe list; its length comes from the table itself.
+template <int N> void emit(float x, float y, const Recipe (&recipes)[N]) {
+    emit(x, y, recipes, N);
+}
+
 const Recipe kUfoHit[2] = {{4, 0.8f, 1.2f, 1.055f, 1, 0, 1, 3, 4, 0.85f, 1},
                            {0, 0.9f, 1.2f, 1.08f, 1, 0.5f, 0, 5, 6, 0.88f, 1}};
 const Recipe kBalloonHit[3] = {{6, 0.6f, 0.9f, 1.09f, 3, 0, 3, 10, 12, 0.7f, 0},
@@ -129,25 +134,25 @@ void emitSparkBurst(float x, float y, int32_t count) {
 }
 
 void emitUfoHit(float x, float y) {
-    emit(x, y, kUfoHit, 2);
+    emit(x, y, kUfoHit);
 }
 void emitDuckHit(float x, float y) {
-    emit(x, y, kDuckHit, 2);
+    emit(x, y, kDuckHit);
 }
 void emitBatHit(float x, float y) {
-    emit(x, y, kBatHit, 2);
+    emit(x, y, kBatHit);
 }
 void emitRabbitHit(float x, float y) {
-    emit(x, y, kRabbitHit, 2);
+    emit(x, y, kRabbitHit);
 }
 void emitTumbleweedHit(float x, float y) {
-    emit(x, y, kTumbleweedHit, 2);
+    emit(x, y, kTumbleweedHit);
 }
 void emitBombBlast(float x, float y) {
-    emit(x, y, kBombBlast, 2);
+    emit(x, y, kBombBlast);
 }
 void emitAmmoPickup(float x, float y) {
-    emit(x, y, kAmmoPickup, 2);
+    emit(x, y, kAmmoPickup);
 }
 void emitItemPickup(float x, float y) {
     emit(x, y, &kItemPickup, 1);

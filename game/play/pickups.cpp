@@ -70,11 +70,18 @@ void giveBonusBullets() {
     g_bulletsLeft += kBonusBullets;
 }
 
+// Every pick-up shows a hit cloud at an offset from the item, sounds and
+// frees the item's slot.
+void collect(Target& t, int cloudDx, int cloudDy, float cloudZoom, SoundId sound,
+             int volume = kDefaultVolume) {
+    drawHitCloud(toDest(t.x) + cloudDx, toDest(t.y) + cloudDy, cloudZoom);
+    playEffect(sound, kDefaultFrequency, volume);
+    t.used = 0;
+}
+
 void pickUpMultiplier(Target& t, int32_t multiplier) {
     emitItemPickup(t.x + 25, t.y + 17);
-    drawHitCloud(toDest(t.x) - 9, toDest(t.y) - 17, 1.9f);
-    playEffect(SoundId::Bonus);
-    t.used = 0;
+    collect(t, -9, -17, 1.9f, SoundId::Bonus);
     g_scoreMultiplier = multiplier;
     g_multiplierFrames = kMultiplierFrames;
 }
@@ -82,9 +89,7 @@ void pickUpMultiplier(Target& t, int32_t multiplier) {
 void pickUpLetter(Target& t) {
     const int letter = static_cast<int>(t.kind) - static_cast<int>(TargetKind::LetterE);
     emitLetterPickup(t.x + 20, t.y + 20, letter);
-    drawHitCloud(toDest(t.x) - 9, toDest(t.y) - 17, 1.9f);
-    playEffect(SoundId::ExtraA, kDefaultFrequency, 100);
-    t.used = 0;
+    collect(t, -9, -17, 1.9f, SoundId::ExtraA, 100);
     g_extraLetters[letter] = true;
     for (bool collected : g_extraLetters)
         if (!collected) return;
@@ -96,14 +101,10 @@ void pickUpLetter(Target& t) {
 }
 
 void pickUp(Target& t, int32_t sx, int32_t sy) {
-    const int x = toDest(t.x);
-    const int y = toDest(t.y);
     switch (t.kind) {
     case TargetKind::AmmoBox:
         emitAmmoPickup(t.x + 27, t.y + 20);
-        drawHitCloud(x - 7, y - 14, 1.9f);
-        playEffect(SoundId::Reload);
-        t.used = 0;
+        collect(t, -7, -14, 1.9f, SoundId::Reload);
         giveBonusBullets();
         break;
     case TargetKind::DoubleScore:
@@ -113,27 +114,21 @@ void pickUp(Target& t, int32_t sx, int32_t sy) {
         pickUpMultiplier(t, 4);
         break;
     case TargetKind::MachineGun:
-        drawHitCloud(x - 9, y - 17, 1.9f);
-        playEffect(SoundId::Bonus);
-        t.used = 0;
+        collect(t, -9, -17, 1.9f, SoundId::Bonus);
         g_machineGunOn = true;
         g_machineGunFrames = kMachineGunFrames;
         g_machineGunDelay = kMachineGunDelay;
         break;
     case TargetKind::Targeting:
         emitItemPickup(t.x, t.y);
-        drawHitCloud(x - 34, y - 34, 1.9f);
-        playEffect(SoundId::Bonus);
-        t.used = 0;
+        collect(t, -34, -34, 1.9f, SoundId::Bonus);
         g_targetingOn = true;
         g_targetingFrames = kTargetingFrames;
         g_hitScale = kTargetingHitScale;
         break;
     case TargetKind::ExtraTime:
         emitItemPickup(t.x, t.y);
-        drawHitCloud(x - 34, y - 34, 1.7f);
-        playEffect(SoundId::Bell);
-        t.used = 0;
+        collect(t, -34, -34, 1.7f, SoundId::Bell);
         g_timeTrialFrames += kExtraTimeFrames;
         g_bullseyeScore += 1.0f;
         spawnScorePopup(static_cast<float>(sx), static_cast<float>(sy), 777);

@@ -42,6 +42,20 @@ class StatsTest : public PlayTest {
             out.push_back(b);
         return out;
     }
+    // Items-sheet blits at each destination y.
+    std::map<float, int> blitsPerLine() const {
+        std::map<float, int> lines;
+        for (const Blit& b : items.blits)
+            ++lines[b.dy];
+        return lines;
+    }
+    // The glyphs a text line draws: one per character but spaces.
+    static int glyphCount(const std::string& text) {
+        int n = 0;
+        for (char ch : text)
+            n += ch != ' ';
+        return n;
+    }
 };
 
 TEST_F(StatsTest, HitPercentIsTheExactFloor) {
@@ -98,19 +112,11 @@ TEST_F(StatsTest, LinesNameTheKindsShownAndAreCentred) {
     ASSERT_FALSE(items.blits.empty());
     EXPECT_EQ(items.blits[0].dx, static_cast<float>(static_cast<int>(160 - w / 2)));
     // Glyphs per line: the texts of the kinds not shown.
-    std::map<float, int> glyphs;
-    for (const Blit& b : items.blits)
-        ++glyphs[b.dy];
-    auto count = [](const std::string& s) {
-        int n = 0;
-        for (char ch : s)
-            n += ch != ' ';
-        return n;
-    };
-    EXPECT_EQ(glyphs[165], count("BULLSEYE : 58 %"));
-    EXPECT_EQ(glyphs[300], count("BAT TRIPLES : 0"));
-    EXPECT_EQ(glyphs[345], count("RABBIT TRIPLES : 0"));
-    EXPECT_EQ(glyphs[390], count("TUMBLEWEED TRIPLES : 4"));
+    std::map<float, int> glyphs = blitsPerLine();
+    EXPECT_EQ(glyphs[165], glyphCount("BULLSEYE : 58 %"));
+    EXPECT_EQ(glyphs[300], glyphCount("BAT TRIPLES : 0"));
+    EXPECT_EQ(glyphs[345], glyphCount("RABBIT TRIPLES : 0"));
+    EXPECT_EQ(glyphs[390], glyphCount("TUMBLEWEED TRIPLES : 4"));
 }
 
 TEST_F(StatsTest, StatisticsOfAPlayedGame) {
@@ -147,20 +153,12 @@ TEST_F(StatsTest, StatisticsOfAPlayedGame) {
     items.clear();
     drawEndStats();
     EXPECT_EQ(lineYs(), (std::vector<float>{165, 210, 255, 300, 345, 390}));
-    std::map<float, int> glyphs;
-    for (const Blit& b : items.blits)
-        ++glyphs[b.dy];
-    auto count = [](const std::string& text) {
-        int n = 0;
-        for (char ch : text)
-            n += ch != ' ';
-        return n;
-    };
-    EXPECT_EQ(glyphs[165], count("BULLSEYE : 15 %"));
-    EXPECT_EQ(glyphs[210], count("BULLSEYES IN ROW : 3"));
-    EXPECT_EQ(glyphs[255], count("TRIPLE COMBOS : 1"));
-    EXPECT_EQ(glyphs[300], count("UFO TRIPLES : 1"));
-    EXPECT_EQ(glyphs[345], count("BALLOON TRIPLES : 0"));
+    std::map<float, int> glyphs = blitsPerLine();
+    EXPECT_EQ(glyphs[165], glyphCount("BULLSEYE : 15 %"));
+    EXPECT_EQ(glyphs[210], glyphCount("BULLSEYES IN ROW : 3"));
+    EXPECT_EQ(glyphs[255], glyphCount("TRIPLE COMBOS : 1"));
+    EXPECT_EQ(glyphs[300], glyphCount("UFO TRIPLES : 1"));
+    EXPECT_EQ(glyphs[345], glyphCount("BALLOON TRIPLES : 0"));
     EXPECT_STREQ(g_textBuffer, "DUCK TRIPLES : 0");
 }
 
