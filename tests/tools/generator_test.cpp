@@ -14,13 +14,18 @@
 
 namespace {
 
+// The generator's exit code (-1 when it did not exit normally).
+int run(const std::string& args) {
+    int status =
+        std::system((std::string(QW_DATAGEN_EXE) + " " + args + " > /dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(Generator, SecondRunWritesTheSameBytes) {
     char dir[] = "/tmp/datagen_rerun_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string out = dir;
-    const std::string command = std::string(QW_DATAGEN_EXE) + " --data " + out + "/data --icon " +
-                                out + "/quellwick.ico > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(run("--data " + out + "/data --icon " + out + "/quellwick.ico"), 0);
 
     std::vector<std::string> names;
     for (const datagen::SheetInfo& s : datagen::kSheets)
@@ -36,12 +41,6 @@ TEST(Generator, SecondRunWritesTheSameBytes) {
     }
     EXPECT_TRUE(datatest::readFile(QW_ICON_FILE) == datatest::readFile(out + "/quellwick.ico"));
     std::system(("rm -rf " + out).c_str());
-}
-
-int run(const std::string& args) {
-    int status =
-        std::system((std::string(QW_DATAGEN_EXE) + " " + args + " > /dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(Generator, WritesTheContactSheet) {

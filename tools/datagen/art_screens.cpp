@@ -345,25 +345,22 @@ void letterGrid(cairo_t* cr, double w, double) {
 } // namespace
 
 void paintScreens(Canvas& c) {
-    paintBox(c, 0, 0, 150, 60, [](cairo_t* cr, double w, double h) {
-        drawButton(cr, w, h, "NORMAL GAME", kMenuTop, kMenuBottom);
-    });
-    paintBox(c, 150, 0, 310, 59, [](cairo_t* cr, double w, double h) {
-        drawButton(cr, w, h, "TIME TRIAL", kMenuTop, kMenuBottom);
-    });
-    // One picture serves the menu button (59 rows) and the screen title (60).
-    paintBox(c, 310, 0, 494, 58, [](cairo_t* cr, double w, double h) {
-        drawButton(cr, w, h, "HALL OF FAME", kMenuTop, kMenuBottom);
-    });
-    paintBox(c, 771, 105, 870, 152, [](cairo_t* cr, double w, double h) {
-        drawButton(cr, w, h, "PRIZES", kMenuTop, kMenuBottom);
-    });
-    paintBox(c, 0, 60, 120, 115, [](cairo_t* cr, double w, double h) {
-        drawButton(cr, w, h, "OPTIONS", kMenuTop, kMenuBottom);
-    });
-    paintBox(c, 120, 60, 217, 115, [](cairo_t* cr, double w, double h) {
-        drawButton(cr, w, h, "HELP", kMenuTop, kMenuBottom);
-    });
+    const struct {
+        int x1, y1, x2, y2;
+        const char* text;
+    } menuButtons[] = {
+        {0, 0, 150, 60, "NORMAL GAME"},
+        {150, 0, 310, 59, "TIME TRIAL"},
+        // One picture serves the menu button (59 rows) and the screen title (60).
+        {310, 0, 494, 58, "HALL OF FAME"},
+        {771, 105, 870, 152, "PRIZES"},
+        {0, 60, 120, 115, "OPTIONS"},
+        {120, 60, 217, 115, "HELP"},
+    };
+    for (const auto& b : menuButtons)
+        paintBox(c, b.x1, b.y1, b.x2, b.y2, [&b](cairo_t* cr, double w, double h) {
+            drawButton(cr, w, h, b.text, kMenuTop, kMenuBottom);
+        });
     paintCell(c, 8, menuTitle);
     paintCell(c, 9, backdropPanel, 0);
     paintBox(c, 937, 105, 1018, 157, [](cairo_t* cr, double w, double h) {

@@ -31,10 +31,7 @@ class LoopMix {
 };
 
 std::vector<float> voice(double secs, const std::function<double(double)>& fn) {
-    std::vector<float> v(std::size_t(secs * kRate));
-    for (std::size_t i = 0; i < v.size(); ++i)
-        v[i] = float(fn(double(i) / kRate));
-    return v;
+    return synthesize(kRate, secs, fn).samples;
 }
 
 std::vector<float> lead(double midi, double len, Wave w) {

@@ -2,24 +2,15 @@
 // because the game plays them at fixed absolute rates around those values.
 #include "tools/datagen/sounds.h"
 
-#include <functional>
-
 namespace datagen {
 namespace {
-
-Sound render(int rate, double secs, const std::function<double(double)>& fn) {
-    Sound s = makeSound(rate, secs);
-    for (std::size_t i = 0; i < s.samples.size(); ++i)
-        s.samples[i] = float(fn(double(i) / rate));
-    return s;
-}
 
 Sound gunshot(std::uint32_t seed, double thump, double bright) {
     Noise n(seed);
     Biquad lp(Biquad::LowPass, 6000, 0.7, 44100), tail(Biquad::LowPass, 1200, 0.7, 44100);
     Biquad hp(Biquad::HighPass, 2500, 0.7, 44100);
     Osc body(Wave::Sine);
-    Sound s = render(44100, 0.42, [&](double t) {
+    Sound s = synthesize(44100, 0.42, [&](double t) {
         double w = n.white();
         lp.tune(sweep(t, bright, 500, 0.12), 0.8);
         double crack = hp.process(w) * envAD(t, 0.0003, 0.004) * 1.4;
@@ -37,7 +28,7 @@ Sound pop() {
     Noise n(3);
     Biquad bp(Biquad::BandPass, 2800, 1.2, 44100);
     Osc o(Wave::Sine);
-    Sound s = render(44100, 0.22, [&](double t) {
+    Sound s = synthesize(44100, 0.22, [&](double t) {
         double burst = bp.process(n.white()) * envAD(t, 0.0005, 0.018) * 3;
         double tone = o.next(sweep(t, 900, 220, 0.05), 44100) * envAD(t, 0.001, 0.03);
         double rattle = n.white() * envAD(t - 0.02, 0.002, 0.04) * 0.15;
@@ -53,7 +44,7 @@ Sound quack() { // 16 kHz
     Biquad f1(Biquad::BandPass, 950, 4, r), f2(Biquad::BandPass, 1500, 5, r),
         f3(Biquad::BandPass, 2600, 6, r);
     Noise n(9);
-    Sound s = render(r, 0.34, [&](double t) {
+    Sound s = synthesize(r, 0.34, [&](double t) {
         double f = t < 0.04 ? sweep(t, 330, 290, 0.04) : sweep(t - 0.04, 290, 210, 0.22);
         double x = o.next(f + 6 * std::sin(2 * M_PI * 28 * t), r) + n.white() * 0.15;
         double y = f1.process(x) * 1.2 + f2.process(x) + f3.process(x) * 0.5;
@@ -66,7 +57,7 @@ Sound quack() { // 16 kHz
 Sound squeak() { // 16 kHz
     const int r = 16000;
     Osc o(Wave::Triangle);
-    Sound s = render(r, 0.3, [&](double t) {
+    Sound s = synthesize(r, 0.3, [&](double t) {
         double f = sweep(t, 700, 1700, 0.12) * (1 + 0.04 * std::sin(2 * M_PI * 32 * t));
         if (t > 0.12) f = sweep(t - 0.12, 1700, 1100, 0.16);
         return o.next(f, r) * envAHR(t, 0.01, 0.16, 0.12);
@@ -78,7 +69,7 @@ Sound squeak() { // 16 kHz
 Sound dust() {
     Noise n(17);
     Biquad bp(Biquad::BandPass, 1600, 0.9, 44100), lp(Biquad::LowPass, 400, 0.7, 44100);
-    Sound s = render(44100, 0.45, [&](double t) {
+    Sound s = synthesize(44100, 0.45, [&](double t) {
         double w = n.white();
         double crackle = 0;
         for (int k = 0; k < 6; ++k)
@@ -95,7 +86,7 @@ Sound screech() { // 16 kHz
     const int r = 16000;
     Osc car(Wave::Sine), mod(Wave::Sine), car2(Wave::Square);
     Biquad lp(Biquad::LowPass, 4000, 0.8, r);
-    Sound s = render(r, 0.34, [&](double t) {
+    Sound s = synthesize(r, 0.34, [&](double t) {
         double f = sweep(t, 2600, 1500, 0.3);
         double m = mod.next(95, r) * 700;
         double x = car.next(f + m, r) + 0.3 * lp.process(car2.next(f * 0.5 + m * 0.5, r));
@@ -110,7 +101,7 @@ Sound zap() { // 16 kHz
     const int r = 16000;
     Osc sq(Wave::Square), a(Wave::Sine), b(Wave::Sine), c(Wave::Sine);
     Biquad lp(Biquad::LowPass, 3500, 0.9, r);
-    Sound s = render(r, 0.55, [&](double t) {
+    Sound s = synthesize(r, 0.55, [&](double t) {
         double z = lp.process(sq.next(sweep(t, 1400, 120, 0.35), r)) * envAD(t, 0.002, 0.18);
         double clang = (a.next(530, r) + 0.7 * b.next(1213, r) + 0.5 * c.next(1877, r)) *
                        envAD(t, 0.001, 0.12);
@@ -124,7 +115,7 @@ Sound click(double freq, std::uint32_t seed, double secs) {
     Noise n(seed);
     Biquad bp(Biquad::BandPass, freq, 3, 44100);
     Osc o(Wave::Sine);
-    Sound s = render(44100, secs, [&](double t) {
+    Sound s = synthesize(44100, secs, [&](double t) {
         return bp.process(n.white()) * envAD(t, 0.0002, 0.004) * 3 +
                o.next(freq * 0.6, 44100) * envAD(t, 0.0005, 0.008) * 0.5;
     });
@@ -228,7 +219,7 @@ Sound buzz() { // 27 kHz; 12 whole periods of 120 Hz so it repeats cleanly
     Noise n(29);
     Osc o(Wave::Saw), h(Wave::Square);
     Biquad bp(Biquad::BandPass, 2400, 1.5, r);
-    Sound s = render(r, 0.1, [&](double t) {
+    Sound s = synthesize(r, 0.1, [&](double t) {
         double x = o.next(120, r) + 0.5 * h.next(240, r) + 0.25 * bp.process(n.white());
         return std::tanh(2.5 * x) * envAHR(t, 0.003, 0.094, 0.003);
     });
@@ -253,7 +244,7 @@ Sound bomb() {
     Noise n(31);
     Biquad lp(Biquad::LowPass, 3000, 0.9, 44100), crack(Biquad::HighPass, 3000, 0.7, 44100);
     Osc sub(Wave::Sine);
-    Sound s = render(44100, 1.4, [&](double t) {
+    Sound s = synthesize(44100, 1.4, [&](double t) {
         double w = n.white();
         lp.tune(sweep(t, 4000, 120, 0.8), 1.0);
         double body = lp.process(w) * envAD(t, 0.004, 0.35) * 2.5;
@@ -275,7 +266,7 @@ Sound bell() {
 
 Sound extraA() {
     Osc o(Wave::Sine), o2(Wave::Sine);
-    Sound s = render(44100, 0.18, [&](double t) {
+    Sound s = synthesize(44100, 0.18, [&](double t) {
         double f = sweep(t, 880, 1320, 0.08);
         return (o.next(f, 44100) + 0.3 * o2.next(f * 2, 44100)) * envAHR(t, 0.005, 0.06, 0.1);
     });

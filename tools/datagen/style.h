@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "tools/datagen/rng.h"
+
 namespace datagen {
 
 struct Rgb {
@@ -76,22 +78,5 @@ double textPath(cairo_t* cr, const char* text, Font font, double x, double y, do
 // Outlined, gradient-filled text fitted into a box.
 void fancyText(cairo_t* cr, const char* text, double x, double y, double w, double h,
                const TextStyle& st, double maxSize = 200);
-
-// Deterministic pseudo-random numbers for scattering details.
-class Rng {
-  public:
-    explicit Rng(std::uint32_t seed) : s_(seed ? seed : 1) {}
-    std::uint32_t next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return s_;
-    }
-    double uniform() { return (next() >> 8) * (1.0 / 16777216.0); }
-    double range(double a, double b) { return a + (b - a) * uniform(); }
-
-  private:
-    std::uint32_t s_;
-};
 
 } // namespace datagen

@@ -77,6 +77,13 @@ Sound makeSound(int rate, double seconds) {
     return s;
 }
 
+Sound synthesize(int rate, double seconds, const std::function<double(double)>& fn) {
+    Sound s = makeSound(rate, seconds);
+    for (std::size_t i = 0; i < s.samples.size(); ++i)
+        s.samples[i] = float(fn(double(i) / rate));
+    return s;
+}
+
 void finish(Sound& s, double peak, double fadeMs) {
     float m = 0;
     for (float v : s.samples)

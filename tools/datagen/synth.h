@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "tools/datagen/rng.h"
 
 namespace datagen {
 
@@ -18,18 +21,14 @@ enum class Wave { Sine, Square, Saw, Triangle, Pulse25 };
 // One cycle of a wave at phase 0..1 (any real number is wrapped).
 double wave(Wave w, double phase);
 
+// White noise in -1..1.
 class Noise {
   public:
-    explicit Noise(std::uint32_t seed) : s_(seed ? seed : 1) {}
-    double white() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return (s_ >> 8) * (2.0 / 16777216.0) - 1.0;
-    }
+    explicit Noise(std::uint32_t seed) : rng_(seed) {}
+    double white() { return 2 * rng_.uniform() - 1.0; }
 
   private:
-    std::uint32_t s_;
+    Rng rng_;
 };
 
 // An oscillator whose frequency may change every sample.
@@ -73,6 +72,8 @@ double sweep(double t, double a, double b, double time);
 double midiFreq(double note);
 
 Sound makeSound(int rate, double seconds);
+// A sound of the given length whose every sample is fn(time in seconds).
+Sound synthesize(int rate, double seconds, const std::function<double(double)>& fn);
 // Scales to the given peak and fades the last few milliseconds to silence.
 void finish(Sound& s, double peak = 0.9, double fadeMs = 4);
 // Adds `src` into `dst` from sample `at`, scaled.
