@@ -71,6 +71,19 @@ void placedQuad(const float* uv, float x, float y, float w, float h, const Place
     glEnd();
 }
 
+// The quad as drawn where it stands.
+const Placement kInPlace = {0, 0, 1, 1};
+
+// A quad of the source rectangle; the whole-number blits truncate its size
+// as well as its place.
+void sourceQuad(const float* uv, float x, float y, float w, float h, bool whole,
+                const Placement& at) {
+    if (whole)
+        placedQuad(uv, toShort(x), toShort(y), toShort(w), toShort(h), at);
+    else
+        placedQuad(uv, x, y, w, h, at);
+}
+
 void untexturedStart() {
     KGraphicGL::s_boundTexture = -1;
     glDisable(GL_TEXTURE_2D);
@@ -103,58 +116,31 @@ void KGraphicGL::setBlitColor(float alpha) {
         glColor4f(1, 1, 1, alpha);
 }
 
-void KGraphicGL::DrawQuad(float sx1, float sy1, float sx2, float sy2, int16_t x, int16_t y,
-                          bool flipX, bool flipY) {
-    const int w = toShort(sx2 - sx1), h = toShort(sy2 - sy1);
-    float uv[8];
+void KGraphicGL::sourceCoords(float sx1, float sy1, float sx2, float sy2, bool flipX, bool flipY,
+                              float* uv) const {
     flipCoords(flipX, flipY, sx1 / _textureWidth, sy1 / _textureHeight, sx2 / _textureWidth,
                sy2 / _textureHeight, uv);
-    glBegin(GL_QUADS);
-    glTexCoord2f(uv[0], uv[1]);
-    glVertex2i(x, y);
-    glTexCoord2f(uv[2], uv[3]);
-    glVertex2i(x, y - h);
-    glTexCoord2f(uv[4], uv[5]);
-    glVertex2i(x + w, y - h);
-    glTexCoord2f(uv[6], uv[7]);
-    glVertex2i(x + w, y);
-    glEnd();
 }
 
-void KGraphicGL::DrawQuadF(float sx1, float sy1, float sx2, float sy2, float x, float y, bool flipX,
-                           bool flipY) {
-    const float w = sx2 - sx1, h = sy2 - sy1;
+void KGraphicGL::DrawQuad(float sx1, float sy1, float sx2, float sy2, float x, float y, bool whole,
+                          bool flipX, bool flipY) {
     float uv[8];
-    flipCoords(flipX, flipY, sx1 / _textureWidth, sy1 / _textureHeight, sx2 / _textureWidth,
-               sy2 / _textureHeight, uv);
-    glBegin(GL_QUADS);
-    glTexCoord2f(uv[0], uv[1]);
-    glVertex2f(x, y);
-    glTexCoord2f(uv[2], uv[3]);
-    glVertex2f(x, y - h);
-    glTexCoord2f(uv[4], uv[5]);
-    glVertex2f(x + w, y - h);
-    glTexCoord2f(uv[6], uv[7]);
-    glVertex2f(x + w, y);
-    glEnd();
+    sourceCoords(sx1, sy1, sx2, sy2, flipX, flipY, uv);
+    sourceQuad(uv, x, y, sx2 - sx1, sy2 - sy1, whole, kInPlace);
 }
 
 void KGraphicGL::BlitRect(float sx1, float sy1, float sx2, float sy2, int dx, int dy, bool flipX,
                           bool flipY) {
     BindTexture();
     glDisable(GL_BLEND);
-    glPushMatrix();
-    DrawQuad(sx1, sy1, sx2, sy2, (int16_t)dx, (int16_t)(s_screenHeight - dy), flipX, flipY);
-    glPopMatrix();
+    DrawQuad(sx1, sy1, sx2, sy2, (int16_t)dx, (int16_t)(s_screenHeight - dy), true, flipX, flipY);
 }
 
 void KGraphicGL::BlitRectF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
                            bool flipX, bool flipY) {
     BindTexture();
     glDisable(GL_BLEND);
-    glPushMatrix();
-    DrawQuadF(sx1, sy1, sx2, sy2, dx, (float)s_screenHeight - dy, flipX, flipY);
-    glPopMatrix();
+    DrawQuad(sx1, sy1, sx2, sy2, dx, (float)s_screenHeight - dy, false, flipX, flipY);
 }
 
 void KGraphicGL::BlitAlphaRect(float sx1, float sy1, float sx2, float sy2, int dx, int dy,
@@ -162,9 +148,7 @@ void KGraphicGL::BlitAlphaRect(float sx1, float sy1, float sx2, float sy2, int d
     BindTexture();
     startBlend();
     setBlitColor(1.0f); // the tint, or white; left set afterwards
-    glPushMatrix();
-    DrawQuad(sx1, sy1, sx2, sy2, (int16_t)dx, (int16_t)(s_screenHeight - dy), flipX, flipY);
-    glPopMatrix();
+    DrawQuad(sx1, sy1, sx2, sy2, (int16_t)dx, (int16_t)(s_screenHeight - dy), true, flipX, flipY);
 }
 
 void KGraphicGL::BlitAlphaRectF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
@@ -172,9 +156,7 @@ void KGraphicGL::BlitAlphaRectF(float sx1, float sy1, float sx2, float sy2, floa
     BindTexture();
     startBlend();
     setBlitColor(1.0f);
-    glPushMatrix();
-    DrawQuadF(sx1, sy1, sx2, sy2, dx, (float)s_screenHeight - dy, flipX, flipY);
-    glPopMatrix();
+    DrawQuad(sx1, sy1, sx2, sy2, dx, (float)s_screenHeight - dy, false, flipX, flipY);
 }
 
 void KGraphicGL::BlitRectNoFlip(float sx1, float sy1, float sx2, float sy2, int dx, int dy) {
@@ -185,22 +167,9 @@ void KGraphicGL::BlitAlphaRectNoFlip(float sx1, float sy1, float sx2, float sy2,
     BlitAlphaRect(sx1, sy1, sx2, sy2, dx, dy, false, false);
 }
 
-void KGraphicGL::BlitRectFx(float sx1, float sy1, float sx2, float sy2, int dx, int dy, float angle,
-                            float zoom, bool flipX, bool flipY) {
-    if (zoom == 0) return;
-    const float hw = (sx2 - sx1) / 2, hh = (sy2 - sy1) / 2;
-    glPushMatrix();
-    glTranslatef((float)dx + hw, (float)s_screenHeight - (float)dy - hh, 0);
-    glRotatef(angle, 0, 0, 1);
-    glScalef(zoom, zoom, 0);
-    BindTexture();
-    glDisable(GL_BLEND);
-    DrawQuad(sx1, sy1, sx2, sy2, toShort(-hw), toShort(hh), flipX, flipY);
-    glPopMatrix();
-}
-
-void KGraphicGL::BlitRectFxF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
-                             float angle, float zoom, bool flipX, bool flipY) {
+// The opaque turning blit shared by the whole-number and float twins.
+void KGraphicGL::blitFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
+                        float zoom, bool flipX, bool flipY, bool whole) {
     if (zoom == 0) return;
     const float hw = (sx2 - sx1) / 2, hh = (sy2 - sy1) / 2;
     glPushMatrix();
@@ -209,8 +178,18 @@ void KGraphicGL::BlitRectFxF(float sx1, float sy1, float sx2, float sy2, float d
     glScalef(zoom, zoom, 0);
     BindTexture();
     glDisable(GL_BLEND);
-    DrawQuadF(sx1, sy1, sx2, sy2, -hw, hh, flipX, flipY);
+    DrawQuad(sx1, sy1, sx2, sy2, -hw, hh, whole, flipX, flipY);
     glPopMatrix();
+}
+
+void KGraphicGL::BlitRectFx(float sx1, float sy1, float sx2, float sy2, int dx, int dy, float angle,
+                            float zoom, bool flipX, bool flipY) {
+    blitFx(sx1, sy1, sx2, sy2, (float)dx, (float)dy, angle, zoom, flipX, flipY, true);
+}
+
+void KGraphicGL::BlitRectFxF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
+                             float angle, float zoom, bool flipX, bool flipY) {
+    blitFx(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, flipX, flipY, false);
 }
 
 // The blended turning blit shared by the whole-number and float twins.
@@ -227,19 +206,14 @@ void KGraphicGL::blitAlphaFx(float sx1, float sy1, float sx2, float sy2, float d
         const bool scaled = _scaleX != 1 || _scaleY != 1;
         const bool plain = zoom == 1 && !scaled;
         const float k = zoom == 1 ? 1.0f : zoom;
-        const Placement at =
-            plain ? Placement{0, 0, 1, 1} : Placement{pivotX, pivotY, k * _scaleX, k * _scaleY};
+        const Placement at = plain ? kInPlace : Placement{pivotX, pivotY, k * _scaleX, k * _scaleY};
         float uv[8];
-        flipCoords(flipX, flipY, sx1 / _textureWidth, sy1 / _textureHeight, sx2 / _textureWidth,
-                   sy2 / _textureHeight, uv);
+        sourceCoords(sx1, sy1, sx2, sy2, flipX, flipY, uv);
         setBlitColor(alpha);
         BindTexture();
         startBlend();
         const float x = plain ? dx : -px, y = plain ? (float)s_screenHeight - dy : py;
-        if (whole)
-            placedQuad(uv, toShort(x), toShort(y), toShort(sx2 - sx1), toShort(sy2 - sy1), at);
-        else
-            placedQuad(uv, x, y, sx2 - sx1, sy2 - sy1, at);
+        sourceQuad(uv, x, y, sx2 - sx1, sy2 - sy1, whole, at);
         glColor4f(1, 1, 1, 1);
         return;
     }
@@ -257,12 +231,7 @@ void KGraphicGL::blitAlphaFx(float sx1, float sy1, float sx2, float sy2, float d
     setBlitColor(alpha);
     BindTexture();
     startBlend();
-    glPushMatrix();
-    if (whole)
-        DrawQuad(sx1, sy1, sx2, sy2, toShort(-px), toShort(py), flipX, flipY);
-    else
-        DrawQuadF(sx1, sy1, sx2, sy2, -px, py, flipX, flipY);
-    glPopMatrix();
+    DrawQuad(sx1, sy1, sx2, sy2, -px, py, whole, flipX, flipY);
     glColor4f(1, 1, 1, 1);
     glPopMatrix();
 }
@@ -283,8 +252,7 @@ void KGraphicGL::BlitAlphaRectFxF(float sx1, float sy1, float sx2, float sy2, fl
 void KGraphicGL::DrawStretchedQuads(float sx1, float sy1, float sx2, float sy2, float x1, float y1,
                                     float x2, float y2, bool flipX, bool flipY) {
     float uv[8];
-    flipCoords(flipX, flipY, sx1 / _textureWidth, sy1 / _textureHeight, sx2 / _textureWidth,
-               sy2 / _textureHeight, uv);
+    sourceCoords(sx1, sy1, sx2, sy2, flipX, flipY, uv);
     const int32_t ix1 = toInt(x1), iy1 = toInt(y1), ix2 = toInt(x2), iy2 = toInt(y2);
     glBegin(GL_QUADS);
     glTexCoord2f(uv[0], uv[1]);
@@ -361,13 +329,6 @@ void KGraphicGL::BlitWholeTexture(int16_t x, int16_t y, int16_t width, int16_t h
     glPopMatrix();
 }
 
-void KGraphicGL::DrawAtPosition() {
-    BindTexture();
-    startBlend();
-    DrawQuad(0, 0, _width, _height, toShort(_posX), toShort((float)s_screenHeight - _posY), false,
-             false);
-}
-
 namespace {
 void filledQuad(float x1, float y1, float x2, float y2) {
     const float h = (float)KGraphicGL::s_screenHeight;
@@ -391,15 +352,6 @@ void KGraphicGL::DrawFilledRect(float x1, float y1, float x2, float y2, float r,
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(r, g, b, a);
     }
-    filledQuad(x1, y1, x2, y2);
-    untexturedEnd();
-}
-
-void KGraphicGL::DrawFilledRectF(float x1, float y1, float x2, float y2, float r, float g, float b,
-                                 float a) {
-    untexturedStart();
-    startBlend();
-    glColor4f(r, g, b, a);
     filledQuad(x1, y1, x2, y2);
     untexturedEnd();
 }
