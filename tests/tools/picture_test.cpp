@@ -37,11 +37,15 @@ Box clipped(const Cell& c) {
 // Backdrops and strips that cover the window edge to edge: opaque, no margin.
 const std::set<int> kFullBleed = {9, 22, 23, 24, 25, 26, 27, 29, 30, 183, 186, 198};
 
-int visibleCount(const Picture& p, const Box& b) {
+// Pixels with any alpha in the box, less those in `except`.
+int paintedIn(const Picture& p, const Box& b, const Box* except = nullptr) {
     int n = 0;
     for (int y = b.y1; y < b.y2; ++y)
-        for (int x = b.x1; x < b.x2; ++x)
-            n += p.alpha(x, y) > 0;
+        for (int x = b.x1; x < b.x2; ++x) {
+            bool skip =
+                except && x >= except->x1 && x < except->x2 && y >= except->y1 && y < except->y2;
+            n += !skip && p.alpha(x, y) != 0;
+        }
     return n;
 }
 
@@ -66,7 +70,7 @@ TEST(Pictures, EveryCellHoldsVisiblePixels) {
         const Cell& c = kCells[i];
         Box b = clipped(c);
         int area = (b.x2 - b.x1) * (b.y2 - b.y1);
-        int seen = visibleCount(sheet(c.sheet), b);
+        int seen = paintedIn(sheet(c.sheet), b);
         EXPECT_GE(seen, std::max(3, area / 25)) << "cell " << c.id << " " << c.name;
     }
 }
@@ -123,17 +127,6 @@ bool pairIn(const int (*table)[2], std::size_t n, int a, int b) {
 
 Box intersection(const Box& a, const Box& b) {
     return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-}
-
-int paintedIn(const Picture& p, const Box& b, const Box* except = nullptr) {
-    int n = 0;
-    for (int y = b.y1; y < b.y2; ++y)
-        for (int x = b.x1; x < b.x2; ++x) {
-            bool skip =
-                except && x >= except->x1 && x < except->x2 && y >= except->y1 && y < except->y2;
-            n += !skip && p.alpha(x, y) != 0;
-        }
-    return n;
 }
 
 // Cells the game draws enlarged (the info bar up to 5.2 times, the hit cloud
