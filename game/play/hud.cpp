@@ -63,7 +63,7 @@ void drawHudBullets(int x, int y, int32_t bullets) {
     const int32_t seconds = (g_timeTrialFrames / kFramesPerSecond) % 60;
     snprintf(g_textBuffer, kTextBufferSize, "%d:%02d", minutes, seconds);
     drawBigDigits(g_textBuffer, x - 22, y - 3);
-    if (minutes < 1 && seconds < 11 && g_lastClockSecond != seconds) g_lastClockSecond = seconds;
+    if (minutes < 1 && seconds < 11) g_lastClockSecond = seconds;
 }
 
 void drawHudLetters() {

@@ -27,7 +27,6 @@ constexpr int32_t kTargetingFrames = 480;
 constexpr int32_t kExtraTimeFrames = 600;
 constexpr int32_t kBlastPoints = 2000;
 constexpr float kUprightRadius = 25.0f; // targeting, bomb, extra time
-constexpr int32_t kBonusBullets = 10;
 
 float distance(float cx, float cy, int32_t sx, int32_t sy) {
     const float dx = cx - static_cast<float>(sx);
@@ -62,12 +61,6 @@ bool isHit(const Target& t, int32_t sx, int32_t sy) {
     default:
         return isLetter(t.kind) && distance(t.x + 20, t.y + 20, sx, sy) * g_hitScale < 20.0f;
     }
-}
-
-void giveBonusBullets() {
-    g_bulletBonusesLeft -= 1;
-    g_bulletsTotal += kBonusBullets;
-    g_bulletsLeft += kBonusBullets;
 }
 
 // Every pick-up shows a hit cloud at an offset from the item, sounds and

@@ -55,16 +55,15 @@ void spawnScorePopup(float x, float y, int32_t value) {
     const Label* label = findLabel(value);
     const float offset = label ? label->offset : value <= kSmallLabelLimit ? 20.0f : 0.0f;
     p->used = 1;
+    p->x = x - offset;
     p->y = y;
     p->vy = randFloat(-0.7f, -0.3f);
     if (value <= kSmallLabelLimit) {
-        p->x = x - offset;
         p->vx = randFloat(-0.5f, 0.5f);
         const bool big = value == kExtraTimeLabel || value == kBulletsLabel;
         p->angle = big ? 0.0f : -p->vx * 30.0f;
         p->fade = big ? 10.0f : 3.0f;
     } else {
-        p->x = x - offset;
         p->y = y - 15.0f;
         p->fade = (value == 10000 || value == 12001 || value == 24000) ? 10.0f : 8.0f;
         p->angle = 0.0f;

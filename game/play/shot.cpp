@@ -279,12 +279,16 @@ void shootAt(int32_t sx, int32_t sy) {
     breakRow();
 }
 
-void awardScoreBullets() {
-    if (g_timeTrial == 1) return;
-    if (!(g_score > g_nextBulletBonusScore && g_bulletBonusesLeft > 0)) return;
+void giveBonusBullets() {
     g_bulletBonusesLeft -= 1;
     g_bulletsTotal += kBulletBonus;
     g_bulletsLeft += kBulletBonus;
+}
+
+void awardScoreBullets() {
+    if (g_timeTrial == 1) return;
+    if (!(g_score > g_nextBulletBonusScore && g_bulletBonusesLeft > 0)) return;
+    giveBonusBullets();
     // One bonus per call, however many thresholds the score has passed.
     int64_t next = g_nextBulletBonusScore;
     while (static_cast<int64_t>(g_score) > next)

@@ -31,6 +31,9 @@ extern int32_t g_ammoChance; // the play screen's ammunition-box chance divisor
 void shootAt(int32_t sx, int32_t sy);
 // Ten more bullets when the score passes the next threshold (not in a time trial).
 void awardScoreBullets();
+// Ten bullets more, one bonus fewer: shared by the score thresholds, the
+// ammunition box and the full EXTRA word.
+void giveBonusBullets();
 
 // Adds points to the score; the score stops at the largest 32-bit value.
 void addScore(int64_t points);
@@ -42,7 +45,7 @@ void drawHitCloud(int x, int y, float zoom);
 void hitCentre(const Target& t, float& cx, float& cy);
 // The particles of a moving kind's hit at a point.
 void emitKindHit(const Target& t, float x, float y);
-// The a moving kind's chain of bullseyes.
+// A moving kind's chain of bullseyes.
 int32_t& chainOf(TargetKind kind);
 // What a bullseye adds once the kind's chain has grown: the triple at 3 and
 // the super bonus at 6, then the kind's flag and the combo test, with the
