@@ -2,6 +2,7 @@
 #include "game/play/text.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "game/play/sheets.h"
 
@@ -111,10 +112,7 @@ float advanceOf(char c) {
 } // namespace
 
 int textLength(const char* text) {
-    int n = 0;
-    while (text[n])
-        ++n;
-    return n;
+    return static_cast<int>(strlen(text));
 }
 
 float textWidth(const char* text, float scale) {
