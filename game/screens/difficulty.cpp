@@ -10,12 +10,13 @@ void runDifficultyScreen() {
     ButtonLook looks[kDifficultyButtons];
     for (ButtonLook& look : looks)
         look = {1.0f, 1.0f};
-    difficultyInput(readPointer(), looks, kSoundLayerAudio);
+    const PointerInput in = readPointer();
+    difficultyInput(in, looks, kSoundLayerAudio);
     for (int i = 0; i < kDifficultyButtons; ++i) {
         const DifficultyButton& b = kDifficultyButtonRows[i];
         blitCell(g_itemsPicture, b.cell, b.drawX, b.drawY, 0.0f, looks[i].zoom, looks[i].alpha);
     }
-    if (KControls::IsLeftButtonDown()) difficultyBack(readPointer(), kSoundLayerAudio);
+    difficultyBack(in, kSoundLayerAudio);
     blitCell(g_itemsPicture, kBackCell, 120, 438, 0.0f, 0.5f);
     g_menuFrames += 1;
     drawSight();

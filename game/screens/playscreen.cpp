@@ -27,11 +27,10 @@ void drawHud() {
     drawHudLetters();
 }
 
-// The back button acts on the press, after the press went through firing.
-void backButton() {
-    if (!KControls::IsLeftButtonDown()) return;
-    sampleMouse();
-    if (onBackButton(g_mouseX, g_mouseY)) leaveToMenu(kProgramActions);
+// The back button acts on the press, after the press went through firing,
+// at the pointer sampled for this frame's shot.
+void backButton(bool down) {
+    if (down && onBackButton(g_mouseX, g_mouseY)) leaveToMenu(kProgramActions);
 }
 
 // The sight, with the pointer put back 4 pixels inside the window; the sight
@@ -57,10 +56,11 @@ void runPlayScreen() {
     updateFallingItems();
     updateParticles();
     sampleMouse();
-    fireStep(KControls::IsLeftButtonDown(), kProgramActions);
+    const bool down = KControls::IsLeftButtonDown();
+    fireStep(down, kProgramActions);
     updateScorePopups();
     drawHud();
-    backButton();
+    backButton(down);
     countdownStep(kProgramActions);
     runItemTimers();
     sightInsideWindow();

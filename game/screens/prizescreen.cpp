@@ -157,11 +157,12 @@ void runPrizesScreen() {
     setBlitColor(g_itemsPicture, 1, 1, 1, 1);
     drawBackdrop();
     blitCell(g_itemsPicture, kTitleCell, 111, 20);
+    const PointerInput in = readPointer();
     for (int i = 0; i < kPrizeCount; ++i) {
-        pressPrizeTile(i, readPointer(), g_now);
+        pressPrizeTile(i, in, g_now);
         drawTile(kPrizeTiles[i]);
     }
-    prizesBack(readPointer(), kSoundLayerAudio);
+    prizesBack(in, kSoundLayerAudio);
     g_screenFrames += 1;
     setBlitColor(g_itemsPicture, 1, 1, 1, 1);
     setBlitColor(g_items2Picture, 1, 1, 1, 1);
