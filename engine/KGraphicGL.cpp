@@ -46,7 +46,7 @@ GLint internalFormatFor(bool trueColor, bool alpha) {
 
 } // namespace
 
-KGraphicGL::KGraphicGL() : _target(GL_TEXTURE_2D) {
+KGraphicGL::KGraphicGL() {
     if (s_screenWidth == 0)
         KSystem::ShowMessageBox("Screen Dimensions not specified, you will not see anything",
                                 "KGraphicGL::SetScreenSize Not Called!");
@@ -78,7 +78,6 @@ RxImage* KGraphicGL::LoadImageMemory(const char* name, const unsigned char* data
 bool KGraphicGL::beginTexture(int32_t width, int32_t height) {
     const uint32_t side = KPictureLoad::TextureSide(width, height);
     if (side == 0) return false;
-    _target = GL_TEXTURE_2D;
     _textureWidth = _textureHeight = (float)side;
     s_useTextureRectangle = 0;
     _pixels.assign((size_t)side * side * 4, 0);
@@ -90,20 +89,24 @@ bool KGraphicGL::beginTexture(int32_t width, int32_t height) {
 void KGraphicGL::uploadTexels(int32_t internalFormat) {
     const GLsizei side = (GLsizei)_textureWidth;
     glGenTextures(1, &_texture);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(_target);
-    glBindTexture(_target, _texture);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, _texture);
     s_boundTexture = (int32_t)_texture;
-    glTexImage2D(_target, 0, internalFormat, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  _pixels.data());
     std::vector<uint8_t>().swap(_pixels);
 }
 
+// Wrapping of the bound texture.
+void KGraphicGL::applyWrap(bool repeat) {
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
 void KGraphicGL::applyFilterAndWrap(bool repeat) {
     SetTextureQuality(false);
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP;
-    glTexParameteri(_target, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(_target, GL_TEXTURE_WRAP_T, wrap);
+    applyWrap(repeat);
 }
 
 // Takes the image over: builds the texture from it and deletes it. An image
@@ -216,11 +219,10 @@ bool KGraphicGL::MakePictureFromArray(uint32_t* pixels, int width, int height, u
 void KGraphicGL::UpdatePictureFromArray() {
     if (!_sourceArray) return;
     glLoadIdentity();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(_target);
+    glEnable(GL_TEXTURE_2D);
     BindTexture();
-    glTexSubImage2D(_target, 0, 0, 0, (GLsizei)_width, (GLsizei)_height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    _sourceArray);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, (GLsizei)_width, (GLsizei)_height, GL_RGBA,
+                    GL_UNSIGNED_BYTE, _sourceArray);
 }
 
 // The caller's array goes too: a later UpdatePictureFromArray must not read
@@ -250,9 +252,7 @@ void KGraphicGL::SetTextureQuality(bool linear) {
 void KGraphicGL::SetTextureWrap(bool repeat) {
     _wrapRepeat = repeat;
     BindTexture();
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP;
-    glTexParameteri(_target, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(_target, GL_TEXTURE_WRAP_T, wrap);
+    applyWrap(repeat);
 }
 
 void KGraphicGL::SetColorKey(bool on, uint8_t r, uint8_t g, uint8_t b) {
@@ -265,7 +265,7 @@ void KGraphicGL::SetColorKey(bool on, uint8_t r, uint8_t g, uint8_t b) {
 void KGraphicGL::BindTexture() {
     if (s_boundTexture == (int32_t)_texture) return;
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(_target, _texture);
+    glBindTexture(GL_TEXTURE_2D, _texture);
     s_boundTexture = (int32_t)_texture;
 }
 

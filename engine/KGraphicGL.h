@@ -110,6 +110,7 @@ class KGraphicGL : public KGraphic {
     bool loadFromImage(RxImage* image, int16_t keyX, int16_t keyY, bool trueColor, bool alpha);
     bool beginTexture(int32_t width, int32_t height);
     void uploadTexels(int32_t internalFormat);
+    void applyWrap(bool repeat);
     void applyFilterAndWrap(bool repeat);
     void releaseTexture();
 
@@ -139,7 +140,6 @@ class KGraphicGL : public KGraphic {
     std::vector<uint8_t> _pixels; // only while a texture is being built
     uint16_t _blendSource = 0, _blendDest = 0;
     float _textureWidth = 0.0f, _textureHeight = 0.0f;
-    uint32_t _target;
     uint8_t _wrapRepeat = 0;
     uint8_t _colorKeyOn = 0;
     uint8_t _colorKeyR = 0, _colorKeyG = 0, _colorKeyB = 0;

@@ -15,10 +15,6 @@
 #include "engine/KPictureLoad.h"
 #include "engine/KSystem.h"
 
-#ifndef GL_CLAMP
-#define GL_CLAMP 0x2900
-#endif
-
 namespace {
 
 // Truncates toward zero into the 16-bit destination coordinates.
@@ -421,20 +417,19 @@ bool KGraphicGL::grab(bool backBuffer, KGrabPixelFunc perPixel, bool useKey) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    _target = GL_TEXTURE_2D;
     _textureWidth = _textureHeight = (float)side;
     glReadBuffer(backBuffer ? GL_BACK : GL_FRONT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
     const KColorKey key = {useKey && _colorKeyOn, _colorKeyR, _colorKeyG, _colorKeyB};
     KPictureLoad::ScreenToTexels(screen.data(), w, h, perPixel, key, side, _pixels.data());
-    glEnable(_target);
+    glEnable(GL_TEXTURE_2D);
     glLoadIdentity();
     glGenTextures(1, &_texture);
     BindTexture();
-    glBindTexture(_target, _texture);
+    glBindTexture(GL_TEXTURE_2D, _texture);
     startBlend();
-    glTexImage2D(_target, 0, backBuffer ? GL_RGBA8 : GL_RGB, (GLsizei)side, (GLsizei)side, 0,
+    glTexImage2D(GL_TEXTURE_2D, 0, backBuffer ? GL_RGBA8 : GL_RGB, (GLsizei)side, (GLsizei)side, 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
     std::vector<uint8_t>().swap(_pixels);
     applyFilterAndWrap(false);
