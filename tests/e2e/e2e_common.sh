@@ -1,6 +1,8 @@
-# Shared by the end-to-end scripts (sourced, not run): result lines and a
-# private X server. The sourcing script keeps the count in $failures and the
-# server's process id in $xvfb_pid for its own cleanup.
+# Shared by the end-to-end scripts (sourced, not run): result lines, a
+# private X server, a private Wine prefix and program folder. The sourcing
+# script keeps the count in $failures and the server's process id in $xvfb_pid
+# for its own cleanup, and names its temporary folder $tmp and the shared
+# prefix $base.
 
 fail() {
     echo "FAIL: $*"
@@ -21,4 +23,25 @@ start_xvfb() {
     done
     echo "no X server" >&2
     exit 1
+}
+
+# copy_prefix <documents folder>: a copy of the shared prefix in $tmp/prefix
+# whose documents folder is the given one; Wine is pointed at it and kept quiet.
+copy_prefix() {
+    "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-prefix.sh" || exit 1
+    cp -a "$base" "$tmp/prefix"
+    local user
+    user="$(ls "$tmp/prefix/drive_c/users" | grep -v '^Public$' | head -1)"
+    mkdir -p "$1"
+    rm -rf "$tmp/prefix/drive_c/users/$user/Documents"
+    ln -s "$1" "$tmp/prefix/drive_c/users/$user/Documents"
+    export WINEPREFIX="$tmp/prefix" WINEARCH=win32 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+
+# copy_program <exe> <folder>: the program and its data folder in a folder of
+# their own.
+copy_program() {
+    mkdir -p "$2"
+    cp "$1" "$2/" && cp -r "$(dirname "$1")/data" "$2/"
 }

@@ -34,26 +34,6 @@ trap cleanup EXIT
 . "$(dirname "$0")/e2e_common.sh"
 
 
-# A copy of the shared prefix whose documents folder points into $tmp.
-make_prefix() {
-    "$here/../../tools/wine-prefix.sh" || exit 1
-    cp -a "$base" "$tmp/prefix"
-    local user
-    user="$(ls "$tmp/prefix/drive_c/users" | grep -v '^Public$' | head -1)"
-    mkdir -p "$tmp/docs"
-    rm -rf "$tmp/prefix/drive_c/users/$user/Documents"
-    ln -s "$tmp/docs" "$tmp/prefix/drive_c/users/$user/Documents"
-    export WINEPREFIX="$tmp/prefix" WINEARCH=win32 WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-}
-
-# The program and its data folder in a folder of their own.
-make_program_folder() {
-    mkdir -p "$tmp/prog"
-    cp "$exe" "$tmp/prog/"
-    cp -r "$(dirname "$exe")/data" "$tmp/prog/data"
-}
-
 start_game() {
     (cd "$tmp/prog" && wine quellwick.exe >/dev/null 2>&1) &
     game_pid=$!
@@ -243,8 +223,8 @@ second_run() {
 }
 
 start_xvfb 200 239
-make_prefix
-make_program_folder
+copy_prefix "$tmp/docs"
+copy_program "$exe" "$tmp/prog"
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 first_run

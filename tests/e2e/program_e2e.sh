@@ -60,26 +60,14 @@ now_ms() { date +%s%3N; }
 # itself as the window's activation (instead of waiting for a manager's
 # WM_TAKE_FOCUS): the focus then moves the window to the front and back.
 make_prefix() {
-    "$(dirname "$0")/../../tools/wine-prefix.sh" || exit 1
-    cp -a "$base" "$tmp/prefix"
-    local user
-    user="$(ls "$tmp/prefix/drive_c/users" | grep -v '^Public$' | head -1)"
-    mkdir -p "$docs"
-    rm -rf "$tmp/prefix/drive_c/users/$user/Documents"
-    ln -s "$docs" "$tmp/prefix/drive_c/users/$user/Documents"
+    copy_prefix "$docs"
     mkdir -p "$tmp/home"
-    export HOME="$tmp/home" WINEPREFIX="$tmp/prefix" WINEARCH=win32 WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    export HOME="$tmp/home"
     wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
         /d 'KERNEL32.GetModuleFileNameA;user32.GetCursorPos;user32.LoadImageW;gdi32.SwapBuffers' /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /t REG_SZ /d N /f \
         >/dev/null 2>&1
     wineserver -w
-}
-
-make_program_folder() {
-    mkdir -p "$game"
-    cp "$exe" "$game/" && cp -r "$(dirname "$exe")/data" "$game/"
 }
 
 # Starts the game; $1 = WINEDEBUG for the run. Sets $window.
@@ -317,7 +305,7 @@ no_window_run() {
 
 start_xvfb 160 199
 make_prefix
-make_program_folder
+copy_program "$exe" "$game"
 first_run
 second_run
 no_window_run
