@@ -42,64 +42,53 @@ uint8_t Expand(uint32_t value, uint32_t mask, const MaskField& f) {
     return static_cast<uint8_t>(((value & mask) >> f.shift) << (8 - f.bits));
 }
 
+// Checks the caller's layout and creates the empty image both import paths fill.
+bool BeginImport(RxImage& image, int32_t width, int32_t height, int32_t bpp, uint32_t bytesPerRow) {
+    if (!ValidImportDepth(bpp) || width < 0 || height < 0) return false;
+    // Every source row must hold its pixels: shorter rows would be overread.
+    if (bytesPerRow < PackedRowBytes(width, bpp)) return false;
+    if (!image.Create(width, height, bpp, ImageFormat::Unknown)) return false;
+    if (bpp < 24) image.SetGrayPalette();
+    if (bpp == 32) {
+        image.AlphaCreate();
+        if (!image.alpha) return false;
+    }
+    return true;
+}
+
+// 32-bit rows split into colour and the alpha plane; other depths copy as they are.
+void ImportRow(RxImage& image, const uint8_t* src, int32_t y, int32_t bpp, uint32_t bytesPerRow) {
+    uint8_t* dst = image.GetBits(y);
+    if (bpp != 32) {
+        std::memcpy(dst, src,
+                    bytesPerRow < image.info.effWidth ? bytesPerRow : image.info.effWidth);
+        return;
+    }
+    for (int32_t x = 0; x < image.GetWidth(); x++) {
+        const uint8_t* p = src + 4 * static_cast<size_t>(x);
+        dst[3 * x] = p[0];
+        dst[3 * x + 1] = p[1];
+        dst[3 * x + 2] = p[2];
+        image.AlphaSet(x, y, p[3]);
+    }
+}
+
 } // namespace
 
 bool RxImage::CreateFromArray(const uint8_t* pixels, int32_t width, int32_t height, int32_t bpp,
                               uint32_t bytesPerRow, bool flip) {
-    if (!pixels || !ValidImportDepth(bpp) || width < 0 || height < 0) return false;
-    // Every source row must hold its pixels: shorter rows would be overread.
-    if (bytesPerRow < PackedRowBytes(width, bpp)) return false;
-    if (!Create(width, height, bpp, ImageFormat::Unknown)) return false;
-    if (bpp < 24) SetGrayPalette();
-    if (bpp == 32) {
-        AlphaCreate();
-        if (!alpha) return false;
-    }
+    if (!pixels || !BeginImport(*this, width, height, bpp, bytesPerRow)) return false;
     const uint8_t* src = pixels;
-    for (int32_t i = 0; i < height; i++, src += bytesPerRow) {
-        const int32_t y = flip ? height - 1 - i : i;
-        uint8_t* dst = GetBits(y);
-        if (bpp == 32) {
-            for (int32_t x = 0; x < width; x++) {
-                const uint8_t* p = src + 4 * static_cast<size_t>(x);
-                dst[3 * x] = p[0];
-                dst[3 * x + 1] = p[1];
-                dst[3 * x + 2] = p[2];
-                AlphaSet(x, y, p[3]);
-            }
-        } else {
-            std::memcpy(dst, src, bytesPerRow < info.effWidth ? bytesPerRow : info.effWidth);
-        }
-    }
+    for (int32_t i = 0; i < height; i++, src += bytesPerRow)
+        ImportRow(*this, src, flip ? height - 1 - i : i, bpp, bytesPerRow);
     return true;
 }
 
 bool RxImage::CreateFromMatrix(uint8_t* const* rows, int32_t width, int32_t height, int32_t bpp,
                                uint32_t bytesPerRow, bool flip) {
-    if (!rows || !ValidImportDepth(bpp) || width < 0 || height < 0) return false;
-    if (bytesPerRow < PackedRowBytes(width, bpp)) return false;
-    if (!Create(width, height, bpp, ImageFormat::Unknown)) return false;
-    if (bpp < 24) SetGrayPalette();
-    if (bpp == 32) {
-        AlphaCreate();
-        if (!alpha) return false;
-    }
+    if (!rows || !BeginImport(*this, width, height, bpp, bytesPerRow)) return false;
     for (int32_t i = 0; i < height; i++) {
-        const uint8_t* src = rows[i];
-        if (!src) continue;
-        const int32_t y = flip ? height - 1 - i : i;
-        uint8_t* dst = GetBits(y);
-        if (bpp == 32) {
-            for (int32_t x = 0; x < width; x++) {
-                const uint8_t* p = src + 4 * static_cast<size_t>(x);
-                dst[3 * x] = p[0];
-                dst[3 * x + 1] = p[1];
-                dst[3 * x + 2] = p[2];
-                AlphaSet(x, y, p[3]);
-            }
-        } else {
-            std::memcpy(dst, src, bytesPerRow < info.effWidth ? bytesPerRow : info.effWidth);
-        }
+        if (rows[i]) ImportRow(*this, rows[i], flip ? height - 1 - i : i, bpp, bytesPerRow);
     }
     return true;
 }
