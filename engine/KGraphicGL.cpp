@@ -121,6 +121,7 @@ bool KGraphicGL::loadFromImage(RxImage* image, int16_t keyX, int16_t keyY, bool 
     const bool hasAlpha = image->GetColorType() == 4;
     _width = (float)width;
     _height = (float)height;
+    _posX = _posY = 0;
     glLoadIdentity();
     glFlush();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -184,6 +185,7 @@ bool KGraphicGL::LoadPictureWithAlpha(const char* colourFile, const char* alphaF
     }
     _width = (float)colour->GetWidth();
     _height = (float)colour->GetHeight();
+    _posX = _posY = 0;
     glLoadIdentity();
     glFlush();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -211,6 +213,7 @@ bool KGraphicGL::MakePictureFromArray(uint32_t* pixels, int width, int height, u
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     _width = (float)width;
     _height = (float)height;
+    _arrayFormat = format;
     uploadTexels(format == 1 ? GL_RGBA8 : GL_RGBA);
     applyFilterAndWrap(false);
     return true;

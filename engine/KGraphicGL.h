@@ -118,11 +118,18 @@ class KGraphicGL : public KGraphic {
     void sourceCoords(float sx1, float sy1, float sx2, float sy2, bool flipX, bool flipY,
                       float* uv) const;
     // The source rectangle as one quad, top left at (x, y) with y up.
-    void DrawQuad(float sx1, float sy1, float sx2, float sy2, float x, float y, bool whole,
-                  bool flipX, bool flipY);
+    void drawQuadAt(float sx1, float sy1, float sx2, float sy2, float x, float y, bool whole,
+                    bool flipX, bool flipY);
+    void DrawQuad(float sx1, float sy1, float sx2, float sy2, int16_t x, int16_t y, bool flipX,
+                  bool flipY);
+    void DrawQuadF(float sx1, float sy1, float sx2, float sy2, float x, float y, bool flipX,
+                   bool flipY);
     void DrawStretchedQuads(float sx1, float sy1, float sx2, float sy2, float x1, float y1,
                             float x2, float y2, bool flipX, bool flipY);
     void DrawFreeQuad(const float* source, const float* dest);
+    void DrawAtPosition();
+    void DrawFilledRectF(float x1, float y1, float x2, float y2, float r, float g, float b,
+                         float a);
     void blitFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                 float zoom, bool flipX, bool flipY, bool whole);
     void blitAlphaFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
@@ -143,6 +150,8 @@ class KGraphicGL : public KGraphic {
     uint8_t _wrapRepeat = 0;
     uint8_t _colorKeyOn = 0;
     uint8_t _colorKeyR = 0, _colorKeyG = 0, _colorKeyB = 0;
+    float _posX = 0.0f, _posY = 0.0f;
     float _width = 0.0f, _height = 0.0f;
     uint32_t* _sourceArray = nullptr;
+    uint8_t _arrayFormat = 0;
 };

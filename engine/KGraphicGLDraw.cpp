@@ -118,25 +118,35 @@ void KGraphicGL::sourceCoords(float sx1, float sy1, float sx2, float sy2, bool f
                sy2 / _textureHeight, uv);
 }
 
-void KGraphicGL::DrawQuad(float sx1, float sy1, float sx2, float sy2, float x, float y, bool whole,
-                          bool flipX, bool flipY) {
+void KGraphicGL::drawQuadAt(float sx1, float sy1, float sx2, float sy2, float x, float y,
+                            bool whole, bool flipX, bool flipY) {
     float uv[8];
     sourceCoords(sx1, sy1, sx2, sy2, flipX, flipY, uv);
     sourceQuad(uv, x, y, sx2 - sx1, sy2 - sy1, whole, kInPlace);
+}
+
+void KGraphicGL::DrawQuad(float sx1, float sy1, float sx2, float sy2, int16_t x, int16_t y,
+                          bool flipX, bool flipY) {
+    drawQuadAt(sx1, sy1, sx2, sy2, x, y, true, flipX, flipY);
+}
+
+void KGraphicGL::DrawQuadF(float sx1, float sy1, float sx2, float sy2, float x, float y, bool flipX,
+                           bool flipY) {
+    drawQuadAt(sx1, sy1, sx2, sy2, x, y, false, flipX, flipY);
 }
 
 void KGraphicGL::BlitRect(float sx1, float sy1, float sx2, float sy2, int dx, int dy, bool flipX,
                           bool flipY) {
     BindTexture();
     glDisable(GL_BLEND);
-    DrawQuad(sx1, sy1, sx2, sy2, (int16_t)dx, (int16_t)(s_screenHeight - dy), true, flipX, flipY);
+    drawQuadAt(sx1, sy1, sx2, sy2, (int16_t)dx, (int16_t)(s_screenHeight - dy), true, flipX, flipY);
 }
 
 void KGraphicGL::BlitRectF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
                            bool flipX, bool flipY) {
     BindTexture();
     glDisable(GL_BLEND);
-    DrawQuad(sx1, sy1, sx2, sy2, dx, (float)s_screenHeight - dy, false, flipX, flipY);
+    drawQuadAt(sx1, sy1, sx2, sy2, dx, (float)s_screenHeight - dy, false, flipX, flipY);
 }
 
 void KGraphicGL::BlitAlphaRect(float sx1, float sy1, float sx2, float sy2, int dx, int dy,
@@ -144,7 +154,7 @@ void KGraphicGL::BlitAlphaRect(float sx1, float sy1, float sx2, float sy2, int d
     BindTexture();
     startBlend();
     setBlitColor(1.0f); // the tint, or white; left set afterwards
-    DrawQuad(sx1, sy1, sx2, sy2, (int16_t)dx, (int16_t)(s_screenHeight - dy), true, flipX, flipY);
+    drawQuadAt(sx1, sy1, sx2, sy2, (int16_t)dx, (int16_t)(s_screenHeight - dy), true, flipX, flipY);
 }
 
 void KGraphicGL::BlitAlphaRectF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
@@ -152,7 +162,7 @@ void KGraphicGL::BlitAlphaRectF(float sx1, float sy1, float sx2, float sy2, floa
     BindTexture();
     startBlend();
     setBlitColor(1.0f);
-    DrawQuad(sx1, sy1, sx2, sy2, dx, (float)s_screenHeight - dy, false, flipX, flipY);
+    drawQuadAt(sx1, sy1, sx2, sy2, dx, (float)s_screenHeight - dy, false, flipX, flipY);
 }
 
 void KGraphicGL::BlitRectNoFlip(float sx1, float sy1, float sx2, float sy2, int dx, int dy) {
@@ -174,7 +184,7 @@ void KGraphicGL::blitFx(float sx1, float sy1, float sx2, float sy2, float dx, fl
     glScalef(zoom, zoom, 0);
     BindTexture();
     glDisable(GL_BLEND);
-    DrawQuad(sx1, sy1, sx2, sy2, -hw, hh, whole, flipX, flipY);
+    drawQuadAt(sx1, sy1, sx2, sy2, -hw, hh, whole, flipX, flipY);
     glPopMatrix();
 }
 
@@ -227,7 +237,7 @@ void KGraphicGL::blitAlphaFx(float sx1, float sy1, float sx2, float sy2, float d
     setBlitColor(alpha);
     BindTexture();
     startBlend();
-    DrawQuad(sx1, sy1, sx2, sy2, -px, py, whole, flipX, flipY);
+    drawQuadAt(sx1, sy1, sx2, sy2, -px, py, whole, flipX, flipY);
     glColor4f(1, 1, 1, 1);
     glPopMatrix();
 }
@@ -325,6 +335,14 @@ void KGraphicGL::BlitWholeTexture(int16_t x, int16_t y, int16_t width, int16_t h
     glPopMatrix();
 }
 
+// Kept for completeness of the picture class; nothing in the game calls it.
+void KGraphicGL::DrawAtPosition() {
+    BindTexture();
+    startBlend();
+    DrawQuad(0, 0, _width, _height, toShort(_posX), toShort((float)s_screenHeight - _posY), false,
+             false);
+}
+
 namespace {
 void filledQuad(float x1, float y1, float x2, float y2) {
     const float h = (float)KGraphicGL::s_screenHeight;
@@ -348,6 +366,16 @@ void KGraphicGL::DrawFilledRect(float x1, float y1, float x2, float y2, float r,
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(r, g, b, a);
     }
+    filledQuad(x1, y1, x2, y2);
+    untexturedEnd();
+}
+
+// DrawFilledRect with the picture's own blend factors; nothing calls it yet.
+void KGraphicGL::DrawFilledRectF(float x1, float y1, float x2, float y2, float r, float g, float b,
+                                 float a) {
+    untexturedStart();
+    startBlend();
+    glColor4f(r, g, b, a);
     filledQuad(x1, y1, x2, y2);
     untexturedEnd();
 }
