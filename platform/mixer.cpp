@@ -33,13 +33,12 @@ float* attributeOf(Voice& voice, int index) {
     }
 }
 
-std::unique_ptr<Voice> makeSampleVoice(std::shared_ptr<const SampleData> sample, uint32_t handle) {
+std::unique_ptr<Voice> makeSampleVoice(std::shared_ptr<const SampleData> sample) {
     auto voice = std::make_unique<Voice>();
     voice->channels = sample->channels;
     voice->sourceRate = sample->rate;
     voice->window = sample->pcm.data();
     voice->windowFrames = sample->frames + 1; // with the guard frame
-    voice->sampleHandle = handle;
     voice->sample = std::move(sample);
     return voice;
 }

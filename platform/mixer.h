@@ -23,9 +23,8 @@ struct SampleData {
     uint32_t frames = 0;
     int channels = 1;
     uint32_t rate = 0;
-    uint32_t maxPlaybacks = 1;
     uint32_t flags = 0;
-    std::vector<uint32_t> slots; // channel handle per playback slot, 0 = free
+    std::vector<uint32_t> slots; // one per allowed playback: its channel handle, 0 = free
 };
 
 struct Slide {
@@ -40,7 +39,6 @@ enum AttribIndex { kSlideFrequency, kSlideVolume, kSlidePan, kSlideCount };
 struct Voice {
     // Source: a sample in memory, or a decoder with its chunk buffer.
     std::shared_ptr<const SampleData> sample;
-    uint32_t sampleHandle = 0;
     std::unique_ptr<Decoder> decoder;
     std::vector<int16_t> buffer;
     bool loop = false;
@@ -66,7 +64,7 @@ struct Voice {
 // Clamps an attribute value to its range.
 float clampAttribute(int index, float value);
 // Makes a voice of a sample, or of a stream decoder, stopped at the start.
-std::unique_ptr<Voice> makeSampleVoice(std::shared_ptr<const SampleData> sample, uint32_t handle);
+std::unique_ptr<Voice> makeSampleVoice(std::shared_ptr<const SampleData> sample);
 std::unique_ptr<Voice> makeStreamVoice(std::unique_ptr<Decoder> decoder, bool loop);
 // Back to the first frame.
 bool rewindVoice(Voice& voice);

@@ -39,7 +39,7 @@ struct Library {
     int device = kDeviceMemory;
     uint32_t rate = 0;
     OutputState output = OutputState::Stopped;
-    uint32_t config[kConfigCount] = {500, 100, kFullGlobalVolume, kFullGlobalVolume, 1};
+    uint32_t config[kConfigCount];
     std::unordered_map<uint32_t, std::shared_ptr<SampleData>> samples;
     std::unordered_map<uint32_t, std::unique_ptr<Voice>> channels;
     uint32_t nextHandle = 1;
@@ -47,6 +47,11 @@ struct Library {
     // Scratch lists for rendering, kept to avoid allocating per block.
     std::vector<Voice*> mixVoices;
     std::vector<float> mixGains;
+
+    Library() {
+        for (size_t i = 0; i < kConfigCount; ++i)
+            config[i] = kConfigs[i].initial;
+    }
 };
 
 Library& lib() {
@@ -71,6 +76,11 @@ int configIndex(uint32_t option) {
     return -1;
 }
 
+// Only for options the library itself names, which are always in the table.
+uint32_t setting(const Library& l, uint32_t option) {
+    return l.config[configIndex(option)];
+}
+
 uint32_t newHandle(Library& l) {
     for (;;) {
         uint32_t h = l.nextHandle++;
@@ -90,8 +100,8 @@ void renderLocked(Library& l, int16_t* out, uint32_t frames) {
     }
     l.mixVoices.clear();
     l.mixGains.clear();
-    float sampleGain = float(l.config[configIndex(kConfigSampleVolume)]) / kFullGlobalVolume;
-    float streamGain = float(l.config[configIndex(kConfigStreamVolume)]) / kFullGlobalVolume;
+    float sampleGain = float(setting(l, kConfigSampleVolume)) / kFullGlobalVolume;
+    float streamGain = float(setting(l, kConfigStreamVolume)) / kFullGlobalVolume;
     for (auto& entry : l.channels) {
         if (!entry.second->playing) continue;
         l.mixVoices.push_back(entry.second.get());
@@ -108,11 +118,10 @@ void renderForDevice(int16_t* out, uint32_t frames) {
 }
 
 // Frees the slot's previous channel and puts a new one there.
-uint32_t takeSlot(Library& l, uint32_t sampleHandle, const std::shared_ptr<SampleData>& sample,
-                  size_t slot) {
+uint32_t takeSlot(Library& l, const std::shared_ptr<SampleData>& sample, size_t slot) {
     if (sample->slots[slot] != 0) l.channels.erase(sample->slots[slot]);
     uint32_t handle = newHandle(l);
-    l.channels[handle] = makeSampleVoice(sample, sampleHandle);
+    l.channels[handle] = makeSampleVoice(sample);
     sample->slots[slot] = handle;
     return handle;
 }
@@ -154,7 +163,6 @@ std::shared_ptr<SampleData> decodeSample(const char* path, uint32_t maxPlaybacks
     for (size_t c = 0; c < ch; ++c)
         sample->pcm[frames * ch + c] = sample->pcm[(frames - 1) * ch + c];
     sample->frames = uint32_t(frames);
-    sample->maxPlaybacks = maxPlaybacks;
     sample->flags = flags;
     sample->slots.assign(maxPlaybacks, 0);
     return sample;
@@ -181,9 +189,8 @@ bool Init(int device, uint32_t rate, void* /*window*/) {
     if (rate < kMinRate || rate > kMaxRate) return fail(kErrBadParameter);
     if (device == kDeviceDefault) {
         int error = kOk;
-        l.out =
-            openSystemOutput(rate, l.config[configIndex(kConfigBuffer)],
-                             l.config[configIndex(kConfigUpdatePeriod)], renderForDevice, &error);
+        l.out = openSystemOutput(rate, setting(l, kConfigBuffer), setting(l, kConfigUpdatePeriod),
+                                 renderForDevice, &error);
         if (!l.out) return fail(error);
     } else if (device != kDeviceMemory) {
         return fail(kErrNoDevice);
@@ -221,8 +228,7 @@ bool SetConfig(uint32_t option, uint32_t value) {
     if (value < kConfigs[i].min || value > kConfigs[i].max) return fail(kErrBadParameter);
     l.config[i] = value;
     if (l.out && (option == kConfigBuffer || option == kConfigUpdatePeriod))
-        l.out->setTiming(l.config[configIndex(kConfigBuffer)],
-                         l.config[configIndex(kConfigUpdatePeriod)]);
+        l.out->setTiming(setting(l, kConfigBuffer), setting(l, kConfigUpdatePeriod));
     return ok();
 }
 
@@ -309,7 +315,7 @@ uint32_t SampleGetChannel(uint32_t sampleHandle) {
         uint32_t handle = sample->slots[slot];
         if (!slotBusy(l, handle)) {
             ok();
-            return takeSlot(l, sampleHandle, sample, slot);
+            return takeSlot(l, sample, slot);
         }
         uint64_t played = findChannel(l, handle)->playedFrames;
         if (slot == 0 || played > longestPlayed) {
@@ -319,7 +325,7 @@ uint32_t SampleGetChannel(uint32_t sampleHandle) {
     }
     if (!(sample->flags & kSampleOverridePos)) return fail(kErrNoFreeChannel);
     ok();
-    return takeSlot(l, sampleHandle, sample, longest);
+    return takeSlot(l, sample, longest);
 }
 
 bool SampleFree(uint32_t sampleHandle) {
