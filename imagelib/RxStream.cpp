@@ -179,10 +179,6 @@ int32_t RxMemoryStream::Error() {
     return position > size ? 1 : 0;
 }
 
-bool RxMemoryStream::PutC(uint8_t byte) {
-    return Store(&byte, 1);
-}
-
 int32_t RxMemoryStream::GetC() {
     if (Eof()) return -1;
     return buffer[position++];

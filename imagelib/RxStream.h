@@ -65,7 +65,6 @@ class RxMemoryStream : public RxStream {
     bool Flush() override;
     bool Eof() override;
     int32_t Error() override;
-    bool PutC(uint8_t byte) override;
     int32_t GetC() override;
 
     uint8_t* buffer;
