@@ -137,14 +137,7 @@ int countGameSongs() {
 }
 
 int countUserSongs() {
-    int count = 0;
-    for (int n = 0; n < kUserSongSlots; ++n) {
-        char name[kNameSize];
-        std::snprintf(name, sizeof name, "UserMusic\\song%d.ogg", n);
-        count += fileOpens(name) ? 1 : 0;
-        std::snprintf(name, sizeof name, "UserMusic\\song%d.mp3", n);
-        count += fileOpens(name) ? 1 : 0;
-    }
-    g_userSongCount = count;
-    return count;
+    g_userSongCount = countFiles("UserMusic\\song%d.ogg", kUserSongSlots) +
+                      countFiles("UserMusic\\song%d.mp3", kUserSongSlots);
+    return g_userSongCount;
 }

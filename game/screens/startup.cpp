@@ -78,31 +78,22 @@ void loadPictures() {
     g_flarePicture->SetAlphaMode(KBlendMode::Additive);
 }
 
-// Sample files in their loading order and the slot each one fills.
-struct SampleFile {
-    const char* name;
-    SoundId slot;
-};
-const SampleFile kSampleFiles[kSoundCount] = {
-    {"\\data\\pang1", SoundId::Pang1},       {"\\data\\pang2", SoundId::Pang2},
-    {"\\data\\pang3", SoundId::Pang3},       {"\\data\\pang4", SoundId::Pang4},
-    {"\\data\\pop", SoundId::Pop},           {"\\data\\kvakk", SoundId::Kvakk},
-    {"\\data\\rabbit", SoundId::Rabbit},     {"\\data\\dust", SoundId::Dust},
-    {"\\data\\bat", SoundId::Bat},           {"\\data\\ufohit", SoundId::UfoHit},
-    {"\\data\\key", SoundId::Key},           {"\\data\\gameover", SoundId::GameOver},
-    {"\\data\\reload", SoundId::Reload},     {"\\data\\bonus", SoundId::Bonus},
-    {"\\data\\combo", SoundId::Combo},       {"\\data\\off", SoundId::Off},
-    {"\\data\\bzz", SoundId::Bzz},           {"\\data\\extra", SoundId::Extra},
-    {"\\data\\bomb", SoundId::Bomb},         {"\\data\\bell", SoundId::Bell},
-    {"\\data\\getready", SoundId::GetReady}, {"\\data\\end", SoundId::End},
-    {"\\data\\jippi", SoundId::Jippi},       {"\\data\\extra_a", SoundId::ExtraA},
-    {"\\data\\tick", SoundId::Tick},
+// Sample slots in their loading order; each loads the file g_sampleNames
+// gives it.
+const SoundId kSampleLoadOrder[kSoundCount] = {
+    SoundId::Pang1,    SoundId::Pang2,    SoundId::Pang3,  SoundId::Pang4,  SoundId::Pop,
+    SoundId::Kvakk,    SoundId::Rabbit,   SoundId::Dust,   SoundId::Bat,    SoundId::UfoHit,
+    SoundId::Key,      SoundId::GameOver, SoundId::Reload, SoundId::Bonus,  SoundId::Combo,
+    SoundId::Off,      SoundId::Bzz,      SoundId::Extra,  SoundId::Bomb,   SoundId::Bell,
+    SoundId::GetReady, SoundId::End,      SoundId::Jippi,  SoundId::ExtraA, SoundId::Tick,
 };
 
 void startAudio() {
     if (!initAudio(g_window->GetWindowHandle())) return;
-    for (const SampleFile& file : kSampleFiles)
-        g_samples[static_cast<int>(file.slot)] = loadSample(file.name, kMaxPlaybacks);
+    for (SoundId id : kSampleLoadOrder) {
+        const int slot = static_cast<int>(id);
+        g_samples[slot] = loadSample(g_sampleNames[slot], kMaxPlaybacks);
+    }
     buildVolumeTable(kVolumeLevel);
 }
 
