@@ -28,8 +28,10 @@ start_xvfb() {
 # copy_prefix <documents folder>: a copy of the shared prefix in $tmp/prefix
 # whose documents folder is the given one; Wine is pointed at it and kept quiet.
 copy_prefix() {
-    "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-prefix.sh" || exit 1
-    cp -a "$base" "$tmp/prefix"
+    local tools
+    tools="$(dirname "${BASH_SOURCE[0]}")/../../tools"
+    "$tools/wine-prefix.sh" || exit 1
+    "$tools/wine-prefix-copy.sh" "$base" "$tmp/prefix" || exit 1
     local user
     user="$(ls "$tmp/prefix/drive_c/users" | grep -v '^Public$' | head -1)"
     mkdir -p "$1"

@@ -17,7 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cp -a "$base" "$sandbox/prefix" || exit 1
+"$root/tools/wine-prefix-copy.sh" "$base" "$sandbox/prefix" || exit 1
 mkdir -p "$sandbox/home/Documents"
 for docs in "$sandbox"/prefix/drive_c/users/*/Documents; do
     [ -e "$docs" ] || [ -L "$docs" ] || continue
