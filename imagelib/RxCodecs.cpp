@@ -2,7 +2,7 @@
 // its entry; formats still empty are refused by the dispatch.
 #include "imagelib/RxCodecs.h"
 
-#include "imagelib/RxImagePNG.h"
+#include "imagelib/codecs/RxImagePNG.h"
 
 namespace {
 

@@ -8,11 +8,8 @@ set -eu
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${QW_BENCH_OUT:-/tmp/quellwick-bench-png}"
 mkdir -p "$out"
-lib="$root/imagelib"
-sources=("$root/tests/imagelib/bench_png.cpp"
-  "$lib/RxStream.cpp" "$lib/RxImage.cpp" "$lib/RxImageImport.cpp" "$lib/RxImagePalette.cpp"
-  "$lib/RxImagePixels.cpp" "$lib/RxImageAlpha.cpp" "$lib/RxImageSelection.cpp"
-  "$lib/RxImageDispatch.cpp" "$lib/RxCodecs.cpp" "$lib/RxImagePNG.cpp")
+. "$root/tools/imagelib-sources.sh"
+sources=("$root/tests/imagelib/codecs/bench_png.cpp" "${imagelib_sources[@]}")
 if [ "${1:-}" = "--windows" ]; then
   deps="${QW_DEPS_PREFIX:-/var/cache/quellwick/mingw-i686}"
   i686-w64-mingw32-g++-posix -std=c++17 -O2 -DNDEBUG -msse2 -mfpmath=sse -I"$root" \
@@ -20,6 +17,6 @@ if [ "${1:-}" = "--windows" ]; then
     -static -static-libgcc -static-libstdc++ -o "$out/bench_png.exe"
   "$root/tools/wine-run.sh" "$out/bench_png.exe"
 else
-  g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${sources[@]}" -lpng -lz -o "$out/bench_png"
+  g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${sources[@]}" "${imagelib_native_libs[@]}" -o "$out/bench_png"
   "$out/bench_png"
 fi

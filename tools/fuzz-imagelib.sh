@@ -11,14 +11,11 @@ seconds="${1:-60}"
 out="${QW_FUZZ_OUT:-/tmp/quellwick-fuzz-imagelib}"
 mkdir -p "$out/corpus-png" "$out/crashes"
 
-lib="$root/imagelib"
+. "$root/tools/imagelib-sources.sh"
 clang++ -std=c++17 -g -O1 -Wall -Wextra -fsanitize=fuzzer,address,undefined \
   -fno-sanitize-recover=undefined -I"$root" \
-  "$root/tests/imagelib/fuzz_png_decode.cpp" \
-  "$lib/RxStream.cpp" "$lib/RxImage.cpp" "$lib/RxImageImport.cpp" "$lib/RxImagePalette.cpp" \
-  "$lib/RxImagePixels.cpp" "$lib/RxImageAlpha.cpp" "$lib/RxImageSelection.cpp" \
-  "$lib/RxImageDispatch.cpp" "$lib/RxCodecs.cpp" "$lib/RxImagePNG.cpp" \
-  -lpng -lz -o "$out/fuzz_png_decode"
+  "$root/tests/imagelib/codecs/fuzz_png_decode.cpp" "${imagelib_sources[@]}" \
+  "${imagelib_native_libs[@]}" -o "$out/fuzz_png_decode"
 
 cp "$root"/tests/fixtures/imagelib/*.png "$out/corpus-png/"
 # The encoder reports its own libpng errors on stderr; keep only the stats.

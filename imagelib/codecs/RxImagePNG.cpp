@@ -1,7 +1,7 @@
 // PNG codec over libpng. libpng reports errors with longjmp: the functions
 // between setjmp and the libpng calls hold no object with a destructor, and
 // the recovery point frees the plain row buffers itself.
-#include "imagelib/RxImagePNG.h"
+#include "imagelib/codecs/RxImagePNG.h"
 
 #include <png.h>
 

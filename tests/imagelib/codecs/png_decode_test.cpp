@@ -9,7 +9,7 @@
 #include <string>
 
 #include "imagelib/RxImage.h"
-#include "imagelib/RxImagePNG.h"
+#include "imagelib/codecs/RxImagePNG.h"
 #include "tests/imagelib/fixture_patterns.h"
 
 using namespace fixture;

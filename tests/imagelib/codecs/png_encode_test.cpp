@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "imagelib/RxImage.h"
-#include "imagelib/RxImagePNG.h"
+#include "imagelib/codecs/RxImagePNG.h"
 
 namespace {
 
