@@ -3,9 +3,9 @@
 // this build yet: their requests answer null.
 #include "engine/KFactory.h"
 
-#include "engine/KGraphicGL.h"
-#include "engine/KScreenGL.h"
-#include "engine/KSystem.h"
+#include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KScreenGL.h"
+#include "engine/system/KSystem.h"
 
 uint32_t KFactory::s_renderer = 0;
 

@@ -11,7 +11,7 @@ export QW_FUZZ_DIR="$out"
 
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root" "$root/tests/engine/fuzz_tar_archive.cpp" \
-  "$root/engine/KDataFile.cpp" "$root/engine/KTarArchive.cpp" "$root/engine/KSystem.cpp" \
+  "$root/engine/files/KDataFile.cpp" "$root/engine/files/KTarArchive.cpp" "$root/engine/system/KSystem.cpp" \
   -o "$out/fuzz_tar_archive"
 
 cp "$root"/tests/fixtures/engine/*.tar "$out/corpus-tar/"

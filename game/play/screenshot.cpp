@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/KScreen.h"
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 #include "game/play/screenshot.h"
 
 namespace {

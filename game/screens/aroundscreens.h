@@ -3,7 +3,7 @@
 // engine reports it.
 #pragma once
 
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 #include "game/screens/menurules.h"
 #include "game/screens/screenstate.h"
 #include "game/screens/screensteps.h"

@@ -3,7 +3,7 @@
 // one more window message.
 #include "game/screens/frame.h"
 
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 #include "engine/KScreen.h"
 #include "game/play/screenshot.h"
 #include "game/screens/clockupdate.h"

@@ -3,7 +3,7 @@
 // game loses the focus.
 #include "game/screens/hook.h"
 
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 #include "engine/KScreen.h"
 #include "game/screens/clockupdate.h"
 #include "game/screens/hookrules.h"

@@ -1,5 +1,5 @@
 // The main menu: background, title, lights and the six buttons.
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 #include "game/play/menulights.h"
 #include "game/screens/aroundscreens.h"
 #include "game/screens/options.h"

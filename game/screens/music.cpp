@@ -1,7 +1,7 @@
 // Songs and channels over the audio library: creating and starting a looping
 // song stream, stopping and freeing streams, channel queries.
 #include "game/screens/sound.h"
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 #include "platform/qaudio.h"
 
 #include <cstdio>

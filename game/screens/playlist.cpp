@@ -1,7 +1,7 @@
 // The play-list feature: "playlist.m3u" beside the program, its lines, a
 // random song from it, and counts of the game's and the user's song files.
 // Every read stays inside the bytes actually loaded.
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 #include "game/play/random.h"
 #include "game/screens/gameclock.h"
 #include "game/screens/sound.h"

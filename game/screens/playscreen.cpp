@@ -4,7 +4,7 @@
 // the back button, the clocks, the item timers and the sight.
 #include "game/screens/playscreen.h"
 
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 #include "game/play/hud.h"
 #include "game/play/particles.h"
 #include "game/play/items.h"

@@ -1,7 +1,7 @@
 // The sight, mouse sampling and the click sound shared by the screens.
 #include "game/screens/screensteps.h"
 
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 #include "game/play/sheets.h"
 #include "game/screens/options.h"
 #include "game/screens/playrules.h"

@@ -2,7 +2,7 @@
 // loading samples, the volume tables, the per-period start limit, the play
 // functions and pausing all output.
 #include "game/screens/sound.h"
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 #include "game/screens/gameclock.h"
 #include "platform/qaudio.h"
 

@@ -5,11 +5,11 @@
 
 #include <windows.h>
 
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 #include "engine/KFactory.h"
 #include "engine/KGraphic.h"
 #include "engine/KScreen.h"
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 #include "game/play/menulights.h"
 #include "game/play/particles.h"
 #include "game/play/random.h"

@@ -1,5 +1,5 @@
 // The key table lookup, the wheel delta and the built-in pointer arrow.
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 
 #include <gtest/gtest.h>
 

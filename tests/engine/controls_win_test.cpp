@@ -1,7 +1,7 @@
 // Input and system services under Wine: keys read through the key table
 // (keys pressed with SendInput), the mouse in client and screen coordinates,
 // the cursor's display count, the program folder and the busy wait.
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 
 #include <windows.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 
 namespace {
 

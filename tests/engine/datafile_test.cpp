@@ -4,9 +4,9 @@
 //   tar --format=ustar --owner=0 --group=0 --numeric-owner --mtime=@0
 //       --no-recursion -cf archive.tar hello.txt DATA DATA/PIC.BIN next.txt
 //   (nested.tar: outer.txt and a copy of archive.tar named inner.tar)
-#include "engine/KDataFile.h"
-#include "engine/KSystem.h"
-#include "engine/KTarArchive.h"
+#include "engine/files/KDataFile.h"
+#include "engine/system/KSystem.h"
+#include "engine/files/KTarArchive.h"
 
 #include <gtest/gtest.h>
 

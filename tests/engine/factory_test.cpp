@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/KGraphicGL.h"
-#include "engine/KScreenGL.h"
-#include "engine/KSystem.h"
+#include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KScreenGL.h"
+#include "engine/system/KSystem.h"
 
 namespace {
 int g_messageBoxes = 0;

@@ -2,7 +2,7 @@
 // search must end with a code, and a member found must lie inside the file
 // and read back without touching bytes past its end. Built by
 // tools/fuzz-engine.sh, not by CMake.
-#include "engine/KTarArchive.h"
+#include "engine/files/KTarArchive.h"
 
 #include <cstdio>
 #include <cstdlib>

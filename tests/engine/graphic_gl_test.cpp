@@ -1,7 +1,7 @@
 // The OpenGL picture under Wine: pictures loaded into textures (read back
 // with glGetTexImage) and every drawing operation checked by pixels read
 // back from the back buffer of a real KScreenGL window.
-#include "engine/KGraphicGL.h"
+#include "engine/gl/KGraphicGL.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/KScreenGL.h"
-#include "engine/KSystem.h"
+#include "engine/gl/KScreenGL.h"
+#include "engine/system/KSystem.h"
 
 namespace {
 

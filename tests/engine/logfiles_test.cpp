@@ -1,5 +1,5 @@
 // Log files: levels, flags, the two modes, and files that cannot be opened.
-#include "engine/KLogFiles.h"
+#include "engine/system/KLogFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/KScreenGL.h"
-#include "engine/KSystem.h"
+#include "engine/gl/KScreenGL.h"
+#include "engine/system/KSystem.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Picture loading steps: extension choice, texture side, whole-file reads and
 // the conversion of pixels into texels with the colour key.
-#include "engine/KPictureLoad.h"
+#include "engine/gl/KPictureLoad.h"
 
 #include <gtest/gtest.h>
 

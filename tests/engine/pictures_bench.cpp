@@ -25,9 +25,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/KGraphicGL.h"
-#include "engine/KScreenGL.h"
-#include "engine/KSystem.h"
+#include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KScreenGL.h"
+#include "engine/system/KSystem.h"
 
 namespace {
 

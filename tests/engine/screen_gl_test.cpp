@@ -1,7 +1,7 @@
 // The OpenGL window under Wine with a real window: the hook and event
 // callback contract, the view checked by drawing and reading pixels back,
 // the frame cap, the wait while the window is in the background.
-#include "engine/KScreenGL.h"
+#include "engine/gl/KScreenGL.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 #include "engine/KFactory.h"
-#include "engine/KGraphicGL.h"
-#include "engine/KSystem.h"
+#include "engine/gl/KGraphicGL.h"
+#include "engine/system/KSystem.h"
 #include "imagelib/RxImage.h"
 
 namespace {

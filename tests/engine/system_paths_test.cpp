@@ -1,6 +1,6 @@
 // Paths, the clock's arithmetic and the shell's address parameters, checked
 // without Windows: the program folder is set, the raw reading handed in.
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 
 #include <gtest/gtest.h>
 

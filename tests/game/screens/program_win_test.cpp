@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/KGraphicGL.h"
+#include "engine/gl/KGraphicGL.h"
 #include "engine/KScreen.h"
 #include "game/play/newgame.h"
 #include "game/play/particles.h"

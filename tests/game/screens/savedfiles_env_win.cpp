@@ -6,7 +6,7 @@
 #include "tests/game/screens/savedfiles_env.h"
 
 #include "game/screens/settings_win.h"
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 
 #include <cstdlib>
 

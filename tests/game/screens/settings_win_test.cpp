@@ -2,7 +2,7 @@
 // from the engine, and files that other programs hold locked.
 #include "tests/game/screens/savedfiles_env.h"
 
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 #include "game/screens/hiscores.h"
 #include "game/screens/options.h"
 #include "game/screens/settings.h"

@@ -1,7 +1,7 @@
 // The sound layer over the audio library's memory device: the start limit,
 // the volume table, file extension order, songs, pausing, the guards, the
 // exclusive plays and the play-list feature.
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 #include "game/screens/gameclock.h"
 #include "game/screens/sound.h"
 #include "platform/qaudio.h"

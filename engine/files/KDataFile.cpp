@@ -1,9 +1,9 @@
 // Plain data files and member views: open through the mounted archives,
 // seek, tell and read with result codes; views stay inside their member.
-#include "engine/KDataFile.h"
+#include "engine/files/KDataFile.h"
 
-#include "engine/KSystem.h"
-#include "engine/KTarArchive.h"
+#include "engine/system/KSystem.h"
+#include "engine/files/KTarArchive.h"
 
 #include <cctype>
 #include <string>

@@ -1,8 +1,8 @@
 // Picture loading steps shared by the renderers: file bytes, format choice,
 // texture side and the conversion into RGBA texels.
-#include "engine/KPictureLoad.h"
+#include "engine/gl/KPictureLoad.h"
 
-#include "engine/KDataFile.h"
+#include "engine/files/KDataFile.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,7 +1,7 @@
 // KSystem, the Windows half: the program folder from the module name, the
 // special folders, the message box, the clock's raw reading and busy wait,
 // the shell, the locale and folder listing.
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 
 #include <windows.h>
 #include <mmsystem.h>

@@ -1,5 +1,5 @@
 // The engine's log files: four levels, each with its own text file.
-#include "engine/KLogFiles.h"
+#include "engine/system/KLogFiles.h"
 
 KLogFiles KLogFiles::s_log(2);
 

@@ -1,16 +1,16 @@
 // KScreenGL's per-frame operations: the 2D projection and view, the flip
 // with its fade overlay, frame-rate cap and wait while the window is in the
 // background, message processing with the screenshot keys.
-#include "engine/KScreenGL.h"
+#include "engine/gl/KScreenGL.h"
 
 #include <GL/gl.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "engine/KControls.h"
-#include "engine/KGraphicGL.h"
-#include "engine/KSystem.h"
+#include "engine/system/KControls.h"
+#include "engine/gl/KGraphicGL.h"
+#include "engine/system/KSystem.h"
 
 #ifndef GL_TEXTURE_RECTANGLE_ARB
 #define GL_TEXTURE_RECTANGLE_ARB 0x84F5

@@ -1,7 +1,7 @@
 // KSystem, the portable half: the static buffers, the program folder and the
 // paths built from it, the clock's arithmetic over a raw millisecond reading,
 // the shell's address parameters, the current year and the file test.
-#include "engine/KSystem.h"
+#include "engine/system/KSystem.h"
 
 #include <sys/stat.h>
 

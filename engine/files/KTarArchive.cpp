@@ -1,6 +1,6 @@
 // TAR archives: finding a member by walking the headers (every header field
 // checked against the archive's real length) and the list of mounted archives.
-#include "engine/KTarArchive.h"
+#include "engine/files/KTarArchive.h"
 
 #include <cctype>
 #include <cstring>

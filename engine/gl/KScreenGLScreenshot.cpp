@@ -1,13 +1,13 @@
 // KScreenGL::SaveBackBuffer: writes the back buffer (optionally scaled down
 // to a smaller picture) to a picture file through the image library.
-#include "engine/KScreenGL.h"
+#include "engine/gl/KScreenGL.h"
 
 #include <GL/gl.h>
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/KGraphicGL.h"
+#include "engine/gl/KGraphicGL.h"
 #include "imagelib/RxImage.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // KArchiveList: the global list of mounted archives that KDataFile::Open asks.
 #pragma once
 
-#include "engine/KDataFile.h"
+#include "engine/files/KDataFile.h"
 
 class KTarArchive : public KDataFile {
   public:

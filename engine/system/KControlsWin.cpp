@@ -1,6 +1,6 @@
 // KControls, the Windows half: keyboard, mouse, cursor and joystick reads.
 // Every read is of the device's state now; nothing is queued.
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 
 #include <windows.h>
 #include <mmsystem.h>

@@ -4,7 +4,7 @@
 // Operations leave OpenGL state for the next: blended blits leave blending
 // on, untextured ones switch texturing off and forget the bound texture, and
 // the turning blits and primitives reset the colour to white.
-#include "engine/KGraphicGL.h"
+#include "engine/gl/KGraphicGL.h"
 
 #include <windows.h>
 
@@ -12,8 +12,8 @@
 
 #include <new>
 
-#include "engine/KPictureLoad.h"
-#include "engine/KSystem.h"
+#include "engine/gl/KPictureLoad.h"
+#include "engine/system/KSystem.h"
 
 namespace {
 

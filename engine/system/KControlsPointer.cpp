@@ -1,6 +1,6 @@
 // KControls' software mouse pointer: a picture made from the pointer image
 // on first use and drawn by the window at each flip.
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 
 #include "engine/KFactory.h"
 #include "engine/KGraphic.h"

@@ -1,7 +1,7 @@
 // KControls, the portable half: the key table and its lookup, the wheel delta
 // that the window procedure stores, and the built-in arrow of the software
 // pointer.
-#include "engine/KControls.h"
+#include "engine/system/KControls.h"
 
 static_assert(static_cast<uint32_t>(KKeyId::F1) == 10, "key ids follow the table");
 static_assert(static_cast<uint32_t>(KKeyId::PrintScreen) == 97, "key ids follow the table");

@@ -1,16 +1,16 @@
 // KScreenGL: construction, window and context creation, display modes, the
 // window procedure (hook, event callback, default handling) and the small
 // accessors. The per-frame operations live in KScreenGLFrame.cpp.
-#include "engine/KScreenGL.h"
+#include "engine/gl/KScreenGL.h"
 
 #include <GL/gl.h>
 
 #include <cctype>
 #include <cstring>
 
-#include "engine/KControls.h"
-#include "engine/KGraphicGL.h"
-#include "engine/KSystem.h"
+#include "engine/system/KControls.h"
+#include "engine/gl/KGraphicGL.h"
+#include "engine/system/KSystem.h"
 
 #ifndef GL_TEXTURE_RECTANGLE_ARB
 #define GL_TEXTURE_RECTANGLE_ARB 0x84F5

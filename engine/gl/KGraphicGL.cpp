@@ -1,13 +1,13 @@
 // KGraphicGL: construction, loading pictures into textures (files, memory,
 // alpha pairs, pixel arrays), texture parameters and binding.
-#include "engine/KGraphicGL.h"
+#include "engine/gl/KGraphicGL.h"
 
 #include <windows.h>
 
 #include <GL/gl.h>
 
-#include "engine/KPictureLoad.h"
-#include "engine/KSystem.h"
+#include "engine/gl/KPictureLoad.h"
+#include "engine/system/KSystem.h"
 #include "imagelib/RxImage.h"
 
 #ifndef GL_CLAMP
