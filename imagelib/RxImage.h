@@ -226,6 +226,38 @@ class RxImage {
     bool SelectionToHRGN(HRGN* region) const;
 #endif
 
+    // --- transformations (imagelib/transform/) --------------------------------
+    // Operations that build a new picture deliver it into `into` when one is
+    // given, otherwise into this image. All fail without pixel data.
+    bool GrayScale();
+    bool Negative();
+    bool Mirror();
+    bool Flip();
+    bool RotateLeft(RxImage* into = nullptr);
+    bool RotateRight(RxImage* into = nullptr);
+    bool Rotate180(RxImage* into = nullptr);
+    bool Rotate(float angle, RxImage* into = nullptr);
+    // mode 1 nearest, 2 bicubic B-spline, other values area average
+    // (24-bit reductions) or bilinear.
+    bool Resample(int32_t newWidth, int32_t newHeight, int mode = 1, RxImage* into = nullptr);
+    bool DecreaseBpp(uint32_t bits, bool errorDiffusion, const RGBQUAD* palette = nullptr,
+                     uint32_t importantColours = 0);
+    bool IncreaseBpp(uint32_t bits);
+    // method 1 ordered, other values error diffusion.
+    bool Dither(int method = 0);
+    // top and bottom count from the picture's top edge.
+    bool Crop(int32_t left, int32_t top, int32_t right, int32_t bottom, RxImage* into = nullptr);
+    bool CropRotatedRectangle(int32_t topX, int32_t topY, int32_t width, int32_t height,
+                              float angle, RxImage* into = nullptr);
+    static float KernelBSpline(float x);
+    bool Skew(float xGain, float yGain, int32_t xPivot = 0, int32_t yPivot = 0);
+    bool Expand(int32_t left, int32_t top, int32_t right, int32_t bottom, RGBQUAD canvasColour,
+                RxImage* into = nullptr);
+    bool Expand(int32_t newWidth, int32_t newHeight, RGBQUAD canvasColour, RxImage* into = nullptr);
+    bool Thumbnail(int32_t newWidth, int32_t newHeight, RGBQUAD canvasColour,
+                   RxImage* into = nullptr);
+    bool PolarDistort(int32_t type, int32_t radius = 0, float coefficient = 0.0f);
+
     // Copies at most 255 characters of text into info.lastError.
     void SetError(const char* text);
 

@@ -38,7 +38,7 @@ bool ReadMask(uint32_t mask, MaskField& field) {
     return true;
 }
 
-uint8_t Expand(uint32_t value, uint32_t mask, const MaskField& f) {
+uint8_t ExpandField(uint32_t value, uint32_t mask, const MaskField& f) {
     return static_cast<uint8_t>(((value & mask) >> f.shift) << (8 - f.bits));
 }
 
@@ -127,9 +127,9 @@ bool RxImage::ConvertBitfieldsToRgb(const uint8_t* source, uint32_t redMask, uin
         uint8_t* d = GetBits(y);
         for (int32_t x = width - 1; x >= 0; x--) {
             const uint32_t w = s[2 * x] | (s[2 * x + 1] << 8);
-            d[3 * x] = Expand(w, blueMask, bf);
-            d[3 * x + 1] = Expand(w, greenMask, gf);
-            d[3 * x + 2] = Expand(w, redMask, rf);
+            d[3 * x] = ExpandField(w, blueMask, bf);
+            d[3 * x + 1] = ExpandField(w, greenMask, gf);
+            d[3 * x + 2] = ExpandField(w, redMask, rf);
         }
     }
     return true;
