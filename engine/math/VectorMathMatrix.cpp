@@ -88,6 +88,19 @@ void applyRotationAndTranslation(Matrix* out, const Vector3* centre, const Quate
     if (translation) addToTranslation(out, translation, 1.0f);
 }
 
+// A turn that carries axis i towards axis j: (i, i) = (j, j) = cos,
+// (i, j) = sin, (j, i) = -sin.
+Matrix* buildPlaneRotation(Matrix* out, float angle, int i, int j) {
+    float s, c;
+    vmdetail::SinCos(angle, &s, &c);
+    VectorMath::BuildIdentityMatrix(out);
+    out->m[4 * i + i] = c;
+    out->m[4 * i + j] = s;
+    out->m[4 * j + i] = -s;
+    out->m[4 * j + j] = c;
+    return out;
+}
+
 } // namespace
 
 // --- products, determinant, inverse ------------------------------------------
@@ -152,20 +165,6 @@ Matrix* VectorMath::BuildTranslationMatrix(Matrix* out, float x, float y, float 
     out->m[12] = x;
     out->m[13] = y;
     out->m[14] = z;
-    return out;
-}
-
-// The three axis rotations: the cosine on the two diagonal elements of the
-// turned plane, the sine above the diagonal and its negation below
-// (rows i, j = the two turned axes, in the order that keeps the rule).
-static Matrix* buildPlaneRotation(Matrix* out, float angle, int i, int j) {
-    float s, c;
-    vmdetail::SinCos(angle, &s, &c);
-    VectorMath::BuildIdentityMatrix(out);
-    out->m[4 * i + i] = c;
-    out->m[4 * i + j] = s;
-    out->m[4 * j + i] = -s;
-    out->m[4 * j + j] = c;
     return out;
 }
 

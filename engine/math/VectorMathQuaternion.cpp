@@ -163,7 +163,7 @@ Quaternion* VectorMath::QuaternionExp(Quaternion* out, const Quaternion* q) {
 // where sin theta is too small to divide by.
 Quaternion* VectorMath::QuaternionLn(Quaternion* out, const Quaternion* q) {
     float k = 1.0f;
-    if (q->w < 1.0f) {
+    if (!(q->w >= 1.0f)) {
         const float theta = acosOf(q->w);
         const float s = sinOf(theta);
         if (!nearZero(s)) k = theta / s;

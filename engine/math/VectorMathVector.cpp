@@ -1,4 +1,4 @@
-// VectorMath: the vector family (2D, 3D and 4D), planes and colours.
+// VectorMath: the vector family (2D, 3D and 4D) and colours.
 #include "engine/math/VectorMath.h"
 #include "engine/math/VectorMathDetail.h"
 
