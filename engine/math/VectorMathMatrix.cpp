@@ -40,11 +40,14 @@ float dot3(const Vector3& a, const Vector3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-// The view matrix with axes x, y, z placed in its columns and the eye moved
-// to the origin.
-void placeViewAxes(Matrix* out, const Vector3& x, const Vector3& y, const Vector3& z,
-                   const Vector3& eye) {
-    const Vector3 axes[3] = {x, y, z};
+// The view matrix whose z axis is `zAxis` normalised, x = up x z and
+// y = z x x, placed in its columns, with the eye moved to the origin.
+Matrix* placeView(Matrix* out, const Vector3& eye, const Vector3& zAxis, const Vector3& up) {
+    Vector3 axes[3]; // x, y, z
+    VectorMath::NormalizeVector3(&axes[2], &zAxis);
+    VectorMath::CrossVector3(&axes[0], &up, &axes[2]);
+    VectorMath::NormalizeVector3(&axes[0], &axes[0]);
+    VectorMath::CrossVector3(&axes[1], &axes[2], &axes[0]);
     clear(out);
     for (int c = 0; c < 3; ++c) {
         out->m[c] = axes[c].x;
@@ -53,6 +56,7 @@ void placeViewAxes(Matrix* out, const Vector3& x, const Vector3& y, const Vector
         out->m[12 + c] = -dot3(axes[c], eye);
     }
     out->m[15] = 1.0f;
+    return out;
 }
 
 // The scaling of BuildTransformationMatrix: about `centre` and along the
@@ -249,31 +253,20 @@ Matrix* VectorMath::BuildAffineTransformationMatrix(Matrix* out, float scaling,
     return out;
 }
 
-// The camera looks along +z with y up and x to the right: the view axes form
-// a right-handed basis, so the view turns the scene and never mirrors it.
+// The camera looks along +z with y up and x to the right. The view axes form
+// a right-handed basis (x = up x z, y = z x x), so the view turns the scene
+// and never mirrors it.
 Matrix* VectorMath::BuildLookAtMatrix(Matrix* out, const Vector3* eye, const Vector3* at,
                                       const Vector3* up) {
     const Vector3 forward = {at->x - eye->x, at->y - eye->y, at->z - eye->z};
-    Vector3 x, y, z;
-    NormalizeVector3(&z, &forward);
-    CrossVector3(&x, up, &z);
-    NormalizeVector3(&x, &x);
-    CrossVector3(&y, &z, &x);
-    placeViewAxes(out, x, y, z, *eye);
-    return out;
+    return placeView(out, *eye, forward, *up);
 }
 
 // The camera looks along -z with y up and x to the right.
 Matrix* VectorMath::BuildLookAtMatrixRightHanded(Matrix* out, const Vector3* eye, const Vector3* at,
                                                  const Vector3* up) {
     const Vector3 backward = {eye->x - at->x, eye->y - at->y, eye->z - at->z};
-    Vector3 x, y, z;
-    NormalizeVector3(&z, &backward);
-    CrossVector3(&x, up, &z);
-    NormalizeVector3(&x, &x);
-    CrossVector3(&y, &z, &x);
-    placeViewAxes(out, x, y, z, *eye);
-    return out;
+    return placeView(out, *eye, backward, *up);
 }
 
 // Flattens points onto the plane along the rays from the light (w = 0: a

@@ -54,37 +54,18 @@ inline void ExpectMatrixEq(const Elements& expected, const Matrix& actual) {
         EXPECT_FLOAT_EQ(expected[i], actual.m[i]) << "element " << i;
 }
 
-inline void ExpectNear(const Vector2& expected, const Vector2& actual, float tolerance = 1e-6f) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-}
-
-inline void ExpectNear(const Vector3& expected, const Vector3& actual, float tolerance = 1e-6f) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
-inline void ExpectNear(const Vector4& expected, const Vector4& actual, float tolerance = 1e-6f) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-    EXPECT_NEAR(expected.w, actual.w, tolerance);
-}
-
-inline void ExpectNear(const Quaternion& expected, const Quaternion& actual,
-                       float tolerance = 1e-6f) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-    EXPECT_NEAR(expected.w, actual.w, tolerance);
-}
-
-inline void ExpectNear(const Plane& expected, const Plane& actual, float tolerance = 1e-6f) {
-    EXPECT_NEAR(expected.a, actual.a, tolerance);
-    EXPECT_NEAR(expected.b, actual.b, tolerance);
-    EXPECT_NEAR(expected.c, actual.c, tolerance);
-    EXPECT_NEAR(expected.d, actual.d, tolerance);
+// Any of the plain float records (vectors, quaternions, planes, colours),
+// component by component in declaration order.
+template <class T>
+inline void ExpectNear(const T& expected, const T& actual, float tolerance = 1e-6f) {
+    static_assert(sizeof(T) % sizeof(float) == 0 && sizeof(T) <= 4 * sizeof(float),
+                  "a record of up to four floats");
+    constexpr int count = sizeof(T) / sizeof(float);
+    float e[count], a[count];
+    std::memcpy(e, &expected, sizeof e);
+    std::memcpy(a, &actual, sizeof a);
+    for (int i = 0; i < count; ++i)
+        EXPECT_NEAR(e[i], a[i], tolerance) << "component " << i;
 }
 
 inline uint32_t Bits(float value) {
