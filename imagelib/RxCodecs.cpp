@@ -2,11 +2,30 @@
 // its entry; formats still empty are refused by the dispatch.
 #include "imagelib/RxCodecs.h"
 
+#include "imagelib/codecs/RxImageJPEG2000.h"
 #include "imagelib/codecs/RxImagePNG.h"
 
 namespace {
 
 const RxCodecEntry kNone = {nullptr, nullptr, nullptr};
+
+// The JPEG-2000 family codec is told the format code it works for.
+bool DecodeJpeg2000(RxImage& image, RxStream* stream, uint32_t format) {
+    RxImageJPEG2000 codec;
+    codec.CopyInfo(image);
+    const bool ok = codec.Decode(stream, format);
+    return RxFinishDecode(image, codec, ok, false);
+}
+
+bool EncodeJpeg2000(RxImage& image, RxStream* stream, uint32_t format) {
+    RxImageJPEG2000 codec;
+    codec.Ghost(&image);
+    const bool ok = codec.Encode(stream, format);
+    if (!ok) image.SetError(codec.info.lastError);
+    return ok;
+}
+
+const RxCodecEntry kJpeg2000 = {DecodeJpeg2000, EncodeJpeg2000, nullptr};
 
 const RxCodecEntry kCodecs[ImageFormat::Count] = {
     /* 0 Unknown */ kNone,
@@ -20,11 +39,11 @@ const RxCodecEntry kCodecs[ImageFormat::Count] = {
     /* 8 PCX */ kNone,
     /* 9 WBMP */ kNone,
     /* 10 WMF */ kNone,
-    /* 11 JP2 */ kNone,
-    /* 12 JPC */ kNone,
-    /* 13 PGX */ kNone,
-    /* 14 PNM */ kNone,
-    /* 15 RAS */ kNone,
+    /* 11 JP2 */ kJpeg2000,
+    /* 12 JPC */ kJpeg2000,
+    /* 13 PGX */ kJpeg2000,
+    /* 14 PNM */ kJpeg2000,
+    /* 15 RAS */ kJpeg2000,
 };
 
 } // namespace
