@@ -4,6 +4,7 @@
 
 #include "imagelib/codecs/RxImageJPEG2000.h"
 #include "imagelib/codecs/RxImagePNG.h"
+#include "imagelib/codecs/RxImageWMF.h"
 
 namespace {
 
@@ -27,6 +28,14 @@ bool EncodeJpeg2000(RxImage& image, RxStream* stream, uint32_t format) {
 
 const RxCodecEntry kJpeg2000 = {DecodeJpeg2000, EncodeJpeg2000, nullptr};
 
+// Metafiles are played by GDI: without it there is nothing to decode them
+// with, and the try-all order passes on to the next codec at once.
+#ifdef _WIN32
+const RxCodecEntry kWmf = {RxDecodeWith<RxImageWMF>, RxEncodeWith<RxImageWMF>, nullptr};
+#else
+const RxCodecEntry kWmf = {nullptr, RxEncodeWith<RxImageWMF>, nullptr};
+#endif
+
 const RxCodecEntry kCodecs[ImageFormat::Count] = {
     /* 0 Unknown */ kNone,
     /* 1 BMP */ kNone,
@@ -38,7 +47,7 @@ const RxCodecEntry kCodecs[ImageFormat::Count] = {
     /* 7 TGA */ kNone,
     /* 8 PCX */ kNone,
     /* 9 WBMP */ kNone,
-    /* 10 WMF */ kNone,
+    /* 10 WMF */ kWmf,
     /* 11 JP2 */ kJpeg2000,
     /* 12 JPC */ kJpeg2000,
     /* 13 PGX */ kJpeg2000,

@@ -75,7 +75,9 @@ TEST(RxDispatch, EveryFormatCodeIsAnsweredCleanly) {
         RxMemoryStream out;
         ASSERT_TRUE(out.Open());
         const bool written = picture.Encode(&out, format);
-        if (format == ImageFormat::PNG) EXPECT_TRUE(written);
+        if (format == ImageFormat::PNG) {
+            EXPECT_TRUE(written);
+        }
         if (!codec.encode) {
             EXPECT_FALSE(written) << format;
             EXPECT_STREQ(picture.info.lastError, "Encode: Unknown format") << format;
