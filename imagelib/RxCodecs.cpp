@@ -4,6 +4,7 @@
 
 #include "imagelib/codecs/RxImageJPEG2000.h"
 #include "imagelib/codecs/RxImagePNG.h"
+#include "imagelib/codecs/RxImageTIF.h"
 #include "imagelib/codecs/RxImageWMF.h"
 
 namespace {
@@ -28,6 +29,14 @@ bool EncodeJpeg2000(RxImage& image, RxStream* stream, uint32_t format) {
 
 const RxCodecEntry kJpeg2000 = {DecodeJpeg2000, EncodeJpeg2000, nullptr};
 
+bool EncodeTiffPages(RxImage& image, RxStream* stream, RxImage** images, int32_t count) {
+    RxImageTIF codec;
+    codec.Ghost(&image);
+    const bool ok = codec.Encode(stream, images, count);
+    if (!ok) image.SetError(codec.info.lastError);
+    return ok;
+}
+
 // Metafiles are played by GDI: without it there is nothing to decode them
 // with, and the try-all order passes on to the next codec at once.
 #ifdef _WIN32
@@ -43,7 +52,7 @@ const RxCodecEntry kCodecs[ImageFormat::Count] = {
     /* 3 JPG */ kNone,
     /* 4 PNG */ {RxDecodeWith<RxImagePNG>, RxEncodeWith<RxImagePNG>, nullptr},
     /* 5 ICO */ kNone,
-    /* 6 TIF */ kNone,
+    /* 6 TIF */ {RxDecodeWith<RxImageTIF, true>, RxEncodeWith<RxImageTIF>, EncodeTiffPages},
     /* 7 TGA */ kNone,
     /* 8 PCX */ kNone,
     /* 9 WBMP */ kNone,
