@@ -239,7 +239,8 @@ bool RxImageTIF::ReadStrips(TIFF* t, int32_t samples, int32_t bits, int32_t rows
     if (rowsPerStrip < 1 || bytesPerRow < 1 || stripBytes < bytesPerRow ||
         stripBytes > kMaxBuffer || tileBytes > kMaxBuffer)
         return Fail(nullptr, kCorrupted);
-    std::vector<uint8_t> strip(static_cast<size_t>(stripBytes)), tile(static_cast<size_t>(tileBytes));
+    std::vector<uint8_t> strip(static_cast<size_t>(stripBytes)),
+        tile(static_cast<size_t>(tileBytes));
     const int32_t photometric = [&] {
         uint16_t p = 0;
         TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &p);

@@ -48,8 +48,10 @@ bool RxImageTIF::Encode(RxStream* stream, bool multipage) {
     pages_++;
     const bool written = EncodeBody(kept_, multipage_, pages_, pages_);
     if (written && multipage_ && TIFFWriteDirectory(kept_)) return true; // next page follows
-    if (!written) SetError("Error saving TIFF file");
-    else if (multipage_) SetError("Error saving TIFF directory");
+    if (!written)
+        SetError("Error saving TIFF file");
+    else if (multipage_)
+        SetError("Error saving TIFF directory");
     const bool ok = written && !multipage_;
     TIFFClose(kept_);
     kept_ = nullptr;

@@ -32,7 +32,8 @@ void RxImageTIF::StoreRows(const uint8_t* strip, int32_t firstRow, int32_t rows,
                 out[x] = static_cast<uint8_t>(v >> 8);
             }
         } else if (samples == 1) {
-            std::memcpy(out, in, static_cast<size_t>(std::min<int64_t>(bytesPerRow, info.effWidth)));
+            std::memcpy(out, in,
+                        static_cast<size_t>(std::min<int64_t>(bytesPerRow, info.effWidth)));
         } else if (samples == 2) {
             for (int32_t x = 0; x < width; x++) {
                 SetPixelIndex(x, y, in[2 * x]);
@@ -88,14 +89,15 @@ void RxImageTIF::Orient(int32_t orientation) {
         Mirror();
         break;
     case ORIENTATION_RIGHTTOP:
-        RotateLeft();
+        // Row 0 is the right side: a quarter turn clockwise shows it.
+        RotateRight();
         break;
     case ORIENTATION_RIGHTBOT:
         RotateLeft();
         Mirror();
         break;
     case ORIENTATION_LEFTBOT:
-        RotateRight();
+        RotateLeft();
         break;
     default:
         break;

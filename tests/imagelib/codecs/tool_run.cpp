@@ -79,13 +79,13 @@ bool ReadPnm(const std::string& path, Pnm& pnm) {
     return false;
 }
 
-bool ReadWithImageMagick(const std::string& path, Pnm& pnm) {
+bool ReadWithImageMagick(const std::string& path, Pnm& pnm, const std::string& extra) {
     const std::string out = path + ".im.ppm";
-    return Run("convert '" + path + "' -depth 8 -type TrueColor ppm:'" + out + "'") &&
+    return Run("convert '" + path + "' " + extra + " -depth 8 -type TrueColor ppm:'" + out + "'") &&
            ReadPnm(out, pnm);
 }
 
-std::string Compare(const RxImage& image, const Pnm& expected) {
+std::string Compare(const RxImage& image, const Pnm& expected, int tolerance) {
     if (image.GetWidth() != expected.width || image.GetHeight() != expected.height) {
         std::ostringstream s;
         s << "size " << image.GetWidth() << "x" << image.GetHeight() << " against "
@@ -96,8 +96,10 @@ std::string Compare(const RxImage& image, const Pnm& expected) {
         for (int x = 0; x < expected.width; x++) {
             const RGBQUAD c = image.GetPixelColor(x, expected.height - 1 - y, false);
             const int last = expected.channels - 1;
-            if (c.rgbRed != expected.At(x, y, 0) || c.rgbGreen != expected.At(x, y, last > 0) ||
-                c.rgbBlue != expected.At(x, y, last)) {
+            auto off = [tolerance](int a, int b) { return a - b > tolerance || b - a > tolerance; };
+            if (off(c.rgbRed, expected.At(x, y, 0)) ||
+                off(c.rgbGreen, expected.At(x, y, last > 0)) ||
+                off(c.rgbBlue, expected.At(x, y, last))) {
                 std::ostringstream s;
                 s << "pixel " << x << "," << y << ": " << int(c.rgbRed) << " " << int(c.rgbGreen)
                   << " " << int(c.rgbBlue) << " against " << int(expected.At(x, y, 0)) << " "

@@ -39,10 +39,12 @@ struct Pnm {
 };
 bool ReadPnm(const std::string& path, Pnm& pnm);
 // Any picture file through ImageMagick as 8-bit RGB.
-bool ReadWithImageMagick(const std::string& path, Pnm& pnm);
+// extra: options put before the output (e.g. "-auto-orient").
+bool ReadWithImageMagick(const std::string& path, Pnm& pnm, const std::string& extra = "");
 
 // Every pixel of image (top row first) equals the RGB picture; the first
 // difference is reported.
-std::string Compare(const RxImage& image, const Pnm& expected);
+// tolerance: the largest difference allowed in a channel.
+std::string Compare(const RxImage& image, const Pnm& expected, int tolerance = 0);
 
 } // namespace tools
