@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/case_name.h"
 #include "imagelib/codecs/RxImageJPEG2000.h"
 #include "tests/imagelib/fixture_patterns.h"
 
@@ -195,13 +196,7 @@ TEST_P(Jpeg2000Decode, GivesTheFilePixels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Decode, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Decode, ::testing::ValuesIn(kDecodeCases), CaseName());
 
 struct RefusedCase {
     const char* name;
@@ -244,13 +239,7 @@ TEST_P(Jpeg2000Refused, FailsAndKeepsTheImage) {
     EXPECT_EQ(image.GetPixelColor(0, 0).rgbRed, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Refused, ::testing::ValuesIn(kRefused),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Refused, ::testing::ValuesIn(kRefused), CaseName());
 
 // A two-component JP2 (grey and alpha, made by ImageMagick from a 9 × 7
 // grey-alpha picture): each component is a frame.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/case_name.h"
 #include "tests/imagelib/codecs/tool_run.h"
 
 namespace {
@@ -82,12 +83,7 @@ TEST_P(Jpeg2000Made, DecodesToThePixelsImageMagickGives) {
     EXPECT_EQ(tools::Compare(image, expected), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, Jpeg2000Made, ::testing::ValuesIn(kMade), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Tools, Jpeg2000Made, ::testing::ValuesIn(kMade), CaseName());
 
 // A 12-bit grey code stream (from a PGX written here) is read as 8-bit
 // sRGB: every channel the sample × 255 / 4095, rounded.

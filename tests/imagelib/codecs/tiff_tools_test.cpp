@@ -10,6 +10,7 @@
 #include <string>
 
 #include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/case_name.h"
 #include "tests/imagelib/codecs/tool_run.h"
 
 namespace {
@@ -101,12 +102,7 @@ TEST_P(TiffMade, DecodesToThePixelsImageMagickGives) {
     EXPECT_EQ(tools::Compare(image, expected, c.tolerance), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, TiffMade, ::testing::ValuesIn(kMade), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Tools, TiffMade, ::testing::ValuesIn(kMade), CaseName());
 
 // Alpha kept as ImageMagick reads it, colours where the pixel shows.
 TEST(TiffTools, AlphaExtraSampleIsTheAlphaPlane) {
