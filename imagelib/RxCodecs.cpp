@@ -2,11 +2,48 @@
 // its entry; formats still empty are refused by the dispatch.
 #include "imagelib/RxCodecs.h"
 
+#include "imagelib/codecs/RxImageJPEG2000.h"
 #include "imagelib/codecs/RxImagePNG.h"
+#include "imagelib/codecs/RxImageTIF.h"
+#include "imagelib/codecs/RxImageWMF.h"
 
 namespace {
 
 const RxCodecEntry kNone = {nullptr, nullptr, nullptr};
+
+// The JPEG-2000 family codec is told the format code it works for.
+bool DecodeJpeg2000(RxImage& image, RxStream* stream, uint32_t format) {
+    RxImageJPEG2000 codec;
+    codec.CopyInfo(image);
+    const bool ok = codec.Decode(stream, format);
+    return RxFinishDecode(image, codec, ok, false);
+}
+
+bool EncodeJpeg2000(RxImage& image, RxStream* stream, uint32_t format) {
+    RxImageJPEG2000 codec;
+    codec.Ghost(&image);
+    const bool ok = codec.Encode(stream, format);
+    if (!ok) image.SetError(codec.info.lastError);
+    return ok;
+}
+
+const RxCodecEntry kJpeg2000 = {DecodeJpeg2000, EncodeJpeg2000, nullptr};
+
+bool EncodeTiffPages(RxImage& image, RxStream* stream, RxImage** images, int32_t count) {
+    RxImageTIF codec;
+    codec.Ghost(&image);
+    const bool ok = codec.Encode(stream, images, count);
+    if (!ok) image.SetError(codec.info.lastError);
+    return ok;
+}
+
+// Metafiles are played by GDI: without it there is nothing to decode them
+// with, and the try-all order passes on to the next codec at once.
+#ifdef _WIN32
+const RxCodecEntry kWmf = {RxDecodeWith<RxImageWMF>, RxEncodeWith<RxImageWMF>, nullptr};
+#else
+const RxCodecEntry kWmf = {nullptr, RxEncodeWith<RxImageWMF>, nullptr};
+#endif
 
 const RxCodecEntry kCodecs[ImageFormat::Count] = {
     /* 0 Unknown */ kNone,
@@ -15,16 +52,16 @@ const RxCodecEntry kCodecs[ImageFormat::Count] = {
     /* 3 JPG */ kNone,
     /* 4 PNG */ {RxDecodeWith<RxImagePNG>, RxEncodeWith<RxImagePNG>, nullptr},
     /* 5 ICO */ kNone,
-    /* 6 TIF */ kNone,
+    /* 6 TIF */ {RxDecodeWith<RxImageTIF, true>, RxEncodeWith<RxImageTIF>, EncodeTiffPages},
     /* 7 TGA */ kNone,
     /* 8 PCX */ kNone,
     /* 9 WBMP */ kNone,
-    /* 10 WMF */ kNone,
-    /* 11 JP2 */ kNone,
-    /* 12 JPC */ kNone,
-    /* 13 PGX */ kNone,
-    /* 14 PNM */ kNone,
-    /* 15 RAS */ kNone,
+    /* 10 WMF */ kWmf,
+    /* 11 JP2 */ kJpeg2000,
+    /* 12 JPC */ kJpeg2000,
+    /* 13 PGX */ kJpeg2000,
+    /* 14 PNM */ kJpeg2000,
+    /* 15 RAS */ kJpeg2000,
 };
 
 } // namespace

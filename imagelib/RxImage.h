@@ -66,6 +66,10 @@ struct RxImageInfo {
     bool lastColorValid;
     int32_t subImageCount;
     uint32_t optionWord; // kept for the caller, never read by the library
+    // Compression of the last TIFF page decoded; a TIFF save writes it when
+    // non-zero. A field of its own: the codec option word is read as bits
+    // by other codecs.
+    uint32_t tiffCompression;
 };
 
 #pragma pack(push, 1)

@@ -1,25 +1,64 @@
 #!/bin/bash
-# Builds the image library's PNG fuzz target (decode through the format
-# dispatch, re-encode, decode again) with clang's libFuzzer under ASan and
-# UBSan, seeds it with the PNG fixtures and runs it for a bounded time.
+# Builds the image library's fuzz targets with clang's libFuzzer under ASan
+# and UBSan, seeds each with its fixtures and runs each for a bounded time
+# (or a number of executions). One loop over the targets: a new target is
+# one line in the table below.
 # Not part of CI.
-# Usage: tools/fuzz-imagelib.sh [seconds, default 60]
-# QW_FUZZ_OUT: where the binary, corpus and crash files go.
+# Usage: tools/fuzz-imagelib.sh [seconds per target, default 60] [target...]
+#   QW_FUZZ_RUNS: stop each target after this many executions instead.
+#   QW_FUZZ_OUT: where the binaries, corpora and crash files go.
 set -eu
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
+shift || true
 out="${QW_FUZZ_OUT:-/tmp/quellwick-fuzz-imagelib}"
-mkdir -p "$out/corpus-png" "$out/crashes"
+fixtures="$root/tests/fixtures/imagelib"
+mkdir -p "$out/crashes"
+
+# name : seed files (globs in the fixture folder) : largest input
+targets=(
+  "png_decode:*.png:4096"
+  "tiff_decode:*.tif:8192"
+  "jpeg2000_decode:*.jp2 *.jpc:8192"
+)
+wanted=("$@")
 
 . "$root/tools/imagelib-sources.sh"
-clang++ -std=c++17 -g -O1 -Wall -Wextra -fsanitize=fuzzer,address,undefined \
-  -fno-sanitize-recover=undefined -I"$root" \
-  "$root/tests/imagelib/codecs/fuzz_png_decode.cpp" "${imagelib_sources[@]}" \
-  "${imagelib_native_libs[@]}" -o "$out/fuzz_png_decode"
-
-cp "$root"/tests/fixtures/imagelib/*.png "$out/corpus-png/"
-# The encoder reports its own libpng errors on stderr; keep only the stats.
-"$out/fuzz_png_decode" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 \
-  -artifact_prefix="$out/crashes/" -print_final_stats=1 "$out/corpus-png" \
-  >"$out/fuzz_png_decode.log" 2>&1 || { tail -40 "$out/fuzz_png_decode.log"; exit 1; }
-grep -E "^#[0-9]+.*DONE|stat::|ERROR|SUMMARY" "$out/fuzz_png_decode.log" | tail -12
+status=0
+for entry in "${targets[@]}"; do
+  IFS=: read -r name seeds maxlen <<<"$entry"
+  if [ ${#wanted[@]} -gt 0 ] && [[ " ${wanted[*]} " != *" $name "* ]]; then continue; fi
+  bin="$out/fuzz_$name"
+  clang++ -std=c++17 -g -O1 -Wall -Wextra -fsanitize=fuzzer,address,undefined \
+    -fno-sanitize-recover=undefined -I"$root" "${imagelib_native_flags[@]}" \
+    "$root/tests/imagelib/codecs/fuzz_$name.cpp" "${imagelib_sources[@]}" \
+    "${imagelib_native_libs[@]}" -o "$bin"
+  mkdir -p "$out/corpus-$name"
+  (cd "$fixtures" && for g in $seeds; do for f in $g; do [ -e "$f" ] && cp "$f" "$out/corpus-$name/"; done; done)
+  if [ "$name" = jpeg2000_decode ]; then
+    # The raw members of the family, written byte by byte.
+    c="$out/corpus-$name"
+    printf 'P1 3 2\n1 0 1\n0 1 1\n' >"$c/p1.pbm"
+    printf 'P4 9 2\n\xa5\x80\x5a\x00' >"$c/p4.pbm"
+    printf 'P2 2 2 15 1 2 3 15\n' >"$c/p2.pgm"
+    printf 'P5 2 2 100\n\x01\x02\x03\x64' >"$c/p5.pgm"
+    printf 'P6 1 2 65535\n\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c' >"$c/p6.ppm"
+    printf 'PG ML +12 2 1\n\x0f\xff\x08\x00' >"$c/a.pgx"
+    printf '\x59\xa6\x6a\x95\0\0\0\x02\0\0\0\x01\0\0\0\x08\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\0\0\x06\xff\0\0\xff\0\0\x01\0' >"$c/map.ras"
+    printf '\x59\xa6\x6a\x95\0\0\0\x01\0\0\0\x01\0\0\0\x20\0\0\0\x04\0\0\0\x01\0\0\0\0\0\0\0\0\0\x01\x02\x03' >"$c/rgb.ras"
+  fi
+  limit=(-max_total_time="$seconds")
+  [ -n "${QW_FUZZ_RUNS:-}" ] && limit=(-runs="$QW_FUZZ_RUNS")
+  echo "== $name"
+  # Encoders may report their library's own errors on stderr; keep the stats.
+  if ! "$bin" "${limit[@]}" -max_len="$maxlen" -rss_limit_mb=4096 -timeout=30 \
+    -artifact_prefix="$out/crashes/$name-" -print_final_stats=1 "$out/corpus-$name" \
+    >"$out/fuzz_$name.log" 2>&1; then
+    tail -40 "$out/fuzz_$name.log"
+    status=1
+    continue
+  fi
+  grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units|stat::average_exec_per_sec|ERROR|SUMMARY" \
+    "$out/fuzz_$name.log" | tail -4
+done
+exit $status

@@ -27,6 +27,7 @@ packages=(
   cmake ninja-build make autoconf automake libtool pkg-config dpkg-dev
   googletest clang libclang-rt-14-dev
   libpng-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev libopenjp2-7-dev
+  libtiff-tools libopenjp2-tools
   libogg-dev libvorbis-dev libmpg123-dev
   libcairo2-dev fonts-dejavu-core fonts-dejavu-extra espeak-ng vorbis-tools sox
   imagemagick pngcheck netpbm

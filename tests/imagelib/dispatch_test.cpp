@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "imagelib/RxCodecs.h"
 #include "imagelib/RxImage.h"
 #include "tests/imagelib/fixture_patterns.h"
 
@@ -62,18 +63,23 @@ TEST(RxDispatch, UnknownBytesFailAndRewindTheStream) {
 TEST(RxDispatch, EveryFormatCodeIsAnsweredCleanly) {
     const std::vector<uint8_t> png = ReadFile(Path("rgb8.png"));
     for (uint32_t format = 0; format <= 20; format++) {
+        // Codes without a codec (yet, or ever) are refused by the dispatch.
+        const RxCodecEntry& codec = RxCodecFor(format);
         RxImage image(ImageFormat::Unknown);
         const bool ok = image.Decode(png.data(), static_cast<uint32_t>(png.size()), format);
         EXPECT_EQ(ok, format == ImageFormat::PNG || format == ImageFormat::Unknown) << format;
-        if (!ok && format != ImageFormat::PNG) {
+        if (!codec.decode && format != ImageFormat::Unknown) {
             EXPECT_STREQ(image.info.lastError, "Decode: Unknown or wrong format") << format;
         }
         RxImage picture(2, 2, 24, 0);
         RxMemoryStream out;
         ASSERT_TRUE(out.Open());
         const bool written = picture.Encode(&out, format);
-        EXPECT_EQ(written, format == ImageFormat::PNG) << format;
-        if (format != ImageFormat::PNG) {
+        if (format == ImageFormat::PNG) {
+            EXPECT_TRUE(written);
+        }
+        if (!codec.encode) {
+            EXPECT_FALSE(written) << format;
             EXPECT_STREQ(picture.info.lastError, "Encode: Unknown format") << format;
             EXPECT_EQ(out.Size(), 0);
         }

@@ -1,0 +1,208 @@
+// The JPEG-2000 family codec: recognises the file, has it read into
+// components, and turns them into a 24-bit picture (three components of one
+// size and depth) or an 8-bit-or-less grey frame (any other layout, one
+// component per frame). Samples deeper than 8 bits, or of 2, 3, 5, 6 or 7
+// bits, are first brought to 8-bit sRGB. Writing goes the other way, from a
+// grey-palette or RGB picture.
+#include "imagelib/codecs/RxImageJPEG2000.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "imagelib/codecs/RxJ2kPicture.h"
+
+namespace {
+
+const char kCannotLoad[] = "error: cannot load image data";
+const char kNoMemory[] = "Can't allocate memory";
+const char kCannotEncode[] = "error: cannot encode image\n";
+
+// A sample brought to 0-255 from its precision (signed samples centred).
+int32_t ToEightBits(const RxJ2kComponent& c, int32_t sample) {
+    const int64_t top = (int64_t(1) << c.precision) - 1;
+    int64_t v = c.isSigned ? sample + (int64_t(1) << (c.precision - 1)) : sample;
+    if (v < 0) v = 0;
+    if (v > top) v = top;
+    return static_cast<int32_t>((v * 255 + top / 2) / top);
+}
+
+// The picture as three 8-bit sRGB components of component 0's size: red,
+// green and blue from the first three components when they share that
+// size, else the grey of component 0 in all three.
+RxJ2kPicture ToSrgb(const RxJ2kPicture& in) {
+    const RxJ2kComponent& c0 = in.components[0];
+    bool colour = in.components.size() >= 3;
+    for (size_t k = 1; colour && k < 3; k++)
+        colour = in.components[k].width == c0.width && in.components[k].height == c0.height;
+    RxJ2kPicture out;
+    for (size_t k = 0; k < 3; k++) {
+        const RxJ2kComponent& from = in.components[colour ? k : 0];
+        RxJ2kComponent c;
+        c.width = c0.width;
+        c.height = c0.height;
+        c.precision = 8;
+        c.samples.resize(from.samples.size());
+        for (size_t i = 0; i < c.samples.size(); i++)
+            c.samples[i] = ToEightBits(from, from.samples[i]);
+        out.components.push_back(std::move(c));
+    }
+    return out;
+}
+
+bool ReadByKind(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
+    switch (kind) {
+    case RxJ2kKind::JP2:
+    case RxJ2kKind::JPC:
+        return RxJ2k::ReadOpenJpeg(stream, kind, picture);
+    case RxJ2kKind::PGX:
+        return RxJ2k::ReadPgx(stream, picture);
+    case RxJ2kKind::PNM:
+        return RxJ2k::ReadPnm(stream, picture);
+    case RxJ2kKind::RAS:
+        return RxJ2k::ReadRas(stream, picture);
+    default:
+        return false;
+    }
+}
+
+RxJ2kKind KindOfFormat(uint32_t format) {
+    switch (format) {
+    case ImageFormat::JP2:
+        return RxJ2kKind::JP2;
+    case ImageFormat::JPC:
+        return RxJ2kKind::JPC;
+    case ImageFormat::PGX:
+        return RxJ2kKind::PGX;
+    case ImageFormat::PNM:
+        return RxJ2kKind::PNM;
+    case ImageFormat::RAS:
+        return RxJ2kKind::RAS;
+    default:
+        return RxJ2kKind::None;
+    }
+}
+
+bool WriteByKind(RxStream* stream, RxJ2kKind kind, const RxJ2kPicture& picture, double rate) {
+    switch (kind) {
+    case RxJ2kKind::JP2:
+    case RxJ2kKind::JPC:
+        return RxJ2k::WriteOpenJpeg(stream, kind, picture, rate);
+    case RxJ2kKind::PGX:
+        return RxJ2k::WritePgx(stream, picture);
+    case RxJ2kKind::PNM:
+        return RxJ2k::WritePnm(stream, picture);
+    case RxJ2kKind::RAS:
+        return RxJ2k::WriteRas(stream, picture);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+namespace RxJ2k {
+
+RxJ2kKind Detect(const uint8_t h[12]) {
+    static const uint8_t jp2[12] = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10};
+    if (std::memcmp(h, jp2, sizeof(jp2)) == 0) return RxJ2kKind::JP2;
+    if (h[0] == 0xFF && h[1] == 0x4F && h[2] == 0xFF && h[3] == 0x51) return RxJ2kKind::JPC;
+    if (h[0] == 'P' && h[1] == 'G') return RxJ2kKind::PGX;
+    if (h[0] == 'P' && h[1] >= '1' && h[1] <= '6') return RxJ2kKind::PNM;
+    if (h[0] == 0x59 && h[1] == 0xA6 && h[2] == 0x6A && h[3] == 0x95) return RxJ2kKind::RAS;
+    return RxJ2kKind::None;
+}
+
+} // namespace RxJ2k
+
+RxImageJPEG2000::~RxImageJPEG2000() {
+    Destroy();
+}
+
+bool RxImageJPEG2000::Fail(const char* text) {
+    SetError(text);
+    return false;
+}
+
+bool RxImageJPEG2000::Decode(RxStream* stream, uint32_t format) {
+    if (!stream) return false;
+    uint8_t head[12] = {};
+    const int32_t start = stream->Tell();
+    stream->Read(head, 1, sizeof(head));
+    if (!stream->Seek(start, 0)) return Fail(kCannotLoad);
+    RxJ2kPicture picture;
+    if (!ReadByKind(stream, RxJ2k::Detect(head), picture)) return Fail(kCannotLoad);
+    if (picture.components.size() > static_cast<size_t>(RxJ2k::kMaxComponents))
+        return Fail("error: too much components");
+    const int32_t precision = picture.components[0].precision;
+    if (precision != 1 && precision != 4 && precision != 8) picture = ToSrgb(picture);
+    const std::vector<RxJ2kComponent>& c = picture.components;
+    const bool colour = c.size() == 3 && c[1].width == c[0].width && c[2].width == c[0].width &&
+                        c[1].height == c[0].height && c[2].height == c[0].height &&
+                        c[1].precision == c[0].precision && c[2].precision == c[0].precision;
+    return colour ? TakeColour(picture, format) : TakeFrame(picture, format);
+}
+
+// Red, green and blue from components 0, 1 and 2 (their low bytes).
+bool RxImageJPEG2000::TakeColour(const RxJ2kPicture& picture, uint32_t format) {
+    const std::vector<RxJ2kComponent>& c = picture.components;
+    const int32_t width = c[0].width, height = c[0].height;
+    if (!Create(width, height, 24, format)) return Fail(kNoMemory);
+    for (int32_t y = 0; y < height; y++) {
+        uint8_t* row = GetBits(height - 1 - y);
+        const size_t at = static_cast<size_t>(y) * width;
+        for (int32_t x = 0; x < width; x++, row += 3) {
+            row[0] = static_cast<uint8_t>(c[2].samples[at + x]);
+            row[1] = static_cast<uint8_t>(c[1].samples[at + x]);
+            row[2] = static_cast<uint8_t>(c[0].samples[at + x]);
+        }
+    }
+    return true;
+}
+
+// One component as a grey picture: the frame index chooses which.
+bool RxImageJPEG2000::TakeFrame(const RxJ2kPicture& picture, uint32_t format) {
+    const int32_t count = static_cast<int32_t>(picture.components.size());
+    info.frameCount = count;
+    if (info.frameIndex < 0 || info.frameIndex >= count) return Fail("wrong frame!");
+    const RxJ2kComponent& c = picture.components[info.frameIndex];
+    if (!Create(c.width, c.height, c.precision < 8 ? c.precision : 8, format))
+        return Fail(kNoMemory);
+    SetGrayPalette();
+    for (int32_t y = 0; y < c.height; y++) {
+        const int32_t* in = &c.samples[static_cast<size_t>(y) * c.width];
+        for (int32_t x = 0; x < c.width; x++)
+            SetPixelIndex(x, c.height - 1 - y, static_cast<uint8_t>(in[x]));
+    }
+    return true;
+}
+
+bool RxImageJPEG2000::Encode(RxStream* stream, uint32_t format) {
+    if (EncodeSafeCheck(stream)) return false;
+    if (GetPalette() && !IsGrayScale()) return Fail("JasPer can save only RGB or GrayScale images");
+    const int32_t width = GetWidth(), height = GetHeight();
+    const bool grey = GetPalette() != nullptr;
+    RxJ2kPicture picture;
+    for (int k = 0; k < (grey ? 1 : 3); k++)
+        if (!RxJ2k::AddComponent(picture, width, height, 8, false))
+            return Fail("error : can't allocate memory");
+    std::vector<RxJ2kComponent>& c = picture.components;
+    for (int32_t y = 0; y < height; y++) {
+        const size_t at = static_cast<size_t>(height - 1 - y) * width;
+        const uint8_t* row = GetBits(y);
+        for (int32_t x = 0; x < width; x++) {
+            if (grey) {
+                c[0].samples[at + x] = GetPixelIndex(x, y);
+            } else {
+                c[0].samples[at + x] = row[3 * x + 2];
+                c[1].samples[at + x] = row[3 * x + 1];
+                c[2].samples[at + x] = row[3 * x];
+            }
+        }
+    }
+    const RxJ2kKind kind = KindOfFormat(format);
+    if (kind == RxJ2kKind::PGX && !grey) return Fail("PGX can save only GrayScale images");
+    const double rate = info.quality * 0.01;
+    if (!WriteByKind(stream, kind, picture, rate)) return Fail(kCannotEncode);
+    stream->Flush();
+    return true;
+}

@@ -1,0 +1,48 @@
+// RxImageWMF: Windows metafiles (placeable WMF) and enhanced metafiles (EMF)
+// played by GDI into a bitmap (Windows only: the decoder lives in
+// imagelib/win/RxImageWMFWin.cpp). The header checks and size rules here are
+// portable. Metafiles are never written.
+#pragma once
+
+#include <vector>
+
+#include "imagelib/RxImage.h"
+
+// The 22-byte header in front of a placeable WMF.
+struct RxPlaceableHeader {
+    uint32_t key;
+    uint16_t handle;
+    int16_t left, top, right, bottom;
+    uint16_t unitsPerInch;
+    uint32_t reserved;
+    uint16_t checksum;
+    uint16_t words[10]; // the ten 16-bit words the checksum covers
+};
+
+class RxImageWMF : public RxImage {
+  public:
+    enum class Placeable { NotWmf, Empty, Ok };
+    // Largest side of the bitmap a metafile is drawn into.
+    static constexpr int32_t kMaxSide = 4000;
+
+    RxImageWMF() : RxImage(ImageFormat::WMF) {}
+    ~RxImageWMF() override;
+
+#ifdef _WIN32
+    // A non-zero width or height replaces the size the metafile gives.
+    bool Decode(RxStream* stream, int32_t width = 0, int32_t height = 0);
+#endif
+    bool Encode(RxStream* stream);
+
+    static bool CheckPlaceableHeader(const RxPlaceableHeader& header);
+    // Reads a placeable header, the metafile header and the metafile's bytes
+    // from the stream's position. Empty: the bounding box has no area.
+    static Placeable ReadPlaceable(RxStream* stream, RxPlaceableHeader& header,
+                                   std::vector<uint8_t>& bits);
+    // The picture size in pixels of a placeable header at the given
+    // resolution; false when it is not positive in both directions.
+    static bool PlaceableSize(const RxPlaceableHeader& header, int32_t dpiX, int32_t dpiY,
+                              int32_t& width, int32_t& height);
+    // Limits both sides to kMaxSide, keeping the proportions.
+    static void ShrinkMetafile(int32_t& width, int32_t& height);
+};

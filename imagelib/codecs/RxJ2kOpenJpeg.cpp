@@ -1,0 +1,190 @@
+// JP2 files and JPC code streams through OpenJPEG, over the image library's
+// stream. OpenJPEG's own messages go nowhere; its codec, stream and image
+// are owned by guards so that every failure path releases them.
+#include "imagelib/codecs/RxJ2kPicture.h"
+
+#include <openjpeg.h>
+
+#include <memory>
+
+#include "imagelib/RxStream.h"
+
+namespace {
+
+void Quiet(const char*, void*) {}
+
+struct CodecFree {
+    void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
+};
+struct StreamFree {
+    void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
+};
+struct ImageFree {
+    void operator()(opj_image_t* i) const { opj_image_destroy(i); }
+};
+using Codec = std::unique_ptr<opj_codec_t, CodecFree>;
+using Stream = std::unique_ptr<opj_stream_t, StreamFree>;
+using Image = std::unique_ptr<opj_image_t, ImageFree>;
+
+constexpr OPJ_SIZE_T kChunk = 64 * 1024;
+
+OPJ_SIZE_T ReadProc(void* buffer, OPJ_SIZE_T bytes, void* data) {
+    const size_t n = static_cast<RxStream*>(data)->Read(buffer, 1, bytes);
+    return n == 0 ? static_cast<OPJ_SIZE_T>(-1) : n;
+}
+
+OPJ_SIZE_T WriteProc(void* buffer, OPJ_SIZE_T bytes, void* data) {
+    const size_t n = static_cast<RxStream*>(data)->Write(buffer, 1, bytes);
+    return n == bytes ? n : static_cast<OPJ_SIZE_T>(-1);
+}
+
+// Positions beyond 32 bits cannot be reached in an image stream.
+OPJ_BOOL SeekProc(OPJ_OFF_T offset, void* data) {
+    if (offset < 0 || offset > INT32_MAX) return OPJ_FALSE;
+    return static_cast<RxStream*>(data)->Seek(static_cast<int32_t>(offset), 0);
+}
+
+OPJ_OFF_T SkipProc(OPJ_OFF_T bytes, void* data) {
+    RxStream* s = static_cast<RxStream*>(data);
+    const int64_t target = static_cast<int64_t>(s->Tell()) + bytes;
+    if (target < 0 || target > INT32_MAX || !s->Seek(static_cast<int32_t>(target), 0)) return -1;
+    return bytes;
+}
+
+Stream MakeStream(RxStream* s, bool input) {
+    Stream stream(opj_stream_create(kChunk, input ? OPJ_TRUE : OPJ_FALSE));
+    if (!stream) return stream;
+    opj_stream_set_user_data(stream.get(), s, nullptr);
+    if (input) {
+        const int64_t left = static_cast<int64_t>(s->Size()) - s->Tell();
+        opj_stream_set_user_data_length(stream.get(), left > 0 ? left : 0);
+        opj_stream_set_read_function(stream.get(), ReadProc);
+    } else {
+        opj_stream_set_write_function(stream.get(), WriteProc);
+    }
+    opj_stream_set_skip_function(stream.get(), SkipProc);
+    opj_stream_set_seek_function(stream.get(), SeekProc);
+    return stream;
+}
+
+void Silence(opj_codec_t* codec) {
+    opj_set_info_handler(codec, Quiet, nullptr);
+    opj_set_warning_handler(codec, Quiet, nullptr);
+    opj_set_error_handler(codec, Quiet, nullptr);
+}
+
+// Refuses headers whose samples would pass the library's limit before
+// OpenJPEG allocates them.
+bool WithinLimits(const opj_image_t* image) {
+    if (image->numcomps < 1 || image->x1 <= image->x0 || image->y1 <= image->y0) return false;
+    if (image->numcomps > RxJ2k::kMaxComponents) return true; // refused with a message of its own
+    const int64_t area =
+        static_cast<int64_t>(image->x1 - image->x0) * static_cast<int64_t>(image->y1 - image->y0);
+    return area <= RxJ2k::kMaxSamples / image->numcomps;
+}
+
+bool CopyComponents(const opj_image_t* image, RxJ2kPicture& picture) {
+    for (OPJ_UINT32 k = 0; k < image->numcomps; k++) {
+        const opj_image_comp_t& c = image->comps[k];
+        if (!c.data || c.prec < 1 || c.prec > 31 ||
+            !RxJ2k::AddComponent(picture, c.w, c.h, static_cast<int32_t>(c.prec), c.sgnd != 0))
+            return false;
+        RxJ2kComponent& out = picture.components.back();
+        for (size_t i = 0; i < out.samples.size(); i++)
+            out.samples[i] = c.data[i];
+    }
+    return true;
+}
+
+bool Decode(RxStream* s, RxJ2kKind kind, RxJ2kPicture& picture) {
+    Codec codec(opj_create_decompress(kind == RxJ2kKind::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    Stream stream = MakeStream(s, true);
+    if (!codec || !stream) return false;
+    Silence(codec.get());
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    if (!opj_setup_decoder(codec.get(), &parameters)) return false;
+    opj_image_t* raw = nullptr;
+    const bool header = opj_read_header(stream.get(), codec.get(), &raw);
+    Image image(raw);
+    if (!header || !image || !WithinLimits(image.get())) return false;
+    if (image->numcomps > RxJ2k::kMaxComponents) {
+        // The caller refuses the count; the picture only has to show it.
+        picture.components.resize(image->numcomps);
+        return true;
+    }
+    return opj_decode(codec.get(), stream.get(), image.get()) &&
+           opj_end_decompress(codec.get(), stream.get()) && CopyComponents(image.get(), picture);
+}
+
+// Resolution levels that fit the smaller side (OpenJPEG's default is 6).
+int Resolutions(int32_t width, int32_t height) {
+    const int32_t side = width < height ? width : height;
+    int levels = 1;
+    while (levels < 6 && (int64_t(1) << levels) <= side)
+        levels++;
+    return levels;
+}
+
+Image BuildImage(const RxJ2kPicture& picture) {
+    const RxJ2kComponent& c0 = picture.components[0];
+    const OPJ_UINT32 count = static_cast<OPJ_UINT32>(picture.components.size());
+    opj_image_cmptparm_t parameters[3] = {};
+    for (OPJ_UINT32 k = 0; k < count; k++) {
+        parameters[k].dx = parameters[k].dy = 1;
+        parameters[k].w = static_cast<OPJ_UINT32>(c0.width);
+        parameters[k].h = static_cast<OPJ_UINT32>(c0.height);
+        parameters[k].prec = 8;
+        parameters[k].sgnd = 0;
+    }
+    Image image(
+        opj_image_create(count, parameters, count == 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY));
+    if (!image) return image;
+    image->x0 = image->y0 = 0;
+    image->x1 = static_cast<OPJ_UINT32>(c0.width);
+    image->y1 = static_cast<OPJ_UINT32>(c0.height);
+    for (OPJ_UINT32 k = 0; k < count; k++) {
+        const std::vector<int32_t>& samples = picture.components[k].samples;
+        for (size_t i = 0; i < samples.size(); i++)
+            image->comps[k].data[i] = samples[i];
+    }
+    return image;
+}
+
+} // namespace
+
+namespace RxJ2k {
+
+bool ReadOpenJpeg(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
+    if (Decode(stream, kind, picture)) return true;
+    picture.components.clear();
+    return false;
+}
+
+bool WriteOpenJpeg(RxStream* s, RxJ2kKind kind, const RxJ2kPicture& picture, double rate) {
+    const size_t count = picture.components.size();
+    if ((count != 1 && count != 3) || picture.components[0].width < 1 ||
+        picture.components[0].height < 1)
+        return false;
+    const RxJ2kComponent& c0 = picture.components[0];
+    opj_cparameters_t parameters;
+    opj_set_default_encoder_parameters(&parameters);
+    parameters.tcp_numlayers = 1;
+    parameters.cp_disto_alloc = 1;
+    // OpenJPEG takes a compression ratio; 0 is lossless. A rate of 0 would
+    // ask for nothing at all: the smallest rate asked for is a thousandth.
+    parameters.tcp_rates[0] =
+        rate >= 1.0 ? 0.0f : static_cast<float>(1.0 / (rate < 0.001 ? 0.001 : rate));
+    parameters.numresolution = Resolutions(c0.width, c0.height);
+    parameters.tcp_mct = count == 3 ? 1 : 0;
+    Image image = BuildImage(picture);
+    Codec codec(opj_create_compress(kind == RxJ2kKind::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    Stream stream = MakeStream(s, false);
+    if (!image || !codec || !stream) return false;
+    Silence(codec.get());
+    return opj_setup_encoder(codec.get(), &parameters, image.get()) &&
+           opj_start_compress(codec.get(), image.get(), stream.get()) &&
+           opj_encode(codec.get(), stream.get()) && opj_end_compress(codec.get(), stream.get());
+}
+
+} // namespace RxJ2k

@@ -1,0 +1,59 @@
+// The component picture the JPEG-2000 family codec works on: every file of
+// the family (JP2 and JPC through OpenJPEG; PGX, PNM and Sun raster through
+// the small readers and writers of RxJ2kRaw.cpp) is read into components of
+// whole-number samples and written from them. RxImageJPEG2000 turns
+// components into image pixels and back.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class RxStream;
+
+struct RxJ2kComponent {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t precision = 0; // bits per sample
+    bool isSigned = false;
+    std::vector<int32_t> samples; // width × height, top row first
+};
+
+struct RxJ2kPicture {
+    std::vector<RxJ2kComponent> components;
+};
+
+enum class RxJ2kKind { None, JP2, JPC, PGX, PNM, RAS };
+
+namespace RxJ2k {
+
+// Largest number of samples (over all components) a file may hold.
+constexpr int64_t kMaxSamples = int64_t(1) << 26;
+// Most components a picture is read with.
+constexpr int kMaxComponents = 64;
+// Deepest sample the raw formats read.
+constexpr int kMaxPrecision = 16;
+
+// The format of a file from its first bytes (at least 12 given, zeros past
+// the end of a shorter file).
+RxJ2kKind Detect(const uint8_t head[12]);
+
+// Readers start at the stream's position; false for anything malformed or
+// truncated, or beyond the limits above. The picture is left empty then.
+bool ReadOpenJpeg(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture);
+bool ReadPnm(RxStream* stream, RxJ2kPicture& picture);
+bool ReadPgx(RxStream* stream, RxJ2kPicture& picture);
+bool ReadRas(RxStream* stream, RxJ2kPicture& picture);
+
+// Writers take one component (grey) or three (red, green, blue) of equal
+// size and precision 8. rate: the target size as a fraction of the raw
+// size; 1 or more is lossless.
+bool WriteOpenJpeg(RxStream* stream, RxJ2kKind kind, const RxJ2kPicture& picture, double rate);
+bool WritePnm(RxStream* stream, const RxJ2kPicture& picture);
+bool WritePgx(RxStream* stream, const RxJ2kPicture& picture);
+bool WriteRas(RxStream* stream, const RxJ2kPicture& picture);
+
+// A component of width × height zero samples, or false past kMaxSamples.
+bool AddComponent(RxJ2kPicture& picture, int64_t width, int64_t height, int32_t precision,
+                  bool isSigned);
+
+} // namespace RxJ2k

@@ -1,0 +1,395 @@
+// The JPEG-2000 family codec on files written byte by byte here (PNM, PGX,
+// Sun raster) and on small committed JP2/JPC fixtures made by OpenJPEG's
+// opj_compress and ImageMagick: what each layout decodes to, what is
+// refused, and the encoder's rules. Runs natively and under Wine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/case_name.h"
+#include "imagelib/codecs/RxImageJPEG2000.h"
+#include "tests/imagelib/fixture_patterns.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes Join(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Ras(uint32_t w, uint32_t h, uint32_t depth, uint32_t type, uint32_t mapType, const Bytes& map,
+          const Bytes& data) {
+    const uint32_t fields[8] = {0x59A66A95,
+                                w,
+                                h,
+                                depth,
+                                static_cast<uint32_t>(data.size()),
+                                type,
+                                mapType,
+                                static_cast<uint32_t>(map.size())};
+    Bytes out;
+    for (uint32_t f : fields)
+        for (int s = 24; s >= 0; s -= 8)
+            out.push_back(static_cast<uint8_t>(f >> s));
+    return Join(Join(out, map), data);
+}
+
+// Pixel (x, y) of the file, y from the top, as red, green, blue.
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const RxImage& image, int x, int y) {
+    const RGBQUAD c = image.GetPixelColor(x, image.GetHeight() - 1 - y, false);
+    return {c.rgbRed, c.rgbGreen, c.rgbBlue};
+}
+
+struct DecodeCase {
+    const char* name;
+    Bytes file;
+    int width, height, bpp;
+    std::vector<Rgb> pixels;  // top row first
+    std::vector<int> indices; // for palette pictures: the stored indices
+};
+
+const DecodeCase kDecodeCases[] = {
+    // PBM: 1 is black, kept as index 0 of a black-and-white palette.
+    {"P1 text",
+     Text("P1\n# c\n3 2\n1 0 1\n0 1 1\n"),
+     3,
+     2,
+     1,
+     {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {0, 0, 0}},
+     {0, 1, 0, 1, 0, 0}},
+    {"P4 binary",
+     Join(Text("P4 3 2\n"), {0xA0, 0x60}),
+     3,
+     2,
+     1,
+     {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {0, 0, 0}},
+     {0, 1, 0, 1, 0, 0}},
+    // maxval 15 gives 4-bit samples: the values are the palette indices.
+    {"P2 maxval 15", Text("P2 2 1 15 3 15\n"), 2, 1, 4, {{51, 51, 51}, {255, 255, 255}}, {3, 15}},
+    {"P5 maxval 255",
+     Join(Text("P5\n2 1\n255\n"), {7, 200}),
+     2,
+     1,
+     8,
+     {{7, 7, 7}, {200, 200, 200}},
+     {7, 200}},
+    // maxval 100 gives 7-bit samples, taken to 8-bit sRGB by 255 / 127.
+    {"P5 maxval 100",
+     Join(Text("P5 2 1 100\n"), {100, 127}),
+     2,
+     1,
+     24,
+     {{201, 201, 201}, {255, 255, 255}},
+     {}},
+    {"P3 text", Text("P3 2 1 255 1 2 3 250 251 252\n"), 2, 1, 24, {{1, 2, 3}, {250, 251, 252}}, {}},
+    {"P6 binary",
+     Join(Text("P6 2 1 255\n"), {1, 2, 3, 250, 251, 252}),
+     2,
+     1,
+     24,
+     {{1, 2, 3}, {250, 251, 252}},
+     {}},
+    // 16-bit samples: 65535 / 257 steps.
+    {"P6 16-bit",
+     Join(Text("P6 1 1 65535\n"), {0x01, 0x01, 0x80, 0x80, 0xFF, 0xFF}),
+     1,
+     1,
+     24,
+     {{1, 128, 255}},
+     {}},
+    {"PGX 8-bit",
+     Join(Text("PG ML +8 2 1\n"), {9, 250}),
+     2,
+     1,
+     8,
+     {{9, 9, 9}, {250, 250, 250}},
+     {9, 250}},
+    {"PGX spaced sign",
+     Join(Text("PG ML + 8 2 1\n"), {9, 250}),
+     2,
+     1,
+     8,
+     {{9, 9, 9}, {250, 250, 250}},
+     {9, 250}},
+    // 12-bit big-endian samples: 4095 -> 255, 2048 -> 128.
+    {"PGX 12-bit",
+     Join(Text("PG ML +12 2 1\n"), {0x0F, 0xFF, 0x08, 0x00}),
+     2,
+     1,
+     24,
+     {{255, 255, 255}, {128, 128, 128}},
+     {}},
+    // Sun raster: 1-bit set is black; rows padded to 16 bits.
+    {"RAS 1-bit",
+     Ras(3, 2, 1, 1, 0, {}, {0xA0, 0xEE, 0x40, 0xEE}),
+     3,
+     2,
+     1,
+     {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {255, 255, 255}},
+     {0, 1, 0, 1, 0, 1}},
+    {"RAS 8-bit grey, old type",
+     Ras(3, 1, 8, 0, 0, {}, {10, 20, 30, 0xEE}),
+     3,
+     1,
+     8,
+     {{10, 10, 10}, {20, 20, 20}, {30, 30, 30}},
+     {10, 20, 30}},
+    {"RAS 8-bit with colour map",
+     Ras(2, 1, 8, 1, 1, {255, 0, 0, 255, 7, 9}, {1, 0}),
+     2,
+     1,
+     24,
+     {{0, 255, 9}, {255, 0, 7}},
+     {}},
+    {"RAS 24-bit B, G, R",
+     Ras(1, 2, 24, 1, 0, {}, {3, 2, 1, 0xEE, 30, 20, 10, 0xEE}),
+     1,
+     2,
+     24,
+     {{1, 2, 3}, {10, 20, 30}},
+     {}},
+    {"RAS 32-bit pad, B, G, R",
+     Ras(2, 1, 32, 1, 0, {}, {0xEE, 3, 2, 1, 0xEE, 30, 20, 10}),
+     2,
+     1,
+     24,
+     {{1, 2, 3}, {10, 20, 30}},
+     {}},
+};
+
+class Jpeg2000Decode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Jpeg2000Decode, GivesTheFilePixels) {
+    const DecodeCase& c = GetParam();
+    for (uint32_t format : {ImageFormat::Unknown, ImageFormat::PNM}) {
+        RxImage image(c.file.data(), static_cast<uint32_t>(c.file.size()), format);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        // The code asked for is the image's format, whatever the content.
+        EXPECT_EQ(image.info.format, format);
+        ASSERT_EQ(image.GetWidth(), c.width);
+        ASSERT_EQ(image.GetHeight(), c.height);
+        ASSERT_EQ(image.GetBpp(), c.bpp);
+        for (int i = 0; i < c.width * c.height; i++) {
+            const Rgb p = At(image, i % c.width, i / c.width);
+            EXPECT_EQ(p.r, c.pixels[i].r) << i;
+            EXPECT_EQ(p.g, c.pixels[i].g) << i;
+            EXPECT_EQ(p.b, c.pixels[i].b) << i;
+            if (!c.indices.empty()) {
+                EXPECT_EQ(image.GetPixelIndex(i % c.width, c.height - 1 - i / c.width),
+                          c.indices[i]);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Decode, ::testing::ValuesIn(kDecodeCases), CaseName());
+
+struct RefusedCase {
+    const char* name;
+    Bytes file;
+};
+
+const RefusedCase kRefused[] = {
+    {"P5 one byte short", Join(Text("P5 2 2 255\n"), {1, 2, 3})},
+    {"P6 one byte short", Join(Text("P6 1 1 255\n"), {1, 2})},
+    {"P2 missing samples", Text("P2 2 2 255 1 2 3")},
+    {"P4 missing row", Join(Text("P4 8 2\n"), {0xFF})},
+    {"PNM width 0", Join(Text("P5 0 1 255\n"), {1})},
+    {"PNM maxval 0", Join(Text("P5 1 1 0\n"), {0})},
+    {"PNM maxval 65536", Join(Text("P5 1 1 65536\n"), {0, 0})},
+    {"PNM without space before data", Join(Text("P5 1 1 255"), {7})},
+    {"PNM huge sizes", Join(Text("P5 999999999 999999999 255\n"), {1})},
+    {"PGX little-endian", Join(Text("PG LM +8 1 1\n"), {1})},
+    {"PGX depth 0", Join(Text("PG ML +0 1 1\n"), {1})},
+    {"PGX truncated", Join(Text("PG ML +16 2 1\n"), {1, 2, 3})},
+    {"RAS run-length type", Ras(2, 1, 8, 2, 0, {}, {1, 2})},
+    {"RAS RGB type", Ras(1, 1, 24, 3, 0, {}, {1, 2, 3, 0})},
+    {"RAS depth 16", Ras(1, 1, 16, 1, 0, {}, {1, 2})},
+    {"RAS raw colour map", Ras(1, 1, 8, 1, 2, {1, 2, 3}, {0, 0})},
+    {"RAS rows not padded", Ras(3, 2, 8, 1, 0, {}, {1, 2, 3, 4, 5, 6})},
+    {"JP2 signature only", Bytes{0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10, 0, 0}},
+    {"JPC markers only", Bytes{0xFF, 0x4F, 0xFF, 0x51, 0, 0x29}},
+    {"unknown bytes", Text("hello world, not a picture")},
+};
+
+class Jpeg2000Refused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(Jpeg2000Refused, FailsAndKeepsTheImage) {
+    const Bytes& file = GetParam().file;
+    RxImage image(2, 2, 24, ImageFormat::BMP);
+    image.SetPixelColor(0, 0, RGBQUAD{1, 2, 3, 0});
+    RxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<int32_t>(file.size()));
+    EXPECT_FALSE(image.Decode(&stream, ImageFormat::PNM));
+    EXPECT_STREQ(image.info.lastError, "error: cannot load image data");
+    EXPECT_EQ(image.GetWidth(), 2);
+    EXPECT_EQ(image.GetPixelColor(0, 0).rgbRed, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Refused, ::testing::ValuesIn(kRefused), CaseName());
+
+// A two-component JP2 (grey and alpha, made by ImageMagick from a 9 × 7
+// grey-alpha picture): each component is a frame.
+TEST(Jpeg2000, ComponentsOfAnotherLayoutAreFrames) {
+    const Bytes file = fixture::ReadFile(fixture::Path("grey_alpha.jp2"));
+    ASSERT_FALSE(file.empty());
+    for (int frame : {0, 1}) {
+        RxImageJPEG2000 codec;
+        codec.info.frameIndex = frame;
+        RxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<int32_t>(file.size()));
+        ASSERT_TRUE(codec.Decode(&stream, ImageFormat::JP2)) << codec.info.lastError;
+        EXPECT_EQ(codec.info.frameCount, 2);
+        EXPECT_EQ(codec.GetBpp(), 8);
+        EXPECT_TRUE(codec.IsGrayScale());
+        for (int y = 0; y < fixture::kHeight; y++)
+            for (int x = 0; x < fixture::kWidth; x++)
+                ASSERT_EQ(codec.GetPixelIndex(x, fixture::kHeight - 1 - y),
+                          frame == 0 ? fixture::Red(x, y) : fixture::Alpha(x, y))
+                    << x << "," << y;
+    }
+    RxImageJPEG2000 codec;
+    codec.info.frameIndex = 2;
+    RxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<int32_t>(file.size()));
+    EXPECT_FALSE(codec.Decode(&stream, ImageFormat::JP2));
+    EXPECT_STREQ(codec.info.lastError, "wrong frame!");
+    EXPECT_EQ(codec.info.frameCount, 2);
+}
+
+// Three 8-bit components: red from component 0. The JPC was made by
+// opj_compress (lossless) from the 9 × 7 colour pattern.
+TEST(Jpeg2000, ThreeComponentsGiveAColourPicture) {
+    for (const char* name : {"rgb.jpc", "rgb.jp2"}) {
+        SCOPED_TRACE(name);
+        RxImage image(fixture::Path(name).c_str(), ImageFormat::Unknown);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        ASSERT_EQ(image.GetBpp(), 24);
+        for (int y = 0; y < fixture::kHeight; y++) {
+            for (int x = 0; x < fixture::kWidth; x++) {
+                const Rgb p = At(image, x, y);
+                ASSERT_EQ(p.r, fixture::Red(x, y));
+                ASSERT_EQ(p.g, fixture::Green(x, y));
+                ASSERT_EQ(p.b, fixture::Blue(x, y));
+            }
+        }
+    }
+}
+
+RxImage GreyImage(int w, int h) {
+    RxImage image(w, h, 8, 0);
+    image.SetGrayPalette();
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            image.SetPixelIndex(x, y, static_cast<uint8_t>(x * 40 + y * 7));
+    return image;
+}
+
+RxImage ColourImage(int w, int h) {
+    RxImage image(w, h, 24, 0);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            image.SetPixelColor(x, y, RGBQUAD{uint8_t(x * 3), uint8_t(y * 5), uint8_t(x * y), 0});
+    return image;
+}
+
+// Every format written and read back gives the same pixels (JP2 and JPC
+// at quality 100, which is lossless).
+TEST(Jpeg2000, OwnFilesReadBack) {
+    for (uint32_t format : {ImageFormat::JP2, ImageFormat::JPC, ImageFormat::PGX, ImageFormat::PNM,
+                            ImageFormat::RAS}) {
+        for (bool grey : {true, false}) {
+            if (format == ImageFormat::PGX && !grey) continue;
+            SCOPED_TRACE(std::to_string(format) + (grey ? " grey" : " colour"));
+            RxImage image = grey ? GreyImage(37, 11) : ColourImage(37, 11);
+            image.info.quality = 100;
+            uint8_t* bytes = nullptr;
+            int32_t size = 0;
+            ASSERT_TRUE(image.Encode(bytes, size, format)) << image.info.lastError;
+            RxImage back(bytes, static_cast<uint32_t>(size), ImageFormat::Unknown);
+            std::free(bytes);
+            ASSERT_NE(back.dib, nullptr) << back.info.lastError;
+            ASSERT_EQ(back.GetBpp(), grey ? 8 : 24);
+            for (int y = 0; y < 11; y++)
+                for (int x = 0; x < 37; x++)
+                    ASSERT_EQ(RxImage::RgbQuadToColorref(back.GetPixelColor(x, y, false)),
+                              RxImage::RgbQuadToColorref(image.GetPixelColor(x, y, false)))
+                        << x << "," << y;
+        }
+    }
+}
+
+struct EncodeRefusal {
+    const char* name;
+    int bpp;
+    bool greyPalette;
+    uint32_t format;
+    const char* error;
+};
+
+const EncodeRefusal kEncodeRefusals[] = {
+    {"colour palette", 8, false, ImageFormat::JP2, "JasPer can save only RGB or GrayScale images"},
+    // A black-and-white palette is not the identity grey ramp.
+    {"1-bit palette", 1, false, ImageFormat::PNM, "JasPer can save only RGB or GrayScale images"},
+    {"colour as PGX", 24, false, ImageFormat::PGX, "PGX can save only GrayScale images"},
+};
+
+TEST(Jpeg2000, EncoderRefusals) {
+    for (const EncodeRefusal& r : kEncodeRefusals) {
+        SCOPED_TRACE(r.name);
+        RxImage image(4, 4, r.bpp, 0);
+        if (r.bpp == 8) {
+            image.SetGrayPalette();
+            if (!r.greyPalette) image.SetPaletteColor(3, 200, 0, 0);
+        } else if (r.bpp == 1) {
+            image.SetPaletteColor(1, 255, 255, 255);
+        }
+        RxMemoryStream stream;
+        ASSERT_TRUE(stream.Open());
+        EXPECT_FALSE(image.Encode(&stream, r.format));
+        EXPECT_STREQ(image.info.lastError, r.error);
+    }
+    // The codec itself, asked for a format outside the family.
+    RxImage image = ColourImage(4, 4);
+    RxImageJPEG2000 codec;
+    codec.Ghost(&image);
+    RxMemoryStream stream;
+    ASSERT_TRUE(stream.Open());
+    EXPECT_FALSE(codec.Encode(&stream, ImageFormat::PNG));
+    EXPECT_STREQ(codec.info.lastError, "error: cannot encode image\n");
+}
+
+// quality × 0.01 is the target size as a fraction of the raw size.
+TEST(Jpeg2000, QualityIsTheTargetSizeFraction) {
+    RxImage image(64, 64, 24, 0);
+    uint32_t seed = 1;
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            seed = seed * 1103515245u + 12345u;
+            image.SetPixelColor(
+                x, y, RGBQUAD{uint8_t(seed >> 8), uint8_t(seed >> 16), uint8_t(seed >> 24), 0});
+        }
+    const int32_t raw = 64 * 64 * 3;
+    for (int quality : {10, 50, 90}) {
+        image.info.quality = static_cast<uint8_t>(quality);
+        uint8_t* bytes = nullptr;
+        int32_t size = 0;
+        ASSERT_TRUE(image.Encode(bytes, size, ImageFormat::JPC));
+        std::free(bytes);
+        EXPECT_LE(size, raw * quality / 100 + 64) << quality;
+        EXPECT_GE(size, raw * quality / 100 * 8 / 10) << quality;
+    }
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// JPEG-2000 family conformance against Debian's tools (native only): files
+// made at test time by opj_compress, ImageMagick and netpbm decode to the
+// pixels those tools give back, and this library's files are read by them
+// with the same pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/case_name.h"
+#include "tests/imagelib/codecs/tool_run.h"
+
+namespace {
+
+using tools::Pnm;
+
+// A 40 × 33 colour picture with every channel value in use.
+bool WritePattern(const std::string& path, bool grey) {
+    std::vector<uint8_t> bytes;
+    const std::string head = std::string(grey ? "P5" : "P6") + "\n40 33\n255\n";
+    bytes.assign(head.begin(), head.end());
+    for (int y = 0; y < 33; y++)
+        for (int x = 0; x < 40; x++) {
+            bytes.push_back(static_cast<uint8_t>(x * 6 + y));
+            if (!grey) {
+                bytes.push_back(static_cast<uint8_t>(y * 7 + x * x));
+                bytes.push_back(static_cast<uint8_t>(x * y * 3));
+            }
+        }
+    return tools::WriteBytes(path, bytes);
+}
+
+struct MadeCase {
+    const char* name;
+    const char* output;  // file the command writes
+    const char* command; // {in} is the pattern, {out} the output
+    bool grey;
+};
+
+const MadeCase kMade[] = {
+    {"opj_compress JP2", "a.jp2", "opj_compress -i {in} -o {out}", false},
+    {"opj_compress JPC", "a.j2k", "opj_compress -i {in} -o {out}", false},
+    {"opj_compress grey JPC", "a.j2k", "opj_compress -i {in} -o {out}", true},
+    {"opj_compress tiled JP2", "a.jp2", "opj_compress -i {in} -o {out} -t 16,16 -n 3", false},
+    {"ImageMagick JP2", "a.jp2", "convert {in} {out}", false},
+    {"ImageMagick JPC", "a.j2c", "convert {in} {out}", false},
+    {"netpbm plain PPM", "a.ppm", "pnmtoplainpnm {in} > {out}", false},
+    {"netpbm plain PGM", "a.pgm", "pnmtoplainpnm {in} > {out}", true},
+    {"netpbm PBM", "a.pbm", "pgmtopbm -threshold {in} > {out}", true},
+    {"netpbm plain PBM", "a.pbm", "pgmtopbm -threshold {in} | pnmtoplainpnm > {out}", true},
+    {"netpbm 16-bit PPM", "a.ppm", "pnmdepth 65535 {in} > {out}", false},
+    {"netpbm maxval 15 PGM", "a.pgm", "pnmdepth 15 {in} > {out}", true},
+    {"opj_decompress PGX", "a.pgx",
+     "opj_compress -i {in} -o t.j2k && opj_decompress -i t.j2k -o b.pgx && mv b_0.pgx {out}", true},
+};
+
+std::string Fill(std::string command, const std::string& in, const std::string& out) {
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"{in}", in}, {"{out}", out}}) {
+        size_t at;
+        while ((at = command.find(key)) != std::string::npos)
+            command.replace(at, key.size(), value);
+    }
+    return command;
+}
+
+class Jpeg2000Made : public ::testing::TestWithParam<MadeCase> {};
+
+TEST_P(Jpeg2000Made, DecodesToThePixelsImageMagickGives) {
+    const MadeCase& c = GetParam();
+    tools::Scratch dir;
+    const std::string in = dir(c.grey ? "in.pgm" : "in.ppm"), out = dir(c.output);
+    ASSERT_TRUE(WritePattern(in, c.grey));
+    ASSERT_TRUE(tools::Run("cd " + dir(".") + " && " + Fill(c.command, in, out))) << c.command;
+    Pnm expected;
+    // ImageMagick does not read PGX; the PGX holds the pattern itself.
+    const std::string reference =
+        std::string(c.output).find(".pgx") != std::string::npos ? in : out;
+    ASSERT_TRUE(tools::ReadWithImageMagick(reference, expected));
+    RxImage image(out.c_str(), ImageFormat::Unknown);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    EXPECT_EQ(tools::Compare(image, expected), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, Jpeg2000Made, ::testing::ValuesIn(kMade), CaseName());
+
+// A 12-bit grey code stream (from a PGX written here) is read as 8-bit
+// sRGB: every channel the sample × 255 / 4095, rounded.
+TEST(Jpeg2000Tools, TwelveBitGreyBecomesSrgb) {
+    tools::Scratch dir;
+    std::vector<uint8_t> pgx;
+    const std::string head = "PG ML +12 64 2\n";
+    pgx.assign(head.begin(), head.end());
+    for (int i = 0; i < 128; i++) {
+        const int v = i * 32 + (i & 31);
+        pgx.push_back(static_cast<uint8_t>(v >> 8));
+        pgx.push_back(static_cast<uint8_t>(v));
+    }
+    ASSERT_TRUE(tools::WriteBytes(dir("g.pgx"), pgx));
+    ASSERT_TRUE(tools::Run("opj_compress -i " + dir("g.pgx") + " -o " + dir("g.j2k") + " -n 2"));
+    RxImage image(dir("g.j2k").c_str(), ImageFormat::JPC);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    ASSERT_EQ(image.GetBpp(), 24);
+    for (int i = 0; i < 128; i++) {
+        const int v = i * 32 + (i & 31);
+        const int expected = (v * 255 + 2047) / 4095;
+        const RGBQUAD c = image.GetPixelColor(i % 64, 1 - i / 64, false);
+        ASSERT_EQ(c.rgbRed, expected) << i;
+        ASSERT_EQ(c.rgbGreen, expected) << i;
+        ASSERT_EQ(c.rgbBlue, expected) << i;
+    }
+}
+
+struct WrittenCase {
+    uint32_t format;
+    const char* file;
+    const char* reader; // {in} our file, {out} a PNM for ImageMagick
+};
+
+const WrittenCase kWritten[] = {
+    {ImageFormat::JP2, "o.jp2", "opj_decompress -i {in} -o {out}"},
+    {ImageFormat::JPC, "o.j2k", "opj_decompress -i {in} -o {out}"},
+    {ImageFormat::PNM, "o.pnm", "pnmtopnm < {in} > {out}"},
+    {ImageFormat::RAS, "o.ras", "convert {in} {out}"},
+    {ImageFormat::PGX, "o.pgx",
+     "opj_compress -i {in} -o t.j2k && opj_decompress -i t.j2k -o {out}"},
+};
+
+TEST(Jpeg2000Tools, OwnFilesAreReadByTheTools) {
+    for (const WrittenCase& w : kWritten) {
+        for (bool grey : {true, false}) {
+            if (w.format == ImageFormat::PGX && !grey) continue;
+            SCOPED_TRACE(std::string(w.file) + (grey ? " grey" : " colour"));
+            tools::Scratch dir;
+            const std::string in = dir(grey ? "in.pgm" : "in.ppm");
+            ASSERT_TRUE(WritePattern(in, grey));
+            RxImage image(in.c_str(), ImageFormat::PNM);
+            ASSERT_NE(image.dib, nullptr);
+            image.info.quality = 100; // lossless
+            ASSERT_TRUE(image.Save(dir(w.file).c_str(), w.format)) << image.info.lastError;
+            const std::string back = dir(grey ? "back.pgm" : "back.ppm");
+            ASSERT_TRUE(tools::Run("cd " + dir(".") + " && " + Fill(w.reader, dir(w.file), back)));
+            Pnm pixels;
+            ASSERT_TRUE(tools::ReadWithImageMagick(back, pixels));
+            EXPECT_EQ(tools::Compare(image, pixels), "");
+        }
+    }
+}
+
+} // namespace

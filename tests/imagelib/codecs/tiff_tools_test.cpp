@@ -1,0 +1,206 @@
+// TIFF conformance against Debian's tools (native only): files made at test
+// time by libtiff's tiffcp and tiffset, ImageMagick and netpbm decode to
+// the pixels ImageMagick gives (turned by the orientation tag); files this
+// library writes are read back by ImageMagick and tiffinfo with the same
+// pixels, pages and names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/case_name.h"
+#include "tests/imagelib/codecs/tool_run.h"
+
+namespace {
+
+using tools::Pnm;
+
+// A 45 × 37 colour picture (rgb.ppm), its grey (grey.pgm) and a colour
+// picture with alpha (rgba.png) in the scratch folder.
+bool WriteSources(const tools::Scratch& dir) {
+    std::string rgb = "P6\n45 37\n255\n", grey = "P5\n45 37\n255\n";
+    for (int y = 0; y < 37; y++)
+        for (int x = 0; x < 45; x++) {
+            rgb += static_cast<char>(x * 5 + y);
+            rgb += static_cast<char>(y * 6 + x * 2);
+            rgb += static_cast<char>((x * y * 3) & 255);
+            grey += static_cast<char>(x * 5 + y * 2);
+        }
+    return tools::WriteBytes(dir("rgb.ppm"), {rgb.begin(), rgb.end()}) &&
+           tools::WriteBytes(dir("grey.pgm"), {grey.begin(), grey.end()}) &&
+           tools::Run("cd " + dir(".") +
+                      " && convert rgb.ppm \\( grey.pgm -negate \\) -compose copyopacity "
+                      "-composite rgba.png");
+}
+
+struct MadeCase {
+    const char* name;
+    const char* command; // run in the scratch folder; writes a.tif
+    int tolerance;
+    int frame;
+};
+
+const MadeCase kMade[] = {
+    {"none", "convert rgb.ppm -compress none a.tif", 0, 0},
+    {"LZW", "convert rgb.ppm -compress none s.tif && tiffcp -c lzw s.tif a.tif", 0, 0},
+    {"LZW predictor", "convert rgb.ppm -compress none s.tif && tiffcp -c lzw:2 s.tif a.tif", 0, 0},
+    {"PackBits", "convert rgb.ppm -compress none s.tif && tiffcp -c packbits s.tif a.tif", 0, 0},
+    {"Deflate", "convert rgb.ppm -compress none s.tif && tiffcp -c zip s.tif a.tif", 0, 0},
+    {"JPEG", "convert rgb.ppm -compress none s.tif && tiffcp -c jpeg s.tif a.tif", 3, 0},
+    {"tiled", "convert rgb.ppm -compress none s.tif && tiffcp -t -w 16 -l 16 s.tif a.tif", 0, 0},
+    {"tiled grey",
+     "convert grey.pgm -compress none s.tif && tiffcp -t -w 32 -l 16 -c lzw s.tif a.tif", 0, 0},
+    {"planar separate", "convert rgb.ppm -compress none s.tif && tiffcp -p separate s.tif a.tif", 0,
+     0},
+    {"rows per strip 5", "convert rgb.ppm -compress none s.tif && tiffcp -r 5 -c lzw s.tif a.tif",
+     0, 0},
+    {"1-bit min-is-black",
+     "convert grey.pgm -threshold 50% -depth 1 -define "
+     "tiff:photometric=min-is-black a.tif",
+     0, 0},
+    {"1-bit min-is-white",
+     "convert grey.pgm -threshold 50% -depth 1 -define "
+     "tiff:photometric=min-is-white -compress group4 a.tif",
+     0, 0},
+    {"4-bit grey", "convert grey.pgm -depth 4 a.tif", 0, 0},
+    {"8-bit grey", "convert grey.pgm a.tif", 0, 0},
+    {"8-bit min-is-white", "convert grey.pgm -define tiff:photometric=min-is-white a.tif", 1, 0},
+    {"16-bit grey", "convert grey.pgm -depth 16 a.tif", 0, 0},
+    {"16-bit RGB", "convert rgb.ppm -depth 16 a.tif", 0, 0},
+    {"2-bit grey", "convert grey.pgm -depth 2 a.tif", 0, 0},
+    {"palette", "convert rgb.ppm -colors 200 -type palette a.tif", 0, 0},
+    {"4-bit palette", "convert rgb.ppm -colors 12 -type palette -depth 4 a.tif", 0, 0},
+    {"CMYK", "convert rgb.ppm -colorspace cmyk a.tif", 2, 0},
+    {"YCbCr JPEG", "convert rgb.ppm -compress jpeg a.tif", 3, 0},
+    {"second page", "convert grey.pgm rgb.ppm a.tif", 0, 1},
+    {"orientation 2", "convert rgb.ppm a.tif && tiffset -s 274 2 a.tif", 0, 0},
+    {"orientation 3", "convert rgb.ppm a.tif && tiffset -s 274 3 a.tif", 0, 0},
+    {"orientation 4", "convert rgb.ppm a.tif && tiffset -s 274 4 a.tif", 0, 0},
+    {"orientation 5", "convert rgb.ppm a.tif && tiffset -s 274 5 a.tif", 0, 0},
+    {"orientation 6", "convert rgb.ppm a.tif && tiffset -s 274 6 a.tif", 0, 0},
+    {"orientation 7", "convert rgb.ppm a.tif && tiffset -s 274 7 a.tif", 0, 0},
+    {"orientation 8", "convert rgb.ppm a.tif && tiffset -s 274 8 a.tif", 0, 0},
+    {"orientation 6 grey", "convert grey.pgm a.tif && tiffset -s 274 6 a.tif", 0, 0},
+};
+
+class TiffMade : public ::testing::TestWithParam<MadeCase> {};
+
+TEST_P(TiffMade, DecodesToThePixelsImageMagickGives) {
+    const MadeCase& c = GetParam();
+    tools::Scratch dir;
+    ASSERT_TRUE(WriteSources(dir));
+    ASSERT_TRUE(tools::Run("cd " + dir(".") + " && " + c.command)) << c.command;
+    Pnm expected;
+    const std::string page = dir("a.tif") + "[" + std::to_string(c.frame) + "]";
+    ASSERT_TRUE(tools::ReadWithImageMagick(page, expected, "-auto-orient"));
+    RxImage image(ImageFormat::Unknown);
+    image.info.frameIndex = c.frame;
+    ASSERT_TRUE(image.Load(dir("a.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
+    EXPECT_EQ(image.info.format, ImageFormat::TIF);
+    EXPECT_EQ(tools::Compare(image, expected, c.tolerance), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, TiffMade, ::testing::ValuesIn(kMade), CaseName());
+
+// Alpha kept as ImageMagick reads it, colours where the pixel shows.
+TEST(TiffTools, AlphaExtraSampleIsTheAlphaPlane) {
+    tools::Scratch dir;
+    ASSERT_TRUE(WriteSources(dir));
+    ASSERT_TRUE(tools::Run("cd " + dir(".") +
+                           " && convert rgba.png a.tif && convert rgba.png "
+                           "-alpha extract -depth 8 alpha.pgm && convert rgba.png -alpha off "
+                           "-depth 8 colour.ppm"));
+    Pnm alphaPlane, colour;
+    ASSERT_TRUE(tools::ReadPnm(dir("alpha.pgm"), alphaPlane));
+    ASSERT_TRUE(tools::ReadPnm(dir("colour.ppm"), colour));
+    RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    ASSERT_EQ(image.GetColorType(), 4);
+    for (int y = 0; y < 37; y++)
+        for (int x = 0; x < 45; x++) {
+            const RGBQUAD c = image.GetPixelColor(x, 36 - y, true);
+            ASSERT_EQ(c.rgbReserved, alphaPlane.At(x, y, 0)) << x << "," << y;
+            if (c.rgbReserved == 255) {
+                ASSERT_EQ(c.rgbRed, colour.At(x, y, 0)) << x << "," << y;
+            }
+        }
+}
+
+struct WrittenCase {
+    const char* name;
+    const char* source;
+    int bpp;
+    uint32_t compression;        // 0: the depth's default
+    const char* compressionName; // as tiffinfo prints it
+    bool lossy;                  // then our own decode is compared with ImageMagick's
+};
+
+const WrittenCase kWritten[] = {
+    {"1-bit", "grey.pgm", 1, 0, "CCITT Group 4", false},
+    {"4-bit", "grey.pgm", 4, 0, "None", false},
+    {"8-bit grey", "grey.pgm", 8, 0, "PackBits", false},
+    {"8-bit palette", "rgb.ppm", 8, 0, "PackBits", false},
+    {"24-bit", "rgb.ppm", 24, 0, "JPEG", true},
+    {"24-bit LZW", "rgb.ppm", 24, 5, "LZW", false},
+    {"24-bit Deflate", "rgb.ppm", 24, 8, "AdobeDeflate", false},
+    {"RGBA LZW", "rgba.png", 24, 5, "LZW", false},
+};
+
+TEST(TiffTools, OwnFilesAreReadByImageMagickAndTiffinfo) {
+    for (const WrittenCase& w : kWritten) {
+        SCOPED_TRACE(w.name);
+        tools::Scratch dir;
+        ASSERT_TRUE(WriteSources(dir));
+        RxImage image(dir(w.source).c_str(), ImageFormat::Unknown);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        if (w.bpp < image.GetBpp()) {
+            ASSERT_TRUE(image.DecreaseBpp(w.bpp, false, nullptr, 0));
+        }
+        image.info.tiffCompression = w.compression;
+        ASSERT_TRUE(image.Save(dir("o.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
+        const std::string description = tools::Output("tiffinfo " + dir("o.tif"));
+        EXPECT_NE(description.find(std::string("Compression Scheme: ") + w.compressionName),
+                  std::string::npos)
+            << description;
+        Pnm back;
+        ASSERT_TRUE(tools::ReadWithImageMagick(dir("o.tif"), back));
+        RxImage again(dir("o.tif").c_str(), ImageFormat::TIF);
+        ASSERT_NE(again.dib, nullptr) << again.info.lastError;
+        EXPECT_EQ(tools::Compare(w.lossy ? again : image, back, w.lossy ? 3 : 0), "");
+        if (image.alpha) {
+            EXPECT_NE(description.find("Extra Samples: 1<unassoc-alpha>"), std::string::npos);
+            ASSERT_NE(again.alpha, nullptr);
+            EXPECT_EQ(std::memcmp(again.alpha, image.alpha, 45 * 37), 0);
+        }
+    }
+}
+
+TEST(TiffTools, MultipageFileHasPagesAndNames) {
+    tools::Scratch dir;
+    ASSERT_TRUE(WriteSources(dir));
+    RxImage grey(dir("grey.pgm").c_str(), ImageFormat::PNM);
+    RxImage colour(dir("rgb.ppm").c_str(), ImageFormat::PNM);
+    colour.info.tiffCompression = 5;
+    grey.info.tiffCompression = 5;
+    RxImage* pages[2] = {&grey, &colour};
+    // libtiff reads back the first directory to link the second one.
+    FILE* f = std::fopen(dir("m.tif").c_str(), "w+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(grey.Encode(f, pages, 2, ImageFormat::TIF)) << grey.info.lastError;
+    std::fclose(f);
+    const std::string description = tools::Output("tiffinfo " + dir("m.tif"));
+    for (const char* text : {"Page Number: 1-1", "Page Number: 2-2", "PageName: Page 1",
+                             "PageName: Page 2", "Subfile Type: multi-page document"})
+        EXPECT_NE(description.find(text), std::string::npos) << text << "\n" << description;
+    EXPECT_EQ(tools::Output("identify " + dir("m.tif") + " | wc -l"), "2\n");
+    for (int page = 0; page < 2; page++) {
+        Pnm back;
+        ASSERT_TRUE(
+            tools::ReadWithImageMagick(dir("m.tif") + "[" + std::to_string(page) + "]", back));
+        EXPECT_EQ(tools::Compare(*pages[page], back), "") << page;
+    }
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// A placeable WMF written word by word for the metafile tests: a window of
+// the bounding box's size, and a red rectangle over its left half.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace wmf {
+
+struct Box {
+    int16_t left, top, right, bottom;
+    uint16_t unitsPerInch;
+};
+
+inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+inline void Record(std::vector<uint8_t>& out, uint16_t function, std::vector<uint16_t> params) {
+    Put32(out, static_cast<uint32_t>(3 + params.size()));
+    Put16(out, function);
+    for (uint16_t p : params)
+        Put16(out, p);
+}
+
+inline std::vector<uint8_t> Placeable(const Box& b, uint16_t type = 1) {
+    const uint16_t w = static_cast<uint16_t>(b.right - b.left);
+    const uint16_t h = static_cast<uint16_t>(b.bottom - b.top);
+    std::vector<uint8_t> records;
+    Record(records, 0x020B, {static_cast<uint16_t>(b.top), static_cast<uint16_t>(b.left)});
+    Record(records, 0x020C, {h, w});
+    Record(records, 0x02FC, {0, 0x00FF, 0x0000, 0}); // solid red brush
+    Record(records, 0x012D, {0});
+    Record(records, 0x02FA, {5, 0, 0, 0, 0}); // no outline
+    Record(records, 0x012D, {1});
+    Record(records, 0x041B,
+           {static_cast<uint16_t>(b.bottom), static_cast<uint16_t>(b.left + w / 2),
+            static_cast<uint16_t>(b.top), static_cast<uint16_t>(b.left)});
+    Record(records, 0x0000, {});
+    std::vector<uint8_t> out;
+    const uint16_t head[10] = {0xCDD7,
+                               0x9AC6,
+                               0,
+                               static_cast<uint16_t>(b.left),
+                               static_cast<uint16_t>(b.top),
+                               static_cast<uint16_t>(b.right),
+                               static_cast<uint16_t>(b.bottom),
+                               b.unitsPerInch,
+                               0,
+                               0};
+    uint16_t sum = 0;
+    for (uint16_t word : head) {
+        Put16(out, word);
+        sum ^= word;
+    }
+    Put16(out, sum);
+    Put16(out, type);
+    Put16(out, 9);
+    Put16(out, 0x0300);
+    Put32(out, static_cast<uint32_t>(9 + records.size() / 2));
+    Put16(out, 2);
+    Put32(out, 8);
+    Put16(out, 0);
+    out.insert(out.end(), records.begin(), records.end());
+    return out;
+}
+
+} // namespace wmf

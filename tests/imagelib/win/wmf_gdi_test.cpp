@@ -1,0 +1,99 @@
+// Metafiles played through GDI: a placeable WMF written word by word and an
+// EMF recorded with GDI give the sizes their headers say, the red rectangle
+// they draw, and the window colour where they draw nothing.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/wmf_bytes.h"
+
+namespace {
+
+COLORREF At(const RxImage& image, int x, int yFromTop) {
+    return RxImage::RgbQuadToColorref(
+        image.GetPixelColor(x, image.GetHeight() - 1 - yFromTop, false));
+}
+
+int ScreenDpi(int index) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, index);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+} // namespace
+
+TEST(WmfGdi, PlaceableMetafileIsDrawnAtItsSize) {
+    const std::vector<uint8_t> file = wmf::Placeable({0, 0, 1440, 720, 1440});
+    const COLORREF window = GetSysColor(COLOR_WINDOW) & 0xFFFFFF;
+    for (uint32_t format : {ImageFormat::WMF, ImageFormat::Unknown}) {
+        RxImage image(file.data(), static_cast<uint32_t>(file.size()), format);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        EXPECT_EQ(image.info.format, ImageFormat::WMF);
+        ASSERT_EQ(image.GetWidth(), ScreenDpi(LOGPIXELSX));
+        ASSERT_EQ(image.GetHeight(), ScreenDpi(LOGPIXELSY) / 2);
+        const int w = image.GetWidth(), h = image.GetHeight();
+        EXPECT_EQ(At(image, 2, h / 2), RGB(255, 0, 0));
+        EXPECT_EQ(At(image, w / 2 - 3, 2), RGB(255, 0, 0));
+        EXPECT_EQ(At(image, w / 2 + 3, h / 2), window);
+        EXPECT_EQ(At(image, w - 1, h - 1), window);
+    }
+}
+
+TEST(WmfGdi, LargeMetafileIsDrawnAtMostFourThousandWide) {
+    const int dpi = ScreenDpi(LOGPIXELSX);
+    const std::vector<uint8_t> file =
+        wmf::Placeable({0, 0, 10000, 5000, static_cast<uint16_t>(dpi)});
+    RxImage image(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::WMF);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    EXPECT_EQ(image.GetWidth(), 4000);
+    EXPECT_EQ(image.GetHeight(), 5000 * ScreenDpi(LOGPIXELSY) / dpi * 4000 / 10000);
+}
+
+TEST(WmfGdi, RefusedMetafiles) {
+    std::vector<uint8_t> bad = wmf::Placeable({0, 0, 1440, 720, 1440});
+    bad[20] ^= 1; // not placeable; not an EMF either
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* error;
+    } cases[] = {{"checksum bit", bad, "corrupted WMF"},
+                 {"empty box", wmf::Placeable({0, 0, 0, 720, 1440}), "empty WMF"},
+                 {"not a metafile", std::vector<uint8_t>(200, 7), "corrupted WMF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RxImage image(ImageFormat::Unknown);
+        EXPECT_FALSE(
+            image.Decode(c.file.data(), static_cast<uint32_t>(c.file.size()), ImageFormat::WMF));
+        EXPECT_STREQ(image.info.lastError, c.error);
+    }
+}
+
+// An EMF recorded here with a red rectangle over part of its frame: the
+// picture has the header's bounds and the window colour around the rectangle.
+TEST(WmfGdi, EnhancedMetafileHasItsBoundsSize) {
+    HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(recorder, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(recorder, red);
+    SelectObject(recorder, GetStockObject(NULL_PEN));
+    Rectangle(recorder, 10, 20, 70, 50);
+    SetPixel(recorder, 109, 79, RGB(0, 0, 255));
+    HENHMETAFILE emf = CloseEnhMetaFile(recorder);
+    DeleteObject(red);
+    ASSERT_NE(emf, nullptr);
+    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
+    ENHMETAHEADER header;
+    GetEnhMetaFileHeader(emf, sizeof(header), &header);
+    DeleteEnhMetaFile(emf);
+
+    RxImage image(bytes.data(), static_cast<uint32_t>(bytes.size()), ImageFormat::Unknown);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    EXPECT_EQ(image.info.format, ImageFormat::WMF);
+    EXPECT_EQ(image.GetWidth(), header.rclBounds.right - header.rclBounds.left);
+    EXPECT_EQ(image.GetHeight(), header.rclBounds.bottom - header.rclBounds.top);
+    EXPECT_EQ(At(image, image.GetWidth() / 4, image.GetHeight() / 4), RGB(255, 0, 0));
+    EXPECT_EQ(At(image, image.GetWidth() - 2, 1), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+}
