@@ -3,7 +3,6 @@
 #include "engine/files/KDataFile.h"
 
 #include "engine/system/KSystem.h"
-#include "engine/files/KTarArchive.h"
 
 #include <cctype>
 #include <string>
@@ -42,7 +41,7 @@ int32_t KDataFile::Open(const char* name, int32_t mode) {
     if (mode != kModeRead) return K_DATAFILE_BAD_ARG;
 
     KArchiveList& list = KArchiveList::s_archives;
-    for (KTarArchive* a = list.First(); a; a = list.Next(a)) {
+    for (KDataFile* a = list.First(); a; a = list.Next(a)) {
         if (a->FindMember(memberName.c_str(), this) == K_DATAFILE_OK) return K_DATAFILE_OK;
     }
     _file = std::fopen(fullName.c_str(), "rb");
@@ -120,13 +119,40 @@ int32_t KDataFile::OpenInParent(KDataFile* parent, uint32_t length) {
     return K_DATAFILE_OK;
 }
 
-int32_t KDataFile::MountArchive(const char* name) {
-    KTarArchive* archive = new KTarArchive();
-    const int32_t result = archive->Open(name);
-    if (result != K_DATAFILE_OK) {
-        delete archive;
-        return result;
-    }
-    KArchiveList::s_archives.Append(archive);
-    return K_DATAFILE_OK;
+// --- the mounted archives --------------------------------------------------
+
+KArchiveList KArchiveList::s_archives;
+
+KArchiveList::KArchiveList() {
+    _next = _prev = this;
+}
+
+KArchiveList::~KArchiveList() {
+    while (_next != this)
+        Unlink(static_cast<KDataFile*>(_next));
+    _count = 0;
+}
+
+void KArchiveList::Append(KDataFile* archive) {
+    archive->_prev = _prev;
+    archive->_next = this;
+    _prev->_next = archive;
+    _prev = archive;
+    _count++;
+}
+
+void KArchiveList::Unlink(KDataFile* archive) {
+    if (!archive->_next) return;
+    archive->_prev->_next = archive->_next;
+    archive->_next->_prev = archive->_prev;
+    archive->_next = archive->_prev = nullptr;
+    _count--;
+}
+
+KDataFile* KArchiveList::First() const {
+    return _next == this ? nullptr : static_cast<KDataFile*>(_next);
+}
+
+KDataFile* KArchiveList::Next(const KDataFile* archive) const {
+    return archive->_next == this ? nullptr : static_cast<KDataFile*>(archive->_next);
 }

@@ -1,7 +1,9 @@
-// KDataFile: the engine's read-only data file. A name is looked up first among
-// the members of the mounted TAR archives, then opened as a plain file; reads,
-// seeks and tells answer with numeric result codes (KDataFileResult).
-// Also holds the list node (KListNode) that archives are chained with.
+// The engine's files: KDataFile, the read-only data file whose name is looked
+// up first among the members of the mounted archives and then opened as a
+// plain file, with seeks, tells and reads that answer numeric result codes
+// (KDataFileResult); the list of mounted archives (KArchiveList), which it
+// sees only as data files answering FindMember; and the list node they are
+// chained with. The TAR reader itself is KTarArchive (KTarArchive.h).
 #pragma once
 
 #include <cstdint>
@@ -57,7 +59,8 @@ class KDataFile : public KListNode {
     // current position, sharing the parent's handle.
     int32_t OpenInParent(KDataFile* parent, uint32_t length);
 
-    // Opens `name` as a TAR archive and appends it to the mounted archives.
+    // Opens `name` as a TAR archive and appends it to the mounted archives
+    // (defined with the TAR reader, which is the archive kind it makes).
     static int32_t MountArchive(const char* name);
 
     bool IsOpen() const { return _file != nullptr; }
@@ -68,4 +71,22 @@ class KDataFile : public KListNode {
     int32_t _state = 0;
     uint32_t _base = 0;
     uint32_t _length = 0;
+};
+
+// Head of a circular list of mounted archives, in mounting order; unlinks
+// (does not delete) them when destroyed. Open asks each in turn through
+// FindMember, so the list needs to know no archive format.
+class KArchiveList : public KListNode {
+  public:
+    KArchiveList();
+    ~KArchiveList() override;
+
+    void Append(KDataFile* archive);
+    void Unlink(KDataFile* archive);
+    KDataFile* First() const;
+    KDataFile* Next(const KDataFile* archive) const;
+
+    int32_t _count = 0;
+
+    static KArchiveList s_archives;
 };

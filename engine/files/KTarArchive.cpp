@@ -1,12 +1,10 @@
 // TAR archives: finding a member by walking the headers (every header field
-// checked against the archive's real length) and the list of mounted archives.
+// checked against the archive's real length), and mounting an archive.
 #include "engine/files/KTarArchive.h"
 
 #include <cctype>
 #include <cstring>
 #include <string>
-
-KArchiveList KArchiveList::s_archives;
 
 namespace {
 
@@ -91,36 +89,15 @@ int32_t KTarArchive::FindMember(const char* name, KDataFile* target) {
     }
 }
 
-KArchiveList::KArchiveList() {
-    _next = _prev = this;
-}
-
-KArchiveList::~KArchiveList() {
-    while (_next != this)
-        Unlink(static_cast<KTarArchive*>(_next));
-    _count = 0;
-}
-
-void KArchiveList::Append(KTarArchive* archive) {
-    archive->_prev = _prev;
-    archive->_next = this;
-    _prev->_next = archive;
-    _prev = archive;
-    _count++;
-}
-
-void KArchiveList::Unlink(KTarArchive* archive) {
-    if (!archive->_next) return;
-    archive->_prev->_next = archive->_next;
-    archive->_next->_prev = archive->_prev;
-    archive->_next = archive->_prev = nullptr;
-    _count--;
-}
-
-KTarArchive* KArchiveList::First() const {
-    return _next == this ? nullptr : static_cast<KTarArchive*>(_next);
-}
-
-KTarArchive* KArchiveList::Next(const KTarArchive* archive) const {
-    return archive->_next == this ? nullptr : static_cast<KTarArchive*>(archive->_next);
+// Mounting makes a TAR archive: the plain data file knows archives only
+// through FindMember, so this is where the archive kind is chosen.
+int32_t KDataFile::MountArchive(const char* name) {
+    KTarArchive* archive = new KTarArchive();
+    const int32_t result = archive->Open(name);
+    if (result != K_DATAFILE_OK) {
+        delete archive;
+        return result;
+    }
+    KArchiveList::s_archives.Append(archive);
+    return K_DATAFILE_OK;
 }

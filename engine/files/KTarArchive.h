@@ -1,6 +1,6 @@
 // KTarArchive: a data file read as a TAR archive whose members are found by
 // walking the 512-byte headers and opened as views on the archive's handle.
-// KArchiveList: the global list of mounted archives that KDataFile::Open asks.
+// Mounted with KDataFile::MountArchive into KArchiveList::s_archives.
 #pragma once
 
 #include "engine/files/KDataFile.h"
@@ -16,21 +16,4 @@ class KTarArchive : public KDataFile {
     // (case ignored, '\' taken as '/'): 0, 104 when absent, 106 when the
     // archive is truncated or corrupt.
     int32_t FindMember(const char* name, KDataFile* target) override;
-};
-
-// Head of a circular list of mounted archives; unlinks (does not delete)
-// them when destroyed.
-class KArchiveList : public KListNode {
-  public:
-    KArchiveList();
-    ~KArchiveList() override;
-
-    void Append(KTarArchive* archive);
-    void Unlink(KTarArchive* archive);
-    KTarArchive* First() const;
-    KTarArchive* Next(const KTarArchive* archive) const;
-
-    int32_t _count = 0;
-
-    static KArchiveList s_archives;
 };

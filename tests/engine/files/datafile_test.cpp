@@ -64,7 +64,7 @@ std::string contentOf(KDataFile& file) {
 
 void unmountAll() {
     KArchiveList& list = KArchiveList::s_archives;
-    while (KTarArchive* a = list.First()) {
+    while (KDataFile* a = list.First()) {
         list.Unlink(a);
         delete a;
     }
