@@ -5,6 +5,7 @@
 
 #include "engine/gl/KGraphicGL.h"
 #include "engine/gl/KScreenGL.h"
+#include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
 
 uint32_t KFactory::s_renderer = 0;
@@ -12,6 +13,12 @@ uint32_t KFactory::s_renderer = 0;
 namespace {
 const uint32_t kDirect3D = (uint32_t)KRenderer::Direct3D7;
 const uint32_t kOpenGL = (uint32_t)KRenderer::OpenGL;
+
+// The software pointer's picture follows the renderer through this factory;
+// the input layer below the renderers holds only the function. Installed
+// before the program's entry point, wherever the factory is linked in.
+const bool kPointerPicturesFromTheFactory =
+    (KControls::s_pictureMaker = &KFactory::CreateGraphic, true);
 } // namespace
 
 KScreen* KFactory::CreateScreen(KRenderer renderer, bool wantDepth) {

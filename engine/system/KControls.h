@@ -125,6 +125,9 @@ struct KPointerImage {
     uint32_t* pixels;
 };
 
+// Makes a picture for the renderer in use (the software pointer's).
+using KPictureMaker = KGraphic* (*)();
+
 class KControls {
   public:
     static constexpr int kKeyRows = 101; // 100 keys and the end row
@@ -174,4 +177,8 @@ class KControls {
     static const KPointerImage* s_pointerImage;
     static KGraphic* s_pointerPicture;
     static const KPointerImage s_arrowImage;
+    // How CreatePointer makes its picture: the engine's factory installs its
+    // CreateGraphic here at start-up, so that input needs no renderer of its
+    // own; while null the pointer is not drawn.
+    static KPictureMaker s_pictureMaker;
 };

@@ -2,12 +2,14 @@
 // on first use and drawn by the window at each flip.
 #include "engine/system/KControls.h"
 
-#include "engine/KFactory.h"
 #include "engine/KGraphic.h"
 
-// A renderer that makes no pictures leaves the pointer undrawn.
+KPictureMaker KControls::s_pictureMaker = nullptr;
+
+// The picture comes from the factory's maker (KFactory::CreateGraphic); a
+// renderer that makes no pictures leaves the pointer undrawn.
 void KControls::CreatePointer() {
-    s_pointerPicture = KFactory::CreateGraphic();
+    s_pointerPicture = s_pictureMaker ? s_pictureMaker() : nullptr;
     if (!s_pointerPicture) return;
     s_pointerPicture->MakePictureFromArray(s_pointerImage->pixels,
                                            static_cast<int>(s_pointerImage->width),
