@@ -10,7 +10,7 @@ mkdir -p "$out/corpus-tar"
 export QW_FUZZ_DIR="$out"
 
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root" "$root/tests/engine/fuzz_tar_archive.cpp" \
+  -I"$root" "$root/tests/engine/files/fuzz_tar_archive.cpp" \
   "$root/engine/files/KDataFile.cpp" "$root/engine/files/KTarArchive.cpp" "$root/engine/system/KSystem.cpp" \
   -o "$out/fuzz_tar_archive"
 

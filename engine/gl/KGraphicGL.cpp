@@ -1,12 +1,13 @@
 // KGraphicGL: construction, loading pictures into textures (files, memory,
-// alpha pairs, pixel arrays), texture parameters and binding.
+// alpha pairs, pixel arrays), texture parameters and binding, and the state
+// the drawing operations use: screen size, blend factors, tint and scale.
 #include "engine/gl/KGraphicGL.h"
 
 #include <windows.h>
 
 #include <GL/gl.h>
 
-#include "engine/gl/KPictureLoad.h"
+#include "engine/picture/KPictureLoad.h"
 #include "engine/system/KSystem.h"
 #include "imagelib/RxImage.h"
 
@@ -21,23 +22,6 @@ int32_t KGraphicGL::s_boundTexture = -1;
 uint8_t KGraphicGL::s_useTextureRectangle = 1;
 
 namespace {
-
-// A decoded image read pixel by pixel for the texel conversion.
-class ImageSource : public KPixelSource {
-  public:
-    explicit ImageSource(const RxImage& image) : _image(image) {}
-    KPixel Pixel(int32_t x, int32_t yFromBottom, bool withAlpha) const override {
-        const RGBQUAD c = _image.GetPixelColor(x, yFromBottom, withAlpha);
-        return {c.rgbRed, c.rgbGreen, c.rgbBlue, c.rgbReserved};
-    }
-
-  private:
-    const RxImage& _image;
-};
-
-bool isEmpty(const RxImage* image) {
-    return !image || image->GetWidth() < 1 || image->GetHeight() < 1;
-}
 
 GLint internalFormatFor(bool trueColor, bool alpha) {
     if (alpha) return trueColor ? GL_RGBA8 : GL_RGBA;
@@ -61,17 +45,11 @@ KGraphicGL::~KGraphicGL() {
 RxImage* KGraphicGL::LoadImageFile(const char* name) {
     // A private lower-case copy: the caller's text may be read-only.
     const std::string lower = KPictureLoad::LowerCase(name);
-    const uint32_t format = KPictureLoad::FormatForName(lower.c_str(), true);
-    std::vector<uint8_t> bytes;
-    if (format == 0 || !KPictureLoad::ReadWholeFile(lower.c_str(), bytes)) return nullptr;
-    return new RxImage(bytes.data(), (uint32_t)bytes.size(), format);
+    return KPictureLoad::DecodeFile(lower.c_str(), true);
 }
 
 RxImage* KGraphicGL::LoadImageMemory(const char* name, const unsigned char* data, uint32_t size) {
-    if (!data) return nullptr;
-    const uint32_t format = KPictureLoad::FormatForName(name, false);
-    if (format == 0) return nullptr;
-    return new RxImage(data, size, format);
+    return KPictureLoad::DecodeMemory(name, data, size, false);
 }
 
 // Makes a side x side zeroed texel buffer for a picture of this size.
@@ -113,7 +91,7 @@ void KGraphicGL::applyFilterAndWrap(bool repeat) {
 // without pixels (a failed decode) leaves the picture empty.
 bool KGraphicGL::loadFromImage(RxImage* image, int16_t keyX, int16_t keyY, bool trueColor,
                                bool alpha) {
-    if (isEmpty(image) || !beginTexture(image->GetWidth(), image->GetHeight())) {
+    if (KPictureLoad::IsEmpty(image) || !beginTexture(image->GetWidth(), image->GetHeight())) {
         delete image;
         return false;
     }
@@ -130,7 +108,7 @@ bool KGraphicGL::loadFromImage(RxImage* image, int16_t keyX, int16_t keyY, bool 
         SetColorKey(true, c.rgbRed, c.rgbGreen, c.rgbBlue);
     }
     const KColorKey key = {_colorKeyOn != 0, _colorKeyR, _colorKeyG, _colorKeyB};
-    KPictureLoad::ImageToTexels(ImageSource(*image), width, height, hasAlpha, key, alpha,
+    KPictureLoad::ImageToTexels(KImagePixels(*image), width, height, hasAlpha, key, alpha,
                                 (uint32_t)_textureWidth, _pixels.data());
     delete image;
     glLoadIdentity();
@@ -177,7 +155,7 @@ bool KGraphicGL::LoadPictureWithAlpha(const char* colourFile, const char* alphaF
     FreePicture();
     RxImage* colour = LoadImageFile(colourFile);
     RxImage* alpha = LoadImageFile(alphaFile);
-    if (isEmpty(colour) || isEmpty(alpha) ||
+    if (KPictureLoad::IsEmpty(colour) || KPictureLoad::IsEmpty(alpha) ||
         !beginTexture(colour->GetWidth(), colour->GetHeight())) {
         delete colour;
         delete alpha;
@@ -190,7 +168,7 @@ bool KGraphicGL::LoadPictureWithAlpha(const char* colourFile, const char* alphaF
     glFlush();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const KColorKey key = {_colorKeyOn != 0, _colorKeyR, _colorKeyG, _colorKeyB};
-    KPictureLoad::ImagesWithAlphaToTexels(ImageSource(*colour), ImageSource(*alpha),
+    KPictureLoad::ImagesWithAlphaToTexels(KImagePixels(*colour), KImagePixels(*alpha),
                                           colour->GetWidth(), colour->GetHeight(), key,
                                           (uint32_t)_textureWidth, _pixels.data());
     delete colour;
@@ -283,9 +261,61 @@ void KGraphicGL::SetUseTextureRectangle(bool) {
     s_useTextureRectangle = 0;
 }
 
+// --- drawing state ----------------------------------------------------------
+
+void KGraphicGL::SetScreenSize(int width, int height, int depth) {
+    s_screenWidth = (int16_t)width;
+    s_screenHeight = (int16_t)height;
+    s_screenDepth = (int16_t)depth;
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_FLAT);
+}
+
 void KGraphicGL::SetScale(float sx, float sy) {
     _scaleX = sx;
     _scaleY = sy;
+}
+
+void KGraphicGL::SetBlendFactors(uint16_t source, uint16_t destination) {
+    _blendSource = source;
+    _blendDest = destination;
+}
+
+void KGraphicGL::SetAlphaMode(KBlendMode mode) {
+    static const uint16_t kFactors[7][2] = {
+        {GL_SRC_ALPHA, GL_DST_ALPHA},     {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}, {GL_ZERO, GL_ONE_MINUS_SRC_ALPHA},
+        {GL_SRC_ALPHA, GL_ONE},           {GL_ONE, GL_ZERO},
+        {GL_ONE_MINUS_SRC_ALPHA, GL_ONE}};
+    const int32_t index = (int32_t)mode;
+    if (index < 0 || index > 6) return;
+    _blendSource = kFactors[index][0];
+    _blendDest = kFactors[index][1];
+}
+
+void KGraphicGL::SetBlitColor(float r, float g, float b, float a) {
+    if (r == 1 && g == 1 && b == 1 && a == 1) {
+        _blitColorOn = 0;
+        return;
+    }
+    const float c[4] = {r, g, b, a};
+    for (int i = 0; i < 4; i++)
+        _blitColor[i] = c[i] < 0 ? 0 : c[i] > 1 ? 1 : c[i];
+    _blitColorOn = 1;
+}
+
+// Blending on with the picture's factors.
+void KGraphicGL::startBlend() {
+    glEnable(GL_BLEND);
+    glBlendFunc(_blendSource, _blendDest);
+}
+
+// The tint with its alpha scaled, or white with the given alpha.
+void KGraphicGL::setBlitColor(float alpha) {
+    if (_blitColorOn)
+        glColor4f(_blitColor[0], _blitColor[1], _blitColor[2], alpha * _blitColor[3]);
+    else
+        glColor4f(1, 1, 1, alpha);
 }
 
 void KGraphicGL::Finish() {

@@ -1,8 +1,10 @@
 // KGraphicGL: the OpenGL picture. Owns one square power-of-two RGBA texture
 // (the picture in its top-left corner) made from a picture file, a memory
 // buffer, a pixel array or the screen, and draws rectangles of it with
-// immediate-mode quads. Loading lives in KGraphicGL.cpp, drawing in
-// KGraphicGLDraw.cpp.
+// immediate-mode quads placed by KBlitPlacement. Loading, texture state and
+// the drawing state (blend factors, tint, scale) live in KGraphicGL.cpp;
+// drawing, which builds on them, in KGraphicGLDraw.cpp; textures taken from
+// the screen in KGraphicGLGrab.cpp.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include "engine/KGraphic.h"
 
 class RxImage;
+struct KBlitSource;
+struct KPlacedQuad;
 
 class KGraphicGL : public KGraphic {
   public:
@@ -114,12 +118,10 @@ class KGraphicGL : public KGraphic {
     void applyFilterAndWrap(bool repeat);
     void releaseTexture();
 
-    // Texture coordinates of a source rectangle's corners, flipped.
-    void sourceCoords(float sx1, float sy1, float sx2, float sy2, bool flipX, bool flipY,
-                      float* uv) const;
-    // The source rectangle as one quad, top left at (x, y) with y up.
-    void drawQuadAt(float sx1, float sy1, float sx2, float sy2, float x, float y, bool whole,
-                    bool flipX, bool flipY);
+    // A source rectangle of this picture's texture.
+    KBlitSource source(float sx1, float sy1, float sx2, float sy2) const;
+    // One immediate-mode quad where the placement puts it.
+    static void drawPlaced(const KPlacedQuad& quad);
     void DrawQuad(float sx1, float sy1, float sx2, float sy2, int16_t x, int16_t y, bool flipX,
                   bool flipY);
     void DrawQuadF(float sx1, float sy1, float sx2, float sy2, float x, float y, bool flipX,

@@ -1,11 +1,17 @@
 // Picture loading steps shared by the renderers: file bytes, format choice,
-// texture side and the conversion into RGBA texels.
-#include "engine/gl/KPictureLoad.h"
+// decoding, texture side and the conversion into RGBA texels.
+#include "engine/picture/KPictureLoad.h"
 
 #include "engine/files/KDataFile.h"
+#include "imagelib/RxImage.h"
 
 #include <cctype>
 #include <cstring>
+
+KPixel KImagePixels::Pixel(int32_t x, int32_t yFromBottom, bool withAlpha) const {
+    const RGBQUAD c = _image.GetPixelColor(x, yFromBottom, withAlpha);
+    return {c.rgbRed, c.rgbGreen, c.rgbBlue, c.rgbReserved};
+}
 
 namespace KPictureLoad {
 
@@ -29,14 +35,13 @@ uint32_t FormatForName(const char* name, bool withGif) {
     return format;
 }
 
-uint32_t TextureSide(int32_t width, int32_t height) {
+uint32_t TextureSide(int32_t width, int32_t height, uint32_t smallest) {
     if (width < 1 || height < 1) return 0;
     const uint32_t needed = (uint32_t)(width > height ? width : height);
     if (needed > kMaxTextureSide) return 0;
-    uint32_t side = 2;
-    do
+    uint32_t side = smallest < 1 ? 1 : smallest;
+    while (side < needed)
         side *= 2;
-    while (side < needed);
     return side;
 }
 
@@ -49,6 +54,24 @@ bool ReadWholeFile(const char* name, std::vector<uint8_t>& bytes) {
     file.Seek(0, SEEK_SET);
     bytes.resize(size);
     return file.Read(bytes.data(), size) == 0;
+}
+
+RxImage* DecodeFile(const char* name, bool withGif) {
+    const uint32_t format = FormatForName(name, withGif);
+    std::vector<uint8_t> bytes;
+    if (format == 0 || !ReadWholeFile(name, bytes)) return nullptr;
+    return new RxImage(bytes.data(), (uint32_t)bytes.size(), format);
+}
+
+RxImage* DecodeMemory(const char* name, const unsigned char* data, uint32_t size, bool withGif) {
+    if (!data) return nullptr;
+    const uint32_t format = FormatForName(name, withGif);
+    if (format == 0) return nullptr;
+    return new RxImage(data, size, format);
+}
+
+bool IsEmpty(const RxImage* image) {
+    return !image || image->GetWidth() < 1 || image->GetHeight() < 1;
 }
 
 namespace {
@@ -64,26 +87,18 @@ void storeTexel(uint8_t* texels, uint32_t side, int32_t x, int32_t y, uint8_t r,
 
 void ImageToTexels(const KPixelSource& image, int32_t width, int32_t height, bool hasAlpha,
                    const KColorKey& key, bool keyToTransparent, uint32_t side, uint8_t* texels) {
-    for (int32_t x = 0; x < width; x++) {
-        for (int32_t y = 0; y < height; y++) {
-            const KPixel p = image.Pixel(x, height - 1 - y, hasAlpha);
-            uint8_t a = hasAlpha ? p.a : 255;
-            if (key.Matches(p.r, p.g, p.b)) a = keyToTransparent ? 0 : 255;
-            storeTexel(texels, side, x, y, p.r, p.g, p.b, a);
-        }
-    }
+    VisitImageTexels(image, width, height, hasAlpha, key, keyToTransparent,
+                     [&](int32_t x, int32_t y, const KPixel& p) {
+                         storeTexel(texels, side, x, y, p.r, p.g, p.b, p.a);
+                     });
 }
 
 void ImagesWithAlphaToTexels(const KPixelSource& colour, const KPixelSource& alpha, int32_t width,
                              int32_t height, const KColorKey& key, uint32_t side, uint8_t* texels) {
-    for (int32_t x = 0; x < width; x++) {
-        for (int32_t y = 0; y < height; y++) {
-            const KPixel p = colour.Pixel(x, height - 1 - y, true);
-            uint8_t a = alpha.Pixel(x, height - 1 - y, true).b;
-            if (key.Matches(p.r, p.g, p.b)) a = 0;
-            storeTexel(texels, side, x, y, p.r, p.g, p.b, a);
-        }
-    }
+    VisitImageTexelsWithAlpha(colour, alpha, width, height, key,
+                              [&](int32_t x, int32_t y, const KPixel& p) {
+                                  storeTexel(texels, side, x, y, p.r, p.g, p.b, p.a);
+                              });
 }
 
 void ArrayToTexels(uint32_t* pixels, int32_t width, int32_t height, const KColorKey& key,

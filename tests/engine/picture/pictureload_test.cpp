@@ -1,10 +1,12 @@
-// Picture loading steps: extension choice, texture side, whole-file reads and
-// the conversion of pixels into texels with the colour key.
-#include "engine/gl/KPictureLoad.h"
+// Picture loading steps: extension choice, texture side, whole-file reads,
+// decoding and the conversion of pixels into texels with the colour key.
+#include "engine/picture/KPictureLoad.h"
+#include "imagelib/RxImage.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -161,4 +163,49 @@ TEST(PictureLoad, ReadWholeFile) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "PNGDATA");
     EXPECT_FALSE(KPictureLoad::ReadWholeFile(empty.c_str(), bytes));
     EXPECT_FALSE(KPictureLoad::ReadWholeFile((dir + "qw-pictureload-none.bin").c_str(), bytes));
+}
+
+TEST(PictureLoad, TextureSideFromASmallestSide) {
+    // A renderer whose file pictures need no side of 4 asks for 1.
+    const struct {
+        int w, h;
+        uint32_t smallest, side;
+    } cases[] = {{1, 1, 1, 1}, {3, 3, 1, 4},   {300, 20, 1, 512}, {2, 1, 1, 2},
+                 {1, 1, 4, 4}, {9, 9, 16, 16}, {0, 1, 1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KPictureLoad::TextureSide(c.w, c.h, c.smallest), c.side)
+            << c.w << " x " << c.h << " from " << c.smallest;
+}
+
+TEST(PictureLoad, DecodesByTheNameAsItStands) {
+    const std::string dir = QW_FIXTURES "/engine/";
+    RxImage* image = KPictureLoad::DecodeFile((dir + "rgba.png").c_str(), false);
+    ASSERT_FALSE(KPictureLoad::IsEmpty(image));
+    EXPECT_EQ(image->GetWidth(), 5);
+    EXPECT_EQ(image->GetHeight(), 3);
+    // The picture's top row is row 2 counted from the bottom.
+    const KImagePixels pixels(*image);
+    EXPECT_EQ(pixels.Pixel(0, 2, true), (KPixel{255, 0, 0, 255}));
+    EXPECT_EQ(pixels.Pixel(1, 2, true), (KPixel{0, 255, 0, 128}));
+    EXPECT_EQ(pixels.Pixel(4, 0, true), (KPixel{4, 5, 6, 12}));
+    delete image;
+
+    image = KPictureLoad::DecodeFile((dir + "corrupt.png").c_str(), false);
+    EXPECT_TRUE(KPictureLoad::IsEmpty(image)); // decoded, to nothing
+    delete image;
+    EXPECT_EQ(KPictureLoad::DecodeFile((dir + "archive.tar").c_str(), true), nullptr);
+    EXPECT_EQ(KPictureLoad::DecodeFile((dir + "missing.png").c_str(), true), nullptr);
+    EXPECT_TRUE(KPictureLoad::IsEmpty(nullptr));
+
+    std::ifstream in(dir + "rgba.png", std::ios::binary);
+    const std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+    const uint32_t size = (uint32_t)png.size();
+    EXPECT_EQ(KPictureLoad::DecodeMemory("a.gif", png.data(), size, false), nullptr);
+    EXPECT_EQ(KPictureLoad::DecodeMemory("A.PNG", png.data(), size, true), nullptr);
+    EXPECT_EQ(KPictureLoad::DecodeMemory("a.png", nullptr, size, true), nullptr);
+    image = KPictureLoad::DecodeMemory("a.png", png.data(), size, false);
+    ASSERT_FALSE(KPictureLoad::IsEmpty(image));
+    EXPECT_EQ(image->GetWidth(), 5);
+    delete image;
 }

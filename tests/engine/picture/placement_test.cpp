@@ -1,0 +1,228 @@
+// Blit placement: where each blit family's corners land (y flipped against
+// the window's top, truncated where the blit is a whole-number one, about
+// the pivot of turned and zoomed blits), which texture coordinates they
+// carry for each flip, and the corners resolved on the processor.
+#include "engine/picture/KBlitPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const float kTop = 480; // the window's height: drawing y = 480 - window y
+const float kTex = 64;  // texture side
+
+KBlitSource src(float x1, float y1, float x2, float y2) {
+    return {x1, y1, x2, y2, kTex, kTex};
+}
+
+struct Point {
+    float x, y;
+};
+
+// Where the corners land (top-left, bottom-left, bottom-right, top-right).
+void expectLanding(const KPlacedQuad& q, const Point (&want)[4], float tolerance = 0) {
+    KQuadCorner placed[4];
+    KBlitPlacement::Resolve(q, placed);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_NEAR(placed[i].x, want[i].x, tolerance) << "corner " << i;
+        EXPECT_NEAR(placed[i].y, want[i].y, tolerance) << "corner " << i;
+    }
+}
+
+void expectTexture(const KPlacedQuad& q, const Point (&want)[4]) {
+    for (int i = 0; i < 4; i++) {
+        EXPECT_FLOAT_EQ(q.corner[i].u, want[i].x / kTex) << "corner " << i;
+        EXPECT_FLOAT_EQ(q.corner[i].v, want[i].y / kTex) << "corner " << i;
+    }
+}
+
+} // namespace
+
+TEST(BlitPlacement, FlipsPickTheSourceCorners) {
+    // Source (2, 4)-(12, 9); the corners in order top-left, bottom-left,
+    // bottom-right, top-right get these source points.
+    const struct {
+        bool flipX, flipY;
+        Point want[4];
+    } cases[] = {
+        {false, false, {{2, 4}, {2, 9}, {12, 9}, {12, 4}}},
+        {true, false, {{12, 4}, {12, 9}, {2, 9}, {2, 4}}},
+        {true, true, {{12, 9}, {12, 4}, {2, 4}, {2, 9}}},
+        {false, true, {{2, 9}, {2, 4}, {12, 4}, {12, 9}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flipX " << c.flipX << " flipY " << c.flipY);
+        expectTexture(KBlitPlacement::Rect(src(2, 4, 12, 9), 100, 50, 480, c.flipX, c.flipY),
+                      c.want);
+    }
+}
+
+TEST(BlitPlacement, RectanglesLandWithYFlipped) {
+    const struct {
+        const char* what;
+        KPlacedQuad quad;
+        Point want[4];
+    } cases[] = {
+        {"whole number at (100, 50)",
+         KBlitPlacement::Rect(src(2, 4, 12, 9), 100, 50, 480, false, false),
+         {{100, 430}, {100, 425}, {110, 425}, {110, 430}}},
+        {"whole number: fractional size truncated",
+         KBlitPlacement::Rect(src(0.5f, 0, 10.9f, 3.99f), -7, 500, 480, false, false),
+         {{-7, -20}, {-7, -23}, {3, -23}, {3, -20}}},
+        {"float keeps fractions",
+         KBlitPlacement::RectF(src(0, 0, 10.5f, 4), 1.25f, 50.5f, kTop, false, false),
+         {{1.25f, 429.5f}, {1.25f, 425.5f}, {11.75f, 425.5f}, {11.75f, 429.5f}}},
+        {"a world with y = -window y has top 0",
+         KBlitPlacement::RectF(src(0, 0, 4, 2), 10, 20, 0, false, false),
+         {{10, -20}, {10, -22}, {14, -22}, {14, -20}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.quad.at.kind, KQuadPlacement::Kind::Scaled);
+        expectLanding(c.quad, c.want);
+    }
+}
+
+TEST(BlitPlacement, TurnedAndZoomedAboutTheDestinationsCentre) {
+    // A 20 x 10 source at window (100, 50): its centre is window (110, 55),
+    // drawing (110, 425).
+    const KBlitSource s = src(0, 0, 20, 10);
+    const struct {
+        const char* what;
+        KPlacedQuad quad;
+        Point want[4];
+    } cases[] = {
+        {"blended, unturned and unzoomed: in place",
+         KBlitPlacement::AlphaRectFx(s, 100, 50, kTop, 0, 1, 1, 1, 0, 0, true, false, false),
+         {{100, 430}, {100, 420}, {120, 420}, {120, 430}}},
+        {"blended, zoom 2: twice the size about the centre",
+         KBlitPlacement::AlphaRectFx(s, 100, 50, kTop, 0, 2, 1, 1, 0, 0, true, false, false),
+         {{90, 435}, {90, 415}, {130, 415}, {130, 435}}},
+        {"blended, turned 90: counter-clockwise about (dx + 10, dy + 5)",
+         KBlitPlacement::AlphaRectFx(s, 100, 50, kTop, 90, 1, 1, 1, 0, 0, true, false, false),
+         {{105, 415}, {115, 415}, {115, 435}, {105, 435}}},
+        {"blended, centre moved by (cx, cy) = (-10, -5): turns about the top-left",
+         KBlitPlacement::AlphaRectFx(s, 100, 50, kTop, 90, 1, 1, 1, -10, -5, true, false, false),
+         {{100, 430}, {110, 430}, {110, 450}, {100, 450}}},
+        {"blended, the picture's scale (2, 3) applies unzoomed",
+         KBlitPlacement::AlphaRectFx(s, 100, 50, kTop, 0, 1, 2, 3, 0, 0, false, false, false),
+         {{90, 440}, {90, 410}, {130, 410}, {130, 440}}},
+        {"opaque, zoom 0.5 keeps the centre",
+         KBlitPlacement::RectFx(s, 100, 50, kTop, 0, 0.5f, true, false, false),
+         {{105, 427.5f}, {105, 422.5f}, {115, 422.5f}, {115, 427.5f}}},
+        {"opaque, turned 180",
+         KBlitPlacement::RectFx(s, 100, 50, kTop, 180, 1, false, false, false),
+         {{120, 420}, {120, 430}, {100, 430}, {100, 420}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectLanding(c.quad, c.want, 1e-4f);
+    }
+}
+
+TEST(BlitPlacement, TurnAndScaleOrder) {
+    // Unzoomed with the picture's own scale, the turn comes first; zoomed,
+    // the scale (zoom times the picture's) comes first.
+    const KBlitSource s = src(0, 0, 2, 0); // corners (-1, 0) and (1, 0) about the pivot
+    const KPlacedQuad scaledOnly =
+        KBlitPlacement::AlphaRectFx(s, 0, 0, 0, 90, 1, 3, 1, 0, 0, false, false, false);
+    EXPECT_EQ(scaledOnly.at.kind, KQuadPlacement::Kind::TurnedThenScaled);
+    // (1, 0) turned 90 is (0, 1), then scaled by (3, 1): (0, 1) from the pivot (1, 0).
+    expectLanding(scaledOnly, {{1, -1}, {1, -1}, {1, 1}, {1, 1}}, 1e-5f);
+
+    const KPlacedQuad zoomed =
+        KBlitPlacement::AlphaRectFx(s, 0, 0, 0, 90, 2, 3, 1, 0, 0, false, false, false);
+    EXPECT_EQ(zoomed.at.kind, KQuadPlacement::Kind::Turned);
+    // (1, 0) scaled by (6, 2) is (6, 0), then turned 90: (0, 6) from the pivot.
+    expectLanding(zoomed, {{1, -6}, {1, -6}, {1, 6}, {1, 6}}, 1e-5f);
+}
+
+TEST(BlitPlacement, WholeNumberTurnedBlitsTruncateTheirCorners) {
+    // A 5 x 3 source: half sizes 2.5 and 1.5; the corners about the pivot are
+    // truncated toward zero to (-2, 1) and a 5 x 3 quad, the pivot is not.
+    const KPlacedQuad q =
+        KBlitPlacement::RectFx(src(0, 0, 5, 3), 10, 20, kTop, 30, 1, true, false, false);
+    EXPECT_FLOAT_EQ(q.at.pivotX, 12.5f);
+    EXPECT_FLOAT_EQ(q.at.pivotY, 458.5f);
+    const Point local[4] = {{-2, 1}, {-2, -2}, {3, -2}, {3, 1}};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(q.corner[i].x, local[i].x);
+        EXPECT_EQ(q.corner[i].y, local[i].y);
+    }
+}
+
+TEST(BlitPlacement, StretchedFreeAndWholeTextureQuads) {
+    const struct {
+        const char* what;
+        KPlacedQuad quad;
+        Point want[4];
+    } cases[] = {
+        {"stretch truncates each corner",
+         KBlitPlacement::Stretch(src(0, 0, 8, 8), 10.7f, 20.2f, 50.9f, 40.5f, kTop, 0, 0, 0, false,
+                                 false),
+         {{10, 459}, {10, 439}, {50, 439}, {50, 459}}},
+        {"stretch turned 90 about its centre",
+         KBlitPlacement::Stretch(src(0, 0, 8, 8), 10, 20, 50, 40, kTop, 90, 0, 0, false, false),
+         {{20, 430}, {40, 430}, {40, 470}, {20, 470}}},
+        {"free corners truncated toward zero",
+         [] {
+             const float sourcePoints[8] = {0, 0, 0, 8, 8, 8, 8, 0};
+             const float windowPoints[8] = {-3.7f, 10.2f, 1.9f, 30, 40, 30.5f, 40, 10};
+             return KBlitPlacement::FreeQuad(sourcePoints, windowPoints, kTex, kTex, kTop);
+         }(),
+         {{-3, 469}, {1, 450}, {40, 449}, {40, 470}}},
+        {"whole texture: whole-number halves about the centre",
+         KBlitPlacement::WholeTexture(10, 20, 7, 5, 2, 0, 480),
+         {{10, 460}, {10, 456}, {16, 456}, {16, 460}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectLanding(c.quad, c.want, 1e-4f);
+    }
+    // The whole texture repeated twice, shown turned by half a turn.
+    const KPlacedQuad whole = KBlitPlacement::WholeTexture(10, 20, 7, 5, 2, 0, 480);
+    const Point uv[4] = {{2, 2}, {2, 0}, {0, 0}, {0, 2}};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(whole.corner[i].u, uv[i].x);
+        EXPECT_EQ(whole.corner[i].v, uv[i].y);
+    }
+}
+
+TEST(BlitPlacement, OffsetMovesCornersAndTexels) {
+    KPlacedQuad q = KBlitPlacement::RectF(src(0, 0, 4, 2), 10, 20, 0, false, false);
+    KBlitPlacement::Offset(&q, -0.5f, -0.5f, 0, 0.1f);
+    expectLanding(q, {{9.5f, -20.5f}, {9.5f, -22.5f}, {13.5f, -22.5f}, {13.5f, -20.5f}});
+    EXPECT_FLOAT_EQ(q.corner[0].u, 0);
+    EXPECT_FLOAT_EQ(q.corner[1].v, 2 / kTex + 0.1f);
+}
+
+TEST(BlitPlacement, CornersGivenWithYDownTurnClockwiseOnTheScreen) {
+    // A batch places corners in window pixels (y down): the same turn then
+    // moves a point right of the pivot below it on the screen.
+    KPlacedQuad q = KBlitPlacement::RectF(src(0, 0, 1, 0), 0, 0, 0, false, false);
+    q.at = {KQuadPlacement::Kind::Turned, false, 100, 100, 90, 1, 1};
+    KQuadCorner placed[4];
+    KBlitPlacement::Resolve(q, placed);
+    EXPECT_NEAR(placed[2].x, 100, 1e-5f); // (1, 0) from the pivot ...
+    EXPECT_NEAR(placed[2].y, 101, 1e-5f); // ... lands 1 pixel lower on the screen
+}
+
+TEST(BlitPlacement, TruncationTowardZeroSaturates) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float v;
+        int32_t whole;
+    } ints[] = {{3.9f, 3},          {-3.9f, -3},         {0.0f, 0},
+                {1e10f, INT32_MAX}, {-1e10f, INT32_MIN}, {nan, INT32_MIN}};
+    for (const auto& c : ints)
+        EXPECT_EQ(KBlitPlacement::ToInt(c.v), c.whole) << c.v;
+    const struct {
+        float v;
+        int16_t whole;
+    } shorts[] = {{3.9f, 3}, {-3.9f, -3}, {32767.5f, 32767}, {nan, 0}};
+    for (const auto& c : shorts)
+        EXPECT_EQ(KBlitPlacement::ToShort(c.v), c.whole) << c.v;
+}
