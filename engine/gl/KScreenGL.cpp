@@ -1,6 +1,8 @@
 // KScreenGL: construction, window and context creation, display modes, the
-// window procedure (hook, event callback, default handling) and the small
-// accessors. The per-frame operations live in KScreenGLFrame.cpp.
+// window procedure's own handling, the hidden probe and the small accessors.
+// The window class, the hook and event callback, the message translation
+// and the display-mode calls are the window layer's (KWin32); the per-frame
+// operations live in KScreenGLFrame.cpp.
 #include "engine/gl/KScreenGL.h"
 
 #include <GL/gl.h>
@@ -8,28 +10,25 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/system/KControls.h"
 #include "engine/gl/KGraphicGL.h"
+#include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
+#include "engine/win32/KWin32.h"
 
 #ifndef GL_TEXTURE_RECTANGLE_ARB
 #define GL_TEXTURE_RECTANGLE_ARB 0x84F5
 #endif
-
-static_assert(sizeof(KWParam) == sizeof(WPARAM), "KWParam must match WPARAM");
-static_assert(sizeof(KLParam) == sizeof(LPARAM), "KLParam must match LPARAM");
 
 KScreenGL::SwapIntervalProc KScreenGL::s_swapIntervalProc = nullptr;
 KDisplayMode KScreenGL::s_displayMode;
 
 namespace {
 
-const DWORD kWindowedStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-const DWORD kFullscreenStyle = WS_POPUP | WS_VISIBLE;
-const DWORD kChildStyle = WS_POPUP | WS_CHILD | WS_VISIBLE;
+// The OpenGL window is always created visible.
+const DWORD kWindowedStyle = KWin32::kWindowedStyle | WS_VISIBLE;
+const DWORD kFullscreenStyle = KWin32::kFullscreenStyle | WS_VISIBLE;
 const int kProbeSide = 256;
 const int kProbeOffset = 30;
-const int kIconResource = 160;
 const size_t kDriverTextSize = 2048;
 
 // A driver string in lower case; no string (no current context) reads as empty.
@@ -39,78 +38,6 @@ void lowerDriverString(GLenum name, char* out) {
     for (; text && text[i] != '\0' && i + 1 < kDriverTextSize; ++i)
         out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
     out[i] = '\0';
-}
-
-uint32_t buttonOf(UINT message) {
-    switch (message) {
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        return 1;
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-        return 2;
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDOWN:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
-// Type and message-specific fields of an event; the common fields are set by the caller.
-void describeMessage(KEvent* event, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_MOUSEMOVE:
-        event->type = static_cast<uint32_t>(KEventType::MouseMove);
-        break;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-        event->type = static_cast<uint32_t>(KEventType::ButtonUp);
-        event->button = buttonOf(message);
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        event->type = static_cast<uint32_t>(KEventType::ButtonDown);
-        event->button = buttonOf(message);
-        break;
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-        event->type = static_cast<uint32_t>(KEventType::DoubleClick);
-        event->button = buttonOf(message);
-        break;
-    case WM_CHAR:
-        event->type = static_cast<uint32_t>(KEventType::Character);
-        event->character = static_cast<uint8_t>(wParam & 0xFF);
-        break;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-        event->type =
-            static_cast<uint32_t>(message == WM_KEYDOWN ? KEventType::KeyDown : KEventType::KeyUp);
-        event->virtualKey = static_cast<uint32_t>(wParam);
-        event->keyId = static_cast<uint32_t>(KControls::KeyIdFromVirtualKey(event->virtualKey));
-        event->character = static_cast<uint8_t>(
-            message == WM_KEYDOWN ? (static_cast<uint32_t>(lParam) >> 16) & 0xFF : wParam & 0xFF);
-        break;
-    case WM_MOUSEWHEEL:
-        event->type = static_cast<uint32_t>(KEventType::Wheel);
-        event->wheelDelta = static_cast<int16_t>(HIWORD(wParam));
-        KControls::SetWheelDelta(event->wheelDelta);
-        break;
-    case WM_CONTEXTMENU:
-        event->type = static_cast<uint32_t>(KEventType::ContextMenu);
-        break;
-    case WM_ACTIVATE:
-    case WM_ACTIVATEAPP:
-        event->type =
-            static_cast<uint32_t>(wParam != 0 ? KEventType::Activated : KEventType::Deactivated);
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace
@@ -154,16 +81,13 @@ bool KScreenGL::CreateGameWindow(int width, int height, int depth, bool windowed
     _depth = static_cast<int16_t>(depth);
     KGraphicGL::SetScreenSize(width, height, depth);
 
-    DWORD style = ChooseStyleAndMode(width, height, depth, windowed);
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    RegisterWindowClass();
-    RECT grown = {0, 0, width, height};
-    AdjustWindowRect(&grown, style, FALSE);
-    if (_parentWindow) style = kChildStyle;
-    _window = MakeWindow(style, grown, title ? title : "");
+    const DWORD style = ChooseStyleAndMode(width, height, depth, windowed);
+    KWin32::RegisterWindowClass(_probeMode ? kProbeWindowClass : kWindowClass,
+                                &KScreenGL::WindowProc, _probeMode ? NULL_BRUSH : BLACK_BRUSH);
+    _window = MakeWindow(style, width, height, title ? title : "");
     if (!_window) return false;
 
-    SetWindowLongPtrA(_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    KWin32::Attach(_window, this);
     if (!_probeMode) {
         SetTitle(title ? title : "");
         UpdateWindow(_window);
@@ -197,36 +121,18 @@ DWORD KScreenGL::ChooseStyleAndMode(int width, int height, int depth, bool windo
     return kWindowedStyle;
 }
 
-bool KScreenGL::RegisterWindowClass() {
-    WNDCLASSA windowClass = {};
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = &KScreenGL::WindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hIcon = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(kIconResource));
-    windowClass.hbrBackground =
-        static_cast<HBRUSH>(GetStockObject(_probeMode ? NULL_BRUSH : BLACK_BRUSH));
-    windowClass.lpszClassName = _probeMode ? kProbeWindowClass : kWindowClass;
-    // A second registration fails because the class exists: that is fine.
-    return RegisterClassA(&windowClass) != 0;
-}
-
-HWND KScreenGL::MakeWindow(DWORD style, const RECT& grown, const char* title) {
-    HINSTANCE module = GetModuleHandleA(nullptr);
+HWND KScreenGL::MakeWindow(DWORD style, int width, int height, const char* title) {
     if (_probeMode)
         return CreateWindowExA(0, kProbeWindowClass, title, WS_POPUP, kProbeOffset, kProbeOffset,
-                               kProbeSide, kProbeSide, nullptr, nullptr, module, nullptr);
-    if (_parentWindow) {
-        RECT client = {0, 0, 0, 0};
-        GetClientRect(_parentWindow, &client);
-        return CreateWindowExA(0, kWindowClass, title, style, 0, 0, client.right - client.left,
-                               client.bottom - client.top, _parentWindow, nullptr, module, nullptr);
-    }
-    const int windowWidth = grown.right - grown.left;
-    const int windowHeight = grown.bottom - grown.top;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - windowWidth) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - windowHeight) / 2;
-    return CreateWindowExA(0, kWindowClass, title, style, x, y, windowWidth, windowHeight, nullptr,
-                           nullptr, module, nullptr);
+                               kProbeSide, kProbeSide, nullptr, nullptr, GetModuleHandleA(nullptr),
+                               nullptr);
+    if (!_parentWindow)
+        return KWin32::CreateCentredWindow(kWindowClass, title, style, width, height);
+    // A child takes the whole client area of its parent.
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(_parentWindow, &client);
+    return KWin32::CreateChildWindow(kWindowClass, title, _parentWindow, client.right - client.left,
+                                     client.bottom - client.top);
 }
 
 bool KScreenGL::CreateContext(int depth) {
@@ -287,34 +193,11 @@ void KScreenGL::TestDriver() {
 // --- display modes ----------------------------------------------------------
 
 bool KScreenGL::ChangeMode(int width, int height, int depth) {
-    if (depth <= 0) depth = 16;
-    ReadDesktopMode();
-    DEVMODEA request;
-    std::memset(&request, 0, sizeof(request));
-    request.dmSize = sizeof(request);
-    request.dmBitsPerPel = static_cast<DWORD>(depth);
-    request.dmPelsWidth = static_cast<DWORD>(width);
-    request.dmPelsHeight = static_cast<DWORD>(height);
-    if (width > 0 && height > 0) {
-        request.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    } else {
-        request.dmFields = DM_BITSPERPEL | DM_DISPLAYFREQUENCY;
-        request.dmDisplayFrequency = _savedMode.dmDisplayFrequency;
-    }
-    if (ChangeDisplaySettingsA(&request, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL) return true;
-    ReadDesktopMode();
-    request.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    return ChangeDisplaySettingsA(&request, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
-}
-
-void KScreenGL::ReadDesktopMode() {
-    std::memset(&_savedMode, 0, sizeof(_savedMode));
-    _savedMode.dmSize = sizeof(_savedMode);
-    EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &_savedMode);
+    return KWin32::ChangeMode(&_savedMode, width, height, depth, 0);
 }
 
 void KScreenGL::RestoreMode() {
-    ChangeDisplaySettingsA(&_savedMode, CDS_FULLSCREEN);
+    KWin32::RestoreMode(&_savedMode);
 }
 
 bool KScreenGL::SetFullscreen(bool on) {
@@ -334,8 +217,8 @@ bool KScreenGL::SetFullscreen(bool on) {
         // Done twice: the frame size settles only after the style change.
         for (int pass = 0; pass < 2; ++pass) {
             SetWindowLongA(_window, GWL_STYLE, kWindowedStyle);
-            MoveWindow(_window, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                       (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, TRUE);
+            const POINT at = KWin32::CentredPosition(w, h);
+            MoveWindow(_window, at.x, at.y, w, h, TRUE);
             UpdateWindow(_window);
         }
         _fullscreen = KControls::s_fullscreen = 0;
@@ -350,23 +233,13 @@ bool KScreenGL::SetFullscreen(bool on) {
 }
 
 void KScreenGL::EnumerateDisplayModes(KDisplayModeCallback callback) {
-    if (!callback) return;
-    DEVMODEA mode;
-    std::memset(&mode, 0, sizeof(mode));
-    mode.dmSize = sizeof(mode);
-    for (DWORD number = 0; EnumDisplaySettingsA(nullptr, number, &mode); ++number) {
-        s_displayMode.width = mode.dmPelsWidth;
-        s_displayMode.height = mode.dmPelsHeight;
-        s_displayMode.bitsPerPixel = mode.dmBitsPerPel;
-        s_displayMode.frequency = mode.dmDisplayFrequency;
-        if (!callback(&s_displayMode)) return;
-    }
+    KWin32::EnumerateDisplayModes(callback, &s_displayMode);
 }
 
 // --- the window procedure ---------------------------------------------------
 
 LRESULT CALLBACK KScreenGL::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    KScreenGL* screen = reinterpret_cast<KScreenGL*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    KScreenGL* screen = static_cast<KScreenGL*>(KWin32::Attached(window));
     if (screen) return screen->HandleMessage(window, message, wParam, lParam);
     // Messages of the window's creation, before the object is attached.
     switch (message) {
@@ -383,21 +256,10 @@ LRESULT CALLBACK KScreenGL::WindowProc(HWND window, UINT message, WPARAM wParam,
     }
 }
 
-bool KScreenGL::CallEventCallback(UINT message, WPARAM wParam, LPARAM lParam) {
-    KEvent event;
-    std::memset(&event, 0, sizeof(event));
-    event.keyId = static_cast<uint32_t>(KKeyId::None);
-    event.message = message;
-    event.lParam = static_cast<uint32_t>(lParam);
-    event.mouseX = KControls::GetMouseX();
-    event.mouseY = KControls::GetMouseY();
-    describeMessage(&event, message, wParam, lParam);
-    return _eventCallback(&event);
-}
-
 LRESULT KScreenGL::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (_messageHook && !_messageHook(window, message, wParam, lParam)) return 0;
-    if (_eventCallback && !CallEventCallback(message, wParam, lParam)) return 0;
+    if (!KWin32::OfferToGame(_messageHook, _eventCallback, window, message, wParam, lParam,
+                             KWin32::Activation::AnyNonZero))
+        return 0;
     switch (message) {
     case WM_CLOSE:
     case WM_DESTROY:
@@ -485,8 +347,7 @@ void KScreenGL::Terminate() {
 }
 
 bool KScreenGL::IsActive() {
-    if (IsIconic(_window)) return false;
-    return GetForegroundWindow() == _window;
+    return KWin32::IsActive(_window);
 }
 
 void KScreenGL::SetTitle(const char* title) {

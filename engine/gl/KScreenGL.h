@@ -1,7 +1,10 @@
 // KScreenGL: the OpenGL window: creation with its display mode and rendering
-// context, the window procedure (hook, event callback, default handling),
-// and the frame operations: view, flip with fade and pacing, the wait while
-// the window is in the background, message processing and screenshots.
+// context, the window procedure's own handling of messages, and the frame
+// operations: view, flip with fade and pacing, the wait while the window is
+// in the background, message processing and screenshots. What any
+// renderer's window shares (window class, hook and event callback, message
+// translation, display modes, message loops) comes from the window layer,
+// KWin32.
 #pragma once
 
 #include <windows.h>
@@ -66,21 +69,17 @@ class KScreenGL : public KScreen {
 
   private:
     DWORD ChooseStyleAndMode(int width, int height, int depth, bool windowed);
-    bool RegisterWindowClass();
-    HWND MakeWindow(DWORD style, const RECT& grown, const char* title);
+    HWND MakeWindow(DWORD style, int width, int height, const char* title);
     bool CreateContext(int depth);
     int SetupPixelFormat(HDC deviceContext, PIXELFORMATDESCRIPTOR* descriptor, int depth);
     void ReadExtensions();
     void ShowFirstFrame();
     void TestDriver();
     bool ChangeMode(int width, int height, int depth);
-    void ReadDesktopMode();
     void RestoreMode();
     void FollowActivation(bool active);
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    bool CallEventCallback(UINT message, WPARAM wParam, LPARAM lParam);
     void DrawFade();
-    void WaitWhileInactive();
 
     HWND _parentWindow = nullptr;
     float _clearColor[4] = {0, 0, 0, 0};

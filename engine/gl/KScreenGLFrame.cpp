@@ -5,12 +5,10 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
-#include <cstring>
-
-#include "engine/system/KControls.h"
 #include "engine/gl/KGraphicGL.h"
+#include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
+#include "engine/win32/KWin32.h"
 
 #ifndef GL_TEXTURE_RECTANGLE_ARB
 #define GL_TEXTURE_RECTANGLE_ARB 0x84F5
@@ -72,37 +70,8 @@ void KScreenGL::FlipBackBuffer(bool waitWhileInactive, bool resetViewAfter) {
     SwapBuffers(_deviceContext);
     if (resetViewAfter) ResetView();
     ProcessEvents();
-
-    // A busy wait, to the millisecond; a frame that took longer does not wait.
-    const uint32_t delay = static_cast<uint32_t>(_frameDelay);
-    if (_frameDelay >= 1 && start - s_lastFlipTime <= delay) {
-        while (KSystem::ClockNow() - s_lastFlipTime < delay) {
-        }
-    }
-    s_lastFlipTime = KSystem::ClockNow();
-
-    if (waitWhileInactive && GetForegroundWindow() != _window) {
-        WaitWhileInactive();
-        // The time away is not counted by the engine clock.
-        KSystem::ClockResync();
-    }
-}
-
-// Blocks in the message loop (no processor time) until the window is in
-// front again, is gone, or the program is asked to quit.
-void KScreenGL::WaitWhileInactive() {
-    while (IsWindow(_window) && GetForegroundWindow() != _window && !_quitRequested) {
-        MSG message;
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
-        if (got == 0) {
-            // Leave the quit message for the program's own loop.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        if (got == -1) return;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    KWin32::PaceFrame(start, _frameDelay, &s_lastFlipTime);
+    if (waitWhileInactive) KWin32::WaitWhileInBackground(_window, &_quitRequested);
 }
 
 void KScreenGL::DrawFade() {
@@ -127,20 +96,7 @@ void KScreenGL::DrawFade() {
 }
 
 void KScreenGL::ProcessEvents() {
-    if (KControls::IsKeyDown(KKeyId::LeftShift) &&
-        (KControls::IsKeyDown(KKeyId::PrintScreen) || KControls::IsKeyDown(KKeyId::F12))) {
-        ++s_screenshotCounter;
-        std::snprintf(s_screenshotName, sizeof(s_screenshotName), "screenshot%u.tga",
-                      static_cast<unsigned>(s_screenshotCounter));
-        char path[KSystem::kPathSize];
-        std::snprintf(path, sizeof(path), "%s", KSystem::MakeFilePath(s_screenshotName));
-        SaveBackBuffer(path, KScreenshotFormat::Tga, 0, 0);
-        KControls::WaitKeyUp(KKeyId::PrintScreen);
-        KControls::WaitKeyUp(KKeyId::LeftShift);
-    }
-    MSG message;
-    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    KWin32::TakeScreenshotOnKeys(this, true, &s_screenshotCounter, s_screenshotName,
+                                 sizeof(s_screenshotName));
+    KWin32::ProcessOneMessage();
 }

@@ -1,0 +1,60 @@
+// The frame's message loops: one queued message, the frame-rate cap, the
+// wait while the window is in the background, and the screenshot keys.
+#include "engine/win32/KWin32.h"
+
+#include <cstdio>
+
+#include "engine/system/KControls.h"
+#include "engine/system/KSystem.h"
+
+void KWin32::ProcessOneMessage() {
+    MSG message;
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// A busy wait, to the millisecond; a frame that took longer does not wait.
+void KWin32::PaceFrame(uint32_t start, int32_t delay, uint32_t* lastFlipTime) {
+    const uint32_t wanted = static_cast<uint32_t>(delay);
+    if (delay >= 1 && start - *lastFlipTime <= wanted) {
+        while (KSystem::ClockNow() - *lastFlipTime < wanted) {
+        }
+    }
+    *lastFlipTime = KSystem::ClockNow();
+}
+
+void KWin32::WaitWhileInBackground(HWND window, const uint8_t* quit) {
+    if (GetForegroundWindow() == window) return;
+    while (IsWindow(window) && GetForegroundWindow() != window && !*quit) {
+        MSG message;
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) {
+            // Leave the quit message for the program's own loop.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got == -1) break;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    // The time away is not counted by the engine clock.
+    KSystem::ClockResync();
+}
+
+bool KWin32::TakeScreenshotOnKeys(KScreen* screen, bool withF12, uint32_t* counter, char* name,
+                                  size_t nameSize) {
+    if (!KControls::IsKeyDown(KKeyId::LeftShift)) return false;
+    if (!KControls::IsKeyDown(KKeyId::PrintScreen) &&
+        !(withF12 && KControls::IsKeyDown(KKeyId::F12)))
+        return false;
+    ++*counter;
+    std::snprintf(name, nameSize, "screenshot%u.tga", static_cast<unsigned>(*counter));
+    char path[KSystem::kPathSize];
+    std::snprintf(path, sizeof(path), "%s", KSystem::MakeFilePath(name));
+    screen->SaveBackBuffer(path, KScreenshotFormat::Tga, 0, 0);
+    KControls::WaitKeyUp(KKeyId::PrintScreen);
+    KControls::WaitKeyUp(KKeyId::LeftShift);
+    return true;
+}
