@@ -1,6 +1,6 @@
-// KGraphicGL: construction, loading pictures into textures (files, memory,
-// alpha pairs, pixel arrays), texture parameters and binding, and the state
-// the drawing operations use: screen size, blend factors, tint and scale.
+// KGraphicGL: construction and loading pictures into textures (files,
+// memory, alpha pairs, pixel arrays). The texture and drawing state it
+// builds on is in KGraphicGLState.cpp.
 #include "engine/gl/KGraphicGL.h"
 
 #include <windows.h>
@@ -10,16 +10,6 @@
 #include "engine/picture/KPictureLoad.h"
 #include "engine/system/KSystem.h"
 #include "imagelib/RxImage.h"
-
-#ifndef GL_CLAMP
-#define GL_CLAMP 0x2900
-#endif
-
-int16_t KGraphicGL::s_screenWidth = 0;
-int16_t KGraphicGL::s_screenHeight = 0;
-int16_t KGraphicGL::s_screenDepth = 0;
-int32_t KGraphicGL::s_boundTexture = -1;
-uint8_t KGraphicGL::s_useTextureRectangle = 1;
 
 namespace {
 
@@ -50,41 +40,6 @@ RxImage* KGraphicGL::LoadImageFile(const char* name) {
 
 RxImage* KGraphicGL::LoadImageMemory(const char* name, const unsigned char* data, uint32_t size) {
     return KPictureLoad::DecodeMemory(name, data, size, false);
-}
-
-// Makes a side x side zeroed texel buffer for a picture of this size.
-bool KGraphicGL::beginTexture(int32_t width, int32_t height) {
-    const uint32_t side = KPictureLoad::TextureSide(width, height);
-    if (side == 0) return false;
-    _textureWidth = _textureHeight = (float)side;
-    s_useTextureRectangle = 0;
-    _pixels.assign((size_t)side * side * 4, 0);
-    return true;
-}
-
-// Generates, binds (texturing switched on: a primitive may have left it off)
-// and fills the texture from _pixels, then drops the buffer.
-void KGraphicGL::uploadTexels(int32_t internalFormat) {
-    const GLsizei side = (GLsizei)_textureWidth;
-    glGenTextures(1, &_texture);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    s_boundTexture = (int32_t)_texture;
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 _pixels.data());
-    std::vector<uint8_t>().swap(_pixels);
-}
-
-// Wrapping of the bound texture.
-void KGraphicGL::applyWrap(bool repeat) {
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-}
-
-void KGraphicGL::applyFilterAndWrap(bool repeat) {
-    SetTextureQuality(false);
-    applyWrap(repeat);
 }
 
 // Takes the image over: builds the texture from it and deletes it. An image
@@ -206,118 +161,7 @@ void KGraphicGL::UpdatePictureFromArray() {
                     GL_UNSIGNED_BYTE, _sourceArray);
 }
 
-// The caller's array goes too: a later UpdatePictureFromArray must not read
-// the old array at the size of a newer picture.
-void KGraphicGL::releaseTexture() {
-    std::vector<uint8_t>().swap(_pixels);
-    _sourceArray = nullptr;
-    if (_width > 0) {
-        glDeleteTextures(1, &_texture);
-        if (s_boundTexture == (int32_t)_texture) s_boundTexture = -1;
-        _width = _height = 0;
-    }
-}
-
 void KGraphicGL::FreePicture() {
     _colorKeyX = _colorKeyY = -1;
     releaseTexture();
-}
-
-void KGraphicGL::SetTextureQuality(bool linear) {
-    BindTexture();
-    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-}
-
-void KGraphicGL::SetTextureWrap(bool repeat) {
-    _wrapRepeat = repeat;
-    BindTexture();
-    applyWrap(repeat);
-}
-
-void KGraphicGL::SetColorKey(bool on, uint8_t r, uint8_t g, uint8_t b) {
-    _colorKeyOn = on;
-    _colorKeyR = r;
-    _colorKeyG = g;
-    _colorKeyB = b;
-}
-
-void KGraphicGL::BindTexture() {
-    if (s_boundTexture == (int32_t)_texture) return;
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    s_boundTexture = (int32_t)_texture;
-}
-
-void KGraphicGL::BindTextureRepeat() {
-    glEnable(GL_TEXTURE_2D);
-    BindTexture();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-}
-
-void KGraphicGL::SetUseTextureRectangle(bool) {
-    s_useTextureRectangle = 0;
-}
-
-// --- drawing state ----------------------------------------------------------
-
-void KGraphicGL::SetScreenSize(int width, int height, int depth) {
-    s_screenWidth = (int16_t)width;
-    s_screenHeight = (int16_t)height;
-    s_screenDepth = (int16_t)depth;
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_FLAT);
-}
-
-void KGraphicGL::SetScale(float sx, float sy) {
-    _scaleX = sx;
-    _scaleY = sy;
-}
-
-void KGraphicGL::SetBlendFactors(uint16_t source, uint16_t destination) {
-    _blendSource = source;
-    _blendDest = destination;
-}
-
-void KGraphicGL::SetAlphaMode(KBlendMode mode) {
-    static const uint16_t kFactors[7][2] = {
-        {GL_SRC_ALPHA, GL_DST_ALPHA},     {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
-        {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}, {GL_ZERO, GL_ONE_MINUS_SRC_ALPHA},
-        {GL_SRC_ALPHA, GL_ONE},           {GL_ONE, GL_ZERO},
-        {GL_ONE_MINUS_SRC_ALPHA, GL_ONE}};
-    const int32_t index = (int32_t)mode;
-    if (index < 0 || index > 6) return;
-    _blendSource = kFactors[index][0];
-    _blendDest = kFactors[index][1];
-}
-
-void KGraphicGL::SetBlitColor(float r, float g, float b, float a) {
-    if (r == 1 && g == 1 && b == 1 && a == 1) {
-        _blitColorOn = 0;
-        return;
-    }
-    const float c[4] = {r, g, b, a};
-    for (int i = 0; i < 4; i++)
-        _blitColor[i] = c[i] < 0 ? 0 : c[i] > 1 ? 1 : c[i];
-    _blitColorOn = 1;
-}
-
-// Blending on with the picture's factors.
-void KGraphicGL::startBlend() {
-    glEnable(GL_BLEND);
-    glBlendFunc(_blendSource, _blendDest);
-}
-
-// The tint with its alpha scaled, or white with the given alpha.
-void KGraphicGL::setBlitColor(float alpha) {
-    if (_blitColorOn)
-        glColor4f(_blitColor[0], _blitColor[1], _blitColor[2], alpha * _blitColor[3]);
-    else
-        glColor4f(1, 1, 1, alpha);
-}
-
-void KGraphicGL::Finish() {
-    glFinish();
 }

@@ -1,10 +1,10 @@
 // KGraphicGL: the OpenGL picture. Owns one square power-of-two RGBA texture
 // (the picture in its top-left corner) made from a picture file, a memory
 // buffer, a pixel array or the screen, and draws rectangles of it with
-// immediate-mode quads placed by KBlitPlacement. Loading, texture state and
-// the drawing state (blend factors, tint, scale) live in KGraphicGL.cpp;
-// drawing, which builds on them, in KGraphicGLDraw.cpp; textures taken from
-// the screen in KGraphicGLGrab.cpp.
+// immediate-mode quads placed by KBlitPlacement. The texture and drawing
+// state (binding, filtering, blend factors, tint, scale) is in
+// KGraphicGLState.cpp; loading (KGraphicGL.cpp), drawing (KGraphicGLDraw.cpp)
+// and textures taken from the screen (KGraphicGLGrab.cpp) build on it.
 #pragma once
 
 #include <cstdint>

@@ -19,7 +19,6 @@
 #define GL_TEXTURE_RECTANGLE_ARB 0x84F5
 #endif
 
-KScreenGL::SwapIntervalProc KScreenGL::s_swapIntervalProc = nullptr;
 KDisplayMode KScreenGL::s_displayMode;
 
 namespace {

@@ -14,6 +14,7 @@
 #define GL_TEXTURE_RECTANGLE_ARB 0x84F5
 #endif
 
+KScreenGL::SwapIntervalProc KScreenGL::s_swapIntervalProc = nullptr;
 uint32_t KScreenGL::s_lastFlipTime = 0;
 uint32_t KScreenGL::s_screenshotCounter = 0;
 char KScreenGL::s_screenshotName[64];
