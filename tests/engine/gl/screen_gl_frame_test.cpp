@@ -18,6 +18,7 @@
 #include "engine/system/KSystem.h"
 #include "imagelib/RxImage.h"
 #include "tests/engine/gl/screen_gl_fixture.h"
+#include "tests/engine/system/send_key.h"
 
 using namespace screengl;
 
@@ -268,15 +269,6 @@ TEST_F(ScreenshotTest, UnknownFormatWritesNothing) {
     const std::string path = tempFile("qw_shot_unknown.img");
     EXPECT_FALSE(screen->SaveBackBuffer(path.c_str(), static_cast<KScreenshotFormat>(7), 0, 0));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
-}
-
-void sendKey(WORD virtualKey, bool down) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, 0));
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof(input));
 }
 
 // Presses Left Shift, lets it go after a while from another thread (the

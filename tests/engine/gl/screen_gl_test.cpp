@@ -11,6 +11,7 @@
 #include "engine/gl/KGraphicGL.h"
 #include "engine/system/KControls.h"
 #include "tests/engine/gl/screen_gl_fixture.h"
+#include "tests/engine/win32/event_recorder.h"
 
 using namespace screengl;
 
@@ -116,26 +117,6 @@ TEST_F(ScreenGLTest, ProbeWindowPutsBackWhatItChanged) {
 }
 
 // ---- hook and event callback ------------------------------------------------------
-
-struct Seen {
-    int hookCalls = 0;
-    int callbackCalls = 0;
-    KEvent last = {};
-    bool hookAnswer = true;
-    bool callbackAnswer = true;
-};
-Seen g_seen;
-
-bool recordingHook(KWindowHandle, unsigned int, KWParam, KLParam) {
-    ++g_seen.hookCalls;
-    return g_seen.hookAnswer;
-}
-
-bool recordingCallback(KEvent* event) {
-    ++g_seen.callbackCalls;
-    g_seen.last = *event;
-    return g_seen.callbackAnswer;
-}
 
 TEST_F(ScreenGLTest, HookReturningFalseForCloseKeepsTheProgramRunning) {
     g_seen = Seen();

@@ -13,17 +13,9 @@
 #include <thread>
 
 #include "engine/system/KSystem.h"
+#include "tests/engine/system/send_key.h"
 
 namespace {
-
-void pressKey(WORD virtualKey, bool down) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, 0));
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof(input));
-}
 
 // Keeps KControls' window as it found it.
 class InputTest : public ::testing::Test {
@@ -37,10 +29,10 @@ class InputTest : public ::testing::Test {
 };
 
 TEST_F(InputTest, KeyDownThroughTheTable) {
-    pressKey('Q', true);
+    sendKey('Q', true);
     EXPECT_TRUE(KControls::IsKeyDown(KKeyId::Q));
     EXPECT_FALSE(KControls::IsKeyDown(KKeyId::W));
-    pressKey('Q', false);
+    sendKey('Q', false);
     EXPECT_FALSE(KControls::IsKeyDown(KKeyId::Q));
     KControls::WaitKeyUp(KKeyId::Q); // up already: returns at once
 }
@@ -54,10 +46,10 @@ TEST_F(InputTest, IdsOutsideTheTableAreNeverDown) {
 }
 
 TEST_F(InputTest, WaitKeyUpReturnsWhenTheKeyIsReleased) {
-    pressKey('E', true);
+    sendKey('E', true);
     std::thread releaser([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        pressKey('E', false);
+        sendKey('E', false);
     });
     const DWORD start = GetTickCount();
     KControls::WaitKeyUp(KKeyId::E);

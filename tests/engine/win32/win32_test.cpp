@@ -14,6 +14,8 @@
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
+#include "tests/engine/system/send_key.h"
+#include "tests/engine/win32/event_recorder.h"
 
 namespace {
 
@@ -70,23 +72,6 @@ TEST_F(Win32Test, CentredWindowHasTheAskedClientArea) {
 
 // ---- the hook and the callback ----------------------------------------------------
 
-struct Calls {
-    int hook = 0, callback = 0;
-    bool hookAnswer = true, callbackAnswer = true;
-    KEvent last = {};
-} g_calls;
-
-bool countingHook(KWindowHandle, unsigned int, KWParam, KLParam) {
-    ++g_calls.hook;
-    return g_calls.hookAnswer;
-}
-
-bool countingCallback(KEvent* event) {
-    ++g_calls.callback;
-    g_calls.last = *event;
-    return g_calls.callbackAnswer;
-}
-
 TEST(Win32Events, HookFirstThenCallbackEitherMaySwallow) {
     const struct {
         bool hookAnswer, callbackAnswer;
@@ -94,22 +79,22 @@ TEST(Win32Events, HookFirstThenCallbackEitherMaySwallow) {
         bool passed;
     } cases[] = {{true, true, 1, true}, {false, true, 0, false}, {true, false, 1, false}};
     for (const auto& c : cases) {
-        g_calls = Calls();
-        g_calls.hookAnswer = c.hookAnswer;
-        g_calls.callbackAnswer = c.callbackAnswer;
-        EXPECT_EQ(c.passed, KWin32::OfferToGame(countingHook, countingCallback, nullptr, WM_CHAR,
+        g_seen = Seen();
+        g_seen.hookAnswer = c.hookAnswer;
+        g_seen.callbackAnswer = c.callbackAnswer;
+        EXPECT_EQ(c.passed, KWin32::OfferToGame(recordingHook, recordingCallback, nullptr, WM_CHAR,
                                                 'q', 0, KWin32::Activation::AnyNonZero));
-        EXPECT_EQ(1, g_calls.hook);
-        EXPECT_EQ(c.callbacks, g_calls.callback);
+        EXPECT_EQ(1, g_seen.hookCalls);
+        EXPECT_EQ(c.callbacks, g_seen.callbackCalls);
     }
-    g_calls = Calls();
+    g_seen = Seen();
     EXPECT_TRUE(KWin32::OfferToGame(nullptr, nullptr, nullptr, WM_CLOSE, 0, 0,
                                     KWin32::Activation::AnyNonZero));
-    EXPECT_TRUE(KWin32::OfferToGame(nullptr, countingCallback, nullptr, WM_CHAR, 'q', 7,
+    EXPECT_TRUE(KWin32::OfferToGame(nullptr, recordingCallback, nullptr, WM_CHAR, 'q', 7,
                                     KWin32::Activation::AnyNonZero));
-    EXPECT_EQ(static_cast<uint32_t>(KEventType::Character), g_calls.last.type);
-    EXPECT_EQ('q', g_calls.last.character);
-    EXPECT_EQ(7u, g_calls.last.lParam);
+    EXPECT_EQ(static_cast<uint32_t>(KEventType::Character), g_seen.last.type);
+    EXPECT_EQ('q', g_seen.last.character);
+    EXPECT_EQ(7u, g_seen.last.lParam);
 }
 
 TEST(Win32Events, ActivationRules) {
@@ -161,15 +146,6 @@ class RecordingScreen : public KScreenGL {
     KScreenshotFormat lastFormat = KScreenshotFormat::Bmp;
     int lastWidth = -1, lastHeight = -1;
 };
-
-void sendKey(WORD virtualKey, bool down) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, 0));
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof(input));
-}
 
 // Holds Left Shift and `key` while the keys are tested; lets both go from
 // another thread (the screenshot waits for them without handling messages).
