@@ -99,20 +99,14 @@ KPlacedQuad AlphaRectFx(const KBlitSource& source, float dx, float dy, float top
     const bool scaled = scaleX != 1 || scaleY != 1;
     if (angle == 0 && zoom == 1 && !scaled) return Quad(source, dx, top - dy, whole, flipX, flipY);
     KPlacedQuad q = Quad(source, -px, py, whole, flipX, flipY);
+    using Kind = KQuadPlacement::Kind;
     if (angle == 0) {
         const float k = zoom == 1 ? 1.0f : zoom;
-        q.at = {KQuadPlacement::Kind::Scaled, true, pivotX, pivotY, 0, k * scaleX, k * scaleY};
+        q.at = {Kind::Scaled, true, pivotX, pivotY, 0, k * scaleX, k * scaleY};
     } else if (zoom == 1 && scaled) {
-        q.at = {
-            KQuadPlacement::Kind::TurnedThenScaled, true, pivotX, pivotY, angle, scaleX, scaleY};
+        q.at = {Kind::TurnedThenScaled, true, pivotX, pivotY, angle, scaleX, scaleY};
     } else {
-        q.at = {KQuadPlacement::Kind::Turned,
-                zoom != 1,
-                pivotX,
-                pivotY,
-                angle,
-                zoom * scaleX,
-                zoom * scaleY};
+        q.at = {Kind::Turned, zoom != 1, pivotX, pivotY, angle, zoom * scaleX, zoom * scaleY};
     }
     return q;
 }
@@ -151,9 +145,9 @@ KPlacedQuad FreeQuad(const float* sourcePoints, const float* windowPoints, float
 KPlacedQuad WholeTexture(int16_t x, int16_t y, int16_t width, int16_t height, float repeat,
                          float angle, int top) {
     const int hw = width / 2, hh = height / 2;
+    const float pivotX = (float)(x + hw), pivotY = (float)(top - y - hh);
     KPlacedQuad q;
-    q.at = {
-        KQuadPlacement::Kind::Turned, false, (float)(x + hw), (float)(top - y - hh), angle, 1, 1};
+    q.at = {KQuadPlacement::Kind::Turned, false, pivotX, pivotY, angle, 1, 1};
     const float xs[4] = {(float)-hw, (float)-hw, (float)hw, (float)hw};
     const float ys[4] = {(float)hh, (float)-hh, (float)-hh, (float)hh};
     const float us[4] = {repeat, repeat, 0, 0};
