@@ -2,7 +2,9 @@
 // its entry; formats still empty are refused by the dispatch.
 #include "imagelib/RxCodecs.h"
 
+#include "imagelib/codecs/RxImageGIF.h"
 #include "imagelib/codecs/RxImageJPEG2000.h"
+#include "imagelib/codecs/RxImageJPG.h"
 #include "imagelib/codecs/RxImagePNG.h"
 #include "imagelib/codecs/RxImageTIF.h"
 #include "imagelib/codecs/RxImageWMF.h"
@@ -48,8 +50,8 @@ const RxCodecEntry kWmf = {nullptr, RxEncodeWith<RxImageWMF>, nullptr};
 const RxCodecEntry kCodecs[ImageFormat::Count] = {
     /* 0 Unknown */ kNone,
     /* 1 BMP */ kNone,
-    /* 2 GIF */ kNone,
-    /* 3 JPG */ kNone,
+    /* 2 GIF */ {RxDecodeWith<RxImageGIF, true>, RxEncodeWith<RxImageGIF>, RxImageGIF::EncodePages},
+    /* 3 JPG */ {RxDecodeWith<RxImageJPG>, RxEncodeWith<RxImageJPG>, nullptr},
     /* 4 PNG */ {RxDecodeWith<RxImagePNG>, RxEncodeWith<RxImagePNG>, nullptr},
     /* 5 ICO */ kNone,
     /* 6 TIF */ {RxDecodeWith<RxImageTIF, true>, RxEncodeWith<RxImageTIF>, EncodeTiffPages},

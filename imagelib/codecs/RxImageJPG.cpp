@@ -1,0 +1,378 @@
+// JPEG codec over libjpeg. libjpeg reports fatal errors through error_exit,
+// which here longjmps back to the codec's recovery point: the functions
+// between that point and the libjpeg calls hold no object with a destructor,
+// every libjpeg buffer comes from libjpeg's own pools (freed by the destroy
+// call at the recovery point), and the callbacks below never throw.
+#include "imagelib/codecs/RxImageJPG.h"
+
+#include <cstddef>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+constexpr size_t kBufferSize = 4096;
+// libjpeg's own working memory (coefficient arrays of progressive files
+// among it) stays within a bound that follows the largest picture accepted.
+constexpr long kMaxLibjpegMemory = static_cast<long>(RxImage::kMaxPixelBytes) * 3;
+
+const char kOnlyRgbOrGrey[] = "JPEG can save only RGB or GreyScale images";
+
+} // namespace
+
+// libjpeg's error manager with the recovery point and the text to fill.
+struct RxJpegErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf recovery;
+    char* lastError;
+
+    static void ErrorExit(j_common_ptr cinfo);
+    static void OutputMessage(j_common_ptr) {} // warnings stay quiet
+};
+
+// Destination and source managers over an RxStream, with one buffer.
+struct RxJpegStreamManager {
+    jpeg_destination_mgr dest;
+    jpeg_source_mgr src;
+    RxStream* stream;
+    JOCTET* buffer;
+    bool startOfFile;
+
+    explicit RxJpegStreamManager(RxStream* s);
+    ~RxJpegStreamManager() { std::free(buffer); }
+    RxJpegStreamManager(const RxJpegStreamManager&) = delete;
+    RxJpegStreamManager& operator=(const RxJpegStreamManager&) = delete;
+
+    static RxJpegStreamManager* Of(j_compress_ptr cinfo) {
+        return reinterpret_cast<RxJpegStreamManager*>(reinterpret_cast<char*>(cinfo->dest) -
+                                                      offsetof(RxJpegStreamManager, dest));
+    }
+    static RxJpegStreamManager* Of(j_decompress_ptr cinfo) {
+        return reinterpret_cast<RxJpegStreamManager*>(reinterpret_cast<char*>(cinfo->src) -
+                                                      offsetof(RxJpegStreamManager, src));
+    }
+    static void InitDestination(j_compress_ptr cinfo);
+    static boolean EmptyOutputBuffer(j_compress_ptr cinfo);
+    static void TermDestination(j_compress_ptr cinfo);
+    static void InitSource(j_decompress_ptr cinfo);
+    static boolean FillInputBuffer(j_decompress_ptr cinfo);
+    static void SkipInputData(j_decompress_ptr cinfo, long count);
+    static void TermSource(j_decompress_ptr) {}
+};
+
+void RxJpegErrorManager::ErrorExit(j_common_ptr cinfo) {
+    RxJpegErrorManager* err = reinterpret_cast<RxJpegErrorManager*>(cinfo->err);
+    // libjpeg keeps its formatted messages within JMSG_LENGTH_MAX (200).
+    char message[JMSG_LENGTH_MAX];
+    err->pub.format_message(cinfo, message);
+    std::snprintf(err->lastError, 256, "%s", message);
+    std::longjmp(err->recovery, 1);
+}
+
+RxJpegStreamManager::RxJpegStreamManager(RxStream* s)
+    : stream(s), buffer(static_cast<JOCTET*>(std::malloc(kBufferSize))), startOfFile(false) {
+    std::memset(&dest, 0, sizeof(dest));
+    std::memset(&src, 0, sizeof(src));
+    dest.init_destination = InitDestination;
+    dest.empty_output_buffer = EmptyOutputBuffer;
+    dest.term_destination = TermDestination;
+    src.init_source = InitSource;
+    src.fill_input_buffer = FillInputBuffer;
+    src.skip_input_data = SkipInputData;
+    src.resync_to_restart = jpeg_resync_to_restart;
+    src.term_source = TermSource;
+}
+
+void RxJpegStreamManager::InitDestination(j_compress_ptr cinfo) {
+    RxJpegStreamManager* m = Of(cinfo);
+    m->dest.next_output_byte = m->buffer;
+    m->dest.free_in_buffer = kBufferSize;
+}
+
+boolean RxJpegStreamManager::EmptyOutputBuffer(j_compress_ptr cinfo) {
+    RxJpegStreamManager* m = Of(cinfo);
+    if (m->stream->Write(m->buffer, 1, kBufferSize) != kBufferSize) ERREXIT(cinfo, JERR_FILE_WRITE);
+    m->dest.next_output_byte = m->buffer;
+    m->dest.free_in_buffer = kBufferSize;
+    return TRUE;
+}
+
+void RxJpegStreamManager::TermDestination(j_compress_ptr cinfo) {
+    RxJpegStreamManager* m = Of(cinfo);
+    const size_t count = kBufferSize - m->dest.free_in_buffer;
+    if (count > 0 && m->stream->Write(m->buffer, 1, count) != count)
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    m->stream->Flush();
+    if (m->stream->Error()) ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+void RxJpegStreamManager::InitSource(j_decompress_ptr cinfo) {
+    Of(cinfo)->startOfFile = true;
+}
+
+boolean RxJpegStreamManager::FillInputBuffer(j_decompress_ptr cinfo) {
+    RxJpegStreamManager* m = Of(cinfo);
+    size_t count = m->stream->Read(m->buffer, 1, kBufferSize);
+    if (count == 0) {
+        if (m->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        // A fake end-of-image marker: libjpeg fills the rest of the picture.
+        m->buffer[0] = 0xFF;
+        m->buffer[1] = JPEG_EOI;
+        count = 2;
+    }
+    m->src.next_input_byte = m->buffer;
+    m->src.bytes_in_buffer = count;
+    m->startOfFile = false;
+    return TRUE;
+}
+
+void RxJpegStreamManager::SkipInputData(j_decompress_ptr cinfo, long count) {
+    if (count < 1) return;
+    RxJpegStreamManager* m = Of(cinfo);
+    while (count > static_cast<long>(m->src.bytes_in_buffer)) {
+        count -= static_cast<long>(m->src.bytes_in_buffer);
+        FillInputBuffer(cinfo);
+    }
+    m->src.next_input_byte += count;
+    m->src.bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+// --- the codec ----------------------------------------------------------------------
+
+RxImageJPG::RxImageJPG() : RxImage(ImageFormat::JPG), smoothing(0), ditherMode(JDITHER_FS) {
+    std::memset(&exifInfo, 0, sizeof(exifInfo));
+}
+
+RxImageJPG::~RxImageJPG() {
+    Destroy();
+}
+
+uint32_t RxImageJPG::JpegOptions() const {
+    const bool forJpeg = info.format == ImageFormat::JPG || info.format == ImageFormat::Unknown;
+    return forJpeg ? info.codecOptions : 0;
+}
+
+bool RxImageJPG::DecodeExif(RxStream* stream) {
+    const int32_t start = stream->Tell();
+    {
+        RxExifReader reader(&exifInfo);
+        reader.DecodeExif(stream);
+    }
+    stream->Seek(start, 0);
+    return exifInfo.isExif;
+}
+
+namespace {
+
+void ApplyDecodeOptions(j_decompress_ptr cinfo, const RxImageJPG& image) {
+    const uint32_t options = image.JpegOptions();
+    if (options & RxJpegOption::GreyscaleIn) cinfo->out_color_space = JCS_GRAYSCALE;
+    if (options & RxJpegOption::Quantize) {
+        cinfo->quantize_colors = TRUE;
+        cinfo->desired_number_of_colors = image.info.quality;
+    }
+    if (options & RxJpegOption::Dither)
+        cinfo->dither_mode = static_cast<J_DITHER_MODE>(image.ditherMode);
+    if (options & RxJpegOption::OnePassQuantize) cinfo->two_pass_quantize = FALSE;
+    if (options & RxJpegOption::NoFancyUpsampling) cinfo->do_fancy_upsampling = FALSE;
+    if (image.info.jpegScale) cinfo->scale_denom = image.info.jpegScale;
+#ifdef JCS_EXTENSIONS
+    // Blue, green, red straight from libjpeg: the rows need no swap.
+    if (!cinfo->quantize_colors && cinfo->out_color_space == JCS_RGB)
+        cinfo->out_color_space = JCS_EXT_BGR;
+#endif
+}
+
+// Resolution from the EXIF block where it has one, else from JFIF.
+void ApplyResolution(j_decompress_ptr cinfo, RxImageJPG& image) {
+    const ExifRecord& exif = image.exifInfo;
+    const bool exifX = exif.isExif && exif.xResolution != 0 && exif.resolutionUnit != 0;
+    const bool exifY = exif.isExif && exif.yResolution != 0 && exif.resolutionUnit != 0;
+    double x = cinfo->X_density, y = cinfo->Y_density;
+    if (cinfo->density_unit == 2) {
+        x = static_cast<int>(x * 2.54 + 0.5);
+        y = static_cast<int>(y * 2.54 + 0.5);
+    }
+    if (exifX) x = static_cast<int32_t>(exif.xResolution / exif.resolutionUnit);
+    if (exifY) y = static_cast<int32_t>(exif.yResolution / exif.resolutionUnit);
+    image.SetXDPI(x);
+    image.SetYDPI(y);
+}
+
+void ApplyPalette(j_decompress_ptr cinfo, RxImageJPG& image) {
+    if (cinfo->quantize_colors) {
+        // The palette block keeps its 256 entries (unused ones zero) so the
+        // layout stays that of an 8-bit image; the count in use is noted as
+        // the important colours.
+        const int count = cinfo->actual_number_of_colors;
+        const bool grey = cinfo->out_color_components < 3;
+        JSAMPARRAY map = cinfo->colormap;
+        image.SetPalette(static_cast<uint32_t>(count), map[0], grey ? map[0] : map[1],
+                         grey ? map[0] : map[2]);
+        image.SetClrImportant(static_cast<uint32_t>(count));
+    } else if (cinfo->out_color_space == JCS_GRAYSCALE) {
+        image.SetGrayPalette();
+    }
+}
+
+// Four inverted (Adobe) channels multiplied by K into blue, green, red.
+void StoreCmykRow(const JSAMPLE* in, uint8_t* out, uint32_t width, uint32_t rowBytes) {
+    for (uint32_t x = 0; x < width && 3 * x + 2 < rowBytes; x++, in += 4, out += 3) {
+        const unsigned k = in[3];
+        out[0] = static_cast<uint8_t>(in[2] * k / 255);
+        out[1] = static_cast<uint8_t>(in[1] * k / 255);
+        out[2] = static_cast<uint8_t>(in[0] * k / 255);
+    }
+}
+
+void SwapRedBlueRow(uint8_t* row, uint32_t width) {
+    for (uint32_t x = 0; x < width; x++, row += 3) {
+        const uint8_t t = row[0];
+        row[0] = row[2];
+        row[2] = t;
+    }
+}
+
+// Header to last row; false on a refusal. libjpeg errors longjmp out.
+bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
+    jpeg_read_header(cinfo, TRUE);
+    ApplyDecodeOptions(cinfo, image);
+    jpeg_calc_output_dimensions(cinfo);
+    if (image.info.escape == -1) {
+        image.header.biWidth = static_cast<int32_t>(cinfo->output_width);
+        image.header.biHeight = static_cast<int32_t>(cinfo->output_height);
+        return true;
+    }
+    const uint64_t rowBytes = (uint64_t(cinfo->output_width) * cinfo->output_components + 3) & ~3u;
+    if (rowBytes * cinfo->output_height > RxImage::kMaxPixelBytes) {
+        image.SetError("RXIMAGE_MAX_MEMORY exceeded");
+        return false;
+    }
+    cinfo->mem->max_memory_to_use = kMaxLibjpegMemory;
+    jpeg_start_decompress(cinfo);
+    const uint32_t width = cinfo->output_width, height = cinfo->output_height;
+    const int components = cinfo->output_components;
+    if (!image.Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8 * components,
+                      ImageFormat::JPG))
+        return false;
+    ApplyResolution(cinfo, image);
+    ApplyPalette(cinfo, image);
+    const bool cmyk = components == 4 && !cinfo->quantize_colors;
+    const bool swap = components == 3 && !cinfo->quantize_colors && cinfo->out_color_space == JCS_RGB;
+    JSAMPARRAY sample = cmyk ? (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                          JPOOL_IMAGE, width * 4, 1)
+                             : nullptr;
+    while (cinfo->output_scanline < height) {
+        if (image.info.escape) return false;
+        uint8_t* row = image.GetBits(static_cast<int32_t>(height - 1 - cinfo->output_scanline));
+        // Rows of one or three components (or palette indices) fit the image
+        // row as they come; four-component rows go through the sample row.
+        JSAMPROW target = cmyk ? sample[0] : row;
+        jpeg_read_scanlines(cinfo, &target, 1);
+        if (cmyk) StoreCmykRow(sample[0], row, width, image.info.effWidth);
+        if (swap) SwapRedBlueRow(row, width);
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+} // namespace
+
+bool RxImageJPG::Decode(RxStream* stream) {
+    if (!stream) {
+        SetError("null file handler");
+        return false;
+    }
+    DecodeExif(stream);
+    RxJpegStreamManager manager(stream);
+    if (!manager.buffer) {
+        SetError("RxImage::Create can't allocate memory");
+        return false;
+    }
+    jpeg_decompress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof(cinfo));
+    RxJpegErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = RxJpegErrorManager::ErrorExit;
+    err.pub.output_message = RxJpegErrorManager::OutputMessage;
+    err.lastError = info.lastError;
+    if (setjmp(err.recovery)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    cinfo.src = &manager.src;
+    const bool ok = ReadPicture(&cinfo, *this);
+    jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
+namespace {
+
+void WritePicture(j_compress_ptr cinfo, RxImageJPG& image, bool grey) {
+    const uint32_t options = image.JpegOptions();
+    cinfo->image_width = static_cast<JDIMENSION>(image.GetWidth());
+    cinfo->image_height = static_cast<JDIMENSION>(image.GetHeight());
+    cinfo->input_components = grey ? 1 : 3;
+    cinfo->in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(cinfo);
+    if (options & RxJpegOption::GreyscaleOut) jpeg_set_colorspace(cinfo, JCS_GRAYSCALE);
+    if (options & RxJpegOption::Smoothing)
+        cinfo->smoothing_factor = image.smoothing < 0 ? 0 : (image.smoothing > 100 ? 100 : image.smoothing);
+    jpeg_set_quality(cinfo, image.info.quality, (options & RxJpegOption::ForceBaseline) != 0);
+    cinfo->density_unit = 1;
+    cinfo->X_density = static_cast<UINT16>(image.info.xDpi & 0xFFFF);
+    cinfo->Y_density = static_cast<UINT16>(image.info.yDpi & 0xFFFF);
+    jpeg_start_compress(cinfo, TRUE);
+
+    const uint32_t rowBytes = image.info.effWidth;
+    JSAMPARRAY sample = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                    JPOOL_IMAGE, rowBytes + 8, 1);
+    for (int32_t y = image.GetHeight() - 1; y >= 0 && cinfo->next_scanline < cinfo->image_height;
+         y--) {
+        std::memcpy(sample[0], image.GetBits(y), rowBytes);
+        if (!grey) SwapRedBlueRow(sample[0], static_cast<uint32_t>(image.GetWidth()));
+        jpeg_write_scanlines(cinfo, sample, 1);
+    }
+    jpeg_finish_compress(cinfo);
+}
+
+} // namespace
+
+bool RxImageJPG::Encode(RxStream* stream) {
+    if (EncodeSafeCheck(stream)) return false;
+    // Only an 8-bit identity ramp is grey: packed 1- and 4-bit rows are no
+    // one-byte samples.
+    const bool grey = GetPalette() && GetBpp() == 8 && IsGrayScale();
+    if (GetPalette() && !grey) {
+        SetError(kOnlyRgbOrGrey);
+        return false;
+    }
+    RxJpegStreamManager manager(stream);
+    if (!manager.buffer) {
+        SetError("RxImage::Create can't allocate memory");
+        return false;
+    }
+    jpeg_compress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof(cinfo));
+    RxJpegErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = RxJpegErrorManager::ErrorExit;
+    err.pub.output_message = RxJpegErrorManager::OutputMessage;
+    err.lastError = info.lastError;
+    if (setjmp(err.recovery)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    cinfo.dest = &manager.dest;
+    WritePicture(&cinfo, *this, grey);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}

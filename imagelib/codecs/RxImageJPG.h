@@ -1,0 +1,42 @@
+// RxImageJPG: JPEG decoding and encoding through libjpeg (IJG 6b interface)
+// over an RxStream. Every decode runs the EXIF reader first and takes the
+// resolution from the EXIF block when it has one.
+//
+// The codec option word (info.codecOptions) is read only while the image's
+// format is JPG or not given (0): other codecs keep their own values there
+// (the TIFF decoder its compression), which must not turn into JPEG options.
+#pragma once
+
+#include "imagelib/RxImage.h"
+#include "imagelib/codecs/RxExifReader.h"
+
+namespace RxJpegOption {
+enum : uint32_t {
+    ForceBaseline = 0x01,     // encode
+    GreyscaleOut = 0x04,      // encode
+    Smoothing = 0x40,         // encode
+    GreyscaleIn = 0x80,       // decode
+    Quantize = 0x100,         // decode: quality byte = number of colours
+    Dither = 0x200,           // decode
+    OnePassQuantize = 0x400,  // decode
+    NoFancyUpsampling = 0x800 // decode
+};
+}
+
+class RxImageJPG : public RxImage {
+  public:
+    RxImageJPG();
+    ~RxImageJPG() override;
+
+    // Runs the EXIF reader over the stream and seeks back; the record's isExif.
+    bool DecodeExif(RxStream* stream);
+    bool Decode(RxStream* stream);
+    bool Encode(RxStream* stream);
+
+    // The option word as this codec reads it (see above).
+    uint32_t JpegOptions() const;
+
+    ExifRecord exifInfo;
+    int32_t smoothing;  // encoder smoothing factor, with option 0x40
+    int32_t ditherMode; // libjpeg dither mode, with option 0x200
+};
