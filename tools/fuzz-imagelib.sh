@@ -20,6 +20,9 @@ targets=(
   "png_decode:*.png:4096"
   "tiff_decode:*.tif:8192"
   "jpeg2000_decode:*.jp2 *.jpc:8192"
+  "exif:*.jpg:8192"
+  "jpeg_decode:*.jpg:16384"
+  "gif_decode:*.gif:8192"
 )
 wanted=("$@")
 
