@@ -1,0 +1,203 @@
+// JPEG decoding from the committed fixtures (made by cjpeg and ImageMagick,
+// each beside the pixels djpeg or ImageMagick decoded from it), with the
+// resolution rules, the decode options, size-only requests and bad files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "imagelib/codecs/RxImageJPG.h"
+#include "tests/imagelib/codecs/codec_files.h"
+#include "tests/imagelib/fixture_patterns.h"
+
+using codecfiles::Decoded;
+using codecfiles::ParsePnm;
+using codecfiles::SamePixels;
+using fixture::Path;
+using fixture::ReadFile;
+
+namespace {
+
+std::vector<uint8_t> Fixture(const char* name) {
+    return ReadFile(Path(name));
+}
+
+} // namespace
+
+TEST(JpegDecode, FixturesGiveTheReferencePixels) {
+    const struct {
+        const char* file;
+        const char* reference;
+        int bpp;
+    } cases[] = {
+        {"jpeg_colour.jpg", "jpeg_colour.ppm", 24},
+        {"jpeg_progressive.jpg", "jpeg_progressive.ppm", 24},
+        {"jpeg_grey.jpg", "jpeg_grey.pgm", 8},
+        {"jpeg_cmyk.jpg", "jpeg_cmyk.ppm", 24},
+        {"jpeg_exif.jpg", "jpeg_colour.ppm", 24},
+    };
+    for (const auto& c : cases) {
+        Decoded d(Fixture(c.file), ImageFormat::JPG);
+        ASSERT_NE(d.image.dib, nullptr) << c.file << ": " << d.image.info.lastError;
+        EXPECT_EQ(d.image.GetBpp(), c.bpp) << c.file;
+        EXPECT_EQ(d.image.info.format, ImageFormat::JPG);
+        // CMYK's reference comes from ImageMagick's own conversion.
+        const int tolerance = std::strstr(c.file, "cmyk") ? 1 : 0;
+        EXPECT_TRUE(SamePixels(d.image, ParsePnm(Fixture(c.reference)), tolerance)) << c.file;
+        if (c.bpp == 8) {
+            EXPECT_TRUE(d.image.IsGrayScale());
+        }
+    }
+}
+
+TEST(JpegDecode, TryAllFindsAJpeg) {
+    Decoded d(Fixture("jpeg_colour.jpg"), ImageFormat::Unknown);
+    ASSERT_NE(d.image.dib, nullptr) << d.image.info.lastError;
+    EXPECT_EQ(d.image.info.format, ImageFormat::JPG);
+}
+
+TEST(JpegDecode, ExifBlockFillsTheRecordAndTheResolution) {
+    std::vector<uint8_t> bytes = Fixture("jpeg_exif.jpg");
+    RxMemoryStream stream(bytes.data(), int32_t(bytes.size()));
+    RxImageJPG jpg;
+    ASSERT_TRUE(jpg.Decode(&stream)) << jpg.info.lastError;
+    EXPECT_TRUE(jpg.exifInfo.isExif);
+    EXPECT_STREQ(jpg.exifInfo.make, "Quellwick");
+    EXPECT_EQ(jpg.exifInfo.orientation, 6);
+    EXPECT_EQ(jpg.exifInfo.width, 16);
+    EXPECT_EQ(jpg.exifInfo.height, 12);
+    EXPECT_EQ(jpg.exifInfo.thumbnail, nullptr); // the reader has gone
+    // 72 per centimetre is 182.88 per inch; the block has no Y resolution,
+    // so that axis keeps the JFIF header's 1:1 aspect density.
+    EXPECT_EQ(jpg.info.xDpi, 182);
+    EXPECT_EQ(jpg.info.yDpi, 1);
+    EXPECT_EQ(jpg.header.biXPelsPerMeter, 7165); // floor(182 x 39.37 + 0.5)
+}
+
+// JFIF density rewritten in the fixture's APP0 (unit at byte 13, then the
+// two 16-bit densities).
+TEST(JpegDecode, JfifDensityUnits) {
+    const struct {
+        uint8_t unit;
+        uint16_t x, y;
+        int32_t xDpi, yDpi;
+    } cases[] = {{2, 28, 28, 71, 71}, {1, 300, 300, 300, 300}, {0, 3, 2, 3, 2},
+                 {2, 100, 39, 254, 99}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
+        ASSERT_EQ(std::memcmp(&bytes[6], "JFIF", 4), 0);
+        bytes[13] = c.unit;
+        bytes[14] = uint8_t(c.x >> 8), bytes[15] = uint8_t(c.x);
+        bytes[16] = uint8_t(c.y >> 8), bytes[17] = uint8_t(c.y);
+        Decoded d(bytes, ImageFormat::JPG);
+        ASSERT_NE(d.image.dib, nullptr);
+        EXPECT_EQ(d.image.info.xDpi, c.xDpi) << int(c.unit) << " " << c.x;
+        EXPECT_EQ(d.image.info.yDpi, c.yDpi) << int(c.unit) << " " << c.y;
+    }
+}
+
+TEST(JpegDecode, BadFilesAndTheirMessages) {
+    const std::vector<uint8_t> colour = Fixture("jpeg_colour.jpg");
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    } cases[] = {
+        {"empty", {}, "Empty input file"},
+        {"a PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}, "Not a JPEG file: starts with 0x89 0x50"},
+        {"SOI only", {0xFF, 0xD8}, "JPEG datastream contains no image"},
+        {"no frame", {0xFF, 0xD8, 0xFF, 0xD9}, "JPEG datastream contains no image"},
+        {"header cut short", std::vector<uint8_t>(colour.begin(), colour.begin() + 100), nullptr},
+    };
+    for (const auto& c : cases) {
+        RxImage image(2, 2, 24, ImageFormat::BMP);
+        image.Clear(0x42);
+        EXPECT_FALSE(image.Decode(c.bytes.data(), uint32_t(c.bytes.size()), ImageFormat::JPG))
+            << c.name;
+        if (c.error) {
+            EXPECT_STREQ(image.info.lastError, c.error) << c.name;
+        }
+        EXPECT_NE(image.info.lastError[0], '\0') << c.name;
+        // The image keeps what it had.
+        EXPECT_EQ(image.GetWidth(), 2);
+        EXPECT_EQ(image.GetBits(0)[0], 0x42);
+    }
+}
+
+TEST(JpegDecode, AFileCutInTheMiddleDecodesToFullSize) {
+    std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
+    size_t scan = 2;
+    while (scan + 1 < bytes.size() && !(bytes[scan] == 0xFF && bytes[scan + 1] == 0xDA))
+        scan++;
+    bytes.resize(scan + (bytes.size() - scan) / 2); // half of the entropy-coded data
+    Decoded d(bytes, ImageFormat::JPG);
+    ASSERT_NE(d.image.dib, nullptr) << d.image.info.lastError;
+    EXPECT_EQ(d.image.GetWidth(), 16);
+    EXPECT_EQ(d.image.GetHeight(), 12);
+}
+
+TEST(JpegDecode, SizeOnlyRequestScales) {
+    const struct {
+        uint8_t scale;
+        int32_t width, height;
+    } cases[] = {{0, 16, 12}, {1, 16, 12}, {2, 8, 6}, {4, 4, 3}, {8, 2, 2}};
+    for (const auto& c : cases) {
+        RxImage image(ImageFormat::JPG);
+        image.info.escape = -1;
+        image.info.jpegScale = c.scale;
+        const std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
+        EXPECT_TRUE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG));
+        EXPECT_EQ(image.dib, nullptr);
+        EXPECT_EQ(image.GetWidth(), c.width) << int(c.scale);
+        EXPECT_EQ(image.GetHeight(), c.height) << int(c.scale);
+    }
+}
+
+TEST(JpegDecode, EscapeFlagStopsTheDecode) {
+    RxImage image(ImageFormat::JPG);
+    image.info.escape = 1;
+    const std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
+    EXPECT_FALSE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG));
+    EXPECT_EQ(image.dib, nullptr);
+}
+
+TEST(JpegDecode, GreyOptionGivesTheLuminancePlane) {
+    const struct {
+        uint32_t format;
+        int bpp;
+    } cases[] = {{ImageFormat::JPG, 8}, {ImageFormat::Unknown, 8}, {ImageFormat::TIF, 24}};
+    for (const auto& c : cases) {
+        // The option word counts only when it was set for JPEG (or no format).
+        RxImage image(c.format);
+        image.info.codecOptions = RxJpegOption::GreyscaleIn;
+        const std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
+        ASSERT_TRUE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG));
+        EXPECT_EQ(image.GetBpp(), c.bpp) << c.format;
+    }
+}
+
+TEST(JpegDecode, QuantisedOutputKeepsAWholePaletteBlock) {
+    RxImage image(ImageFormat::JPG);
+    image.info.codecOptions = RxJpegOption::Quantize;
+    image.info.quality = 16; // colours wanted
+    const std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
+    ASSERT_TRUE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG))
+        << image.info.lastError;
+    EXPECT_EQ(image.GetBpp(), 8);
+    EXPECT_EQ(image.header.biClrUsed, 256u);
+    EXPECT_GE(image.header.biClrImportant, 2u);
+    EXPECT_LE(image.header.biClrImportant, 16u);
+    EXPECT_EQ(image.GetSize(), 40u + 256 * 4 + 16 * 12);
+    for (uint32_t i = image.header.biClrImportant; i < 256; i++) {
+        const RGBQUAD c = image.GetPaletteColor(uint8_t(i));
+        ASSERT_EQ(c.rgbRed | c.rgbGreen | c.rgbBlue, 0) << i;
+    }
+    // Every pixel uses a colour in use, and the copy is whole.
+    RxImage copy(image);
+    for (int y = 0; y < 12; y++) {
+        for (int x = 0; x < 16; x++) {
+            ASSERT_LT(image.GetPixelIndex(x, y), image.header.biClrImportant);
+            ASSERT_EQ(copy.GetPixelIndex(x, y), image.GetPixelIndex(x, y));
+        }
+    }
+}
