@@ -83,6 +83,20 @@ Pnm ParsePnm(const std::vector<uint8_t>& b) {
     return ::testing::AssertionSuccess();
 }
 
+double MeanDifference(const RxImage& image, const Pnm& expected) {
+    double sum = 0;
+    for (int y = 0; y < expected.height; y++) {
+        for (int x = 0; x < expected.width; x++) {
+            const RGBQUAD c = image.GetPixelColor(x, image.GetHeight() - 1 - y, false);
+            uint8_t e[3];
+            expected.At(x, y, e);
+            sum += std::abs(c.rgbRed - e[0]) + std::abs(c.rgbGreen - e[1]) +
+                   std::abs(c.rgbBlue - e[2]);
+        }
+    }
+    return expected.width && expected.height ? sum / (3.0 * expected.width * expected.height) : 0;
+}
+
 std::vector<uint8_t> Encoded(RxImage& image, uint32_t format) {
     uint8_t* buffer = nullptr;
     int32_t size = 0;
@@ -107,14 +121,14 @@ ScratchDir::ScratchDir() {
 }
 
 ScratchDir::~ScratchDir() {
-    if (dir != "/tmp") Run("rm -rf '" + dir + "'");
+    if (dir != "/tmp") Shell("rm -rf '" + dir + "'");
 }
 
-bool Run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+bool Shell(const std::string& command) {
+    return std::system(("{ " + command + "; } >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string Output(const std::string& command) {
+std::string ShellOutput(const std::string& command) {
     std::string text;
     FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
     if (!p) return text;

@@ -28,6 +28,9 @@ Pnm ParsePnm(const std::vector<uint8_t>& bytes);
 ::testing::AssertionResult SamePixels(const RxImage& image, const Pnm& expected,
                                       int tolerance = 0);
 
+// Mean absolute difference of all channels (same sizes assumed).
+double MeanDifference(const RxImage& image, const Pnm& expected);
+
 // Decodes bytes through the buffer constructor, as the engine does.
 struct Decoded {
     Decoded(std::vector<uint8_t> data, uint32_t format)
@@ -48,9 +51,9 @@ struct ScratchDir {
     std::string dir;
 };
 // Runs a shell command; true when it exited with 0.
-bool Run(const std::string& command);
+bool Shell(const std::string& command);
 // The standard output of a shell command.
-std::string Output(const std::string& command);
+std::string ShellOutput(const std::string& command);
 #endif
 
 } // namespace codecfiles

@@ -1,0 +1,183 @@
+// JPEG conformance against libjpeg-turbo's cjpeg/djpeg and ImageMagick,
+// with files made at test time (native builds only: the tools are Linux
+// programs). A file decodes to exactly the pixels djpeg gives, since both
+// use the same library; files this codec writes are read by both tools.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imagelib/codecs/RxImageJPG.h"
+#include "tests/imagelib/codecs/codec_files.h"
+#include "tests/imagelib/fixture_patterns.h"
+
+using namespace codecfiles;
+
+namespace {
+
+constexpr int kWidth = 67, kHeight = 45; // odd sizes: partial blocks and MCUs
+
+// A picture with smooth parts and hard edges, as a binary PPM.
+std::vector<uint8_t> SourcePpm() {
+    std::string head = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+    std::vector<uint8_t> b(head.begin(), head.end());
+    for (int y = 0; y < kHeight; y++) {
+        for (int x = 0; x < kWidth; x++) {
+            const bool edge = (x / 9 + y / 7) % 2 == 0;
+            b.push_back(uint8_t(edge ? 230 : x * 3));
+            b.push_back(uint8_t(y * 5));
+            b.push_back(uint8_t(edge ? 20 : (x + 2 * y) * 2));
+        }
+    }
+    return b;
+}
+
+struct JpegTools : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(Shell("command -v cjpeg && command -v djpeg && command -v convert"))
+            << "cjpeg, djpeg and ImageMagick come with tools/setup.sh";
+        WriteFile(dir.Path("src.ppm"), SourcePpm());
+    }
+    std::vector<uint8_t> File(const std::string& name) { return fixture::ReadFile(dir.Path(name)); }
+    ScratchDir dir;
+};
+
+} // namespace
+
+TEST_F(JpegTools, FilesFromCjpegAndImageMagickDecodeAsDjpeg) {
+    const struct {
+        const char* name;
+        const char* make; // {src} and {out} stand for the files
+    } cases[] = {
+        {"baseline 4:2:0", "cjpeg -quality 80 -outfile {out} {src}"},
+        {"baseline 4:4:4", "cjpeg -sample 1x1 -outfile {out} {src}"},
+        {"baseline 4:2:2", "cjpeg -sample 2x1 -outfile {out} {src}"},
+        {"progressive", "cjpeg -progressive -outfile {out} {src}"},
+        {"restart markers", "cjpeg -restart 1 -outfile {out} {src}"},
+        {"optimised tables", "cjpeg -optimize -quality 40 -outfile {out} {src}"},
+        {"arithmetic coding", "cjpeg -arithmetic -outfile {out} {src}"},
+        {"grey", "cjpeg -grayscale -outfile {out} {src}"},
+        {"ImageMagick", "convert {src} -quality 70 {out}"},
+        {"ImageMagick progressive", "convert {src} -interlace JPEG {out}"},
+        {"ImageMagick grey", "convert {src} -colorspace Gray {out}"},
+        {"ImageMagick CMYK", "convert {src} -colorspace CMYK {out}"},
+    };
+    for (const auto& c : cases) {
+        std::string make = c.make;
+        make.replace(make.find("{out}"), 5, dir.Path("x.jpg"));
+        make.replace(make.find("{src}"), 5, dir.Path("src.ppm"));
+        ASSERT_TRUE(Shell(make)) << c.name;
+        ASSERT_TRUE(Shell("djpeg -pnm -outfile " + dir.Path("x.pnm") + " " + dir.Path("x.jpg")));
+        Decoded d(File("x.jpg"), ImageFormat::JPG);
+        // djpeg rounds its CMYK conversion; this codec truncates.
+        const int tolerance = std::string(c.name).find("CMYK") != std::string::npos ? 1 : 0;
+        EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("x.pnm")), tolerance)) << c.name;
+    }
+}
+
+TEST_F(JpegTools, DecodeOptionsMatchDjpegs) {
+    ASSERT_TRUE(Shell("cjpeg -outfile " + dir.Path("x.jpg") + " " + dir.Path("src.ppm")));
+    const struct {
+        const char* name;
+        uint32_t options;
+        uint8_t scale;
+        const char* djpeg;
+    } cases[] = {
+        {"half", 0, 2, "-scale 1/2"},
+        {"quarter", 0, 4, "-scale 1/4"},
+        {"eighth", 0, 8, "-scale 1/8"},
+        {"grey", RxJpegOption::GreyscaleIn, 0, "-grayscale"},
+        {"no fancy upsampling", RxJpegOption::NoFancyUpsampling, 0, "-nosmooth"},
+        {"grey, half", RxJpegOption::GreyscaleIn, 2, "-grayscale -scale 1/2"},
+        {"24 colours", RxJpegOption::Quantize, 0, "-colors 24"},
+        {"24 colours, one pass", RxJpegOption::Quantize | RxJpegOption::OnePassQuantize, 0,
+         "-colors 24 -onepass"},
+    };
+    const std::vector<uint8_t> jpeg = File("x.jpg");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Shell(std::string("djpeg -pnm ") + c.djpeg + " -outfile " + dir.Path("x.pnm") +
+                        " " + dir.Path("x.jpg")));
+        RxImage image(ImageFormat::JPG);
+        image.info.codecOptions = c.options;
+        image.info.jpegScale = c.scale;
+        image.info.quality = 24;
+        ASSERT_TRUE(image.Decode(jpeg.data(), uint32_t(jpeg.size()), ImageFormat::JPG)) << c.name;
+        EXPECT_TRUE(SamePixels(image, ParsePnm(File("x.pnm")))) << c.name;
+    }
+}
+
+TEST_F(JpegTools, TruncatedFilesDecodeAsDjpegFillsThem) {
+    ASSERT_TRUE(Shell("cjpeg -outfile " + dir.Path("full.jpg") + " " + dir.Path("src.ppm")));
+    const std::vector<uint8_t> full = File("full.jpg");
+    for (size_t keep : {full.size() / 2, full.size() * 3 / 4, full.size() - 2}) {
+        WriteFile(dir.Path("x.jpg"), std::vector<uint8_t>(full.begin(), full.begin() + keep));
+        // djpeg warns about the premature end (exit status 2) and writes the picture.
+        Shell("djpeg -pnm -outfile " + dir.Path("x.pnm") + " " + dir.Path("x.jpg"));
+        Decoded d(File("x.jpg"), ImageFormat::JPG);
+        EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("x.pnm")))) << keep;
+    }
+}
+
+TEST_F(JpegTools, DensitiesAsImageMagickWritesThem) {
+    const struct {
+        const char* args;
+        int32_t dpi;
+    } cases[] = {{"-units PixelsPerCentimeter -density 28", 71},
+                 {"-units PixelsPerInch -density 300", 300}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Shell(std::string("convert ") + dir.Path("src.ppm") + " " + c.args + " " +
+                        dir.Path("x.jpg")));
+        Decoded d(File("x.jpg"), ImageFormat::JPG);
+        EXPECT_EQ(d.image.info.xDpi, c.dpi) << c.args;
+        EXPECT_EQ(d.image.info.yDpi, c.dpi) << c.args;
+    }
+}
+
+TEST_F(JpegTools, FilesThisCodecWritesAreReadByDjpegAndImageMagick) {
+    RxImage colour(kWidth, kHeight, 24, ImageFormat::Unknown);
+    const Pnm src = ParsePnm(File("src.ppm"));
+    for (int y = 0; y < kHeight; y++) {
+        for (int x = 0; x < kWidth; x++) {
+            uint8_t rgb[3];
+            src.At(x, y, rgb);
+            colour.SetPixelColor(x, kHeight - 1 - y, RGBQUAD{rgb[2], rgb[1], rgb[0], 0});
+        }
+    }
+    RxImage grey(kWidth, kHeight, 8, ImageFormat::Unknown);
+    grey.SetGrayPalette();
+    std::string pgm = "P5\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+    for (int y = 0; y < kHeight; y++) {
+        for (int x = 0; x < kWidth; x++) {
+            grey.SetPixelIndex(x, kHeight - 1 - y, uint8_t(x * 3 + y));
+            pgm.push_back(char(uint8_t(x * 3 + y)));
+        }
+    }
+    WriteFile(dir.Path("grey.pgm"), std::vector<uint8_t>(pgm.begin(), pgm.end()));
+    // cjpeg at the same quality makes the same file but for its density.
+    const struct {
+        const char* name;
+        RxImage* image;
+        const char* source;
+        const char* colourspace;
+    } cases[] = {{"colour", &colour, "src.ppm", "sRGB"}, {"grey", &grey, "grey.pgm", "Gray"}};
+    for (const auto& c : cases) {
+        c.image->SetXDPI(150);
+        c.image->SetYDPI(150);
+        const std::vector<uint8_t> file = Encoded(*c.image, ImageFormat::JPG);
+        ASSERT_FALSE(file.empty()) << c.name;
+        WriteFile(dir.Path("ours.jpg"), file);
+        ASSERT_TRUE(Shell("djpeg -pnm -outfile " + dir.Path("x.pnm") + " " + dir.Path("ours.jpg")))
+            << c.name;
+        Decoded d(file, ImageFormat::JPG);
+        EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("x.pnm")))) << c.name;
+        ASSERT_TRUE(Shell("cjpeg -quality 90 " + dir.Path(c.source) + " | djpeg -pnm -outfile " +
+                          dir.Path("cjpeg.pnm")));
+        EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("cjpeg.pnm")))) << c.name;
+        const std::string identify =
+            ShellOutput("identify -format '%w %h %[colorspace] %x %[units]' " + dir.Path("ours.jpg"));
+        EXPECT_EQ(identify, std::to_string(kWidth) + " " + std::to_string(kHeight) + " " +
+                                c.colourspace + " 150 PixelsPerInch")
+            << c.name;
+        ASSERT_TRUE(Shell("convert " + dir.Path("ours.jpg") + " -depth 8 ppm:" + dir.Path("im.ppm")));
+        EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("im.ppm")), 1)) << c.name;
+    }
+}
