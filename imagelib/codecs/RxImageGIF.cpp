@@ -223,6 +223,8 @@ bool RxImageGIF::DecodeFrame(RxStream* stream, Walk& walk, const uint8_t* d) {
     if (compose) kept.Copy(*this);
     if (walk.frameNumber == 0) walk.firstTransparent = info.transparentIndex;
     if (!Create(width, height, bpp, ImageFormat::GIF)) return false;
+    // Broken data may leave rows unwritten: they read as index 0.
+    Clear(0);
     ApplyPalette(table);
     info.xOffset = left;
     info.yOffset = top;

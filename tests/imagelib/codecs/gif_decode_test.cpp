@@ -1,0 +1,286 @@
+// GIF decoding: the committed ImageMagick fixtures against ImageMagick's
+// own pixels, and files built byte by byte for the edge cases.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imagelib/codecs/RxImageGIF.h"
+#include "tests/imagelib/codecs/codec_files.h"
+#include "tests/imagelib/codecs/gif_test_files.h"
+#include "tests/imagelib/fixture_patterns.h"
+
+using namespace codecfiles;
+using giffile::Builder;
+using giffile::Bytes;
+using giffile::Frame;
+using giffile::Table;
+
+namespace {
+
+// Decodes one frame through the codec class, which keeps the GIF fields.
+struct GifDecoded {
+    GifDecoded(Bytes data, int32_t frame) : bytes(std::move(data)) {
+        gif.info.frameIndex = frame;
+        RxMemoryStream stream(bytes.data(), int32_t(bytes.size()));
+        ok = gif.Decode(&stream);
+        position = stream.Tell();
+    }
+    Bytes bytes;
+    RxImageGIF gif;
+    bool ok;
+    int32_t position;
+};
+
+// Index of the picture pixel (x, y), y from the top.
+int IndexAt(const RxImage& image, int x, int y) {
+    return image.GetPixelIndex(x, image.GetHeight() - 1 - y);
+}
+
+Frame Solid(int left, int top, int width, int height, uint8_t index) {
+    Frame f;
+    f.left = left, f.top = top, f.width = width, f.height = height;
+    f.pixels.assign(size_t(width) * height, index);
+    return f;
+}
+
+} // namespace
+
+TEST(GifDecode, ImageMagickFixturesGiveItsPixels) {
+    const struct {
+        const char* file;
+        const char* reference;
+        int frame;
+    } cases[] = {
+        {"gif_palette.gif", "gif_palette.ppm", 0},
+        {"gif_interlaced.gif", "gif_interlaced.ppm", 0},
+        {"gif_anim.gif", "gif_anim_0.ppm", 0},
+        {"gif_anim.gif", "gif_anim_1.ppm", 1},
+        {"gif_anim.gif", "gif_anim_2.ppm", 2},
+    };
+    for (const auto& c : cases) {
+        RxImage image(ImageFormat::GIF);
+        image.info.frameIndex = c.frame;
+        const Bytes bytes = fixture::ReadFile(fixture::Path(c.file));
+        ASSERT_TRUE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::GIF))
+            << c.file << " " << c.frame << ": " << image.info.lastError;
+        EXPECT_EQ(image.info.format, ImageFormat::GIF);
+        EXPECT_TRUE(SamePixels(image, ParsePnm(fixture::ReadFile(fixture::Path(c.reference)))))
+            << c.file << " frame " << c.frame;
+    }
+}
+
+TEST(GifDecode, AnimationFieldsAndAMissingFrame) {
+    const Bytes bytes = fixture::ReadFile(fixture::Path("gif_anim.gif"));
+    GifDecoded d(bytes, 1);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.gif.info.frameCount, 3);
+    EXPECT_EQ(d.gif.GetLoops(), 3); // ImageMagick's -loop 4 writes a count of 3
+    EXPECT_EQ(d.gif.info.frameDelay, 7u);
+    EXPECT_EQ(d.gif.GetDisposalMethod(), 1);
+    EXPECT_STREQ(d.gif.GetComment(), "made for the codec tests");
+
+    for (int frame : {3, -1}) {
+        RxImage image(1, 1, 24, ImageFormat::BMP);
+        image.info.frameIndex = frame;
+        EXPECT_FALSE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::GIF));
+        EXPECT_EQ(image.info.frameCount, 3);
+        EXPECT_EQ(image.GetWidth(), 1); // untouched
+    }
+    RxImage sizeOnly(ImageFormat::GIF);
+    sizeOnly.info.escape = -1;
+    EXPECT_TRUE(sizeOnly.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::GIF));
+    EXPECT_EQ(sizeOnly.dib, nullptr);
+    EXPECT_EQ(sizeOnly.GetWidth(), 16);
+    EXPECT_EQ(sizeOnly.GetHeight(), 12);
+}
+
+TEST(GifDecode, InterlacedLinesLandOnTheirRows) {
+    const struct {
+        int height;
+        std::vector<int> rowOfLine; // picture row (from the top) of each file line
+    } cases[] = {
+        {4, {0, 2, 1, 3}},
+        {1, {0}},
+        {2, {0, 1}},
+        {9, {0, 8, 4, 2, 6, 1, 3, 5, 7}},
+    };
+    for (const auto& c : cases) {
+        Frame f = Solid(0, 0, 1, c.height, 0);
+        f.interlaced = true;
+        for (int line = 0; line < c.height; line++)
+            f.pixels[line] = uint8_t(line);
+        GifDecoded d(Builder(1, c.height, Table(16)).Add(f).Finish(), 0);
+        ASSERT_TRUE(d.ok);
+        for (int line = 0; line < c.height; line++)
+            EXPECT_EQ(IndexAt(d.gif, 0, c.rowOfLine[line]), line) << c.height << " line " << line;
+    }
+}
+
+TEST(GifDecode, FrameEdgeCases) {
+    const Bytes table = Table(4);
+    Frame zeroWide = Solid(0, 0, 0, 3, 1);
+    Frame outside = Solid(5, 0, 4, 4, 1); // screen is 6 wide
+    Frame good = Solid(1, 1, 2, 2, 3);
+    Frame badSizeLow = Solid(0, 0, 2, 2, 1), badSizeHigh = Solid(0, 0, 2, 2, 1);
+    badSizeLow.minCodeSize = 1;
+    badSizeHigh.minCodeSize = 10;
+    Frame extra = Solid(0, 0, 2, 2, 2);
+    // Sub-blocks after the end code that look like blocks: skipped whole.
+    extra.extraBlocks = {3, 0x2C, 0x21, 0x3B};
+    const struct {
+        const char* name;
+        Bytes file;
+        int frame;
+        bool ok;
+        const char* error;
+        int width, index;
+    } cases[] = {
+        {"zero-width frame asked", Builder(6, 4, table).Add(zeroWide).Add(good).Finish(), 0,
+         false, "GIF: the requested frame has no pixels", 0, 0},
+        {"frame after a zero-width one", Builder(6, 4, table).Add(zeroWide).Add(good).Finish(), 1,
+         true, "", 2, 3},
+        {"frame outside the screen asked", Builder(6, 4, table).Add(outside).Add(good).Finish(), 0,
+         false, "GIF: the requested frame lies outside the logical screen", 0, 0},
+        {"frame after an outside one", Builder(6, 4, table).Add(outside).Add(good).Finish(), 1,
+         true, "", 2, 3},
+        {"minimum code size 1", Builder(6, 4, table).Add(badSizeLow).Finish(), 0, true, "", 2, 0},
+        {"minimum code size 10", Builder(6, 4, table).Add(badSizeHigh).Finish(), 0, true, "", 2, 0},
+        {"blocks left after the end code", Builder(6, 4, table).Add(extra).Add(good).Finish(), 1,
+         true, "", 2, 3},
+        {"not a GIF", {'G', 'I', 'F', '7', '8', '9', 'a'}, 0, false, "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        GifDecoded d(c.file, c.frame);
+        EXPECT_EQ(d.ok, c.ok) << c.name;
+        EXPECT_STREQ(d.gif.info.lastError, c.error) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(d.gif.GetWidth(), c.width) << c.name;
+            EXPECT_EQ(IndexAt(d.gif, 0, 0), c.index) << c.name;
+        }
+    }
+}
+
+TEST(GifDecode, BrokenLzwKeepsWhatWasDecoded) {
+    Frame f = Solid(0, 0, 4, 2, 2);
+    Bytes file = Builder(4, 2, Table(4)).Add(f).Finish();
+    // The codes' sub-block starts after header 13, a table of 4 entries,
+    // descriptor 10 and the code size byte: cut the data after its first pixels.
+    const size_t data = 13 + 3 * 4 + 10 + 1;
+    file[data] = 6; // a sub-block of 6 bytes: the clear code and the first line
+    file.resize(data + 7);
+    GifDecoded d(file, 0);
+    ASSERT_TRUE(d.ok) << d.gif.info.lastError;
+    EXPECT_EQ(IndexAt(d.gif, 0, 0), 2);
+    EXPECT_EQ(IndexAt(d.gif, 3, 1), 0); // never written: index 0
+
+    // Codes far beyond the table: the frame ends, nothing is read outside.
+    Frame wild = Solid(0, 0, 8, 8, 1);
+    for (size_t i = 0; i < wild.pixels.size(); i++)
+        wild.pixels[i] = uint8_t(255 - i);
+    Bytes garbage = Builder(8, 8, Table(4)).Add(wild).Finish();
+    for (size_t i = data + 7; i + 2 < garbage.size(); i += 3)
+        garbage[i] = 0xFF;
+    GifDecoded g(garbage, 0);
+    EXPECT_TRUE(g.ok);
+}
+
+TEST(GifDecode, ColourTablesAndTransparency) {
+    Frame first = Solid(0, 0, 3, 2, 1);
+    first.localTable = Table(8);
+    for (auto& v : first.localTable)
+        v = uint8_t(255 - v);
+    Frame second = Solid(0, 0, 3, 2, 1);
+    Frame third = Solid(0, 0, 3, 2, 2);
+    third.transparent = 2;
+    const Bytes file = Builder(3, 2, Table(4)).Add(first).Add(second).Add(third).Finish();
+    // Frame 1 has no local table: the global one, not frame 0's.
+    GifDecoded d(file, 1);
+    ASSERT_TRUE(d.ok);
+    const RGBQUAD c = d.gif.GetPixelColor(0, 0, false);
+    EXPECT_EQ(c.rgbRed, 43);
+    EXPECT_EQ(c.rgbGreen, 225);
+    EXPECT_EQ(c.rgbBlue, 7);
+    // Only frame 2 marks a transparent index; frame 0 carries it all the same,
+    // and the palette is filled up to 256 entries with white.
+    GifDecoded zero(file, 0);
+    EXPECT_EQ(zero.gif.info.transparentIndex, 2);
+    EXPECT_EQ(zero.gif.GetBpp(), 4);
+    const RGBQUAD white = zero.gif.GetPaletteColor(12);
+    EXPECT_EQ(white.rgbRed & white.rgbGreen & white.rgbBlue, 255);
+}
+
+TEST(GifDecode, CompositionByDisposalMethod) {
+    const Bytes table = Table(4);
+    Frame base = Solid(0, 0, 6, 4, 1);
+    Frame a = Solid(1, 1, 2, 2, 2), b = Solid(3, 2, 3, 2, 3);
+    a.pixels[0] = 0; // index 0 with transparency 0 is not drawn
+    const struct {
+        const char* name;
+        int disposal;
+        bool local;
+        int width;
+        std::vector<std::vector<int>> rows; // expected indices from the top
+    } cases[] = {
+        {"disposal 1 draws over the picture so far", 1, false, 6,
+         {{1, 1, 1, 1, 1, 1}, {1, 1, 2, 1, 1, 1}, {1, 2, 2, 3, 3, 3}, {1, 1, 1, 3, 3, 3}}},
+        {"disposal 2 composes the same way", 2, false, 6,
+         {{1, 1, 1, 1, 1, 1}, {1, 1, 2, 1, 1, 1}, {1, 2, 2, 3, 3, 3}, {1, 1, 1, 3, 3, 3}}},
+        {"disposal 3 gives the frame alone", 3, false, 3, {{3, 3, 3}, {3, 3, 3}}},
+        {"a local table gives the frame alone", 1, true, 3, {{3, 3, 3}, {3, 3, 3}}},
+    };
+    for (const auto& c : cases) {
+        Frame fa = a, fb = b;
+        fa.disposal = fb.disposal = c.disposal;
+        fa.transparent = 0;
+        if (c.local) fa.localTable = fb.localTable = table;
+        GifDecoded d(Builder(6, 4, table).Add(base).Add(fa).Add(fb).Finish(), 2);
+        ASSERT_TRUE(d.ok) << c.name;
+        ASSERT_EQ(d.gif.GetWidth(), c.width) << c.name;
+        for (size_t y = 0; y < c.rows.size(); y++) {
+            for (size_t x = 0; x < c.rows[y].size(); x++)
+                EXPECT_EQ(IndexAt(d.gif, int(x), int(y)), c.rows[y][x]) << c.name << " " << x << "," << y;
+        }
+    }
+}
+
+TEST(GifDecode, LateBlocksTakeEffect) {
+    const Bytes file = Builder(2, 2, Table(4))
+                           .Add(Solid(0, 0, 2, 2, 1))
+                           .Add(Solid(0, 0, 2, 2, 2))
+                           .Comment("written after the frames")
+                           .Loops(9)
+                           .Finish();
+    GifDecoded d(file, 0);
+    ASSERT_TRUE(d.ok);
+    EXPECT_STREQ(d.gif.GetComment(), "written after the frames");
+    EXPECT_EQ(d.gif.GetLoops(), 9);
+    EXPECT_EQ(d.gif.info.frameCount, 2);
+}
+
+TEST(GifDecode, TiledFileBecomesOne24BitPicture) {
+    // No global table; tiles of 2 x 2 with their own tables cover 4 x 4.
+    Builder builder(4, 4);
+    for (int ty = 0; ty < 2; ty++) {
+        for (int tx = 0; tx < 2; tx++) {
+            Frame f = Solid(2 * tx, 2 * ty, 2, 2, uint8_t(tx + 2 * ty));
+            f.localTable = Table(4);
+            builder.Add(f);
+        }
+    }
+    RxImage image(ImageFormat::GIF);
+    const Bytes file = builder.Finish();
+    ASSERT_TRUE(image.Decode(file.data(), uint32_t(file.size()), ImageFormat::GIF));
+    ASSERT_EQ(image.GetBpp(), 24);
+    ASSERT_EQ(image.GetWidth(), 4);
+    EXPECT_EQ(image.info.frameCount, 4);
+    EXPECT_EQ(image.info.frameIndex, 3);
+    const Bytes t = Table(4);
+    for (int y = 0; y < 4; y++) {
+        for (int x = 0; x < 4; x++) {
+            const int entry = x / 2 + 2 * (y / 2);
+            const RGBQUAD c = image.GetPixelColor(x, 3 - y, false);
+            EXPECT_EQ(c.rgbRed, t[3 * entry]) << x << "," << y;
+            EXPECT_EQ(c.rgbBlue, t[3 * entry + 2]) << x << "," << y;
+        }
+    }
+}
