@@ -1,0 +1,201 @@
+// GIF conformance against ImageMagick with files made at test time (native
+// builds only): its files decode to the pixels it gives for the frame
+// asked, and it reads the files of each of this codec's three coders with
+// the same pixels and frame count.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imagelib/codecs/RxImageGIF.h"
+#include "tests/imagelib/codecs/codec_files.h"
+#include "tests/imagelib/fixture_patterns.h"
+
+using namespace codecfiles;
+
+namespace {
+
+constexpr int kWidth = 41, kHeight = 29;
+
+struct GifTools : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(Shell("command -v convert && command -v identify"))
+            << "ImageMagick comes with tools/setup.sh";
+        std::string ppm = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+        for (int y = 0; y < kHeight; y++) {
+            for (int x = 0; x < kWidth; x++) {
+                ppm.push_back(char(x * 6));
+                ppm.push_back(char((x + y) % 5 * 60));
+                ppm.push_back(char(y * 8));
+            }
+        }
+        WriteFile(dir.Path("src.ppm"), std::vector<uint8_t>(ppm.begin(), ppm.end()));
+    }
+    std::vector<uint8_t> File(const std::string& name) { return fixture::ReadFile(dir.Path(name)); }
+    std::string P(const std::string& name) { return dir.Path(name); }
+    // ImageMagick's pixels of one frame of x.gif (without its page offset,
+    // or coalesced over the frames before it).
+    Pnm Frame(int frame, bool coalesce) {
+        const std::string k = std::to_string(frame);
+        const std::string cmd =
+            coalesce ? "convert " + P("x.gif") + " -coalesce +adjoin -depth 8 ppm:" + P("im-%d.ppm")
+                     : "convert '" + P("x.gif") + "[" + k + "]' +repage -depth 8 ppm:" +
+                           P("im-" + k + ".ppm");
+        if (!Shell(cmd)) return Pnm();
+        return ParsePnm(File("im-" + k + ".ppm"));
+    }
+    ScratchDir dir;
+};
+
+RxImage DecodeFrame(const std::vector<uint8_t>& bytes, int frame) {
+    RxImage image(ImageFormat::GIF);
+    image.info.frameIndex = frame;
+    image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::GIF);
+    return image;
+}
+
+} // namespace
+
+TEST_F(GifTools, SingleFramesAsImageMagickGivesThem) {
+    const char* cases[] = {
+        "-colors 50",
+        "-colors 50 -interlace GIF",
+        "-colors 2",
+        "-colors 7 -interlace GIF",
+        "-colors 200 -resize 300x200!",
+    };
+    for (const char* args : cases) {
+        ASSERT_TRUE(Shell("convert " + P("src.ppm") + " " + args + " " + P("x.gif"))) << args;
+        const RxImage image = DecodeFrame(File("x.gif"), 0);
+        EXPECT_TRUE(SamePixels(image, Frame(0, false))) << args;
+    }
+}
+
+TEST_F(GifTools, TransparentPixelsAsImageMagickMarksThem) {
+    ASSERT_TRUE(Shell("convert " + P("src.ppm") + " -colors 16 -fuzz 20% -transparent 'rgb(0,0,0)' " +
+                      P("x.gif")));
+    ASSERT_TRUE(Shell("convert " + P("x.gif") + " -alpha extract -depth 8 pgm:" + P("a.pgm")));
+    const Pnm alpha = ParsePnm(File("a.pgm"));
+    const Pnm colour = Frame(0, false);
+    const RxImage image = DecodeFrame(File("x.gif"), 0);
+    ASSERT_NE(image.dib, nullptr);
+    ASSERT_GE(image.info.transparentIndex, 0);
+    int transparent = 0;
+    for (int y = 0; y < kHeight; y++) {
+        for (int x = 0; x < kWidth; x++) {
+            const bool clear = alpha.pixels[size_t(y) * kWidth + x] == 0;
+            transparent += clear;
+            ASSERT_EQ(image.IsTransparent(x, kHeight - 1 - y), clear) << x << "," << y;
+            if (clear) continue;
+            uint8_t e[3];
+            colour.At(x, y, e);
+            const RGBQUAD c = image.GetPixelColor(x, kHeight - 1 - y, false);
+            ASSERT_EQ(c.rgbRed, e[0]);
+            ASSERT_EQ(c.rgbGreen, e[1]);
+            ASSERT_EQ(c.rgbBlue, e[2]);
+        }
+    }
+    EXPECT_GT(transparent, 0);
+}
+
+TEST_F(GifTools, AnimationsAsImageMagickComposesThem) {
+    ASSERT_TRUE(Shell("convert -size 1x4 xc:red xc:lime xc:blue xc:yellow -append " + P("pal.gif")));
+    const struct {
+        const char* name;
+        const char* frames; // after the first, full-screen frame
+        const char* dispose;
+        bool coalesce; // compare with ImageMagick's composed frame, else the frame alone
+    } cases[] = {
+        {"disposal 1, frames apart", "-page +2+3 xc:lime -page +20+10 xc:blue -page +30+1 xc:yellow",
+         "None", true},
+        {"disposal 2, frames over each other",
+         "-page +5+5 xc:lime -page +5+5 xc:blue -page +5+5 xc:yellow", "Background", true},
+        {"disposal 3, frames alone", "-page +2+3 xc:lime -page +20+10 xc:blue", "Previous", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Shell(std::string("convert -dispose ") + c.dispose + " -size " +
+                          std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                          " xc:red -size 9x7 " + c.frames + " -remap " + P("pal.gif") + " " +
+                          P("x.gif")))
+            << c.name;
+        const std::vector<uint8_t> bytes = File("x.gif");
+        const int frames = std::stoi(ShellOutput("identify " + P("x.gif") + " | wc -l"));
+        for (int frame = 1; frame < frames; frame++) {
+            const RxImage image = DecodeFrame(bytes, frame);
+            EXPECT_EQ(image.info.frameCount, frames);
+            EXPECT_TRUE(SamePixels(image, Frame(frame, c.coalesce))) << c.name << " frame " << frame;
+        }
+    }
+}
+
+TEST_F(GifTools, LocalTablesCommentAndLoops) {
+    // Frames of different colours: ImageMagick gives the later ones tables of their own.
+    ASSERT_TRUE(Shell("convert -comment 'from ImageMagick' -loop 0 " + P("src.ppm") +
+                      " -colors 8 \\( " + P("src.ppm") + " -negate -colors 4 \\) " + P("x.gif")));
+    ASSERT_NE(ShellOutput("identify -verbose " + P("x.gif")).find("Colormap"), std::string::npos);
+    const std::vector<uint8_t> bytes = File("x.gif");
+    for (int frame = 0; frame < 2; frame++)
+        EXPECT_TRUE(SamePixels(DecodeFrame(bytes, frame), Frame(frame, false))) << frame;
+    RxImageGIF gif;
+    RxMemoryStream stream(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()));
+    ASSERT_TRUE(gif.Decode(&stream));
+    EXPECT_STREQ(gif.GetComment(), "from ImageMagick");
+    EXPECT_EQ(gif.GetLoops(), 0);
+}
+
+TEST_F(GifTools, ImageMagickReadsEachCodersFiles) {
+    for (uint32_t coder : {RxGifCoder::Rle, RxGifCoder::Plain, RxGifCoder::Lzw}) {
+        for (int bpp : {1, 4, 8, 24}) {
+            RxImage image(kWidth * 3, kHeight * 2, bpp, ImageFormat::Unknown);
+            for (int i = 0; bpp <= 8 && i < (1 << bpp); i++)
+                image.SetPaletteColor(uint8_t(i), uint8_t(i * 29), uint8_t(i * 3), uint8_t(255 - i));
+            for (int y = 0; y < image.GetHeight(); y++) {
+                for (int x = 0; x < image.GetWidth(); x++) {
+                    const int v = (x / 5 + y / 3) * 7 + (x % 3 == 0 ? y : 0);
+                    if (bpp == 24) {
+                        image.SetPixelColor(x, y, RGBQUAD{uint8_t(v), uint8_t(x), uint8_t(y * 3), 0});
+                    } else {
+                        image.SetPixelIndex(x, y, uint8_t(v % (1 << bpp)));
+                    }
+                }
+            }
+            image.info.codecOptions = coder;
+            WriteFile(P("x.gif"), Encoded(image, ImageFormat::GIF));
+            const int tiles = bpp == 24 ? ((kWidth * 3 + 16) / 17) * ((kHeight * 2 + 14) / 15) : 1;
+            EXPECT_EQ(std::stoi(ShellOutput("identify " + P("x.gif") + " | wc -l")), tiles)
+                << coder << " " << bpp;
+            // Tiles lie side by side: flattened they are the picture.
+            ASSERT_TRUE(Shell("convert " + P("x.gif") + " -layers flatten -depth 8 ppm:" + P("im.ppm")));
+            EXPECT_TRUE(SamePixels(image, ParsePnm(File("im.ppm")))) << "coder " << coder << ", "
+                                                                     << bpp << " bits";
+        }
+    }
+}
+
+TEST_F(GifTools, ImageMagickReadsMultipageFiles) {
+    RxImage a(20, 10, 8, 0), b(7, 5, 4, 0), c(30, 12, 1, 0);
+    RxImage* pages[] = {&a, &b, &c};
+    for (int p = 0; p < 3; p++) {
+        RxImage& page = *pages[p];
+        for (uint32_t i = 0; i < page.header.biClrUsed; i++)
+            page.SetPaletteColor(uint8_t(i), uint8_t(i * 5 + p * 70), uint8_t(i), uint8_t(200 - i));
+        for (int y = 0; y < page.GetHeight(); y++) {
+            for (int x = 0; x < page.GetWidth(); x++)
+                page.SetPixelIndex(x, y, uint8_t(x * 3 + y + p));
+        }
+    }
+    b.info.xOffset = 4;
+    b.info.yOffset = 2;
+    for (uint32_t coder : {RxGifCoder::Rle, RxGifCoder::Plain, RxGifCoder::Lzw}) {
+        for (RxImage* page : pages)
+            page->info.codecOptions = coder;
+        RxImage holder(ImageFormat::Unknown);
+        FILE* f = std::fopen(P("x.gif").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(holder.Encode(f, pages, 3, ImageFormat::GIF)) << holder.info.lastError;
+        std::fclose(f);
+        EXPECT_EQ(ShellOutput("identify -format '%W %H %n\\n' " + P("x.gif") + " | head -1"),
+                  "30 12 3\n");
+        for (int frame = 0; frame < 3; frame++)
+            EXPECT_TRUE(SamePixels(*pages[frame], Frame(frame, false))) << coder << " " << frame;
+    }
+}
