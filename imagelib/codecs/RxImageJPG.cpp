@@ -16,7 +16,12 @@
 
 namespace {
 
+// Output goes out in blocks of 4096 bytes. Input comes in larger blocks:
+// libjpeg-turbo's fast Huffman decoder runs only while a few kilobytes of
+// input are in the buffer, so a 4096-byte buffer would leave it on its slow
+// path for a quarter of every refill.
 constexpr size_t kBufferSize = 4096;
+constexpr size_t kInputBufferSize = 65536;
 // libjpeg's own working memory (coefficient arrays of progressive files
 // among it) stays within a bound that follows the largest picture accepted.
 constexpr long kMaxLibjpegMemory = static_cast<long>(RxImage::kMaxPixelBytes) * 3;
@@ -75,7 +80,7 @@ void RxJpegErrorManager::ErrorExit(j_common_ptr cinfo) {
 }
 
 RxJpegStreamManager::RxJpegStreamManager(RxStream* s)
-    : stream(s), buffer(static_cast<JOCTET*>(std::malloc(kBufferSize))), startOfFile(false) {
+    : stream(s), buffer(static_cast<JOCTET*>(std::malloc(kInputBufferSize))), startOfFile(false) {
     std::memset(&dest, 0, sizeof(dest));
     std::memset(&src, 0, sizeof(src));
     dest.init_destination = InitDestination;
@@ -117,7 +122,7 @@ void RxJpegStreamManager::InitSource(j_decompress_ptr cinfo) {
 
 boolean RxJpegStreamManager::FillInputBuffer(j_decompress_ptr cinfo) {
     RxJpegStreamManager* m = Of(cinfo);
-    size_t count = m->stream->Read(m->buffer, 1, kBufferSize);
+    size_t count = m->stream->Read(m->buffer, 1, kInputBufferSize);
     if (count == 0) {
         if (m->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
