@@ -30,7 +30,8 @@ packages=(
   libtiff-tools libopenjp2-tools
   libogg-dev libvorbis-dev libmpg123-dev
   libcairo2-dev fonts-dejavu-core fonts-dejavu-extra espeak-ng vorbis-tools sox
-  imagemagick pngcheck netpbm
+  imagemagick pngcheck netpbm libjpeg-turbo-progs
+  libgif-dev # giflib: the GIF benchmark's reference, never linked into the program
 )
 
 missing_packages() {

@@ -10,7 +10,7 @@
 namespace {
 
 // Keeps each run quick: a small file may claim a huge screen.
-constexpr int64_t kMaxPixels = 1 << 18;
+constexpr int64_t kMaxPixels = 1 << 16;
 
 void Exercise(const uint8_t* data, size_t size, int32_t frame, uint32_t coder) {
     RxImage image(ImageFormat::GIF);

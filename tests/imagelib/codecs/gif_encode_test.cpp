@@ -196,9 +196,9 @@ TEST(GifEncode, MultipageRefusals) {
     RxImage* withMissing[] = {&page, nullptr};
     RxImage* withEmpty[] = {&page, &empty};
     RxImage* none[] = {nullptr};
-    RxImage far = Indexed(4, 4, 8);
-    far.info.xOffset = 65534;
-    RxImage* withFar[] = {&page, &far};
+    RxImage distant = Indexed(4, 4, 8);
+    distant.info.xOffset = 65534;
+    RxImage* withFar[] = {&page, &distant};
     const struct {
         const char* name;
         bool stream;
