@@ -211,6 +211,27 @@ TEST_F(GraphicTest, MemoryPicturesChooseTheDecoderByExactExtension) {
     EXPECT_TRUE(same(texel(readTexels(picture), 8, 3, 0), {255, 0, 255, 0}));
 }
 
+// A JPEG from memory, as the engine loads its pictures: the texels are the
+// pixels djpeg decoded from the same file (both are libjpeg-turbo).
+TEST_F(GraphicTest, MemoryJpegBecomesTheTexture) {
+    const std::string dir = std::string(QW_FIXTURES) + "/imagelib/";
+    const std::vector<uint8_t> jpeg = fileBytes(dir + "jpeg_colour.jpg");
+    const std::vector<uint8_t> ppm = fileBytes(dir + "jpeg_colour.ppm"); // "P6\n16 12\n255\n"
+    ASSERT_EQ(ppm.size(), 13u + 16 * 12 * 3);
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.LoadPictureFromMemory("shot.jpg", jpeg.data(), jpeg.size(), true, false));
+    EXPECT_EQ(picture.GetWidth(), 16);
+    EXPECT_EQ(picture.GetHeight(), 12);
+    const std::vector<uint8_t> t = readTexels(picture);
+    for (int y = 0; y < 12; y++) {
+        for (int x = 0; x < 16; x++) {
+            const uint8_t* p = &ppm[13 + (y * 16 + x) * 3];
+            ASSERT_TRUE(same(texel(t, 16, x, y), {p[0], p[1], p[2], 255})) << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(picture.LoadPictureFromMemory("cut.jpg", jpeg.data(), 1, true, false));
+}
+
 TEST_F(GraphicTest, AlphaFromASecondFile) {
     KGraphicGL picture;
     const std::string keyed = kDir + "keyed.png";

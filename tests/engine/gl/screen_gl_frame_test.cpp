@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -254,6 +255,35 @@ TEST_F(ScreenshotTest, ScaledShotPutsTheFrameBackWhereItWas) {
             before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2];
     EXPECT_EQ(0, moved);
     EXPECT_TRUE(isRed(45, 105));
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(ScreenshotTest, JpegShotHoldsTheWindowsPixels) {
+    drawScene();
+    const std::vector<unsigned char> before = backBuffer();
+    const std::string path = tempFile("qw_shot_whole.jpg");
+    ASSERT_TRUE(screen->SaveBackBuffer(path.c_str(), KScreenshotFormat::Jpg, 0, 0));
+
+    RxImage image(path.c_str(), ImageFormat::JPG);
+    ASSERT_EQ(kWidth, image.GetWidth()) << image.info.lastError;
+    ASSERT_EQ(kHeight, image.GetHeight());
+    EXPECT_EQ(24, image.GetBpp());
+    // Lossy: every pixel within a few levels of the frame, outside the
+    // 16 x 16 blocks the square's edges cross (480 rows: blocks line up
+    // from the bottom as from the top).
+    int off = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (x >= 32 && x < 64 && y >= 96 && y < 128) continue;
+            const RGBQUAD c = image.GetPixelColor(x, y, false);
+            const unsigned char* p = &before[(y * kWidth + x) * 4];
+            off += std::abs(c.rgbRed - p[0]) > 8 || std::abs(c.rgbGreen - p[1]) > 8 ||
+                   std::abs(c.rgbBlue - p[2]) > 8;
+        }
+    EXPECT_EQ(0, off);
+    const RGBQUAD square = image.GetPixelColor(50, 110, false); // rows bottom first
+    EXPECT_GT(square.rgbRed, 240);
+    EXPECT_LT(square.rgbBlue, 16);
     DeleteFileA(path.c_str());
 }
 
