@@ -167,8 +167,8 @@ bool RxExifReader::DecodeExif(RxStream* stream) {
         }
         if (!ReadSection(stream, marker)) return false;
         const Section& s = sections[sectionsRead - 1];
-        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                                 marker != 0xC8 && marker != 0xCC;
+        const bool frameHeader =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frameHeader) {
             // A frame header shorter than its fixed part has nothing to give.
             if (s.size >= 8) ParseSof(s.data, marker);
@@ -285,8 +285,8 @@ bool RxExifReader::ParseExif(const uint8_t* block, uint32_t sectionLength) {
     const int32_t first = Get32s(block + 10, b.motorola);
     if (first > 8 && !ParseDirectory(b, static_cast<uint64_t>(first), 0)) return false;
     if (record->focalPlaneXRes != 0) {
-        record->ccdWidth = ToFloat(double(exifImageWidth) * record->focalPlaneUnits /
-                                   record->focalPlaneXRes);
+        record->ccdWidth =
+            ToFloat(double(exifImageWidth) * record->focalPlaneUnits / record->focalPlaneXRes);
     }
     return true;
 }
@@ -404,18 +404,30 @@ void RxExifReader::StoreNumber(int tag, double v) {
             Fail("Undefined rotation value");
         }
         break;
-    case kXResolution: r.xResolution = ToFloat(v); break;
-    case kYResolution: r.yResolution = ToFloat(v); break;
+    case kXResolution:
+        r.xResolution = ToFloat(v);
+        break;
+    case kYResolution:
+        r.yResolution = ToFloat(v);
+        break;
     case kResolutionUnit:
         if (UnitFactor(ToInt(v), &unit)) r.resolutionUnit = unit;
         break;
     case kFocalPlaneUnit:
         if (UnitFactor(ToInt(v), &unit)) r.focalPlaneUnits = unit;
         break;
-    case kFocalPlaneXRes: r.focalPlaneXRes = ToFloat(v); break;
-    case kFocalPlaneYRes: r.focalPlaneYRes = ToFloat(v); break;
-    case kExposureTime: r.exposureTime = ToFloat(v); break;
-    case kFNumber: r.apertureFNumber = ToFloat(v); break;
+    case kFocalPlaneXRes:
+        r.focalPlaneXRes = ToFloat(v);
+        break;
+    case kFocalPlaneYRes:
+        r.focalPlaneYRes = ToFloat(v);
+        break;
+    case kExposureTime:
+        r.exposureTime = ToFloat(v);
+        break;
+    case kFNumber:
+        r.apertureFNumber = ToFloat(v);
+        break;
     case kShutterSpeed:
         if (r.exposureTime == 0) r.exposureTime = ToFloat(1.0 / std::exp2(v));
         break;
@@ -423,15 +435,33 @@ void RxExifReader::StoreNumber(int tag, double v) {
     case kMaxAperture:
         if (r.apertureFNumber == 0) r.apertureFNumber = ToFloat(std::exp2(v / 2));
         break;
-    case kFocalLength: r.focalLength = ToFloat(v); break;
-    case kSubjectDistance: r.distance = ToFloat(v); break;
-    case kExposureBias: r.exposureBias = ToFloat(v); break;
-    case kBrightness: r.brightness = ToFloat(v); break;
-    case kFlash: r.flashUsed = (ToInt(v) & 7) ? 1 : 0; break;
-    case kLightSource: r.lightSource = ToInt(v); break;
-    case kMeteringMode: r.meteringMode = ToInt(v); break;
-    case kExposureProgram: r.exposureProgram = ToInt(v); break;
-    case kCompressedBits: r.compressionLevel = ToInt(v); break;
+    case kFocalLength:
+        r.focalLength = ToFloat(v);
+        break;
+    case kSubjectDistance:
+        r.distance = ToFloat(v);
+        break;
+    case kExposureBias:
+        r.exposureBias = ToFloat(v);
+        break;
+    case kBrightness:
+        r.brightness = ToFloat(v);
+        break;
+    case kFlash:
+        r.flashUsed = (ToInt(v) & 7) ? 1 : 0;
+        break;
+    case kLightSource:
+        r.lightSource = ToInt(v);
+        break;
+    case kMeteringMode:
+        r.meteringMode = ToInt(v);
+        break;
+    case kExposureProgram:
+        r.exposureProgram = ToInt(v);
+        break;
+    case kCompressedBits:
+        r.compressionLevel = ToInt(v);
+        break;
     case kIsoSpeed:
         r.isoEquivalent = ToInt(v);
         if (r.isoEquivalent < 50) r.isoEquivalent = ToInt(v * 200);
@@ -440,7 +470,8 @@ void RxExifReader::StoreNumber(int tag, double v) {
     case kPixelYDimension:
         if (ToInt(v) > exifImageWidth) exifImageWidth = ToInt(v);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -467,17 +498,23 @@ double RxExifReader::ConvertAnyFormat(const uint8_t* p, int format, uint64_t ava
     if (format < 1 || format > kMaxFormat || available < kFormatBytes[format]) return 0;
     const bool motorola = motorolaOrder != 0;
     switch (format) {
-    case 1: return p[0];
-    case 3: return Get16u(p, motorola);
-    case 4: return Get32u(p, motorola);
+    case 1:
+        return p[0];
+    case 3:
+        return Get16u(p, motorola);
+    case 4:
+        return Get32u(p, motorola);
     case 5:
     case 10: {
         const int32_t num = Get32s(p, motorola), den = Get32s(p + 4, motorola);
         return den == 0 ? 0.0 : double(num) / double(den);
     }
-    case 6: return static_cast<int8_t>(p[0]);
-    case 8: return static_cast<int16_t>(Get16u(p, motorola));
-    case 9: return Get32s(p, motorola);
+    case 6:
+        return static_cast<int8_t>(p[0]);
+    case 8:
+        return static_cast<int16_t>(Get16u(p, motorola));
+    case 9:
+        return Get32s(p, motorola);
     case 11: {
         const uint32_t bits = Get32u(p, false);
         float f;
@@ -490,6 +527,7 @@ double RxExifReader::ConvertAnyFormat(const uint8_t* p, int format, uint64_t ava
         std::memcpy(&d, &bits, 8);
         return d;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }

@@ -473,7 +473,8 @@ int RxImageGIF::OutLine(uint8_t* line, int length) {
     if (bpp == 4) {
         for (int i = 0; i < length; i++) {
             const uint8_t v = line[i] & 15;
-            line[i / 2] = (i & 1) ? static_cast<uint8_t>(line[i / 2] | v) : static_cast<uint8_t>(v << 4);
+            line[i / 2] =
+                (i & 1) ? static_cast<uint8_t>(line[i / 2] | v) : static_cast<uint8_t>(v << 4);
         }
     } else if (bpp == 1) {
         for (int i = 0; i < length; i++) {

@@ -140,14 +140,14 @@ class RxImageGIF : public RxImage {
     uint8_t packet[256];
     // Run-length coder state.
     struct {
-        int32_t pixel, count;          // the current run
-        int32_t tablePixel, tableMax;  // the run table
+        int32_t pixel, count;         // the current run
+        int32_t tablePixel, tableMax; // the run table
         bool justCleared;
-        int32_t outBits, outBitsInit;  // code size
-        int32_t outCount;              // codes since the last clear
-        int32_t outBump, outBumpInit;  // where the code size grows
+        int32_t outBits, outBitsInit; // code size
+        int32_t outCount;             // codes since the last clear
+        int32_t outBump, outBumpInit; // where the code size grows
         int32_t outClear, outClearInit;
-        int32_t maxCodes;              // codes allowed between clears
+        int32_t maxCodes; // codes allowed between clears
         int32_t codeClear, codeEnd, baseCode;
         uint32_t buffer;
         int32_t bufferBits;

@@ -63,15 +63,15 @@ bool RxImageGIF::EncodeHeader(RxStream* stream, int32_t screenWidth, int32_t scr
 }
 
 void RxImageGIF::EncodeExtension(RxStream* stream) {
-    const uint8_t block[8] = {0x21,
-                              0xF9,
-                              4,
-                              static_cast<uint8_t>((disposalMethod & 7) << 2 |
-                                                   (info.transparentIndex != -1 ? 1 : 0)),
-                              static_cast<uint8_t>(info.frameDelay & 0xFF),
-                              static_cast<uint8_t>((info.frameDelay >> 8) & 0xFF),
-                              static_cast<uint8_t>(info.transparentIndex & 0xFF),
-                              0};
+    const uint8_t block[8] = {
+        0x21,
+        0xF9,
+        4,
+        static_cast<uint8_t>((disposalMethod & 7) << 2 | (info.transparentIndex != -1 ? 1 : 0)),
+        static_cast<uint8_t>(info.frameDelay & 0xFF),
+        static_cast<uint8_t>((info.frameDelay >> 8) & 0xFF),
+        static_cast<uint8_t>(info.transparentIndex & 0xFF),
+        0};
     stream->Write(block, 1, sizeof(block));
 }
 
@@ -113,9 +113,15 @@ void RxImageGIF::EncodeBody(RxStream* stream, bool localColorMap) {
     const int minimum = depth == 1 ? 2 : depth;
     stream->PutC(static_cast<uint8_t>(minimum));
     switch (Coder()) {
-    case RxGifCoder::Plain: CompressNone(minimum + 1, stream); break;
-    case RxGifCoder::Lzw: CompressLzw(minimum + 1, stream); break;
-    default: CompressRle(minimum + 1, stream); break;
+    case RxGifCoder::Plain:
+        CompressNone(minimum + 1, stream);
+        break;
+    case RxGifCoder::Lzw:
+        CompressLzw(minimum + 1, stream);
+        break;
+    default:
+        CompressRle(minimum + 1, stream);
+        break;
     }
     stream->PutC(0);
 }

@@ -269,9 +269,10 @@ bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
     ApplyResolution(cinfo, image);
     ApplyPalette(cinfo, image);
     const bool cmyk = components == 4 && !cinfo->quantize_colors;
-    const bool swap = components == 3 && !cinfo->quantize_colors && cinfo->out_color_space == JCS_RGB;
+    const bool swap =
+        components == 3 && !cinfo->quantize_colors && cinfo->out_color_space == JCS_RGB;
     JSAMPARRAY sample = cmyk ? (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
-                                                          JPOOL_IMAGE, width * 4, 1)
+                                                           JPOOL_IMAGE, width * 4, 1)
                              : nullptr;
     while (cinfo->output_scanline < height) {
         if (image.info.escape) return false;
@@ -329,7 +330,8 @@ void WritePicture(j_compress_ptr cinfo, RxImageJPG& image, bool grey) {
     jpeg_set_defaults(cinfo);
     if (options & RxJpegOption::GreyscaleOut) jpeg_set_colorspace(cinfo, JCS_GRAYSCALE);
     if (options & RxJpegOption::Smoothing)
-        cinfo->smoothing_factor = image.smoothing < 0 ? 0 : (image.smoothing > 100 ? 100 : image.smoothing);
+        cinfo->smoothing_factor =
+            image.smoothing < 0 ? 0 : (image.smoothing > 100 ? 100 : image.smoothing);
     jpeg_set_quality(cinfo, image.info.quality, (options & RxJpegOption::ForceBaseline) != 0);
     cinfo->density_unit = 1;
     cinfo->X_density = static_cast<UINT16>(image.info.xDpi & 0xFFFF);

@@ -205,10 +205,10 @@ int main() {
     for (auto* v : {&ours, &theirs, &oursGif, &giflib})
         std::sort(v->begin(), v->end());
     const int m = kRounds / 2;
-    std::printf("JPEG %dx%d baseline (%zu bytes): library %.1f ms, libjpeg-turbo %.1f ms, ratio %.3f"
-                " (target <= 1.1)\n",
-                kJpegWidth, kJpegHeight, jpeg.size(), ours[m] * 1e3, theirs[m] * 1e3,
-                ours[m] / theirs[m]);
+    std::printf(
+        "JPEG %dx%d baseline (%zu bytes): library %.1f ms, libjpeg-turbo %.1f ms, ratio %.3f"
+        " (target <= 1.1)\n",
+        kJpegWidth, kJpegHeight, jpeg.size(), ours[m] * 1e3, theirs[m] * 1e3, ours[m] / theirs[m]);
     std::printf("GIF %dx%d 8-bit (%zu bytes): library %.1f ms, giflib DGifSlurp %.1f ms, ratio %.3f"
                 " (target <= 1.5)\n",
                 kGifSide, kGifSide, gif.size(), oursGif[m] * 1e3, giflib[m] * 1e3,
@@ -220,8 +220,8 @@ int main() {
     const struct {
         const char* name;
         uint32_t coder;
-    } coders[] = {{"LZW", RxGifCoder::Lzw}, {"run-length", RxGifCoder::Rle},
-                  {"plain", RxGifCoder::Plain}};
+    } coders[] = {
+        {"LZW", RxGifCoder::Lzw}, {"run-length", RxGifCoder::Rle}, {"plain", RxGifCoder::Plain}};
     for (const auto& c : coders) {
         size_t bytes = 0;
         const double t = Median([&] { return Encode(image, c.coder, &bytes); });

@@ -73,8 +73,8 @@ Pnm ParsePnm(const std::vector<uint8_t>& b) {
             for (int k = 0; k < 3; k++) {
                 if (std::abs(got[k] - e[k]) > tolerance) {
                     return ::testing::AssertionFailure()
-                           << "pixel (" << x << ", " << y << ") from the top: got " << got[0]
-                           << "," << got[1] << "," << got[2] << " expected " << int(e[0]) << ","
+                           << "pixel (" << x << ", " << y << ") from the top: got " << got[0] << ","
+                           << got[1] << "," << got[2] << " expected " << int(e[0]) << ","
                            << int(e[1]) << "," << int(e[2]);
                 }
             }

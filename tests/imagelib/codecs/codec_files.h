@@ -25,8 +25,7 @@ Pnm ParsePnm(const std::vector<uint8_t>& bytes);
 
 // Every pixel of image (read through GetPixelColor) against the netpbm
 // picture, each channel within tolerance; the first difference is reported.
-::testing::AssertionResult SamePixels(const RxImage& image, const Pnm& expected,
-                                      int tolerance = 0);
+::testing::AssertionResult SamePixels(const RxImage& image, const Pnm& expected, int tolerance = 0);
 
 // Mean absolute difference of all channels (same sizes assumed).
 double MeanDifference(const RxImage& image, const Pnm& expected);
@@ -34,7 +33,8 @@ double MeanDifference(const RxImage& image, const Pnm& expected);
 // Decodes bytes through the buffer constructor, as the engine does.
 struct Decoded {
     Decoded(std::vector<uint8_t> data, uint32_t format)
-        : bytes(std::move(data)), image(bytes.data(), static_cast<uint32_t>(bytes.size()), format) {}
+        : bytes(std::move(data)), image(bytes.data(), static_cast<uint32_t>(bytes.size()), format) {
+    }
     std::vector<uint8_t> bytes;
     RxImage image;
 };

@@ -13,8 +13,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-enum Format : uint16_t { Byte = 1, Ascii = 2, Short = 3, Long = 4, Rational = 5, Undefined = 7,
-                         SRational = 10 };
+enum Format : uint16_t {
+    Byte = 1,
+    Ascii = 2,
+    Short = 3,
+    Long = 4,
+    Rational = 5,
+    Undefined = 7,
+    SRational = 10
+};
 
 // A TIFF-structured block from its byte-order mark on. Directories are
 // appended whole; values longer than four bytes follow their directory.
@@ -138,26 +145,25 @@ const uint8_t kThumb[10] = {0xFF, 0xD8, 1, 2, 3, 4, 5, 6, 0xFF, 0xD9};
 // directory, and the thumbnail's directory linked after IFD0.
 Tiff CameraBlock(bool motorola) {
     Tiff t(motorola);
-    const uint32_t ifd0 = t.Directory({Tiff::Text(0x010F, std::string("Canon\0", 6)),
-                                       Tiff::Text(0x0110, std::string("PowerShot S1\0", 13)),
-                                       t.Short1(0x0112, 6), t.Ratio(0x011A, 300, 1),
-                                       t.Ratio(0x011B, 150, 1), t.Short1(0x0128, 2),
-                                       t.Long1(0x8769, 0)});
+    const uint32_t ifd0 =
+        t.Directory({Tiff::Text(0x010F, std::string("Canon\0", 6)),
+                     Tiff::Text(0x0110, std::string("PowerShot S1\0", 13)), t.Short1(0x0112, 6),
+                     t.Ratio(0x011A, 300, 1), t.Ratio(0x011B, 150, 1), t.Short1(0x0128, 2),
+                     t.Long1(0x8769, 0)});
     const uint32_t exif = t.Directory(
         {t.Ratio(0x829A, 1, 125), t.Ratio(0x829D, 28, 10), t.Short1(0x8827, 2),
          Tiff::Text(0x9000, "0230", Undefined),
-         Tiff::Text(0x9003, std::string("2024:01:02 03:04:05\0", 20)),
-         t.Ratio(0x9102, 3, 1), t.Ratio(0x9203, 5, 2, SRational),
-         t.Ratio(0x9204, -1, 3, SRational), t.Ratio(0x9206, 7, 2), t.Short1(0x9207, 5),
-         t.Short1(0x9208, 1), t.Short1(0x9209, 0x19), t.Ratio(0x920A, 50, 1),
+         Tiff::Text(0x9003, std::string("2024:01:02 03:04:05\0", 20)), t.Ratio(0x9102, 3, 1),
+         t.Ratio(0x9203, 5, 2, SRational), t.Ratio(0x9204, -1, 3, SRational), t.Ratio(0x9206, 7, 2),
+         t.Short1(0x9207, 5), t.Short1(0x9208, 1), t.Short1(0x9209, 0x19), t.Ratio(0x920A, 50, 1),
          Tiff::Text(0x9286, std::string("ASCII\0\0\0Hi there   ", 19), Undefined),
          t.Long1(0xA002, 640), t.Short1(0xA003, 480), t.Ratio(0xA20E, 1000, 1),
          t.Ratio(0xA20F, 1000, 1), t.Short1(0xA210, 2)});
     t.Put32(Tiff::ValueAt(ifd0, 6), exif);
     const uint32_t thumbData = uint32_t(t.b.size());
     t.Append(Bytes(kThumb, kThumb + sizeof(kThumb)));
-    const uint32_t ifd1 = t.Directory({t.Long1(0x0201, thumbData),
-                                       t.Long1(0x0202, sizeof(kThumb)), t.Ratio(0x011A, 72, 1)});
+    const uint32_t ifd1 = t.Directory(
+        {t.Long1(0x0201, thumbData), t.Long1(0x0202, sizeof(kThumb)), t.Ratio(0x011A, 72, 1)});
     t.Put32(t.LinkAt(ifd0), ifd1);
     return t;
 }
@@ -258,9 +264,9 @@ TEST(ExifReader, OrientationAndIsoValues) {
         uint32_t value;
         int32_t expected;
         bool undefined;
-    } cases[] = {{0x0112, 1, 1, false},     {0x0112, 8, 8, false},    {0x0112, 9, 0, true},
-                 {0x0112, 0, 0, true},      {0x8827, 2, 400, false},  {0x8827, 49, 9800, false},
-                 {0x8827, 50, 50, false},   {0x8827, 3200, 3200, false}};
+    } cases[] = {{0x0112, 1, 1, false},   {0x0112, 8, 8, false},      {0x0112, 9, 0, true},
+                 {0x0112, 0, 0, true},    {0x8827, 2, 400, false},    {0x8827, 49, 9800, false},
+                 {0x8827, 50, 50, false}, {0x8827, 3200, 3200, false}};
     for (const auto& c : cases) {
         Tiff t(true);
         Walked w(OneDirectory({t.Short1(c.tag, c.value)}, true));
@@ -275,8 +281,8 @@ TEST(ExifReader, ResolutionUnitsThroughTheUnitTable) {
     const struct {
         uint32_t unit;
         float expected;
-    } cases[] = {{1, 1.0f},        {2, 1.0f},           {3, 0.3937008f}, {4, 0.03937008f},
-                 {5, 0.00003937008f}, {6, 0.0f},         {0, 0.0f}};
+    } cases[] = {{1, 1.0f},           {2, 1.0f}, {3, 0.3937008f}, {4, 0.03937008f},
+                 {5, 0.00003937008f}, {6, 0.0f}, {0, 0.0f}};
     for (const auto& c : cases) {
         Tiff t(false);
         Walked w(OneDirectory({t.Short1(0x0128, c.unit), t.Short1(0xA210, c.unit)}));
@@ -336,8 +342,8 @@ TEST(ExifReader, CommentMarkerText) {
 
 TEST(ExifReader, FrameHeaderGivesSizeAndColour) {
     // SOF2: precision 8, 480 lines, 640 samples, 3 components.
-    Walked w(Jpeg({Section(0xC2, {8, 0x01, 0xE0, 0x02, 0x80, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11,
-                                  1})}));
+    Walked w(
+        Jpeg({Section(0xC2, {8, 0x01, 0xE0, 0x02, 0x80, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1})}));
     EXPECT_EQ(w.record.height, 480);
     EXPECT_EQ(w.record.width, 640);
     EXPECT_EQ(w.record.isColor, 1);
@@ -357,12 +363,19 @@ TEST(ExifReader, SectionWalkEndings) {
     } cases[] = {
         {"not a JPEG", {0x89, 'P', 'N', 'G', 0xFF, 0xD8}, false, ""},
         {"end of image first", {0xFF, 0xD8, 0xFF, 0xD9, 0, 2}, false, "No image in jpeg!"},
-        {"six padding bytes", {0xFF, 0xD8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDA, 0, 2}, true, ""},
-        {"seven padding bytes", {0xFF, 0xD8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDA, 0, 2},
-         false, "too many padding bytes"},
+        {"six padding bytes",
+         {0xFF, 0xD8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDA, 0, 2},
+         true,
+         ""},
+        {"seven padding bytes",
+         {0xFF, 0xD8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDA, 0, 2},
+         false,
+         "too many padding bytes"},
         {"marker without 0xFF", {0xFF, 0xD8, 0xDA, 0, 2}, true, ""},
         {"length below 2", {0xFF, 0xD8, 0xFF, 0xE2, 0, 1}, false, "invalid marker"},
-        {"cut inside a section", {0xFF, 0xD8, 0xFF, 0xE2, 0, 9, 1, 2}, false,
+        {"cut inside a section",
+         {0xFF, 0xD8, 0xFF, 0xE2, 0, 9, 1, 2},
+         false,
          "Premature end of file?"},
         {"cut before a marker", {0xFF, 0xD8}, false, "Premature end of file?"},
     };
@@ -476,10 +489,10 @@ TEST(ExifReader, RefusesEverythingOutsideTheBlock) {
         t.b[2] = 43;
         add("not 42", t, "Invalid Exif start (1)");
     }
-    cases.push_back({"Exif without its two NULs",
-                     Jpeg({Section(0xE1, {'E', 'x', 'i', 'f', 'X', 'X', 'I', 'I', 42, 0, 8, 0, 0,
-                                          0})}),
-                     "Incorrect Exif header"});
+    cases.push_back(
+        {"Exif without its two NULs",
+         Jpeg({Section(0xE1, {'E', 'x', 'i', 'f', 'X', 'X', 'I', 'I', 42, 0, 8, 0, 0, 0})}),
+         "Incorrect Exif header"});
     for (const Case& c : cases) {
         Walked w(c.file);
         EXPECT_EQ(w.error(), c.error) << c.name;

@@ -30,8 +30,8 @@ void Exercise(const uint8_t* data, size_t size, int32_t frame, uint32_t coder) {
     // A 24-bit picture is written as tiles, which read back whole only when
     // the first tile is smaller than the picture both ways.
     const bool whole = image.GetBpp() <= 8;
-    if (!again.dib || (whole && (again.GetWidth() != image.GetWidth() ||
-                                 again.GetHeight() != image.GetHeight())))
+    if (!again.dib ||
+        (whole && (again.GetWidth() != image.GetWidth() || again.GetHeight() != image.GetHeight())))
         std::abort();
     std::free(encoded);
 }

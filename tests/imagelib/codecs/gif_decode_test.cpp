@@ -51,10 +51,8 @@ TEST(GifDecode, ImageMagickFixturesGiveItsPixels) {
         const char* reference;
         int frame;
     } cases[] = {
-        {"gif_palette.gif", "gif_palette.ppm", 0},
-        {"gif_interlaced.gif", "gif_interlaced.ppm", 0},
-        {"gif_anim.gif", "gif_anim_0.ppm", 0},
-        {"gif_anim.gif", "gif_anim_1.ppm", 1},
+        {"gif_palette.gif", "gif_palette.ppm", 0}, {"gif_interlaced.gif", "gif_interlaced.ppm", 0},
+        {"gif_anim.gif", "gif_anim_0.ppm", 0},     {"gif_anim.gif", "gif_anim_1.ppm", 1},
         {"gif_anim.gif", "gif_anim_2.ppm", 2},
     };
     for (const auto& c : cases) {
@@ -135,8 +133,8 @@ TEST(GifDecode, FrameEdgeCases) {
         const char* error;
         int width, index;
     } cases[] = {
-        {"zero-width frame asked", Builder(6, 4, table).Add(zeroWide).Add(good).Finish(), 0,
-         false, "GIF: the requested frame has no pixels", 0, 0},
+        {"zero-width frame asked", Builder(6, 4, table).Add(zeroWide).Add(good).Finish(), 0, false,
+         "GIF: the requested frame has no pixels", 0, 0},
         {"frame after a zero-width one", Builder(6, 4, table).Add(zeroWide).Add(good).Finish(), 1,
          true, "", 2, 3},
         {"frame outside the screen asked", Builder(6, 4, table).Add(outside).Add(good).Finish(), 0,
@@ -221,9 +219,15 @@ TEST(GifDecode, CompositionByDisposalMethod) {
         int width;
         std::vector<std::vector<int>> rows; // expected indices from the top
     } cases[] = {
-        {"disposal 1 draws over the picture so far", 1, false, 6,
+        {"disposal 1 draws over the picture so far",
+         1,
+         false,
+         6,
          {{1, 1, 1, 1, 1, 1}, {1, 1, 2, 1, 1, 1}, {1, 2, 2, 3, 3, 3}, {1, 1, 1, 3, 3, 3}}},
-        {"disposal 2 composes the same way", 2, false, 6,
+        {"disposal 2 composes the same way",
+         2,
+         false,
+         6,
          {{1, 1, 1, 1, 1, 1}, {1, 1, 2, 1, 1, 1}, {1, 2, 2, 3, 3, 3}, {1, 1, 1, 3, 3, 3}}},
         {"disposal 3 gives the frame alone", 3, false, 3, {{3, 3, 3}, {3, 3, 3}}},
         {"a local table gives the frame alone", 1, true, 3, {{3, 3, 3}, {3, 3, 3}}},
@@ -238,7 +242,8 @@ TEST(GifDecode, CompositionByDisposalMethod) {
         ASSERT_EQ(d.gif.GetWidth(), c.width) << c.name;
         for (size_t y = 0; y < c.rows.size(); y++) {
             for (size_t x = 0; x < c.rows[y].size(); x++)
-                EXPECT_EQ(IndexAt(d.gif, int(x), int(y)), c.rows[y][x]) << c.name << " " << x << "," << y;
+                EXPECT_EQ(IndexAt(d.gif, int(x), int(y)), c.rows[y][x])
+                    << c.name << " " << x << "," << y;
         }
     }
 }

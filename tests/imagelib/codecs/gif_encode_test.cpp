@@ -129,7 +129,8 @@ TEST(GifEncode, TrueColourIsWrittenAsTiles) {
         RxImage image(c.width, c.height, 24, ImageFormat::Unknown);
         for (int y = 0; y < c.height; y++) {
             for (int x = 0; x < c.width; x++)
-                image.SetPixelColor(x, y, RGBQUAD{uint8_t(x * 7), uint8_t(y * 9), uint8_t(x ^ y), 0});
+                image.SetPixelColor(x, y,
+                                    RGBQUAD{uint8_t(x * 7), uint8_t(y * 9), uint8_t(x ^ y), 0});
         }
         const Bytes file = Encoded(image, ImageFormat::GIF);
         const Blocks blocks(file);

@@ -80,10 +80,14 @@ Builder::Builder(int screenWidth, int screenHeight, Bytes global) {
 
 Builder& Builder::Add(const Frame& f) {
     if (f.disposal >= 0 || f.transparent >= 0) {
-        const Bytes gce = {0x21, 0xF9, 4,
+        const Bytes gce = {0x21,
+                           0xF9,
+                           4,
                            uint8_t((f.disposal < 0 ? 0 : f.disposal) << 2 | (f.transparent >= 0)),
-                           uint8_t(f.delay & 255), uint8_t(f.delay >> 8),
-                           uint8_t(f.transparent < 0 ? 0 : f.transparent), 0};
+                           uint8_t(f.delay & 255),
+                           uint8_t(f.delay >> 8),
+                           uint8_t(f.transparent < 0 ? 0 : f.transparent),
+                           0};
         b.insert(b.end(), gce.begin(), gce.end());
     }
     b.push_back(0x2C);

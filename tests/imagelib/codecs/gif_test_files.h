@@ -13,10 +13,10 @@ using Bytes = std::vector<uint8_t>;
 
 struct Frame {
     int left = 0, top = 0, width = 0, height = 0;
-    Bytes pixels;        // indices, rows from the top
-    Bytes localTable;    // red, green, blue triples (empty: none)
+    Bytes pixels;     // indices, rows from the top
+    Bytes localTable; // red, green, blue triples (empty: none)
     bool interlaced = false;
-    int disposal = -1;   // -1: no graphic-control block
+    int disposal = -1; // -1: no graphic-control block
     int transparent = -1;
     int delay = 0;
     int minCodeSize = 0; // 0: from the table size

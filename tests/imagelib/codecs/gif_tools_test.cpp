@@ -20,7 +20,8 @@ struct GifTools : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(Shell("command -v convert && command -v identify"))
             << "ImageMagick comes with tools/setup.sh";
-        std::string ppm = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+        std::string ppm =
+            "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
         for (int y = 0; y < kHeight; y++) {
             for (int x = 0; x < kWidth; x++) {
                 ppm.push_back(char(x * 6));
@@ -38,8 +39,8 @@ struct GifTools : ::testing::Test {
         const std::string k = std::to_string(frame);
         const std::string cmd =
             coalesce ? "convert " + P("x.gif") + " -coalesce +adjoin -depth 8 ppm:" + P("im-%d.ppm")
-                     : "convert '" + P("x.gif") + "[" + k + "]' +repage -depth 8 ppm:" +
-                           P("im-" + k + ".ppm");
+                     : "convert '" + P("x.gif") + "[" + k +
+                           "]' +repage -depth 8 ppm:" + P("im-" + k + ".ppm");
         if (!Shell(cmd)) return Pnm();
         return ParsePnm(File("im-" + k + ".ppm"));
     }
@@ -71,8 +72,8 @@ TEST_F(GifTools, SingleFramesAsImageMagickGivesThem) {
 }
 
 TEST_F(GifTools, TransparentPixelsAsImageMagickMarksThem) {
-    ASSERT_TRUE(Shell("convert " + P("src.ppm") + " -colors 16 -fuzz 20% -transparent 'rgb(0,0,0)' " +
-                      P("x.gif")));
+    ASSERT_TRUE(Shell("convert " + P("src.ppm") +
+                      " -colors 16 -fuzz 20% -transparent 'rgb(0,0,0)' " + P("x.gif")));
     ASSERT_TRUE(Shell("convert " + P("x.gif") + " -alpha extract -depth 8 pgm:" + P("a.pgm")));
     const Pnm alpha = ParsePnm(File("a.pgm"));
     const Pnm colour = Frame(0, false);
@@ -98,15 +99,16 @@ TEST_F(GifTools, TransparentPixelsAsImageMagickMarksThem) {
 }
 
 TEST_F(GifTools, AnimationsAsImageMagickComposesThem) {
-    ASSERT_TRUE(Shell("convert -size 1x4 xc:red xc:lime xc:blue xc:yellow -append " + P("pal.gif")));
+    ASSERT_TRUE(
+        Shell("convert -size 1x4 xc:red xc:lime xc:blue xc:yellow -append " + P("pal.gif")));
     const struct {
         const char* name;
         const char* frames; // after the first, full-screen frame
         const char* dispose;
         bool coalesce; // compare with ImageMagick's composed frame, else the frame alone
     } cases[] = {
-        {"disposal 1, frames apart", "-page +2+3 xc:lime -page +20+10 xc:blue -page +30+1 xc:yellow",
-         "None", true},
+        {"disposal 1, frames apart",
+         "-page +2+3 xc:lime -page +20+10 xc:blue -page +30+1 xc:yellow", "None", true},
         {"disposal 2, frames over each other",
          "-page +5+5 xc:lime -page +5+5 xc:blue -page +5+5 xc:yellow", "Background", true},
         {"disposal 3, frames alone", "-page +2+3 xc:lime -page +20+10 xc:blue", "Previous", false},
@@ -122,7 +124,8 @@ TEST_F(GifTools, AnimationsAsImageMagickComposesThem) {
         for (int frame = 1; frame < frames; frame++) {
             const RxImage image = DecodeFrame(bytes, frame);
             EXPECT_EQ(image.info.frameCount, frames);
-            EXPECT_TRUE(SamePixels(image, Frame(frame, c.coalesce))) << c.name << " frame " << frame;
+            EXPECT_TRUE(SamePixels(image, Frame(frame, c.coalesce)))
+                << c.name << " frame " << frame;
         }
     }
 }
@@ -147,12 +150,14 @@ TEST_F(GifTools, ImageMagickReadsEachCodersFiles) {
         for (int bpp : {1, 4, 8, 24}) {
             RxImage image(kWidth * 3, kHeight * 2, bpp, ImageFormat::Unknown);
             for (int i = 0; bpp <= 8 && i < (1 << bpp); i++)
-                image.SetPaletteColor(uint8_t(i), uint8_t(i * 29), uint8_t(i * 3), uint8_t(255 - i));
+                image.SetPaletteColor(uint8_t(i), uint8_t(i * 29), uint8_t(i * 3),
+                                      uint8_t(255 - i));
             for (int y = 0; y < image.GetHeight(); y++) {
                 for (int x = 0; x < image.GetWidth(); x++) {
                     const int v = (x / 5 + y / 3) * 7 + (x % 3 == 0 ? y : 0);
                     if (bpp == 24) {
-                        image.SetPixelColor(x, y, RGBQUAD{uint8_t(v), uint8_t(x), uint8_t(y * 3), 0});
+                        image.SetPixelColor(x, y,
+                                            RGBQUAD{uint8_t(v), uint8_t(x), uint8_t(y * 3), 0});
                     } else {
                         image.SetPixelIndex(x, y, uint8_t(v % (1 << bpp)));
                     }
@@ -164,9 +169,10 @@ TEST_F(GifTools, ImageMagickReadsEachCodersFiles) {
             EXPECT_EQ(std::stoi(ShellOutput("identify " + P("x.gif") + " | wc -l")), tiles)
                 << coder << " " << bpp;
             // Tiles lie side by side: flattened they are the picture.
-            ASSERT_TRUE(Shell("convert " + P("x.gif") + " -layers flatten -depth 8 ppm:" + P("im.ppm")));
-            EXPECT_TRUE(SamePixels(image, ParsePnm(File("im.ppm")))) << "coder " << coder << ", "
-                                                                     << bpp << " bits";
+            ASSERT_TRUE(
+                Shell("convert " + P("x.gif") + " -layers flatten -depth 8 ppm:" + P("im.ppm")));
+            EXPECT_TRUE(SamePixels(image, ParsePnm(File("im.ppm"))))
+                << "coder " << coder << ", " << bpp << " bits";
         }
     }
 }

@@ -81,8 +81,8 @@ TEST(JpegDecode, JfifDensityUnits) {
         uint8_t unit;
         uint16_t x, y;
         int32_t xDpi, yDpi;
-    } cases[] = {{2, 28, 28, 71, 71}, {1, 300, 300, 300, 300}, {0, 3, 2, 3, 2},
-                 {2, 100, 39, 254, 99}};
+    } cases[] = {
+        {2, 28, 28, 71, 71}, {1, 300, 300, 300, 300}, {0, 3, 2, 3, 2}, {2, 100, 39, 254, 99}};
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
         ASSERT_EQ(std::memcmp(&bytes[6], "JFIF", 4), 0);

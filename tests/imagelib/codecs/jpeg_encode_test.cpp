@@ -20,8 +20,8 @@ RxImage Smooth(int width = 40, int height = 30) {
     for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
             uint8_t* p = image.GetBits(y) + 3 * x;
-            p[0] = uint8_t(40 + 4 * x);  // blue
-            p[1] = uint8_t(200 - 5 * y); // green
+            p[0] = uint8_t(40 + 4 * x);       // blue
+            p[1] = uint8_t(200 - 5 * y);      // green
             p[2] = uint8_t(60 + 3 * (x + y)); // red
         }
     }
@@ -85,12 +85,9 @@ TEST(JpegEncode, WhatMaySaveAsJpeg) {
         bool ok;
         int components;
     } cases[] = {
-        {"8-bit grey ramp", 8, true, true, 1},
-        {"8-bit colour palette", 8, false, false, 0},
-        {"4-bit colour palette", 4, false, false, 0},
-        {"4-bit identity ramp", 4, true, false, 0},
-        {"1-bit identity ramp", 1, true, false, 0},
-        {"24-bit", 24, false, true, 3},
+        {"8-bit grey ramp", 8, true, true, 1},        {"8-bit colour palette", 8, false, false, 0},
+        {"4-bit colour palette", 4, false, false, 0}, {"4-bit identity ramp", 4, true, false, 0},
+        {"1-bit identity ramp", 1, true, false, 0},   {"24-bit", 24, false, true, 3},
     };
     for (const auto& c : cases) {
         RxImage image(9, 5, c.bpp, ImageFormat::Unknown);
@@ -103,7 +100,8 @@ TEST(JpegEncode, WhatMaySaveAsJpeg) {
         const std::vector<uint8_t> file = Encoded(image, ImageFormat::JPG);
         EXPECT_EQ(!file.empty(), c.ok) << c.name;
         if (!c.ok) {
-            EXPECT_STREQ(image.info.lastError, "JPEG can save only RGB or GreyScale images") << c.name;
+            EXPECT_STREQ(image.info.lastError, "JPEG can save only RGB or GreyScale images")
+                << c.name;
         }
         EXPECT_EQ(Components(file), c.components) << c.name;
     }

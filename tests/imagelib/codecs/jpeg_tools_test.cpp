@@ -95,7 +95,7 @@ TEST_F(JpegTools, DecodeOptionsMatchDjpegs) {
     const std::vector<uint8_t> jpeg = File("x.jpg");
     for (const auto& c : cases) {
         ASSERT_TRUE(Shell(std::string("djpeg -pnm ") + c.djpeg + " -outfile " + dir.Path("x.pnm") +
-                        " " + dir.Path("x.jpg")));
+                          " " + dir.Path("x.jpg")));
         RxImage image(ImageFormat::JPG);
         image.info.codecOptions = c.options;
         image.info.jpegScale = c.scale;
@@ -125,7 +125,7 @@ TEST_F(JpegTools, DensitiesAsImageMagickWritesThem) {
                  {"-units PixelsPerInch -density 300", 300}};
     for (const auto& c : cases) {
         ASSERT_TRUE(Shell(std::string("convert ") + dir.Path("src.ppm") + " " + c.args + " " +
-                        dir.Path("x.jpg")));
+                          dir.Path("x.jpg")));
         Decoded d(File("x.jpg"), ImageFormat::JPG);
         EXPECT_EQ(d.image.info.xDpi, c.dpi) << c.args;
         EXPECT_EQ(d.image.info.yDpi, c.dpi) << c.args;
@@ -172,12 +172,13 @@ TEST_F(JpegTools, FilesThisCodecWritesAreReadByDjpegAndImageMagick) {
         ASSERT_TRUE(Shell("cjpeg -quality 90 " + dir.Path(c.source) + " | djpeg -pnm -outfile " +
                           dir.Path("cjpeg.pnm")));
         EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("cjpeg.pnm")))) << c.name;
-        const std::string identify =
-            ShellOutput("identify -format '%w %h %[colorspace] %x %[units]' " + dir.Path("ours.jpg"));
+        const std::string identify = ShellOutput(
+            "identify -format '%w %h %[colorspace] %x %[units]' " + dir.Path("ours.jpg"));
         EXPECT_EQ(identify, std::to_string(kWidth) + " " + std::to_string(kHeight) + " " +
                                 c.colourspace + " 150 PixelsPerInch")
             << c.name;
-        ASSERT_TRUE(Shell("convert " + dir.Path("ours.jpg") + " -depth 8 ppm:" + dir.Path("im.ppm")));
+        ASSERT_TRUE(
+            Shell("convert " + dir.Path("ours.jpg") + " -depth 8 ppm:" + dir.Path("im.ppm")));
         EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("im.ppm")), 1)) << c.name;
     }
 }
