@@ -226,8 +226,6 @@ bool RxImageGIF::DecodeFrame(RxStream* stream, Walk& walk, const uint8_t* d) {
     // Broken data may leave rows unwritten: they read as index 0.
     Clear(0);
     ApplyPalette(table);
-    info.xOffset = left;
-    info.yOffset = top;
 
     if (width == 0 || height == 0) {
         if (stream->GetC() >= 0) SkipSubBlocks(stream);

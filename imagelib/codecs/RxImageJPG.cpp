@@ -36,8 +36,17 @@ struct RxJpegErrorManager {
     jmp_buf recovery;
     char* lastError;
 
+    // libjpeg's defaults, with fatal errors taken to the recovery point and
+    // their text to lastError, and warnings kept quiet; for cinfo->err.
+    jpeg_error_mgr* Install(char* text) {
+        jpeg_std_error(&pub);
+        pub.error_exit = ErrorExit;
+        pub.output_message = OutputMessage;
+        lastError = text;
+        return &pub;
+    }
     static void ErrorExit(j_common_ptr cinfo);
-    static void OutputMessage(j_common_ptr) {} // warnings stay quiet
+    static void OutputMessage(j_common_ptr) {}
 };
 
 // Destination and source managers over an RxStream, with one buffer.
@@ -51,6 +60,11 @@ struct RxJpegStreamManager {
     explicit RxJpegStreamManager(RxStream* s);
     ~RxJpegStreamManager() { std::free(buffer); }
     RxJpegStreamManager(const RxJpegStreamManager&) = delete;
+    // False, with the image's error set, when the buffer could not be had.
+    bool Ready(RxImage& image) const {
+        if (!buffer) image.SetError("RxImage::Create can't allocate memory");
+        return buffer != nullptr;
+    }
     RxJpegStreamManager& operator=(const RxJpegStreamManager&) = delete;
 
     static RxJpegStreamManager* Of(j_compress_ptr cinfo) {
@@ -297,17 +311,11 @@ bool RxImageJPG::Decode(RxStream* stream) {
     }
     DecodeExif(stream);
     RxJpegStreamManager manager(stream);
-    if (!manager.buffer) {
-        SetError("RxImage::Create can't allocate memory");
-        return false;
-    }
+    if (!manager.Ready(*this)) return false;
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof(cinfo));
     RxJpegErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = RxJpegErrorManager::ErrorExit;
-    err.pub.output_message = RxJpegErrorManager::OutputMessage;
-    err.lastError = info.lastError;
+    cinfo.err = err.Install(info.lastError);
     if (setjmp(err.recovery)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -362,17 +370,11 @@ bool RxImageJPG::Encode(RxStream* stream) {
         return false;
     }
     RxJpegStreamManager manager(stream);
-    if (!manager.buffer) {
-        SetError("RxImage::Create can't allocate memory");
-        return false;
-    }
+    if (!manager.Ready(*this)) return false;
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof(cinfo));
     RxJpegErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = RxJpegErrorManager::ErrorExit;
-    err.pub.output_message = RxJpegErrorManager::OutputMessage;
-    err.lastError = info.lastError;
+    cinfo.err = err.Install(info.lastError);
     if (setjmp(err.recovery)) {
         jpeg_destroy_compress(&cinfo);
         return false;
