@@ -62,7 +62,7 @@ TEST(GifDecode, ImageMagickFixturesGiveItsPixels) {
         ASSERT_TRUE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::GIF))
             << c.file << " " << c.frame << ": " << image.info.lastError;
         EXPECT_EQ(image.info.format, ImageFormat::GIF);
-        EXPECT_TRUE(SamePixels(image, ParsePnm(fixture::ReadFile(fixture::Path(c.reference)))))
+        EXPECT_TRUE(SamePixels(image, LoadPnm(fixture::Path(c.reference))))
             << c.file << " frame " << c.frame;
     }
 }

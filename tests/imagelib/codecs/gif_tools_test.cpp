@@ -18,7 +18,7 @@ constexpr int kWidth = 41, kHeight = 29;
 
 struct GifTools : ::testing::Test {
     void SetUp() override {
-        ASSERT_TRUE(Shell("command -v convert && command -v identify"))
+        ASSERT_TRUE(tools::Run("command -v convert && command -v identify"))
             << "ImageMagick comes with tools/setup.sh";
         std::string ppm =
             "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
@@ -29,22 +29,22 @@ struct GifTools : ::testing::Test {
                 ppm.push_back(char(y * 8));
             }
         }
-        WriteFile(dir.Path("src.ppm"), std::vector<uint8_t>(ppm.begin(), ppm.end()));
+        ASSERT_TRUE(
+            tools::WriteBytes(dir("src.ppm"), std::vector<uint8_t>(ppm.begin(), ppm.end())));
     }
-    std::vector<uint8_t> File(const std::string& name) { return fixture::ReadFile(dir.Path(name)); }
-    std::string P(const std::string& name) { return dir.Path(name); }
+    std::vector<uint8_t> File(const std::string& name) { return fixture::ReadFile(dir(name)); }
     // ImageMagick's pixels of one frame of x.gif (without its page offset,
     // or coalesced over the frames before it).
     Pnm Frame(int frame, bool coalesce) {
         const std::string k = std::to_string(frame);
-        const std::string cmd =
-            coalesce ? "convert " + P("x.gif") + " -coalesce +adjoin -depth 8 ppm:" + P("im-%d.ppm")
-                     : "convert '" + P("x.gif") + "[" + k +
-                           "]' +repage -depth 8 ppm:" + P("im-" + k + ".ppm");
-        if (!Shell(cmd)) return Pnm();
-        return ParsePnm(File("im-" + k + ".ppm"));
+        const std::string cmd = coalesce ? "convert " + dir("x.gif") +
+                                               " -coalesce +adjoin -depth 8 ppm:" + dir("im-%d.ppm")
+                                         : "convert '" + dir("x.gif") + "[" + k +
+                                               "]' +repage -depth 8 ppm:" + dir("im-" + k + ".ppm");
+        if (!tools::Run(cmd)) return Pnm();
+        return LoadPnm(dir("im-" + k + ".ppm"));
     }
-    ScratchDir dir;
+    tools::Scratch dir;
 };
 
 RxImage DecodeFrame(const std::vector<uint8_t>& bytes, int frame) {
@@ -65,17 +65,19 @@ TEST_F(GifTools, SingleFramesAsImageMagickGivesThem) {
         "-colors 200 -resize 300x200!",
     };
     for (const char* args : cases) {
-        ASSERT_TRUE(Shell("convert " + P("src.ppm") + " " + args + " " + P("x.gif"))) << args;
+        ASSERT_TRUE(tools::Run("convert " + dir("src.ppm") + " " + args + " " + dir("x.gif")))
+            << args;
         const RxImage image = DecodeFrame(File("x.gif"), 0);
         EXPECT_TRUE(SamePixels(image, Frame(0, false))) << args;
     }
 }
 
 TEST_F(GifTools, TransparentPixelsAsImageMagickMarksThem) {
-    ASSERT_TRUE(Shell("convert " + P("src.ppm") +
-                      " -colors 16 -fuzz 20% -transparent 'rgb(0,0,0)' " + P("x.gif")));
-    ASSERT_TRUE(Shell("convert " + P("x.gif") + " -alpha extract -depth 8 pgm:" + P("a.pgm")));
-    const Pnm alpha = ParsePnm(File("a.pgm"));
+    ASSERT_TRUE(tools::Run("convert " + dir("src.ppm") +
+                           " -colors 16 -fuzz 20% -transparent 'rgb(0,0,0)' " + dir("x.gif")));
+    ASSERT_TRUE(
+        tools::Run("convert " + dir("x.gif") + " -alpha extract -depth 8 pgm:" + dir("a.pgm")));
+    const Pnm alpha = LoadPnm(dir("a.pgm"));
     const Pnm colour = Frame(0, false);
     const RxImage image = DecodeFrame(File("x.gif"), 0);
     ASSERT_NE(image.dib, nullptr);
@@ -83,16 +85,14 @@ TEST_F(GifTools, TransparentPixelsAsImageMagickMarksThem) {
     int transparent = 0;
     for (int y = 0; y < kHeight; y++) {
         for (int x = 0; x < kWidth; x++) {
-            const bool clear = alpha.pixels[size_t(y) * kWidth + x] == 0;
+            const bool clear = alpha.At(x, y, 0) == 0;
             transparent += clear;
             ASSERT_EQ(image.IsTransparent(x, kHeight - 1 - y), clear) << x << "," << y;
             if (clear) continue;
-            uint8_t e[3];
-            colour.At(x, y, e);
             const RGBQUAD c = image.GetPixelColor(x, kHeight - 1 - y, false);
-            ASSERT_EQ(c.rgbRed, e[0]);
-            ASSERT_EQ(c.rgbGreen, e[1]);
-            ASSERT_EQ(c.rgbBlue, e[2]);
+            ASSERT_EQ(c.rgbRed, colour.At(x, y, 0));
+            ASSERT_EQ(c.rgbGreen, colour.At(x, y, 1));
+            ASSERT_EQ(c.rgbBlue, colour.At(x, y, 2));
         }
     }
     EXPECT_GT(transparent, 0);
@@ -100,7 +100,7 @@ TEST_F(GifTools, TransparentPixelsAsImageMagickMarksThem) {
 
 TEST_F(GifTools, AnimationsAsImageMagickComposesThem) {
     ASSERT_TRUE(
-        Shell("convert -size 1x4 xc:red xc:lime xc:blue xc:yellow -append " + P("pal.gif")));
+        tools::Run("convert -size 1x4 xc:red xc:lime xc:blue xc:yellow -append " + dir("pal.gif")));
     const struct {
         const char* name;
         const char* frames; // after the first, full-screen frame
@@ -114,13 +114,13 @@ TEST_F(GifTools, AnimationsAsImageMagickComposesThem) {
         {"disposal 3, frames alone", "-page +2+3 xc:lime -page +20+10 xc:blue", "Previous", false},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(Shell(std::string("convert -dispose ") + c.dispose + " -size " +
-                          std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                          " xc:red -size 9x7 " + c.frames + " -remap " + P("pal.gif") + " " +
-                          P("x.gif")))
+        ASSERT_TRUE(tools::Run(std::string("convert -dispose ") + c.dispose + " -size " +
+                               std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                               " xc:red -size 9x7 " + c.frames + " -remap " + dir("pal.gif") + " " +
+                               dir("x.gif")))
             << c.name;
         const std::vector<uint8_t> bytes = File("x.gif");
-        const int frames = std::stoi(ShellOutput("identify " + P("x.gif") + " | wc -l"));
+        const int frames = std::stoi(tools::Output("identify " + dir("x.gif") + " | wc -l"));
         for (int frame = 1; frame < frames; frame++) {
             const RxImage image = DecodeFrame(bytes, frame);
             EXPECT_EQ(image.info.frameCount, frames);
@@ -132,9 +132,11 @@ TEST_F(GifTools, AnimationsAsImageMagickComposesThem) {
 
 TEST_F(GifTools, LocalTablesCommentAndLoops) {
     // Frames of different colours: ImageMagick gives the later ones tables of their own.
-    ASSERT_TRUE(Shell("convert -comment 'from ImageMagick' -loop 0 " + P("src.ppm") +
-                      " -colors 8 \\( " + P("src.ppm") + " -negate -colors 4 \\) " + P("x.gif")));
-    ASSERT_NE(ShellOutput("identify -verbose " + P("x.gif")).find("Colormap"), std::string::npos);
+    ASSERT_TRUE(tools::Run("convert -comment 'from ImageMagick' -loop 0 " + dir("src.ppm") +
+                           " -colors 8 \\( " + dir("src.ppm") + " -negate -colors 4 \\) " +
+                           dir("x.gif")));
+    ASSERT_NE(tools::Output("identify -verbose " + dir("x.gif")).find("Colormap"),
+              std::string::npos);
     const std::vector<uint8_t> bytes = File("x.gif");
     for (int frame = 0; frame < 2; frame++)
         EXPECT_TRUE(SamePixels(DecodeFrame(bytes, frame), Frame(frame, false))) << frame;
@@ -164,14 +166,14 @@ TEST_F(GifTools, ImageMagickReadsEachCodersFiles) {
                 }
             }
             image.info.codecOptions = coder;
-            WriteFile(P("x.gif"), Encoded(image, ImageFormat::GIF));
+            ASSERT_TRUE(tools::WriteBytes(dir("x.gif"), Encoded(image, ImageFormat::GIF)));
             const int tiles = bpp == 24 ? ((kWidth * 3 + 16) / 17) * ((kHeight * 2 + 14) / 15) : 1;
-            EXPECT_EQ(std::stoi(ShellOutput("identify " + P("x.gif") + " | wc -l")), tiles)
+            EXPECT_EQ(std::stoi(tools::Output("identify " + dir("x.gif") + " | wc -l")), tiles)
                 << coder << " " << bpp;
             // Tiles lie side by side: flattened they are the picture.
-            ASSERT_TRUE(
-                Shell("convert " + P("x.gif") + " -layers flatten -depth 8 ppm:" + P("im.ppm")));
-            EXPECT_TRUE(SamePixels(image, ParsePnm(File("im.ppm"))))
+            ASSERT_TRUE(tools::Run("convert " + dir("x.gif") +
+                                   " -layers flatten -depth 8 ppm:" + dir("im.ppm")));
+            EXPECT_TRUE(SamePixels(image, LoadPnm(dir("im.ppm"))))
                 << "coder " << coder << ", " << bpp << " bits";
         }
     }
@@ -195,11 +197,11 @@ TEST_F(GifTools, ImageMagickReadsMultipageFiles) {
         for (RxImage* page : pages)
             page->info.codecOptions = coder;
         RxImage holder(ImageFormat::Unknown);
-        FILE* f = std::fopen(P("x.gif").c_str(), "wb");
+        FILE* f = std::fopen(dir("x.gif").c_str(), "wb");
         ASSERT_NE(f, nullptr);
         ASSERT_TRUE(holder.Encode(f, pages, 3, ImageFormat::GIF)) << holder.info.lastError;
         std::fclose(f);
-        EXPECT_EQ(ShellOutput("identify -format '%W %H %n\\n' " + P("x.gif") + " | head -1"),
+        EXPECT_EQ(tools::Output("identify -format '%W %H %n\\n' " + dir("x.gif") + " | head -1"),
                   "30 12 3\n");
         for (int frame = 0; frame < 3; frame++)
             EXPECT_TRUE(SamePixels(*pages[frame], Frame(frame, false))) << coder << " " << frame;

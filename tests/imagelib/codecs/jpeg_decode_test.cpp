@@ -11,7 +11,7 @@
 #include "tests/imagelib/fixture_patterns.h"
 
 using codecfiles::Decoded;
-using codecfiles::ParsePnm;
+using codecfiles::LoadPnm;
 using codecfiles::SamePixels;
 using fixture::Path;
 using fixture::ReadFile;
@@ -43,7 +43,7 @@ TEST(JpegDecode, FixturesGiveTheReferencePixels) {
         EXPECT_EQ(d.image.info.format, ImageFormat::JPG);
         // CMYK's reference comes from ImageMagick's own conversion.
         const int tolerance = std::strstr(c.file, "cmyk") ? 1 : 0;
-        EXPECT_TRUE(SamePixels(d.image, ParsePnm(Fixture(c.reference)), tolerance)) << c.file;
+        EXPECT_TRUE(SamePixels(d.image, LoadPnm(Path(c.reference)), tolerance)) << c.file;
         if (c.bpp == 8) {
             EXPECT_TRUE(d.image.IsGrayScale());
         }

@@ -33,12 +33,12 @@ std::vector<uint8_t> SourcePpm() {
 
 struct JpegTools : ::testing::Test {
     void SetUp() override {
-        ASSERT_TRUE(Shell("command -v cjpeg && command -v djpeg && command -v convert"))
+        ASSERT_TRUE(tools::Run("command -v cjpeg && command -v djpeg && command -v convert"))
             << "cjpeg, djpeg and ImageMagick come with tools/setup.sh";
-        WriteFile(dir.Path("src.ppm"), SourcePpm());
+        ASSERT_TRUE(tools::WriteBytes(dir("src.ppm"), SourcePpm()));
     }
-    std::vector<uint8_t> File(const std::string& name) { return fixture::ReadFile(dir.Path(name)); }
-    ScratchDir dir;
+    std::vector<uint8_t> File(const std::string& name) { return fixture::ReadFile(dir(name)); }
+    tools::Scratch dir;
 };
 
 } // namespace
@@ -63,19 +63,19 @@ TEST_F(JpegTools, FilesFromCjpegAndImageMagickDecodeAsDjpeg) {
     };
     for (const auto& c : cases) {
         std::string make = c.make;
-        make.replace(make.find("{out}"), 5, dir.Path("x.jpg"));
-        make.replace(make.find("{src}"), 5, dir.Path("src.ppm"));
-        ASSERT_TRUE(Shell(make)) << c.name;
-        ASSERT_TRUE(Shell("djpeg -pnm -outfile " + dir.Path("x.pnm") + " " + dir.Path("x.jpg")));
+        make.replace(make.find("{out}"), 5, dir("x.jpg"));
+        make.replace(make.find("{src}"), 5, dir("src.ppm"));
+        ASSERT_TRUE(tools::Run(make)) << c.name;
+        ASSERT_TRUE(tools::Run("djpeg -pnm -outfile " + dir("x.pnm") + " " + dir("x.jpg")));
         Decoded d(File("x.jpg"), ImageFormat::JPG);
         // djpeg rounds its CMYK conversion; this codec truncates.
         const int tolerance = std::string(c.name).find("CMYK") != std::string::npos ? 1 : 0;
-        EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("x.pnm")), tolerance)) << c.name;
+        EXPECT_TRUE(SamePixels(d.image, LoadPnm(dir("x.pnm")), tolerance)) << c.name;
     }
 }
 
 TEST_F(JpegTools, DecodeOptionsMatchDjpegs) {
-    ASSERT_TRUE(Shell("cjpeg -outfile " + dir.Path("x.jpg") + " " + dir.Path("src.ppm")));
+    ASSERT_TRUE(tools::Run("cjpeg -outfile " + dir("x.jpg") + " " + dir("src.ppm")));
     const struct {
         const char* name;
         uint32_t options;
@@ -94,26 +94,27 @@ TEST_F(JpegTools, DecodeOptionsMatchDjpegs) {
     };
     const std::vector<uint8_t> jpeg = File("x.jpg");
     for (const auto& c : cases) {
-        ASSERT_TRUE(Shell(std::string("djpeg -pnm ") + c.djpeg + " -outfile " + dir.Path("x.pnm") +
-                          " " + dir.Path("x.jpg")));
+        ASSERT_TRUE(tools::Run(std::string("djpeg -pnm ") + c.djpeg + " -outfile " + dir("x.pnm") +
+                               " " + dir("x.jpg")));
         RxImage image(ImageFormat::JPG);
         image.info.codecOptions = c.options;
         image.info.jpegScale = c.scale;
         image.info.quality = 24;
         ASSERT_TRUE(image.Decode(jpeg.data(), uint32_t(jpeg.size()), ImageFormat::JPG)) << c.name;
-        EXPECT_TRUE(SamePixels(image, ParsePnm(File("x.pnm")))) << c.name;
+        EXPECT_TRUE(SamePixels(image, LoadPnm(dir("x.pnm")))) << c.name;
     }
 }
 
 TEST_F(JpegTools, TruncatedFilesDecodeAsDjpegFillsThem) {
-    ASSERT_TRUE(Shell("cjpeg -outfile " + dir.Path("full.jpg") + " " + dir.Path("src.ppm")));
+    ASSERT_TRUE(tools::Run("cjpeg -outfile " + dir("full.jpg") + " " + dir("src.ppm")));
     const std::vector<uint8_t> full = File("full.jpg");
     for (size_t keep : {full.size() / 2, full.size() * 3 / 4, full.size() - 2}) {
-        WriteFile(dir.Path("x.jpg"), std::vector<uint8_t>(full.begin(), full.begin() + keep));
+        ASSERT_TRUE(tools::WriteBytes(dir("x.jpg"),
+                                      std::vector<uint8_t>(full.begin(), full.begin() + keep)));
         // djpeg warns about the premature end (exit status 2) and writes the picture.
-        Shell("djpeg -pnm -outfile " + dir.Path("x.pnm") + " " + dir.Path("x.jpg"));
+        tools::Run("djpeg -pnm -outfile " + dir("x.pnm") + " " + dir("x.jpg"));
         Decoded d(File("x.jpg"), ImageFormat::JPG);
-        EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("x.pnm")))) << keep;
+        EXPECT_TRUE(SamePixels(d.image, LoadPnm(dir("x.pnm")))) << keep;
     }
 }
 
@@ -124,8 +125,8 @@ TEST_F(JpegTools, DensitiesAsImageMagickWritesThem) {
     } cases[] = {{"-units PixelsPerCentimeter -density 28", 71},
                  {"-units PixelsPerInch -density 300", 300}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(Shell(std::string("convert ") + dir.Path("src.ppm") + " " + c.args + " " +
-                          dir.Path("x.jpg")));
+        ASSERT_TRUE(tools::Run(std::string("convert ") + dir("src.ppm") + " " + c.args + " " +
+                               dir("x.jpg")));
         Decoded d(File("x.jpg"), ImageFormat::JPG);
         EXPECT_EQ(d.image.info.xDpi, c.dpi) << c.args;
         EXPECT_EQ(d.image.info.yDpi, c.dpi) << c.args;
@@ -134,12 +135,11 @@ TEST_F(JpegTools, DensitiesAsImageMagickWritesThem) {
 
 TEST_F(JpegTools, FilesThisCodecWritesAreReadByDjpegAndImageMagick) {
     RxImage colour(kWidth, kHeight, 24, ImageFormat::Unknown);
-    const Pnm src = ParsePnm(File("src.ppm"));
+    const Pnm src = LoadPnm(dir("src.ppm"));
     for (int y = 0; y < kHeight; y++) {
         for (int x = 0; x < kWidth; x++) {
-            uint8_t rgb[3];
-            src.At(x, y, rgb);
-            colour.SetPixelColor(x, kHeight - 1 - y, RGBQUAD{rgb[2], rgb[1], rgb[0], 0});
+            colour.SetPixelColor(x, kHeight - 1 - y,
+                                 RGBQUAD{src.At(x, y, 2), src.At(x, y, 1), src.At(x, y, 0), 0});
         }
     }
     RxImage grey(kWidth, kHeight, 8, ImageFormat::Unknown);
@@ -151,7 +151,7 @@ TEST_F(JpegTools, FilesThisCodecWritesAreReadByDjpegAndImageMagick) {
             pgm.push_back(char(uint8_t(x * 3 + y)));
         }
     }
-    WriteFile(dir.Path("grey.pgm"), std::vector<uint8_t>(pgm.begin(), pgm.end()));
+    ASSERT_TRUE(tools::WriteBytes(dir("grey.pgm"), std::vector<uint8_t>(pgm.begin(), pgm.end())));
     // cjpeg at the same quality makes the same file but for its density.
     const struct {
         const char* name;
@@ -164,21 +164,20 @@ TEST_F(JpegTools, FilesThisCodecWritesAreReadByDjpegAndImageMagick) {
         c.image->SetYDPI(150);
         const std::vector<uint8_t> file = Encoded(*c.image, ImageFormat::JPG);
         ASSERT_FALSE(file.empty()) << c.name;
-        WriteFile(dir.Path("ours.jpg"), file);
-        ASSERT_TRUE(Shell("djpeg -pnm -outfile " + dir.Path("x.pnm") + " " + dir.Path("ours.jpg")))
+        ASSERT_TRUE(tools::WriteBytes(dir("ours.jpg"), file));
+        ASSERT_TRUE(tools::Run("djpeg -pnm -outfile " + dir("x.pnm") + " " + dir("ours.jpg")))
             << c.name;
         Decoded d(file, ImageFormat::JPG);
-        EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("x.pnm")))) << c.name;
-        ASSERT_TRUE(Shell("cjpeg -quality 90 " + dir.Path(c.source) + " | djpeg -pnm -outfile " +
-                          dir.Path("cjpeg.pnm")));
-        EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("cjpeg.pnm")))) << c.name;
-        const std::string identify = ShellOutput(
-            "identify -format '%w %h %[colorspace] %x %[units]' " + dir.Path("ours.jpg"));
+        EXPECT_TRUE(SamePixels(d.image, LoadPnm(dir("x.pnm")))) << c.name;
+        ASSERT_TRUE(tools::Run("cjpeg -quality 90 " + dir(c.source) + " | djpeg -pnm -outfile " +
+                               dir("cjpeg.pnm")));
+        EXPECT_TRUE(SamePixels(d.image, LoadPnm(dir("cjpeg.pnm")))) << c.name;
+        const std::string identify =
+            tools::Output("identify -format '%w %h %[colorspace] %x %[units]' " + dir("ours.jpg"));
         EXPECT_EQ(identify, std::to_string(kWidth) + " " + std::to_string(kHeight) + " " +
                                 c.colourspace + " 150 PixelsPerInch")
             << c.name;
-        ASSERT_TRUE(
-            Shell("convert " + dir.Path("ours.jpg") + " -depth 8 ppm:" + dir.Path("im.ppm")));
-        EXPECT_TRUE(SamePixels(d.image, ParsePnm(File("im.ppm")), 1)) << c.name;
+        ASSERT_TRUE(tools::Run("convert " + dir("ours.jpg") + " -depth 8 ppm:" + dir("im.ppm")));
+        EXPECT_TRUE(SamePixels(d.image, LoadPnm(dir("im.ppm")), 1)) << c.name;
     }
 }

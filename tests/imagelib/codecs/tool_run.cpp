@@ -1,4 +1,5 @@
-// Scratch folders, tool runs and PNM reading for the native tool tests.
+// Scratch folders and tool runs for the native tool tests; PNM reading and
+// comparison for every test that checks pixels against a tool's output.
 #include "tests/imagelib/codecs/tool_run.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 namespace tools {
 
+#ifndef _WIN32
 Scratch::Scratch() {
     char pattern[] = "/tmp/qw-imagelib-XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -34,6 +36,7 @@ std::string Output(const std::string& command) {
     pclose(p);
     return text;
 }
+#endif
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -79,11 +82,13 @@ bool ReadPnm(const std::string& path, Pnm& pnm) {
     return false;
 }
 
+#ifndef _WIN32
 bool ReadWithImageMagick(const std::string& path, Pnm& pnm, const std::string& extra) {
     const std::string out = path + ".im.ppm";
     return Run("convert '" + path + "' " + extra + " -depth 8 -type TrueColor ppm:'" + out + "'") &&
            ReadPnm(out, pnm);
 }
+#endif
 
 std::string Compare(const RxImage& image, const Pnm& expected, int tolerance) {
     if (image.GetWidth() != expected.width || image.GetHeight() != expected.height) {

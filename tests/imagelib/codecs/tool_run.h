@@ -1,6 +1,8 @@
-// Native tests only: runs Debian's image tools (ImageMagick, netpbm,
-// libtiff's and OpenJPEG's tools) in a scratch folder and reads the binary
-// PNM files they write, so that expected pixels come from them.
+// Runs Debian's image tools (ImageMagick, netpbm, libtiff's and OpenJPEG's
+// tools, cjpeg/djpeg) in a scratch folder (native tests only) and reads the
+// binary PNM files they write, so that expected pixels come from them; the
+// PNM reading and the comparison also serve the Windows run, over PNM
+// files the tools wrote once and that are committed beside the fixtures.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@ class RxImage;
 
 namespace tools {
 
+#ifndef _WIN32
 // A scratch folder, removed with everything in it at the end of the test.
 class Scratch {
   public:
@@ -26,6 +29,7 @@ class Scratch {
 bool Run(const std::string& command);
 // The command's standard output.
 std::string Output(const std::string& command);
+#endif
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
@@ -38,9 +42,11 @@ struct Pnm {
     }
 };
 bool ReadPnm(const std::string& path, Pnm& pnm);
+#ifndef _WIN32
 // Any picture file through ImageMagick as 8-bit RGB.
 // extra: options put before the output (e.g. "-auto-orient").
 bool ReadWithImageMagick(const std::string& path, Pnm& pnm, const std::string& extra = "");
+#endif
 
 // Every pixel of image (top row first) equals the RGB picture; the first
 // difference is reported.
