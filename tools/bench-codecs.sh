@@ -10,6 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${QW_BENCH_OUT:-/tmp/quellwick-bench-codecs}"
 mkdir -p "$out"
 . "$root/tools/imagelib-sources.sh"
-g++ -std=c++17 -O2 -DNDEBUG -I"$root" "$root/tests/imagelib/codecs/bench_jpeg_gif.cpp" \
+g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${imagelib_native_flags[@]}" \
+  "$root/tests/imagelib/codecs/bench_jpeg_gif.cpp" \
   "${imagelib_sources[@]}" "${imagelib_native_libs[@]}" -lgif -o "$out/bench_jpeg_gif"
 "$out/bench_jpeg_gif"

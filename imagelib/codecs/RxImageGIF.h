@@ -4,7 +4,7 @@
 // with one of three coders: run lengths (the default), plain codes or LZW.
 // The byte reader, the LZW decoder, the coders and the block writers are
 // this codec's own. Decoding is in RxImageGIF.cpp, encoding in
-// RxImageGIFEncode.cpp.
+// RxImageGIFEncode.cpp, the run-length coder in RxImageGIFRle.cpp.
 //
 // The codec option word (info.codecOptions) picks the coder only while the
 // image's format is GIF or not given (0): other codecs keep their own
