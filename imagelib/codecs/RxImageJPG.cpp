@@ -5,6 +5,7 @@
 // call at the recovery point), and the callbacks below never throw.
 #include "imagelib/codecs/RxImageJPG.h"
 
+#include <cmath>
 #include <cstddef>
 #include <csetjmp>
 #include <cstdio>
@@ -208,18 +209,27 @@ void ApplyDecodeOptions(j_decompress_ptr cinfo, const RxImageJPG& image) {
 #endif
 }
 
-// Resolution from the EXIF block where it has one, else from JFIF.
+// An EXIF resolution per unit as dots per inch, truncated toward zero and
+// kept within what the image stores; false when the block gives none.
+bool ExifDpi(const ExifRecord& exif, float resolution, double* dpi) {
+    if (!exif.isExif || resolution == 0 || exif.resolutionUnit == 0) return false;
+    const double v = std::trunc(double(resolution) / exif.resolutionUnit);
+    if (std::isnan(v)) return false;
+    *dpi =
+        v > RxImage::kMaxDpi ? RxImage::kMaxDpi : (v < -RxImage::kMaxDpi ? -RxImage::kMaxDpi : v);
+    return true;
+}
+
+// Resolution from the EXIF block where it has one (axis by axis), else from
+// JFIF.
 void ApplyResolution(j_decompress_ptr cinfo, RxImageJPG& image) {
-    const ExifRecord& exif = image.exifInfo;
-    const bool exifX = exif.isExif && exif.xResolution != 0 && exif.resolutionUnit != 0;
-    const bool exifY = exif.isExif && exif.yResolution != 0 && exif.resolutionUnit != 0;
     double x = cinfo->X_density, y = cinfo->Y_density;
     if (cinfo->density_unit == 2) {
-        x = static_cast<int>(x * 2.54 + 0.5);
-        y = static_cast<int>(y * 2.54 + 0.5);
+        x = std::floor(x * 2.54 + 0.5);
+        y = std::floor(y * 2.54 + 0.5);
     }
-    if (exifX) x = static_cast<int32_t>(exif.xResolution / exif.resolutionUnit);
-    if (exifY) y = static_cast<int32_t>(exif.yResolution / exif.resolutionUnit);
+    ExifDpi(image.exifInfo, image.exifInfo.xResolution, &x);
+    ExifDpi(image.exifInfo, image.exifInfo.yResolution, &y);
     image.SetXDPI(x);
     image.SetYDPI(y);
 }

@@ -3,6 +3,7 @@
 // resolution rules, the decode options, size-only requests and bad files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -72,6 +73,28 @@ TEST(JpegDecode, ExifBlockFillsTheRecordAndTheResolution) {
     EXPECT_EQ(jpg.info.xDpi, 182);
     EXPECT_EQ(jpg.info.yDpi, 1);
     EXPECT_EQ(jpg.header.biXPelsPerMeter, 7165); // floor(182 x 39.37 + 0.5)
+}
+
+// The fixture's XResolution rational rewritten: the DPI follows it within
+// what an image keeps, and a zero value leaves the JFIF header's.
+TEST(JpegDecode, ExifResolutionValues) {
+    const struct {
+        uint32_t numerator, denominator;
+        int32_t xDpi;
+    } cases[] = {{72, 1, 182}, {254, 2, 322}, {0x7FFFFFFF, 1, 54545453}, {5, 0, 1}, {0, 7, 1}};
+    const uint8_t original[8] = {72, 0, 0, 0, 1, 0, 0, 0};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = Fixture("jpeg_exif.jpg");
+        auto at = std::search(bytes.begin(), bytes.end(), original, original + 8);
+        ASSERT_NE(at, bytes.end());
+        for (int i = 0; i < 4; i++) {
+            at[i] = uint8_t(c.numerator >> (8 * i));
+            at[4 + i] = uint8_t(c.denominator >> (8 * i));
+        }
+        Decoded d(bytes, ImageFormat::JPG);
+        ASSERT_NE(d.image.dib, nullptr);
+        EXPECT_EQ(d.image.info.xDpi, c.xDpi) << c.numerator << "/" << c.denominator;
+    }
 }
 
 // JFIF density rewritten in the fixture's APP0 (unit at byte 13, then the
