@@ -13,20 +13,14 @@ int32_t g_lastClockSecond = 0;
 
 namespace {
 
-const Cell kDoubleMark = {598, 73, 650, 110};
-const Cell kQuadMark = {650, 73, 702, 110};
-const Cell kMachineGunMark = {519, 296, 616, 363};
-const Cell kTargetingMark = {932, 807, 1004, 879};
-const Cell kBulletIcon = {495, 5, 518, 39};
-const Cell kLetters[kLetterCount] = {
-    {13, 321, 53, 360},   {56, 321, 96, 360},   {99, 321, 139, 360},
-    {142, 321, 182, 360}, {186, 321, 226, 360},
-};
+const CellId kLetters[kLetterCount] = {CellId::LetterE, CellId::LetterX, CellId::LetterT,
+                                       CellId::LetterR, CellId::LetterA};
 
 constexpr int32_t kFramesPerSecond = 60;
 constexpr int32_t kFramesPerMinute = 3600;
 
-void drawMultiplierMark(const Cell& c, int x, int y) {
+void drawMultiplierMark(CellId id, int x, int y) {
+    const Cell c = cellRect(id);
     if (g_itemsPicture) g_itemsPicture->BlitAlphaRect(c.x1, c.y1, c.x2, c.y2, x, y, false, false);
 }
 
@@ -38,23 +32,24 @@ void drawHudScore(int x, int y, int32_t score) {
     drawBigDigits(g_textBuffer, left, y - 3);
     int offset = 0;
     if (g_scoreMultiplier == 2 || g_scoreMultiplier == 4) {
-        drawMultiplierMark(g_scoreMultiplier == 2 ? kDoubleMark : kQuadMark, left - 51, y - 9);
+        drawMultiplierMark(g_scoreMultiplier == 2 ? CellId::DoubleScoreMark : CellId::QuadScoreMark,
+                           left - 51, y - 9);
         offset = 51;
     }
     if (g_machineGunOn) {
         if (offset == 0) offset = 3;
-        blitCell(g_itemsPicture, kMachineGunMark, left - (offset + 70), y - 23, -20.0f, 0.5f);
+        blitCell(CellId::MachineGunMark, left - (offset + 70), y - 23, -20.0f, 0.5f);
         offset += 59;
     }
     if (g_targetingOn) {
         if (offset > 0) offset -= 12;
-        blitCell(g_itemsPicture, kTargetingMark, left - (offset + 51), y - 25, 0.0f, 0.5f);
+        blitCell(CellId::Targeting, left - (offset + 51), y - 25, 0.0f, 0.5f);
     }
 }
 
 void drawHudBullets(int x, int y, int32_t bullets) {
     if (g_timeTrial != 1) {
-        blitCell(g_itemsPicture, kBulletIcon, x - 23, y - 6);
+        blitCell(CellId::BulletIcon, x - 23, y - 6);
         snprintf(g_textBuffer, kTextBufferSize, "%d", bullets);
         drawBigDigits(g_textBuffer, x, y - 3);
         return;
@@ -68,5 +63,5 @@ void drawHudBullets(int x, int y, int32_t bullets) {
 
 void drawHudLetters() {
     for (int i = 0; i < kLetterCount; ++i)
-        if (g_extraLetters[i]) blitCell(g_itemsPicture, kLetters[i], i * 20, 441, 0.0f, 0.5f);
+        if (g_extraLetters[i]) blitCell(kLetters[i], i * 20, 441, 0.0f, 0.5f);
 }

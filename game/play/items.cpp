@@ -110,24 +110,24 @@ namespace {
 
 struct ItemLook {
     TargetKind kind;
-    Cell cell;
+    CellId cell;
     int dx, dy;  // drawn at the position plus this offset
     bool turned; // drawn at the item's angle
 };
 
 const ItemLook kLooks[] = {
-    {TargetKind::AmmoBox, {702, 73, 751, 129}, 0, 0, true},
-    {TargetKind::DoubleScore, {604, 75, 644, 107}, 0, 0, true},
-    {TargetKind::QuadScore, {655, 75, 695, 107}, 0, 0, true},
-    {TargetKind::LetterE, {13, 321, 53, 360}, 0, 0, true},
-    {TargetKind::LetterX, {56, 321, 96, 360}, 0, 0, true},
-    {TargetKind::LetterT, {99, 321, 139, 360}, 0, 0, true},
-    {TargetKind::LetterR, {142, 321, 182, 360}, 0, 0, true},
-    {TargetKind::LetterA, {186, 321, 226, 360}, 0, 0, true},
-    {TargetKind::MachineGun, {528, 296, 625, 363}, 0, 0, true},
-    {TargetKind::Targeting, {932, 807, 1004, 879}, -32, -32, false},
-    {TargetKind::Bomb, {940, 884, 997, 949}, -28, -32, false},
-    {TargetKind::ExtraTime, {944, 954, 999, 1016}, -27, -31, false},
+    {TargetKind::AmmoBox, CellId::AmmoBox, 0, 0, true},
+    {TargetKind::DoubleScore, CellId::DoubleScore, 0, 0, true},
+    {TargetKind::QuadScore, CellId::QuadScore, 0, 0, true},
+    {TargetKind::LetterE, CellId::LetterE, 0, 0, true},
+    {TargetKind::LetterX, CellId::LetterX, 0, 0, true},
+    {TargetKind::LetterT, CellId::LetterT, 0, 0, true},
+    {TargetKind::LetterR, CellId::LetterR, 0, 0, true},
+    {TargetKind::LetterA, CellId::LetterA, 0, 0, true},
+    {TargetKind::MachineGun, CellId::MachineGun, 0, 0, true},
+    {TargetKind::Targeting, CellId::Targeting, -32, -32, false},
+    {TargetKind::Bomb, CellId::Bomb, -28, -32, false},
+    {TargetKind::ExtraTime, CellId::ExtraTime, -27, -31, false},
 };
 
 const ItemLook* lookOf(TargetKind kind) {
@@ -139,7 +139,6 @@ const ItemLook* lookOf(TargetKind kind) {
 // Three sparks above the bomb while it is inside the window's middle.
 void drawFuse(const Target& t) {
     if (!(t.y > 76.0f && t.y < 460.0f)) return;
-    static const Cell kFlare = {192, 0, 256, 64};
     static const float zoomMin[3] = {0.2f, 0.3f, 0.5f};
     static const float zoomMax[3] = {0.6f, 0.7f, 1.1f};
     for (int i = 0; i < 3; ++i) {
@@ -148,7 +147,7 @@ void drawFuse(const Target& t) {
         setBlitColor(g_flarePicture, 1.0f, g, b, 1.0f);
         const float angle = randFloat(0.0f, 360.0f);
         const float zoom = randFloat(zoomMin[i], zoomMax[i]);
-        blitCell(g_flarePicture, kFlare, toDest(t.x) - 5, toDest(t.y) - 62, angle, zoom, 0.7f);
+        blitCell(flareCell(3), toDest(t.x) - 5, toDest(t.y) - 62, angle, zoom, 0.7f);
     }
 }
 
@@ -162,7 +161,7 @@ void updateFallingItems() {
         t.angle += t.spin;
         t.y += t.vy;
         if (t.y > kGoneBelowY) t.used = 0; // drawn once more this frame
-        blitCell(g_itemsPicture, look->cell, toDest(t.x) + look->dx, toDest(t.y) + look->dy,
+        blitCell(look->cell, toDest(t.x) + look->dx, toDest(t.y) + look->dy,
                  look->turned ? t.angle : 0.0f);
         if (t.kind == TargetKind::Bomb) drawFuse(t);
     }

@@ -32,13 +32,11 @@ namespace {
 
 constexpr int32_t kPatternFrames = 300;
 constexpr int kChaseSteps = 9;
-const Cell kLightCell = {192, 0, 256, 64};
 
 void drawLight(int i, float zoom) {
     const float angle = randFloat(0.0f, 360.0f);
     const int dy = static_cast<int>(g_menuTitleOffset);
-    blitCell(g_flarePicture, kLightCell, g_menuLightX[i] - 32, g_menuLightY[i] - 32 + dy, angle,
-             zoom);
+    blitCell(flareCell(3), g_menuLightX[i] - 32, g_menuLightY[i] - 32 + dy, angle, zoom);
 }
 
 float dim() {

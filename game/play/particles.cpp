@@ -16,7 +16,6 @@ namespace {
 constexpr float kDrag = 0.965f;
 constexpr float kFlashDecay = 0.91f;
 constexpr float kGoneBelow = 0.05f;
-constexpr float kCellSize = 64.0f;
 
 // One particle of a fixed recipe; size and life are drawn from their ranges.
 struct Recipe {
@@ -186,9 +185,8 @@ void draw(const Particle& p) {
     const float a = std::min(p.life, 1.0f);
     setBlitColor(g_flarePicture, a * std::min(p.r + p.flash, 1.0f),
                  a * std::min(p.g + p.flash, 1.0f), a * std::min(p.b + p.flash, 1.0f), 1.0f);
-    const float left = kCellSize * p.sprite;
-    blitCell(g_flarePicture, Cell{left, 0.0f, left + kCellSize, kCellSize}, toDest(p.x) - 32,
-             toDest(p.y) - 32, 0.0f, p.size);
+    if (p.sprite >= kFlareCells) return;
+    blitCell(flareCell(p.sprite), toDest(p.x) - 32, toDest(p.y) - 32, 0.0f, p.size);
 }
 
 } // namespace

@@ -18,22 +18,22 @@ constexpr int32_t kBulletsLabel = 888;
 
 struct Label {
     int32_t value;
-    Cell cell;
+    CellId cell;
     float offset; // x offset at spawn
 };
 
 const Label kLabels[] = {
-    {50, {558, 43, 598, 62}, 20},      {75, {558, 24, 598, 43}, 20},
-    {125, {558, 5, 598, 24}, 20},      {250, {518, 62, 558, 81}, 20},
-    {500, {518, 43, 558, 62}, 20},     {750, {518, 24, 558, 43}, 20},
-    {1000, {518, 5, 558, 24}, 20},     {1250, {938, 157, 975, 174}, 20},
-    {1500, {530, 85, 568, 104}, 20},   {2000, {773, 70, 813, 89}, 20},
-    {777, {751, 969, 874, 992}, 61},   {888, {739, 996, 885, 1021}, 73},
-    {2500, {786, 156, 932, 197}, 74},  {3000, {658, 152, 780, 198}, 61},
-    {4000, {650, 200, 784, 240}, 67},  {5000, {662, 245, 772, 285}, 48},
-    {6000, {754, 798, 869, 845}, 57},  {8000, {715, 531, 848, 578}, 66},
-    {10000, {646, 290, 804, 341}, 79}, {12000, {879, 531, 1001, 577}, 60},
-    {12001, {722, 856, 902, 906}, 88}, {24000, {724, 912, 900, 957}, 87},
+    {50, CellId::Label50, 20},          {75, CellId::Label75, 20},
+    {125, CellId::Label125, 20},        {250, CellId::Label250, 20},
+    {500, CellId::Label500, 20},        {750, CellId::Label750, 20},
+    {1000, CellId::Label1000, 20},      {1250, CellId::Label1250, 20},
+    {1500, CellId::Label1500, 20},      {2000, CellId::Label2000, 20},
+    {777, CellId::LabelExtraTime, 61},  {888, CellId::LabelBullets, 73},
+    {2500, CellId::Label2500, 74},      {3000, CellId::Label3000, 61},
+    {4000, CellId::Label4000, 67},      {5000, CellId::Label5000, 48},
+    {6000, CellId::Label6000, 57},      {8000, CellId::Label8000, 66},
+    {10000, CellId::Label10000, 79},    {12000, CellId::Label12000, 60},
+    {12001, CellId::LabelSuperBat, 88}, {24000, CellId::Label24000, 87},
 };
 
 const Label* findLabel(int32_t value) {
@@ -80,7 +80,6 @@ void updateScorePopups() {
         p.fade *= kFadeFactor;
         if (p.fade < kGoneBelow) p.used = 0;
         if (const Label* label = findLabel(p.value))
-            blitCell(g_itemsPicture, label->cell, toDest(p.x), toDest(p.y), p.angle, 1.0f,
-                     std::min(p.fade, 1.0f));
+            blitCell(label->cell, toDest(p.x), toDest(p.y), p.angle, 1.0f, std::min(p.fade, 1.0f));
     }
 }

@@ -1,9 +1,11 @@
 // The three sprite sheets that play draws from, loaded by the start-up, and
-// the small blit helpers every drawing file of play shares.
+// the small blit helpers every drawing file shares. Where each cell lies is
+// the sheet table's business (cells.h).
 #pragma once
 #include <cstdint>
 
 #include "engine/KGraphic.h"
+#include "game/play/cells.h"
 
 extern KGraphic* g_itemsPicture;  // items sheet: fonts, HUD, targets, items, labels
 extern KGraphic* g_items2Picture; // second sheet: rabbit, tumbleweed, some prizes
@@ -13,6 +15,19 @@ extern KGraphic* g_flarePicture;  // particle and light cells, drawn additively
 struct Cell {
     float x1, y1, x2, y2;
 };
+
+// A cell of the sheet table as the blits take it.
+inline Cell cellRect(const SheetCell& c) {
+    return {static_cast<float>(c.x1), static_cast<float>(c.y1), static_cast<float>(c.x2),
+            static_cast<float>(c.y2)};
+}
+inline Cell cellRect(CellId id) {
+    return cellRect(cellOf(id));
+}
+
+// The picture that holds a sheet's cells; null for the logo, which only the
+// logo screen draws from its own picture.
+KGraphic* sheetPicture(Sheet sheet);
 
 // Float positions reach the blit truncated toward zero.
 inline int toDest(float v) {
@@ -26,6 +41,12 @@ inline void blitCell(KGraphic* sheet, const Cell& c, int x, int y, float angle =
     if (sheet)
         sheet->BlitAlphaRectFx(c.x1, c.y1, c.x2, c.y2, x, y, angle, zoom, alpha, false, false, 0.0f,
                                0.0f);
+}
+
+// The same for a cell of the table, from the picture of its sheet.
+inline void blitCell(CellId id, int x, int y, float angle = 0.0f, float zoom = 1.0f,
+                     float alpha = 1.0f) {
+    blitCell(sheetPicture(cellOf(id).sheet), cellRect(id), x, y, angle, zoom, alpha);
 }
 
 inline void setBlitColor(KGraphic* sheet, float r, float g, float b, float a) {

@@ -258,9 +258,8 @@ void applyChainBonuses(TargetKind kind, float lx, float ly) {
 }
 
 void drawHitCloud(int x, int y, float zoom) {
-    static const Cell kCloud = {232, 235, 300, 300};
     const float angle = randFloat(0.0f, 360.0f);
-    blitCell(g_itemsPicture, kCloud, x, y, angle, zoom);
+    blitCell(CellId::HitCloud, x, y, angle, zoom);
 }
 
 void shootAt(int32_t sx, int32_t sy) {

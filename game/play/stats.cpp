@@ -33,23 +33,23 @@ int32_t hitPercent() {
 namespace {
 
 struct PrizeLook {
-    bool secondSheet;
-    Cell cell;
+    CellId cell;
     int x, dy; // at (x - shift, Y + dy)
     float zoom;
 };
 
 const PrizeLook kPrizes[8] = {
-    {false, {338, 404, 427, 506}, 113, -51, 1.5f}, {false, {432, 411, 520, 503}, 115, -46, 1.5f},
-    {false, {528, 411, 617, 503}, 113, -46, 1.5f}, {false, {622, 387, 684, 520}, 125, -66, 1.5f},
-    {true, {77, 57, 171, 143}, 133, -47, 1.3f},    {true, {324, 58, 407, 147}, 119, -44, 1.3f},
-    {true, {7, 58, 64, 220}, 131, -81, 1.1f},      {true, {181, 61, 318, 144}, 92, -41, 1.1f},
+    {CellId::TeddyBear, 113, -51, 1.5f},
+    {CellId::Monkey, 115, -46, 1.5f},
+    {CellId::Dog, 113, -46, 1.5f},
+    {CellId::Robot, 125, -66, 1.5f},
+    {CellId::Cow, 133, -47, 1.3f},
+    {CellId::PenguinStatistics, 119, -44, 1.3f},
+    {CellId::SpaceshipStatistics, 131, -81, 1.1f},
+    {CellId::CarStatistics, 92, -41, 1.1f},
 };
-const Cell kMedals[4] = {
-    {2, 902, 55, 1002}, {55, 902, 108, 1002}, {108, 902, 161, 1002}, {161, 902, 214, 1002}};
-const Cell kSilverDisk = {288, 1, 342, 55};
-const Cell kGoldDisk = {346, 1, 400, 55};
-const Cell kTrophy = {412, 3, 506, 107};
+const CellId kMedals[4] = {CellId::BronzeMedal, CellId::SilverMedal, CellId::GoldMedal,
+                           CellId::PlatinumMedal};
 
 bool anyMedal() {
     return g_wonBronzeMedal || g_wonSilverMedal || g_wonGoldMedal || g_wonPlatinumMedal;
@@ -73,7 +73,7 @@ void drawMedals(int m, int Y) {
     int x = count == 1 ? 134 - m : 134 - m - 5 * count;
     for (int i = 0; i < 4; ++i) {
         if (!won[i]) continue;
-        blitCell(g_itemsPicture, kMedals[i], x, Y - 50, 0.0f, count == 1 ? 1.5f : 1.0f);
+        blitCell(kMedals[i], x, Y - 50, 0.0f, count == 1 ? 1.5f : 1.0f);
         x += 20;
     }
 }
@@ -83,19 +83,18 @@ void drawAwards(float y) {
     setBlitColor(g_items2Picture, 1, 1, 1, 1);
     const int Y = static_cast<int>(y);
     if (g_wonGoldTrophy) {
-        blitCell(g_items2Picture, kTrophy, 113, Y - 50, 0.0f, 1.5f);
+        blitCell(CellId::GoldTrophy, 113, Y - 50, 0.0f, 1.5f);
         return;
     }
     const int s = anyMedal() || g_wonSilverDisk || g_wonGoldDisk ? 65 : 0;
     const int m = g_gamePrize != PercentPrize::None ? -65 : 0;
     if (prizeKnown()) {
         const PrizeLook& p = kPrizes[static_cast<int>(g_gamePrize)];
-        blitCell(p.secondSheet ? g_items2Picture : g_itemsPicture, p.cell, p.x - s, Y + p.dy, 0.0f,
-                 p.zoom);
+        blitCell(p.cell, p.x - s, Y + p.dy, 0.0f, p.zoom);
     }
     if (!g_wonSilverDisk && !g_wonGoldDisk) drawMedals(m, Y);
-    if (g_wonSilverDisk) blitCell(g_items2Picture, kSilverDisk, 133 - m, Y - 27, 0.0f, 1.5f);
-    if (g_wonGoldDisk) blitCell(g_items2Picture, kGoldDisk, 133 - m, Y - 27, 0.0f, 1.5f);
+    if (g_wonSilverDisk) blitCell(CellId::SilverDisk, 133 - m, Y - 27, 0.0f, 1.5f);
+    if (g_wonGoldDisk) blitCell(CellId::GoldDisk, 133 - m, Y - 27, 0.0f, 1.5f);
 }
 
 void statLine(float& y, float step, const char* format, int32_t value) {

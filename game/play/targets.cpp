@@ -277,20 +277,21 @@ void moveTargets() {
 
 namespace {
 
-const Cell kUfoCell = {206, 122, 323, 206};
-const Cell kBalloonCells[3] = {{0, 220, 72, 319}, {72, 220, 144, 319}, {144, 220, 216, 319}};
-const Cell kDuckCells[2] = {{0, 115, 92, 218}, {100, 115, 192, 218}};
-const Cell kRabbitLeftCell = {417, 227, 512, 312};
-const Cell kRabbitRightCell = {323, 227, 418, 312};
-const Cell kWeedShadowCell = {324, 422, 400, 446};
-const Cell kWeedCell = {324, 350, 392, 413};
-const Cell kWeedLightCell = {408, 359, 458, 409};
+const CellId kBalloonCells[3] = {CellId::Balloon0, CellId::Balloon1, CellId::Balloon2};
+const CellId kDuckCells[2] = {CellId::Duck0, CellId::Duck1};
+
+// A cell whose bottom rows the scenery hides.
+Cell croppedCell(CellId id, float crop) {
+    Cell c = cellRect(id);
+    c.y2 -= crop;
+    return c;
+}
 
 void drawRabbit(const Target& t) {
     if (t.vx == 0.0f) return;
     const float lift = std::sin(degToRad(t.hopPhase)) * t.hopHeight;
-    const Cell& cell = t.vx < 0.0f ? kRabbitLeftCell : kRabbitRightCell;
-    blitCell(g_items2Picture, cell, toDest(t.x), toDest(t.y - lift));
+    blitCell(t.vx < 0.0f ? CellId::RabbitLeft : CellId::RabbitRight, toDest(t.x),
+             toDest(t.y - lift));
 }
 
 void drawTumbleweed(const Target& t) {
@@ -298,24 +299,24 @@ void drawTumbleweed(const Target& t) {
     const int x = toDest(t.x);
     const int y = toDest(t.y);
     setBlitColor(g_items2Picture, 0.0f, 0.0f, 0.0f, 0.34f);
-    blitCell(g_items2Picture, kWeedShadowCell, x + 13, y + 48);
+    blitCell(CellId::TumbleweedShadow, x + 13, y + 48);
     setBlitColor(g_items2Picture, 1.0f, 1.0f, 1.0f, 1.0f);
-    blitCell(g_items2Picture, kWeedCell, x, y, t.angle);
-    blitCell(g_items2Picture, kWeedLightCell, x + 12, y + 12, 0.0f, 1.0f, 0.5f);
+    blitCell(CellId::Tumbleweed, x, y, t.angle);
+    blitCell(CellId::LightDisc, x + 12, y + 12, 0.0f, 1.0f, 0.5f);
 }
 
 void drawOne(const Target& t) {
     switch (t.kind) {
     case TargetKind::Ufo:
-        blitCell(g_itemsPicture, kUfoCell, toDest(t.x), toDest(t.y), t.angle);
+        blitCell(CellId::Ufo, toDest(t.x), toDest(t.y), t.angle);
         break;
     case TargetKind::Balloon:
         if (t.variant >= 0 && t.variant < 3)
-            blitCell(g_itemsPicture, kBalloonCells[t.variant], toDest(t.x), toDest(t.y));
+            blitCell(kBalloonCells[t.variant], toDest(t.x), toDest(t.y));
         break;
     case TargetKind::Duck:
         if (t.variant >= 0 && t.variant < 2)
-            blitCell(g_itemsPicture, kDuckCells[t.variant], toDest(t.x), toDest(t.y));
+            blitCell(kDuckCells[t.variant], toDest(t.x), toDest(t.y));
         break;
     case TargetKind::Rabbit:
         drawRabbit(t);
@@ -340,14 +341,13 @@ void drawBat(const Target& t) {
     // The scenery hides the part of the bat below screen line 176.
     const float crop = std::max(t.y + oy + 34.0f + t.depth * 34.0f - 176.0f, 0.0f);
     if (crop <= 68.0f) {
-        const Cell cell =
-            t.wingFrame ? Cell{705, 717, 851, 785 - crop} : Cell{872, 717, 1018, 785 - crop};
-        blitCell(g_itemsPicture, cell, x + 87, y, 0.0f, t.depth);
+        const CellId wings = t.wingFrame ? CellId::BatFrameA : CellId::BatFrameB;
+        blitCell(g_itemsPicture, croppedCell(wings, crop), x + 87, y, 0.0f, t.depth);
     }
     if (t.depth > 0.5f && t.depth < 1.4f) {
         const float crop2 = std::max(t.y + oy + 36.0f + t.depth * 25.0f - 176.0f, 0.0f);
         if (crop2 <= 50.0f)
-            blitCell(g_items2Picture, Cell{408, 359, 458, 409 - crop2}, x + 141, y + 13, 0.0f,
+            blitCell(g_items2Picture, croppedCell(CellId::LightDisc, crop2), x + 141, y + 13, 0.0f,
                      t.depth, 0.27f);
     }
 }

@@ -27,7 +27,6 @@ inline PointerInput readPointer() {
 }
 
 // The dark panel that, doubled about its centre, covers the whole window.
-constexpr Cell kBackdropCell = {864, 218, 1024, 458};
 inline void drawBackdrop(float alpha = 1.0f) {
-    blitCell(g_itemsPicture, kBackdropCell, 80, 120, 0.0f, 2.0f, alpha);
+    blitCell(CellId::Backdrop, 80, 120, 0.0f, 2.0f, alpha);
 }

@@ -1,10 +1,6 @@
 // The difficulty choice: three buttons over the backdrop and a back button.
 #include "game/screens/aroundscreens.h"
 
-namespace {
-constexpr Cell kBackCell = {937, 104, 1018, 157};
-} // namespace
-
 void runDifficultyScreen() {
     drawBackdrop();
     ButtonLook looks[kDifficultyButtons];
@@ -14,10 +10,10 @@ void runDifficultyScreen() {
     difficultyInput(in, looks, kSoundLayerAudio);
     for (int i = 0; i < kDifficultyButtons; ++i) {
         const DifficultyButton& b = kDifficultyButtonRows[i];
-        blitCell(g_itemsPicture, b.cell, b.drawX, b.drawY, 0.0f, looks[i].zoom, looks[i].alpha);
+        blitCell(b.cell, b.drawX, b.drawY, 0.0f, looks[i].zoom, looks[i].alpha);
     }
     difficultyBack(in, kSoundLayerAudio);
-    blitCell(g_itemsPicture, kBackCell, 120, 438, 0.0f, 0.5f);
+    blitCell(CellId::BackButton, 120, 438, 0.0f, 0.5f);
     g_menuFrames += 1;
     drawSight();
 }

@@ -6,10 +6,6 @@
 #include "game/screens/gameoverrules.h"
 #include "game/screens/scenery.h"
 
-namespace {
-constexpr Cell kBannerCell = {598, 5, 815, 73};
-} // namespace
-
 void runGameOverScreen() {
     drawScenery(SceneryTargets::FlyersOnly);
     drawLampLights();
@@ -18,7 +14,7 @@ void runGameOverScreen() {
     updateScorePopups();
     drawHudScore(313, 12, g_score);
     drawHudBullets(28, 12, g_bulletsLeft);
-    blitCell(g_itemsPicture, kBannerCell, 52, 205, 0.0f, g_gameOverZoom, gameOverDrawAlpha());
+    blitCell(CellId::GameOverBanner, 52, 205, 0.0f, g_gameOverZoom, gameOverDrawAlpha());
     advanceGameOver();
     drawSight();
 }

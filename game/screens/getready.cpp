@@ -5,17 +5,13 @@
 #include "game/screens/getreadyrules.h"
 #include "game/screens/scenery.h"
 
-namespace {
-constexpr Cell kBannerCell = {327, 298, 494, 347};
-} // namespace
-
 void runGetReadyScreen() {
     drawScenery(SceneryTargets::FlyersOnly);
     drawLampLights();
     drawPlayBars(false);
     drawHudScore(313, 12, g_score);
     drawHudBullets(28, 12, g_bulletsLeft);
-    blitCell(g_itemsPicture, kBannerCell, 77, 215, 0.0f, g_getReadyZoom, getReadyDrawAlpha());
+    blitCell(CellId::GetReadyBanner, 77, 215, 0.0f, g_getReadyZoom, getReadyDrawAlpha());
     advanceGetReady(kSoundLayerAudio);
     drawSight();
 }

@@ -6,14 +6,12 @@
 
 namespace {
 
-constexpr Cell kTitleCell = {327, 150, 614, 294};
-
 void drawMenuButtons(const ButtonLook looks[kMenuButtons]) {
     const int offset = static_cast<int>(g_menuButtonsOffset);
     for (int row = 0; row < kMenuButtons; ++row) {
         const MenuButtonRow& r = kMenuButtonRows[row];
-        blitCell(g_itemsPicture, r.cell, r.drawX, menuRowY(row) + offset + r.drawDy, 0.0f,
-                 looks[row].zoom, looks[row].alpha);
+        blitCell(r.cell, r.drawX, menuRowY(row) + offset + r.drawDy, 0.0f, looks[row].zoom,
+                 looks[row].alpha);
     }
 }
 
@@ -23,7 +21,7 @@ void runMainMenu() {
     setBlitColor(g_itemsPicture, 1, 1, 1, 1);
     advanceMenuIntro();
     drawBackdrop(menuPanelAlpha());
-    blitCell(g_itemsPicture, kTitleCell, 15, static_cast<int>(g_menuTitleOffset) + 20);
+    blitCell(CellId::MenuTitle, 15, static_cast<int>(g_menuTitleOffset) + 20);
     if (optionOn(g_options.effects)) drawMenuEffects();
     ButtonLook looks[kMenuButtons];
     for (ButtonLook& look : looks)

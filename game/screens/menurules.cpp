@@ -12,18 +12,18 @@
 #include "game/screens/screenstate.h"
 
 const MenuButtonRow kMenuButtonRows[kMenuButtons] = {
-    {1, {0, 0, 150, 60}, 85, 0, 85, 235, 5, 43, true, 1.1f},
-    {2, {150, 0, 310, 59}, 80, 0, 80, 240, 5, 43, true, 1.1f},
-    {3, {310, 0, 494, 59}, 68, 0, 67, 253, 5, 43, true, 1.1f},
-    {6, {771, 105, 870, 154}, 111, 4, 100, 220, 10, 48, true, 1.25f},
-    {4, {0, 60, 120, 119}, 100, 5, 100, 220, 10, 48, false, 1.1f},
-    {5, {120, 60, 217, 118}, 111, 5, 111, 209, 10, 48, false, 1.1f},
+    {1, CellId::MenuNormalGame, 85, 0, 85, 235, 5, 43, true, 1.1f},
+    {2, CellId::MenuTimeTrial, 80, 0, 80, 240, 5, 43, true, 1.1f},
+    {3, CellId::MenuHallOfFame, 68, 0, 67, 253, 5, 43, true, 1.1f},
+    {6, CellId::MenuPrizes, 111, 4, 100, 220, 10, 48, true, 1.25f},
+    {4, CellId::MenuOptions, 100, 5, 100, 220, 10, 48, false, 1.1f},
+    {5, CellId::MenuHelp, 111, 5, 111, 209, 10, 48, false, 1.1f},
 };
 
 const DifficultyButton kDifficultyButtonRows[kDifficultyButtons] = {
-    {{708, 347, 784, 401}, 122, 120, 122, 198, 125, 163, Difficulty::Easy},
-    {{686, 401, 805, 453}, 101, 220, 101, 219, 225, 263, Difficulty::Normal},
-    {{704, 454, 787, 506}, 119, 320, 119, 201, 325, 363, Difficulty::Hard},
+    {CellId::DifficultyEasy, 122, 120, 122, 198, 125, 163, Difficulty::Easy},
+    {CellId::DifficultyNormal, 101, 220, 101, 219, 225, 263, Difficulty::Normal},
+    {CellId::DifficultyHard, 119, 320, 119, 201, 325, 363, Difficulty::Hard},
 };
 
 namespace {

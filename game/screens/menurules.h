@@ -31,7 +31,7 @@ constexpr int kMenuRowStep = 50;
 // to whole pixels only when topTruncated is set and the bottom never does.
 struct MenuButtonRow {
     int32_t button; // 1 normal game, 2 time trial, 3 hall of fame, 4 options, 5 help, 6 prizes
-    Cell cell;
+    CellId cell;
     int drawX;
     int drawDy; // drawn at y = row top + truncated offset + drawDy
     int left, right;
@@ -64,7 +64,7 @@ void menuInput(const PointerInput& in, uint32_t clockNow, ButtonLook looks[kMenu
 // The difficulty choice's three buttons, from the top.
 constexpr int kDifficultyButtons = 3;
 struct DifficultyButton {
-    Cell cell;
+    CellId cell;
     int drawX, drawY;
     int left, right, top, bottom; // exclusive box
     int32_t difficulty;

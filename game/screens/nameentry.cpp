@@ -7,12 +7,9 @@
 
 namespace {
 
-constexpr Cell kGridCell = {384, 544, 704, 1024};
-constexpr Cell kFlashCell = {232, 235, 300, 300};
-
 void drawKeyFlash() {
     if (!(g_keyFlash > 0.0f)) return;
-    blitCell(g_itemsPicture, kFlashCell, static_cast<int>(g_keyFlashX - 34),
+    blitCell(CellId::HitCloud, static_cast<int>(g_keyFlashX - 34),
              static_cast<int>(g_keyFlashY - 34), randFloat(0, 360), 1.2f * g_keyFlash, g_keyFlash);
 }
 
@@ -21,7 +18,7 @@ void drawKeyFlash() {
 void runNameEntryScreen() {
     setBlitColor(g_itemsPicture, 1, 1, 1, 1);
     drawBackdrop();
-    blitCell(g_itemsPicture, kGridCell, 0, 0);
+    blitCell(CellId::NameGrid, 0, 0);
     nameEntryInput(readPointer(), kSoundLayerAudio);
     drawKeyFlash();
     fadeKeyFlash();

@@ -5,11 +5,12 @@
 #pragma once
 #include <cstdint>
 
+#include "game/play/cells.h"
 #include "game/screens/menurules.h"
 #include "game/screens/screenaudio.h"
 
 constexpr int kNameMaxLength = 14;
-constexpr int kNameKeys = 29;
+constexpr int kNameKeys = kNameKeyCount;
 constexpr int32_t kKeySpace = 26;
 constexpr int32_t kKeyDelete = 27;
 constexpr int32_t kKeyDone = 28;
@@ -24,11 +25,6 @@ extern int32_t g_nameGridKey; // key under the held pointer, -1 for none
 extern float g_keyFlash;      // strength of the key-press flash
 extern float g_keyFlashX;
 extern float g_keyFlashY;
-
-// Key centres on the items sheet and key diameters.
-extern const float Alfa_X[kNameKeys];
-extern const float Alfa_Y[kNameKeys];
-extern const float Alfa_r[kNameKeys];
 
 // The key whose circle holds the window point (x, y); -1 for none.
 int32_t nameKeyAt(int32_t x, int32_t y);

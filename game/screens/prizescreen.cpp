@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr Cell kTitleCell = {771, 105, 870, 154};
-constexpr Cell kBackCell = {937, 104, 1018, 157};
-constexpr Cell kPanelCell = {338, 511, 524, 536};
-
 struct InfoPanel {
     int backdropY;
     float zoom, alpha;
@@ -111,15 +107,15 @@ const char* const kIntroLines[] = {
 const int kIntroY[] = {150, 170, 210, 230, 250, 270, 330, 350};
 
 void drawTile(const PrizeTile& t) {
-    KGraphic* sheet = t.secondSheet ? g_items2Picture : g_itemsPicture;
+    KGraphic* sheet = sheetPicture(cellOf(t.owned).sheet);
     const int32_t count = prizeCounter(t.id);
     if (count < 1) {
         setBlitColor(sheet, 0, 0, 0, t.id == PrizeId::GoldTrophy ? 0.15f : 0.5f);
-        blitCell(sheet, t.silhouette, t.otherX, t.otherY, 0.0f, t.otherZoom);
+        blitCell(t.silhouette, t.otherX, t.otherY, 0.0f, t.otherZoom);
         return;
     }
     setBlitColor(sheet, 1, 1, 1, 1);
-    blitCell(sheet, t.owned, t.ownedX, t.ownedY, 0.0f, t.ownedZoom);
+    blitCell(t.owned, t.ownedX, t.ownedY, 0.0f, t.ownedZoom);
     if (count > 1) {
         std::snprintf(g_textBuffer, kTextBufferSize, "%d\n", count);
         setBlitColor(g_itemsPicture, 1, 1, 1, 1);
@@ -129,7 +125,7 @@ void drawTile(const PrizeTile& t) {
 
 void drawPanel(int backdropY, float zoom, float alpha, const char* const* lines, const int* ys,
                int count) {
-    blitCell(g_itemsPicture, kPanelCell, 100, backdropY, 0.0f, zoom, alpha);
+    blitCell(CellId::InfoPanel, 100, backdropY, 0.0f, zoom, alpha);
     for (int i = 0; i < count && lines[i]; ++i)
         drawTextCentred(lines[i], static_cast<float>(ys[i]), 1.0f);
 }
@@ -138,7 +134,7 @@ void drawOverlays() {
     if (showPrizesIntro())
         for (int i = 0; i < 8; ++i)
             drawTextCentred(kIntroLines[i], static_cast<float>(kIntroY[i]), 1.0f);
-    blitCell(g_itemsPicture, kBackCell, 120, 430, 0.0f, 0.7f);
+    blitCell(CellId::BackButton, 120, 430, 0.0f, 0.7f);
     const int shown = shownPrizeInfo(g_now);
     if (shown >= 0) {
         const InfoPanel& p = kPanels[static_cast<int>(kPrizeTiles[shown].id)];
@@ -156,7 +152,7 @@ void drawOverlays() {
 void runPrizesScreen() {
     setBlitColor(g_itemsPicture, 1, 1, 1, 1);
     drawBackdrop();
-    blitCell(g_itemsPicture, kTitleCell, 111, 20);
+    blitCell(CellId::MenuPrizes, 111, 20);
     const PointerInput in = readPointer();
     for (int i = 0; i < kPrizeCount; ++i) {
         pressPrizeTile(i, in, g_now);

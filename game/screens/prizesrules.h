@@ -24,9 +24,8 @@ extern uint32_t g_prizesHintEndTime;
 struct PrizeTile {
     PrizeId id;
     int left, right, top, bottom; // exclusive press area
-    bool secondSheet;
-    Cell owned;      // the picture when owned
-    Cell silhouette; // the cell drawn dark when not owned
+    CellId owned;                 // the picture when owned
+    CellId silhouette;            // the cell drawn dark when not owned
     int ownedX, ownedY, otherX, otherY;
     float ownedZoom, otherZoom;
     int countX, countY;

@@ -70,11 +70,10 @@ KGraphic* loadPicture(const char* name) {
 }
 
 void loadPictures() {
-    if (g_options.runCount < kLogoRuns)
-        g_logoPicture = loadPicture("\\data\\Tarnholt_Logo_320x480.png");
-    g_itemsPicture = loadPicture("\\data\\items.png");
-    g_items2Picture = loadPicture("\\data\\items2_2.png");
-    g_flarePicture = loadPicture("\\data\\flare.png");
+    if (g_options.runCount < kLogoRuns) g_logoPicture = loadPicture(sheetFile(Sheet::Logo).path);
+    g_itemsPicture = loadPicture(sheetFile(Sheet::Items).path);
+    g_items2Picture = loadPicture(sheetFile(Sheet::Items2).path);
+    g_flarePicture = loadPicture(sheetFile(Sheet::Flare).path);
     g_flarePicture->SetAlphaMode(KBlendMode::Additive);
 }
 

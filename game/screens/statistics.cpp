@@ -4,14 +4,10 @@
 #include "game/screens/aroundscreens.h"
 #include "game/screens/endstatsrules.h"
 
-namespace {
-constexpr Cell kTitleCell = {833, 5, 1031, 105};
-} // namespace
-
 void runEndStatsScreen() {
     setBlitColor(g_itemsPicture, 1, 1, 1, 1);
     drawBackdrop();
-    blitCell(g_itemsPicture, kTitleCell, 86, 20);
+    blitCell(CellId::StatisticsTitle, 86, 20);
     drawEndStats();
     sampleMouse();
     endStatsStep(KControls::IsLeftButtonDown(), kSoundLayerAudio);

@@ -239,7 +239,7 @@ TEST(Pictures, FontTablesCoverTheirCharacters) {
     for (std::size_t i = 0; i < kCellCount; ++i) {
         const Cell& c = kCells[i];
         if (c.group == Group::Font) small += c.ch;
-        if (c.group == Group::Bigdigit) big += c.ch;
+        if (c.group == Group::BigDigit) big += c.ch;
         if (c.group == Group::Font && (c.ch == 'A' || c.ch == 'I')) ai += c.advance;
     }
     EXPECT_EQ(small.size(), 71u);

@@ -147,7 +147,7 @@ void paintFonts(Canvas& c) {
             char ch = cell.ch;
             paintCell(c, cell.id,
                       [ch](cairo_t* cr, double w, double h) { smallGlyph(cr, w, h, ch); });
-        } else if (cell.group == Group::Bigdigit) {
+        } else if (cell.group == Group::BigDigit) {
             char ch = cell.ch;
             paintCell(c, cell.id, [ch](cairo_t* cr, double w, double h) {
                 if (ch == '.' || ch == ':' || ch == '1')

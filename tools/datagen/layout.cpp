@@ -1,298 +1,73 @@
-// The cell table of the picture sheets (see layout.h).
+// The generator's names for the game's tables (see layout.h).
 #include "tools/datagen/layout.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
 namespace datagen {
+namespace {
 
-const Cell kCells[] = {
-    {1, Sheet::Items, Group::Screen, 0, 0, 150, 60, 0, 0, "main-menu button NORMAL GAME"},
-    {2, Sheet::Items, Group::Screen, 150, 0, 310, 59, 0, 0, "main-menu button TIME TRIAL"},
-    {3, Sheet::Items, Group::Screen, 310, 0, 494, 59, 0, 0, "main-menu button HALL OF FAME"},
-    {4, Sheet::Items, Group::Screen, 310, 0, 494, 60, 0, 0,
-     "hall-of-fame screen title (HALL OF FAME)"},
-    {5, Sheet::Items, Group::Screen, 771, 105, 870, 154, 0, 0,
-     "main-menu button PRIZES = prizes screen title"},
-    {6, Sheet::Items, Group::Screen, 0, 60, 120, 119, 0, 0,
-     "main-menu button OPTIONS = options screen title"},
-    {7, Sheet::Items, Group::Screen, 120, 60, 217, 118, 0, 0,
-     "main-menu button HELP = help screen title"},
-    {8, Sheet::Items, Group::Screen, 327, 150, 614, 294, 0, 0,
-     "main-menu title (game name artwork)"},
-    {9, Sheet::Items, Group::Screen, 864, 218, 1024, 458, 0, 0,
-     "full-screen background panel (dark backdrop) 160x240"},
-    {10, Sheet::Items, Group::Screen, 937, 104, 1018, 157, 0, 0, "small MENU/back button"},
-    {11, Sheet::Items, Group::Screen, 708, 347, 784, 401, 0, 0, "difficulty button EASY"},
-    {12, Sheet::Items, Group::Screen, 686, 401, 805, 453, 0, 0, "difficulty button NORMAL"},
-    {13, Sheet::Items, Group::Screen, 704, 454, 787, 506, 0, 0, "difficulty button HARD"},
-    {14, Sheet::Items, Group::Screen, 327, 298, 494, 347, 0, 0, "GET READY banner"},
-    {15, Sheet::Items, Group::Screen, 598, 5, 815, 73, 0, 0, "GAME OVER banner"},
-    {16, Sheet::Items, Group::Screen, 833, 5, 1031, 105, 0, 0, "statistics screen title"},
-    {17, Sheet::Items, Group::Screen, 334, 352, 531, 406, 0, 0, "options switch SOUND"},
-    {18, Sheet::Items, Group::Screen, 790, 479, 1021, 532, 0, 0, "options switch EFFECTS"},
-    {19, Sheet::Items, Group::Screen, 338, 511, 524, 536, 0, 0, "info-panel backdrop bar 186x25"},
-    {20, Sheet::Items, Group::Screen, 384, 544, 704, 1024, 0, 0,
-     "name-entry letter grid 320x480 (keys A-Z, SPACE, DEL, DONE)"},
-    {21, Sheet::Items, Group::Screen, 249, 305, 311, 367, 0, 0, "sight / crosshair 62x62"},
-    {22, Sheet::Items, Group::Scenery, 1, 494, 330, 619, 0, 0, "balloon-row scenery strip 329x125"},
-    {23, Sheet::Items, Group::Scenery, 1, 621, 330, 746, 0, 0,
-     "UFO-row scenery strip (sky) 329x125"},
-    {24, Sheet::Items, Group::Scenery, 1, 368, 330, 493, 0, 0,
-     "duck-row scenery strip (pond/reeds) 329x125"},
-    {25, Sheet::Items, Group::Scenery, 704, 585, 1024, 710, 0, 0,
-     "bat-row backdrop (static) 320x125"},
-    {26, Sheet::Items, Group::Scenery, 0, 1009, 321, 1024, 0, 0, "water wave strip 321x15"},
-    {27, Sheet::Items, Group::Scenery, 0, 754, 320, 770, 0, 0, "ground strip 320x16"},
-    {28, Sheet::Items, Group::Scenery, 219, 905, 319, 956, 0, 0, "lamp light glow 100x51"},
-    {29, Sheet::Items, Group::Scenery, 0, 772, 320, 829, 0, 0, "HUD top bar 320x57"},
-    {30, Sheet::Items, Group::Scenery, 0, 851, 320, 898, 0, 0, "HUD bottom bar 320x47"},
-    {31, Sheet::Items, Group::Target, 206, 122, 323, 206, 0, 0, "UFO 117x84 (single frame)"},
-    {32, Sheet::Items, Group::Target, 0, 220, 72, 319, 0, 0,
-     "balloon variant 0 (particles (3,0,3): magenta) 72x99"},
-    {33, Sheet::Items, Group::Target, 72, 220, 144, 319, 0, 0,
-     "balloon variant 1 (particles (0,3,0): green)"},
-    {34, Sheet::Items, Group::Target, 144, 220, 216, 319, 0, 0,
-     "balloon variant 2 (particles (3,0,0): red)"},
-    {35, Sheet::Items, Group::Target, 0, 115, 92, 218, 0, 0, "duck look 0 (variant 0) 92x103"},
-    {36, Sheet::Items, Group::Target, 100, 115, 192, 218, 0, 0, "duck look 1 (variant 1) 92x103"},
-    {37, Sheet::Items, Group::Target, 705, 717, 851, 785, 0, 0,
-     "bat wing frame A (wingFrame true) 146x68"},
-    {38, Sheet::Items, Group::Target, 872, 717, 1018, 785, 0, 0,
-     "bat wing frame B (wingFrame false, default) 146x68"},
-    {39, Sheet::Items, Group::Item, 702, 73, 751, 129, 0, 0, "ammunition box 49x56"},
-    {40, Sheet::Items, Group::Item, 604, 75, 644, 107, 0, 0, "x2 score multiplier item 40x32"},
-    {41, Sheet::Items, Group::Item, 655, 75, 695, 107, 0, 0, "x4 score multiplier item 40x32"},
-    {42, Sheet::Items, Group::Item, 598, 73, 650, 110, 0, 0,
-     "HUD double-score mark 52x37 (x2 badge)"},
-    {43, Sheet::Items, Group::Item, 650, 73, 702, 110, 0, 0,
-     "HUD quadruple-score mark 52x37 (x4 badge)"},
-    {44, Sheet::Items, Group::Item, 13, 321, 53, 360, 0, 0, "letter E (of EXTRA) 40x39"},
-    {45, Sheet::Items, Group::Item, 56, 321, 96, 360, 0, 0, "letter X (of EXTRA) 40x39"},
-    {46, Sheet::Items, Group::Item, 99, 321, 139, 360, 0, 0, "letter T (of EXTRA) 40x39"},
-    {47, Sheet::Items, Group::Item, 142, 321, 182, 360, 0, 0, "letter R (of EXTRA) 40x39"},
-    {48, Sheet::Items, Group::Item, 186, 321, 226, 360, 0, 0, "letter A (of EXTRA) 40x39"},
-    {49, Sheet::Items, Group::Item, 528, 296, 625, 363, 0, 0, "machine gun, falling item 97x67"},
-    {50, Sheet::Items, Group::Item, 519, 296, 616, 363, 0, 0,
-     "machine gun, HUD mark and help picture 97x67"},
-    {51, Sheet::Items, Group::Item, 932, 807, 1004, 879, 0, 0,
-     "improved-targeting item (scope) 72x72"},
-    {52, Sheet::Items, Group::Item, 940, 884, 997, 949, 0, 0, "bomb 57x65"},
-    {53, Sheet::Items, Group::Item, 944, 954, 999, 1016, 0, 0, "extra-time item (clock) 55x62"},
-    {54, Sheet::Items, Group::Item, 232, 235, 300, 300, 0, 0,
-     "hit / pick-up dust cloud (puff) 68x65"},
-    {55, Sheet::Items, Group::Item, 495, 5, 518, 39, 0, 0, "bullet icon 23x34"},
-    {56, Sheet::Items, Group::Label, 558, 43, 598, 62, 0, 0, "score label 50 (duck ring 4)"},
-    {57, Sheet::Items, Group::Label, 558, 24, 598, 43, 0, 0,
-     "score label 75 (balloon ring 4, duck ring 3)"},
-    {58, Sheet::Items, Group::Label, 558, 5, 598, 24, 0, 0,
-     "score label 125 (balloon ring 3, duck ring 2)"},
-    {59, Sheet::Items, Group::Label, 518, 62, 558, 81, 0, 0, "score label 250 (ring points)"},
-    {60, Sheet::Items, Group::Label, 518, 43, 558, 62, 0, 0, "score label 500 (ring points)"},
-    {61, Sheet::Items, Group::Label, 518, 24, 558, 43, 0, 0, "score label 750 (ring points)"},
-    {62, Sheet::Items, Group::Label, 518, 5, 558, 24, 0, 0, "score label 1000 (ring points)"},
-    {63, Sheet::Items, Group::Label, 938, 157, 975, 174, 0, 0,
-     "score label 1250 (tumbleweed bullseye)"},
-    {64, Sheet::Items, Group::Label, 530, 85, 568, 104, 0, 0,
-     "score label 1500 (rabbit bullseye, bat ring 2)"},
-    {65, Sheet::Items, Group::Label, 773, 70, 813, 89, 0, 0, "score label 2000 (bat bullseye)"},
-    {66, Sheet::Items, Group::Label, 751, 969, 874, 992, 0, 0,
-     "score label 777 (extra time picked up (+600 frames = +10 s): a text such as +10 SECONDS)"},
-    {67, Sheet::Items, Group::Label, 739, 996, 885, 1021, 0, 0,
-     "score label 888 (ten more bullets: a text such as +10 BULLETS / EXTRA BULLETS)"},
-    {68, Sheet::Items, Group::Label, 786, 156, 932, 197, 0, 0, "score label 2500 (triple combo)"},
-    {69, Sheet::Items, Group::Label, 658, 152, 780, 198, 0, 0, "score label 3000 (duck triple)"},
-    {70, Sheet::Items, Group::Label, 650, 200, 784, 240, 0, 0, "score label 4000 (balloon triple)"},
-    {71, Sheet::Items, Group::Label, 662, 245, 772, 285, 0, 0, "score label 5000 (UFO triple)"},
-    {72, Sheet::Items, Group::Label, 754, 798, 869, 845, 0, 0, "score label 6000 (bat triple)"},
-    {73, Sheet::Items, Group::Label, 715, 531, 848, 578, 0, 0,
-     "score label 8000 (tumbleweed triple)"},
-    {74, Sheet::Items, Group::Label, 646, 290, 804, 341, 0, 0,
-     "score label 10000 (super UFO bonus)"},
-    {75, Sheet::Items, Group::Label, 879, 531, 1001, 577, 0, 0,
-     "score label 12000 (rabbit triple)"},
-    {76, Sheet::Items, Group::Label, 722, 856, 902, 906, 0, 0,
-     "score label 12001 (super bat bonus (worth 12000))"},
-    {77, Sheet::Items, Group::Label, 724, 912, 900, 957, 0, 0,
-     "score label 24000 (super rabbit bonus)"},
-    {78, Sheet::Items, Group::Prize, 338, 404, 427, 506, 0, 0, "prize: teddy bear 89x102"},
-    {79, Sheet::Items, Group::Prize, 432, 411, 520, 503, 0, 0, "prize: monkey 88x92"},
-    {80, Sheet::Items, Group::Prize, 528, 411, 617, 503, 0, 0, "prize: dog 89x92"},
-    {81, Sheet::Items, Group::Prize, 622, 387, 684, 520, 0, 0, "prize: robot 62x133"},
-    {82, Sheet::Items, Group::Prize, 2, 902, 55, 1002, 0, 0, "bronze medal 53x100 (ribbon + disc)"},
-    {83, Sheet::Items, Group::Prize, 55, 902, 108, 1002, 0, 0,
-     "silver medal 53x100 (ribbon + disc)"},
-    {84, Sheet::Items, Group::Prize, 108, 902, 161, 1002, 0, 0,
-     "gold medal 53x100 (ribbon + disc)"},
-    {85, Sheet::Items, Group::Prize, 161, 902, 214, 1002, 0, 0,
-     "platinum medal 53x100 (ribbon + disc)"},
-    {86, Sheet::Items, Group::Font, 335, 94, 346, 108, '0', 12, "font glyph '0'"},
-    {87, Sheet::Items, Group::Font, 351, 94, 356, 108, '1', 6, "font glyph '1'"},
-    {88, Sheet::Items, Group::Font, 362, 94, 373, 108, '2', 12, "font glyph '2'"},
-    {89, Sheet::Items, Group::Font, 376, 94, 386, 108, '3', 11, "font glyph '3'"},
-    {90, Sheet::Items, Group::Font, 389, 94, 400, 108, '4', 12, "font glyph '4'"},
-    {91, Sheet::Items, Group::Font, 403, 94, 413, 108, '5', 11, "font glyph '5'"},
-    {92, Sheet::Items, Group::Font, 417, 94, 427, 108, '6', 11, "font glyph '6'"},
-    {93, Sheet::Items, Group::Font, 430, 94, 441, 108, '7', 12, "font glyph '7'"},
-    {94, Sheet::Items, Group::Font, 443, 94, 454, 108, '8', 12, "font glyph '8'"},
-    {95, Sheet::Items, Group::Font, 457, 94, 467, 108, '9', 11, "font glyph '9'"},
-    {96, Sheet::Items, Group::Font, 470, 94, 476, 108, '.', 6, "font glyph '.'"},
-    {97, Sheet::Items, Group::Font, 629, 130, 634, 144, ',', 5, "font glyph ','"},
-    {98, Sheet::Items, Group::Font, 478, 94, 487, 110, '/', 10, "font glyph '/'"},
-    {99, Sheet::Items, Group::Font, 497, 94, 513, 108, '%', 17, "font glyph '%'"},
-    {100, Sheet::Items, Group::Font, 515, 94, 521, 108, ':', 7, "font glyph ':'"},
-    {101, Sheet::Items, Group::Font, 636, 130, 641, 144, '!', 5, "font glyph '!'"},
-    {102, Sheet::Items, Group::Font, 644, 130, 652, 144, '?', 9, "font glyph '?'"},
-    {103, Sheet::Items, Group::Font, 655, 130, 662, 144, '-', 8, "font glyph '-'"},
-    {104, Sheet::Items, Group::Font, 335, 112, 347, 126, 'A', 13, "font glyph 'A'"},
-    {105, Sheet::Items, Group::Font, 350, 112, 358, 126, 'B', 9, "font glyph 'B'"},
-    {106, Sheet::Items, Group::Font, 362, 112, 374, 126, 'C', 13, "font glyph 'C'"},
-    {107, Sheet::Items, Group::Font, 378, 112, 389, 126, 'D', 12, "font glyph 'D'"},
-    {108, Sheet::Items, Group::Font, 392, 112, 400, 126, 'E', 9, "font glyph 'E'"},
-    {109, Sheet::Items, Group::Font, 404, 112, 411, 126, 'F', 8, "font glyph 'F'"},
-    {110, Sheet::Items, Group::Font, 414, 112, 427, 126, 'G', 14, "font glyph 'G'"},
-    {111, Sheet::Items, Group::Font, 431, 112, 440, 126, 'H', 10, "font glyph 'H'"},
-    {112, Sheet::Items, Group::Font, 444, 112, 447, 126, 'I', 4, "font glyph 'I'"},
-    {113, Sheet::Items, Group::Font, 450, 112, 457, 126, 'J', 8, "font glyph 'J'"},
-    {114, Sheet::Items, Group::Font, 460, 112, 469, 126, 'K', 10, "font glyph 'K'"},
-    {115, Sheet::Items, Group::Font, 473, 112, 480, 126, 'L', 8, "font glyph 'L'"},
-    {116, Sheet::Items, Group::Font, 483, 112, 497, 126, 'M', 15, "font glyph 'M'"},
-    {117, Sheet::Items, Group::Font, 500, 112, 511, 126, 'N', 12, "font glyph 'N'"},
-    {118, Sheet::Items, Group::Font, 514, 112, 528, 126, 'O', 15, "font glyph 'O'"},
-    {119, Sheet::Items, Group::Font, 532, 112, 540, 126, 'P', 9, "font glyph 'P'"},
-    {120, Sheet::Items, Group::Font, 543, 112, 557, 127, 'Q', 15, "font glyph 'Q'"},
-    {121, Sheet::Items, Group::Font, 561, 112, 569, 126, 'R', 9, "font glyph 'R'"},
-    {122, Sheet::Items, Group::Font, 572, 112, 580, 126, 'S', 9, "font glyph 'S'"},
-    {123, Sheet::Items, Group::Font, 582, 112, 590, 126, 'T', 9, "font glyph 'T'"},
-    {124, Sheet::Items, Group::Font, 593, 112, 602, 126, 'U', 10, "font glyph 'U'"},
-    {125, Sheet::Items, Group::Font, 605, 112, 617, 126, 'V', 13, "font glyph 'V'"},
-    {126, Sheet::Items, Group::Font, 619, 112, 634, 126, 'W', 16, "font glyph 'W'"},
-    {127, Sheet::Items, Group::Font, 637, 112, 647, 126, 'X', 11, "font glyph 'X'"},
-    {128, Sheet::Items, Group::Font, 650, 112, 659, 126, 'Y', 10, "font glyph 'Y'"},
-    {129, Sheet::Items, Group::Font, 662, 112, 671, 126, 'Z', 10, "font glyph 'Z'"},
-    {130, Sheet::Items, Group::Font, 335, 130, 345, 144, 'a', 11, "font glyph 'a'"},
-    {131, Sheet::Items, Group::Font, 350, 130, 360, 144, 'b', 11, "font glyph 'b'"},
-    {132, Sheet::Items, Group::Font, 362, 130, 372, 144, 'c', 11, "font glyph 'c'"},
-    {133, Sheet::Items, Group::Font, 375, 130, 385, 144, 'd', 11, "font glyph 'd'"},
-    {134, Sheet::Items, Group::Font, 389, 130, 399, 144, 'e', 11, "font glyph 'e'"},
-    {135, Sheet::Items, Group::Font, 402, 130, 407, 144, 'f', 6, "font glyph 'f'"},
-    {136, Sheet::Items, Group::Font, 410, 130, 420, 148, 'g', 11, "font glyph 'g'"},
-    {137, Sheet::Items, Group::Font, 424, 130, 432, 144, 'h', 9, "font glyph 'h'"},
-    {138, Sheet::Items, Group::Font, 435, 130, 438, 144, 'i', 4, "font glyph 'i'"},
-    {139, Sheet::Items, Group::Font, 440, 130, 444, 148, 'j', 5, "font glyph 'j'"},
-    {140, Sheet::Items, Group::Font, 448, 130, 456, 144, 'k', 9, "font glyph 'k'"},
-    {141, Sheet::Items, Group::Font, 458, 130, 461, 144, 'l', 3.5, "font glyph 'l'"},
-    {142, Sheet::Items, Group::Font, 464, 130, 478, 144, 'm', 15, "font glyph 'm'"},
-    {143, Sheet::Items, Group::Font, 482, 130, 491, 144, 'n', 10, "font glyph 'n'"},
-    {144, Sheet::Items, Group::Font, 494, 130, 504, 144, 'o', 11, "font glyph 'o'"},
-    {145, Sheet::Items, Group::Font, 508, 130, 518, 148, 'p', 11, "font glyph 'p'"},
-    {146, Sheet::Items, Group::Font, 521, 130, 531, 148, 'q', 11, "font glyph 'q'"},
-    {147, Sheet::Items, Group::Font, 534, 130, 540, 144, 'r', 5, "font glyph 'r'"},
-    {148, Sheet::Items, Group::Font, 542, 130, 548, 144, 's', 7, "font glyph 's'"},
-    {149, Sheet::Items, Group::Font, 550, 130, 556, 144, 't', 7, "font glyph 't'"},
-    {150, Sheet::Items, Group::Font, 559, 130, 567, 144, 'u', 9, "font glyph 'u'"},
-    {151, Sheet::Items, Group::Font, 571, 130, 580, 144, 'v', 10, "font glyph 'v'"},
-    {152, Sheet::Items, Group::Font, 582, 130, 596, 144, 'w', 15, "font glyph 'w'"},
-    {153, Sheet::Items, Group::Font, 598, 130, 606, 144, 'x', 9, "font glyph 'x'"},
-    {154, Sheet::Items, Group::Font, 608, 130, 617, 148, 'y', 10, "font glyph 'y'"},
-    {155, Sheet::Items, Group::Font, 620, 130, 627, 144, 'z', 8, "font glyph 'z'"},
-    {156, Sheet::Items, Group::Font, 671, 130, 684, 144, '@', 14, "font glyph '@'"},
-    {157, Sheet::Items, Group::Bigdigit, 219, 60, 239, 86, '0', 21, "big digit '0'"},
-    {158, Sheet::Items, Group::Bigdigit, 248, 60, 255, 86, '1', 8, "big digit '1'"},
-    {159, Sheet::Items, Group::Bigdigit, 267, 60, 287, 86, '2', 21, "big digit '2'"},
-    {160, Sheet::Items, Group::Bigdigit, 291, 60, 311, 86, '3', 21, "big digit '3'"},
-    {161, Sheet::Items, Group::Bigdigit, 315, 60, 336, 86, '4', 22, "big digit '4'"},
-    {162, Sheet::Items, Group::Bigdigit, 339, 60, 359, 86, '5', 21, "big digit '5'"},
-    {163, Sheet::Items, Group::Bigdigit, 364, 60, 383, 86, '6', 20, "big digit '6'"},
-    {164, Sheet::Items, Group::Bigdigit, 389, 60, 407, 86, '7', 19, "big digit '7'"},
-    {165, Sheet::Items, Group::Bigdigit, 411, 60, 431, 86, '8', 21, "big digit '8'"},
-    {166, Sheet::Items, Group::Bigdigit, 435, 60, 454, 86, '9', 20, "big digit '9'"},
-    {167, Sheet::Items, Group::Bigdigit, 460, 60, 466, 86, '.', 7, "big digit '.'"},
-    {168, Sheet::Items, Group::Bigdigit, 473, 60, 479, 86, ':', 9, "big digit ':'"},
-    {169, Sheet::Items2, Group::Screen, 0, 0, 102, 52, 0, 0, "hall-of-fame button SUBMIT"},
-    {170, Sheet::Items2, Group::Screen, 102, 0, 196, 52, 0, 0, "hall-of-fame button WORLD"},
-    {171, Sheet::Items2, Group::Screen, 198, 0, 280, 52, 0, 0, "hall-of-fame button LOCAL"},
-    {172, Sheet::Items2, Group::Prize, 288, 1, 342, 55, 0, 0, "silver disk 54x54"},
-    {173, Sheet::Items2, Group::Prize, 346, 1, 400, 55, 0, 0, "gold disk 54x54"},
-    {174, Sheet::Items2, Group::Prize, 412, 3, 506, 107, 0, 0, "gold trophy 94x104"},
-    {175, Sheet::Items2, Group::Prize, 77, 57, 171, 143, 0, 0, "prize: cow 94x86"},
-    {176, Sheet::Items2, Group::Prize, 324, 58, 407, 147, 0, 0,
-     "prize: penguin (statistics cell) 83x89"},
-    {177, Sheet::Items2, Group::Prize, 324, 58, 408, 147, 0, 0,
-     "prize: penguin (prizes-screen cell) 84x89"},
-    {178, Sheet::Items2, Group::Prize, 7, 58, 64, 220, 0, 0,
-     "prize: spaceship (statistics cell) 57x162"},
-    {179, Sheet::Items2, Group::Prize, 7, 57, 64, 220, 0, 0,
-     "prize: spaceship (prizes-screen cell) 57x163"},
-    {180, Sheet::Items2, Group::Prize, 181, 61, 318, 144, 0, 0,
-     "prize: car (statistics cell) 137x83"},
-    {181, Sheet::Items2, Group::Prize, 181, 62, 318, 145, 0, 0,
-     "prize: car (prizes-screen cell) 137x83"},
-    {182, Sheet::Items2, Group::Screen, 84, 150, 166, 200, 0, 0, "options switch MUSIC"},
-    {183, Sheet::Items2, Group::Scenery, 0, 225, 320, 350, 0, 0,
-     "rabbit-row backdrop (static) 320x125"},
-    {184, Sheet::Items2, Group::Target, 323, 227, 418, 312, 0, 0,
-     "rabbit facing right (vx>0) 95x85"},
-    {185, Sheet::Items2, Group::Target, 417, 227, 512, 312, 0, 0,
-     "rabbit facing left (vx<0) 95x85"},
-    {186, Sheet::Items2, Group::Scenery, 0, 352, 320, 477, 0, 0,
-     "tumbleweed-row backdrop (static) 320x125"},
-    {187, Sheet::Items2, Group::Target, 324, 350, 392, 413, 0, 0, "tumbleweed 68x63"},
-    {188, Sheet::Items2, Group::Target, 408, 359, 458, 409, 0, 0, "soft light disc 50x50"},
-    {189, Sheet::Items2, Group::Target, 324, 422, 400, 446, 0, 0, "tumbleweed shadow 76x24"},
-    {190, Sheet::Flare, Group::Particle, 0, 0, 64, 64, 0, 0,
-     "particle/glow cell 0: UFO hit 2nd (swell 1.08), rabbit hit 2nd, bomb blast 2nd, ammo 2nd "
-     "(shrinking flashes), sparks"},
-    {191, Sheet::Flare, Group::Particle, 64, 0, 128, 64, 0, 0,
-     "particle/glow cell 1: spark burst only"},
-    {192, Sheet::Flare, Group::Particle, 128, 0, 192, 64, 0, 0,
-     "particle/glow cell 2: duck hit 1st (1.07), bat hit 2nd (0.97), sparks"},
-    {193, Sheet::Flare, Group::Particle, 192, 0, 256, 64, 0, 0,
-     "particle/glow cell 3: ammo pick-up 1st (1.12), sparks, the 62 menu lights, bomb fuse sparks"},
-    {194, Sheet::Flare, Group::Particle, 256, 0, 320, 64, 0, 0,
-     "particle/glow cell 4: UFO hit 1st (1.055), bomb blast 1st (1.12)"},
-    {195, Sheet::Flare, Group::Particle, 320, 0, 384, 64, 0, 0, "particle/glow cell 5: never used"},
-    {196, Sheet::Flare, Group::Particle, 384, 0, 448, 64, 0, 0,
-     "particle/glow cell 6: balloon, duck 2nd, rabbit 1st, tumbleweed 1st+2nd, item pick-up, "
-     "letter pick-up (mostly swelling rings 1.09-1.12)"},
-    {197, Sheet::Flare, Group::Particle, 448, 0, 512, 64, 0, 0,
-     "particle/glow cell 7: bat hit 1st (1.12)"},
-    {198, Sheet::Logo, Group::Logo, 0, 0, 320, 480, 0, 0, "maker's logo, full screen"},
-};
-const std::size_t kCellCount = sizeof(kCells) / sizeof(kCells[0]);
+// "\data\pang1" -> "pang1": the part after the last backslash.
+const char* fileNameOf(const char* path) {
+    const char* slash = std::strrchr(path, '\\');
+    return slash ? slash + 1 : path;
+}
 
-const SheetInfo kSheets[4] = {
-    {Sheet::Items, "items.png", 1024, 1024},
-    {Sheet::Items2, "items2_2.png", 512, 512},
-    {Sheet::Flare, "flare.png", 512, 64},
-    {Sheet::Logo, "tarnholt_logo_320x480.png", 320, 480},
-};
+// The data folder's files are written in lower case; Windows finds them
+// whatever case the game asks for.
+std::string lowerCase(const char* text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 
-const NameKey kNameKeys[29] = {
-    {"A", 413, 792, 40},    {"B", 467, 792, 40}, {"C", 521, 792, 40},     {"D", 574, 792, 40},
-    {"E", 625, 792, 40},    {"F", 675, 792, 40}, {"G", 413, 842, 40},     {"H", 470, 842, 40},
-    {"I", 521, 842, 40},    {"J", 569, 842, 40}, {"K", 620, 842, 40},     {"L", 675, 842, 40},
-    {"M", 416, 893, 40},    {"N", 470, 893, 40}, {"O", 522, 893, 40},     {"P", 573, 893, 40},
-    {"Q", 623, 893, 40},    {"R", 674, 893, 40}, {"S", 413, 940, 40},     {"T", 461, 940, 40},
-    {"U", 513, 940, 40},    {"V", 565, 940, 40}, {"W", 619, 940, 40},     {"X", 675, 940, 40},
-    {"Y", 413, 990, 40},    {"Z", 462, 990, 40}, {"SPACE", 523, 990, 60}, {"DEL", 587, 990, 53},
-    {"DONE", 652, 990, 58},
-};
+template <std::size_t N> std::array<const char*, N> fileNamesOf(const char* const (&paths)[N]) {
+    std::array<const char*, N> names{};
+    for (std::size_t i = 0; i < N; ++i)
+        names[i] = fileNameOf(paths[i]);
+    return names;
+}
 
-const char* const kSampleNames[25] = {
-    "pang1",  "pang2", "pang3",    "pang4",  "pop",   "kvakk", "rabbit",   "dust", "bat",
-    "ufohit", "key",   "gameover", "reload", "bonus", "combo", "off",      "bzz",  "extra",
-    "bomb",   "bell",  "extra_a",  "tick",   "end",   "jippi", "getready",
-};
+const std::array<std::string, 4> kSheetFileNames = {
+    lowerCase(fileNameOf(kSheetFiles[0].path)), lowerCase(fileNameOf(kSheetFiles[1].path)),
+    lowerCase(fileNameOf(kSheetFiles[2].path)), lowerCase(fileNameOf(kSheetFiles[3].path))};
 
-const char* const kSongNames[2] = {"song01", "song02"};
+std::array<SheetInfo, 4> sheetInfos() {
+    std::array<SheetInfo, 4> infos{};
+    for (std::size_t i = 0; i < infos.size(); ++i)
+        infos[i] = {kSheetFiles[i].sheet, kSheetFileNames[i].c_str(), kSheetFiles[i].width,
+                    kSheetFiles[i].height};
+    return infos;
+}
+
+// A to Z, then the three wide keys.
+std::array<NameKey, kNameKeyCount> nameKeys() {
+    static char letters[26][2];
+    static const char* const kWide[] = {"SPACE", "DEL", "DONE"};
+    std::array<NameKey, kNameKeyCount> keys{};
+    for (int k = 0; k < kNameKeyCount; ++k) {
+        const char* label = k < 26 ? letters[k] : kWide[k - 26];
+        if (k < 26) letters[k][0] = static_cast<char>('A' + k);
+        keys[k] = {label, static_cast<int>(Alfa_X[k]), static_cast<int>(Alfa_Y[k]),
+                   static_cast<int>(Alfa_r[k])};
+    }
+    return keys;
+}
+
+} // namespace
+
+const std::array<SheetInfo, 4> kSheets = sheetInfos();
+const std::array<NameKey, kNameKeyCount> kNameKeys = nameKeys();
+const std::array<const char*, kSoundCount> kSampleNames = fileNamesOf(g_sampleNames);
+const std::array<const char*, kSongCount> kSongNames = fileNamesOf(g_songNames);
 
 const PitchedSample kPitchedSamples[5] = {
-    {"ufohit", 16000}, {"kvakk", 16000}, {"rabbit", 16000}, {"bat", 16000}, {"bzz", 27000},
+    {sampleName(SoundId::UfoHit), 16000}, {sampleName(SoundId::Kvakk), 16000},
+    {sampleName(SoundId::Rabbit), 16000}, {sampleName(SoundId::Bat), 16000},
+    {sampleName(SoundId::Bzz), 27000},
 };
-
-const Cell* findCell(int id) {
-    for (std::size_t i = 0; i < kCellCount; ++i)
-        if (kCells[i].id == id) return &kCells[i];
-    return nullptr;
-}
 
 const SheetInfo& sheetInfo(Sheet s) {
     return kSheets[static_cast<int>(s)];

@@ -1,45 +1,45 @@
-// The cell layout of the game's picture sheets: every source rectangle the
-// game draws from, the name-entry keys and the sample and song names. Shared
-// by the generator (which paints into these rectangles) and the data tests.
+// The generator's view of the game's tables: the sprite cells it paints come
+// from the game's sheet table (game/play/cells.h) and the files it writes
+// from the game's sheet and sound tables (game/screens/soundfiles.h), so the
+// pictures and sounds are made where the game looks for them.
 #pragma once
 
+#include <array>
 #include <cstddef>
+
+#include "game/play/cells.h"
+#include "game/screens/soundfiles.h"
 
 namespace datagen {
 
-enum class Sheet { Items, Items2, Flare, Logo };
-enum class Group { Screen, Scenery, Target, Item, Label, Prize, Font, Bigdigit, Particle, Logo };
+using Cell = ::SheetCell;
+using Group = ::CellGroup;
+using ::findCell;
+using ::kCellCount;
+using ::kCells;
+using ::Sheet;
 
-struct Cell {
-    int id;
-    Sheet sheet;
-    Group group;
-    int x1, y1, x2, y2; // half-open, sheet pixels, y downwards
-    char ch;            // glyph character for Font / Bigdigit cells, else 0
-    float advance;      // pen advance of a glyph at scale 1, else 0
-    const char* name;
-    int w() const { return x2 - x1; }
-    int h() const { return y2 - y1; }
-};
-
+// A sheet as the data folder holds it: the file name in lower case.
 struct SheetInfo {
     Sheet sheet;
-    const char* file; // under the data folder
+    const char* file;
     int width, height;
 };
 
+// A key of the name-entry grid: its label, centre on the items sheet and
+// diameter.
 struct NameKey {
     const char* label;
-    int cx, cy; // centre on the items sheet
+    int cx, cy;
     int diameter;
 };
 
-extern const Cell kCells[];
-extern const std::size_t kCellCount;
-extern const SheetInfo kSheets[4];
-extern const NameKey kNameKeys[29];
-extern const char* const kSampleNames[25];
-extern const char* const kSongNames[2];
+extern const std::array<SheetInfo, 4> kSheets;
+extern const std::array<NameKey, kNameKeyCount> kNameKeys;
+// The data folder's file names (without extension) of the samples, by slot,
+// and of the menu and game songs.
+extern const std::array<const char*, kSoundCount> kSampleNames;
+extern const std::array<const char*, kSongCount> kSongNames;
 
 // Samples the game plays at a fixed absolute rate and the rate they are made at.
 struct PitchedSample {
@@ -48,7 +48,10 @@ struct PitchedSample {
 };
 extern const PitchedSample kPitchedSamples[5];
 
-const Cell* findCell(int id);
 const SheetInfo& sheetInfo(Sheet s);
+// The data folder's name of a sample slot.
+inline const char* sampleName(SoundId id) {
+    return kSampleNames[static_cast<int>(id)];
+}
 
 } // namespace datagen

@@ -196,7 +196,7 @@ Song makeMenuSong() {
     p.leadWave = Wave::Square;
     p.busyHats = false;
     p.bassPattern = 0;
-    return render("song01", p);
+    return render(kSongNames[kMenuSong], p);
 }
 
 Song makeGameSong() {
@@ -218,7 +218,7 @@ Song makeGameSong() {
     p.leadWave = Wave::Pulse25;
     p.busyHats = true;
     p.bassPattern = 1;
-    return render("song02", p);
+    return render(kSongNames[kGameSong], p);
 }
 
 } // namespace datagen

@@ -296,29 +296,29 @@ Sound endSting() {
 
 std::vector<NamedSound> makeEffects() {
     std::vector<NamedSound> v;
-    v.push_back({"pang1", gunshot(101, 110, 7000)});
-    v.push_back({"pang2", gunshot(202, 95, 6000)});
-    v.push_back({"pang3", gunshot(303, 125, 8000)});
-    v.push_back({"pang4", gunshot(404, 85, 5500)});
-    v.push_back({"pop", pop()});
-    v.push_back({"kvakk", quack()});
-    v.push_back({"rabbit", squeak()});
-    v.push_back({"dust", dust()});
-    v.push_back({"bat", screech()});
-    v.push_back({"ufohit", zap()});
-    v.push_back({"key", click(2400, 41, 0.06)});
-    v.push_back({"gameover", gameOver()});
-    v.push_back({"reload", reload()});
-    v.push_back({"bonus", bonus()});
-    v.push_back({"combo", combo()});
-    v.push_back({"off", off()});
-    v.push_back({"bzz", buzz()});
-    v.push_back({"extra", extra()});
-    v.push_back({"bomb", bomb()});
-    v.push_back({"bell", bell()});
-    v.push_back({"extra_a", extraA()});
-    v.push_back({"tick", click(3500, 43, 0.05)});
-    v.push_back({"end", endSting()});
+    v.push_back({sampleName(SoundId::Pang1), gunshot(101, 110, 7000)});
+    v.push_back({sampleName(SoundId::Pang2), gunshot(202, 95, 6000)});
+    v.push_back({sampleName(SoundId::Pang3), gunshot(303, 125, 8000)});
+    v.push_back({sampleName(SoundId::Pang4), gunshot(404, 85, 5500)});
+    v.push_back({sampleName(SoundId::Pop), pop()});
+    v.push_back({sampleName(SoundId::Kvakk), quack()});
+    v.push_back({sampleName(SoundId::Rabbit), squeak()});
+    v.push_back({sampleName(SoundId::Dust), dust()});
+    v.push_back({sampleName(SoundId::Bat), screech()});
+    v.push_back({sampleName(SoundId::UfoHit), zap()});
+    v.push_back({sampleName(SoundId::Key), click(2400, 41, 0.06)});
+    v.push_back({sampleName(SoundId::GameOver), gameOver()});
+    v.push_back({sampleName(SoundId::Reload), reload()});
+    v.push_back({sampleName(SoundId::Bonus), bonus()});
+    v.push_back({sampleName(SoundId::Combo), combo()});
+    v.push_back({sampleName(SoundId::Off), off()});
+    v.push_back({sampleName(SoundId::Bzz), buzz()});
+    v.push_back({sampleName(SoundId::Extra), extra()});
+    v.push_back({sampleName(SoundId::Bomb), bomb()});
+    v.push_back({sampleName(SoundId::Bell), bell()});
+    v.push_back({sampleName(SoundId::ExtraA), extraA()});
+    v.push_back({sampleName(SoundId::Tick), click(3500, 43, 0.05)});
+    v.push_back({sampleName(SoundId::End), endSting()});
     return v;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/datagen/layout.h"
 #include "tools/datagen/synth.h"
 
 namespace datagen {

@@ -104,7 +104,7 @@ NamedSound makeGetReady() {
     addEcho(s, 0.09, 0.25);
     trimSilence(s);
     finish(s, 0.9, 10);
-    return {"getready", s};
+    return {sampleName(SoundId::GetReady), s};
 }
 
 NamedSound makeCheer() {
@@ -115,7 +115,7 @@ NamedSound makeCheer() {
     whistle(s, 0.55);
     if (spoken) mixInto(s, voice, 0.05, 1.0);
     finish(s, 0.9, 30);
-    return {"jippi", s};
+    return {sampleName(SoundId::Jippi), s};
 }
 
 } // namespace datagen
