@@ -2,7 +2,7 @@
 // the pattern changes.
 #include "game/play/menulights.h"
 
-#include "game/play/effects.h"
+#include "game/screens/playsound.h"
 #include "game/play/random.h"
 #include "game/play/sheets.h"
 #include "game/screens/options.h"
@@ -121,7 +121,7 @@ void buzz() {
     if (!g_menuBlinkOn || !optionOn(g_options.sound)) return;
     const int32_t frequency = randInt(25000, 29000);
     const int32_t volume = randInt(10, 50);
-    playEffect(SoundId::Bzz, frequency, volume);
+    playSound(SoundId::Bzz, frequency, volume);
 }
 
 void advanceTimers() {

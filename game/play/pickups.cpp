@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/play/effects.h"
+#include "game/screens/playsound.h"
 #include "game/play/newgame.h"
 #include "game/play/particles.h"
 #include "game/play/sheets.h"
@@ -66,9 +66,9 @@ bool isHit(const Target& t, int32_t sx, int32_t sy) {
 // Every pick-up shows a hit cloud at an offset from the item, sounds and
 // frees the item's slot.
 void collect(Target& t, int cloudDx, int cloudDy, float cloudZoom, SoundId sound,
-             int volume = kDefaultVolume) {
+             int volume = kEffectVolume) {
     drawHitCloud(toDest(t.x) + cloudDx, toDest(t.y) + cloudDy, cloudZoom);
-    playEffect(sound, kDefaultFrequency, volume);
+    playSound(sound, kOwnFrequency, volume);
     t.used = 0;
 }
 
@@ -89,7 +89,7 @@ void pickUpLetter(Target& t) {
     for (bool& collected : g_extraLetters)
         collected = false;
     giveBonusBullets();
-    playEffect(SoundId::Extra);
+    playSound(SoundId::Extra);
     spawnScorePopup(160.0f, 240.0f, 888);
 }
 
@@ -151,7 +151,7 @@ void blowUp(Target& t) {
 }
 
 void explodeBomb(Target& bomb) {
-    playEffect(SoundId::Bomb);
+    playSound(SoundId::Bomb);
     emitBombBlast(bomb.x, bomb.y);
     emitSparkBurst(bomb.x, bomb.y, 250);
     bomb.used = 0;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/play/effects.h"
+#include "game/screens/playsound.h"
 #include "game/play/newgame.h"
 #include "game/play/particles.h"
 #include "game/play/pickups.h"
@@ -100,7 +100,7 @@ void scoreBonus(int32_t points, int32_t label, float lx, float ly) {
     addScore(static_cast<int64_t>(g_scoreMultiplier) * points);
     awardScoreBullets();
     spawnScorePopup(lx, ly, label);
-    playEffect(SoundId::Combo);
+    playSound(SoundId::Combo);
 }
 
 void clearChainsAndFlags() {
@@ -135,9 +135,9 @@ void hitSound(TargetKind kind) {
     if (s.randomFrequency) {
         // Drawn for every such hit, whatever the sound switch.
         const int32_t frequency = randInt(14000, 18000);
-        playEffect(s.sound, frequency);
+        playSound(s.sound, frequency);
     } else {
-        playEffect(s.sound);
+        playSound(s.sound);
     }
 }
 
@@ -293,6 +293,6 @@ void awardScoreBullets() {
     while (static_cast<int64_t>(g_score) > next)
         next += kBulletBonusStep;
     g_nextBulletBonusScore = next > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next);
-    playEffect(SoundId::Extra);
+    playSound(SoundId::Extra);
     spawnScorePopup(160.0f, 240.0f, kBonusLabel);
 }

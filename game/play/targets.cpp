@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "game/play/effects.h"
+#include "game/screens/playsound.h"
 #include "game/play/newgame.h"
 #include "game/play/random.h"
 #include "game/play/sheets.h"
@@ -156,7 +156,7 @@ namespace {
 // kind's penalty (never below 0) and the kind's countdown is renewed.
 void leaveScreen(Target& t) {
     t.used = 0;
-    playEffect(SoundId::Off);
+    playSound(SoundId::Off);
     const int k = kindIndex(t.kind);
     g_score -= g_leavePenalty[k];
     if (g_score < 0) g_score = 0;

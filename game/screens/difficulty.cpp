@@ -7,12 +7,12 @@ void runDifficultyScreen() {
     for (ButtonLook& look : looks)
         look = {1.0f, 1.0f};
     const PointerInput in = readPointer();
-    difficultyInput(in, looks, kSoundLayerAudio);
+    difficultyInput(in, looks);
     for (int i = 0; i < kDifficultyButtons; ++i) {
         const DifficultyButton& b = kDifficultyButtonRows[i];
         blitCell(b.cell, b.drawX, b.drawY, 0.0f, looks[i].zoom, looks[i].alpha);
     }
-    difficultyBack(in, kSoundLayerAudio);
+    difficultyBack(in);
     blitCell(CellId::BackButton, 120, 438, 0.0f, 0.5f);
     g_menuFrames += 1;
     drawSight();

@@ -1,6 +1,8 @@
 // The statistics screen's rules.
 #include "game/screens/endstatsrules.h"
 
+#include "game/screens/playsound.h"
+
 #include "game/play/newgame.h"
 #include "game/play/shot.h"
 #include "game/screens/awards.h"
@@ -9,24 +11,24 @@
 #include "game/screens/screenentries.h"
 #include "game/screens/screenstate.h"
 
-void endStatsStep(bool down, const ScreenAudio& audio) {
+void endStatsStep(bool down) {
     g_screenTimeout -= 1;
     g_screenFrames += 1;
     if (g_screenFrames >= kCheerFrame && wonSomething() && !g_jippiPlayed) {
         g_jippiPlayed = 1;
-        playScreenSample(audio, SoundId::Jippi);
+        playSound(SoundId::Jippi);
     }
-    if ((down && g_screenFrames > kStatsInputGuard) || g_screenTimeout < 0) leaveEndStats(audio);
+    if ((down && g_screenFrames > kStatsInputGuard) || g_screenTimeout < 0) leaveEndStats();
 }
 
-void leaveEndStats(const ScreenAudio& audio) {
+void leaveEndStats() {
     countAwards();
     if (wonSomething()) savePrizes();
     g_menuChoice = 0;
     g_menuFrames = 0;
     if (placeNewScore(g_difficulty, g_timeTrial, g_score) < 0) {
-        stopGameSong(audio);
-        startMenuSongIfQuiet(audio);
+        stopGameSong();
+        startMenuSong();
         g_screen = GameScreen::MainMenu;
     } else {
         prefillName();
@@ -37,5 +39,5 @@ void leaveEndStats(const ScreenAudio& audio) {
         g_keyFlash = 0.0f;
         g_screen = GameScreen::EnterName;
     }
-    playScreenSample(audio, SoundId::Key);
+    playSound(SoundId::Key);
 }

@@ -3,14 +3,13 @@
 // counts and saves the awards and leads to the name entry when the score
 // takes a place in its list, else back to the main menu.
 #pragma once
-
-#include "game/screens/screenaudio.h"
+#include <cstdint>
 
 constexpr int32_t kStatsInputGuard = 30;
 constexpr int32_t kCheerFrame = 28;
 
 // One frame after the statistics are drawn; down is the left button.
-void endStatsStep(bool down, const ScreenAudio& audio);
+void endStatsStep(bool down);
 // Leaving: awards counted (and saved when any), the place found, and the
 // next screen chosen by it.
-void leaveEndStats(const ScreenAudio& audio);
+void leaveEndStats();

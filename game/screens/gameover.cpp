@@ -10,7 +10,7 @@ void runGameOverScreen() {
     drawScenery(SceneryTargets::FlyersOnly);
     drawLampLights();
     drawPlayBars(true);
-    gameOverClosingSound(kSoundLayerAudio);
+    gameOverClosingSound();
     updateScorePopups();
     drawHudScore(313, 12, g_score);
     drawHudBullets(28, 12, g_bulletsLeft);

@@ -1,6 +1,8 @@
 // The game-over banner's rules.
 #include "game/screens/gameoverrules.h"
 
+#include "game/screens/playsound.h"
+
 #include "game/screens/awards.h"
 #include "game/screens/screenstate.h"
 
@@ -8,10 +10,10 @@ float gameOverDrawAlpha() {
     return g_gameOverFade > 1.0f ? 1.0f : g_gameOverFade;
 }
 
-void gameOverClosingSound(const ScreenAudio& audio) {
+void gameOverClosingSound() {
     if (g_gameOverFade < 5.0f && !g_endSoundPlayed) {
         g_endSoundPlayed = 1;
-        playScreenSample(audio, SoundId::End);
+        playSound(SoundId::End);
     }
 }
 

@@ -2,12 +2,11 @@
 // the closing sound plays once, and on the last frame the game's awards are
 // decided before the statistics screen opens.
 #pragma once
-
-#include "game/screens/screenaudio.h"
+#include <cstdint>
 
 float gameOverDrawAlpha();
 // The closing sound, once per game, when the fade has begun.
-void gameOverClosingSound(const ScreenAudio& audio);
+void gameOverClosingSound();
 // After the banner is drawn: growth and fade, the statistics screen's entry
 // values, and on the last frame the awards and the statistics screen.
 void advanceGameOver();

@@ -12,6 +12,6 @@ void runGetReadyScreen() {
     drawHudScore(313, 12, g_score);
     drawHudBullets(28, 12, g_bulletsLeft);
     blitCell(CellId::GetReadyBanner, 77, 215, 0.0f, g_getReadyZoom, getReadyDrawAlpha());
-    advanceGetReady(kSoundLayerAudio);
+    advanceGetReady();
     drawSight();
 }

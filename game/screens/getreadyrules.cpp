@@ -1,6 +1,8 @@
 // The get-ready banner's rules.
 #include "game/screens/getreadyrules.h"
 
+#include "game/screens/playsound.h"
+
 #include "game/play/newgame.h"
 #include "game/play/pickups.h"
 #include "game/screens/options.h"
@@ -27,7 +29,7 @@ float getReadyDrawAlpha() {
     return g_getReadyFade < 1.0f ? g_getReadyFade : 1.0f;
 }
 
-void advanceGetReady(const ScreenAudio& audio) {
+void advanceGetReady() {
     g_getReadyZoom *= 1.018f;
     g_getReadyFade *= 0.945f;
     if (g_timeTrial == 1) {
@@ -38,13 +40,11 @@ void advanceGetReady(const ScreenAudio& audio) {
     }
     if (g_getReadyFade < 7.0f && !g_getReadySoundPlayed) {
         g_getReadySoundPlayed = true;
-        playScreenSample(audio, SoundId::GetReady);
+        playSound(SoundId::GetReady);
     }
     if (g_getReadyFade < 0.03f) {
-        if (g_menuMusic != 0) audio.stopMusic(&g_menuMusic);
-        g_menuMusic = 0;
-        if (optionOn(g_options.music))
-            g_gameMusic = audio.playMusic("\\data\\song02", &g_gameMusicChannel, true);
+        stopMenuSong();
+        startGameSong();
         g_screen = GameScreen::Playing;
     }
 }

@@ -2,8 +2,7 @@
 // standing play field, plays its sample once, and hands over to the play
 // screen with the game song.
 #pragma once
-
-#include "game/screens/screenaudio.h"
+#include <cstdint>
 
 extern float g_getReadyZoom; // 0.5 when the banner starts
 extern float g_getReadyFade; // alpha driver, 8.0 when the banner starts
@@ -15,4 +14,4 @@ float getReadyDrawAlpha();
 // The banner's frame after drawing: growth and fade, the time-trial clock
 // and spawn ramp set afresh, the sample once, and at the end the songs
 // swapped and the play screen.
-void advanceGetReady(const ScreenAudio& audio);
+void advanceGetReady();

@@ -12,5 +12,5 @@ void runLogoScreen() {
     // The picture is needed no more in this run.
     delete g_logoPicture;
     g_logoPicture = nullptr;
-    enterMenuFromLogo(kSoundLayerAudio);
+    enterMenuFromLogo();
 }

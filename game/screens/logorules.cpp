@@ -1,6 +1,8 @@
 // The logo's alpha machine.
 #include "game/screens/logorules.h"
 
+#include "game/screens/playsound.h"
+
 #include "game/play/menulights.h"
 #include "game/screens/screenstate.h"
 
@@ -22,11 +24,11 @@ bool advanceLogo(uint32_t now) {
     return g_logoAlpha < kGoneAlpha && g_logoAlphaFactor < 1.0f;
 }
 
-void enterMenuFromLogo(const ScreenAudio& audio) {
+void enterMenuFromLogo() {
     g_menuFrames = 0;
     g_menuTitleOffset = -300.0f;
     g_menuButtonsOffset = 500.0f;
     g_menuFadeIn = 0.03234f;
     g_screen = GameScreen::MainMenu;
-    startMenuSongIfQuiet(audio);
+    startMenuSong();
 }

@@ -4,8 +4,6 @@
 #pragma once
 #include <cstdint>
 
-#include "game/screens/screenaudio.h"
-
 extern float g_logoAlpha;       // 0.0134 at program start
 extern float g_logoAlphaFactor; // 1.06 while waiting, 0.972 once the time is over
 
@@ -17,4 +15,4 @@ float logoDrawAlpha();
 bool advanceLogo(uint32_t now);
 // The way from the logo to the menu (the caller deletes the picture): menu
 // intro values reset, the menu screen, the menu song when none plays.
-void enterMenuFromLogo(const ScreenAudio& audio);
+void enterMenuFromLogo();

@@ -26,7 +26,7 @@ void runMainMenu() {
     ButtonLook looks[kMenuButtons];
     for (ButtonLook& look : looks)
         look = {0.9f, 1.0f};
-    menuInput(readPointer(), KSystem::ClockNow(), looks, kSoundLayerAudio);
+    menuInput(readPointer(), KSystem::ClockNow(), looks);
     drawMenuButtons(looks);
     g_menuFrames += 1;
     drawSight();

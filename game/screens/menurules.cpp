@@ -1,6 +1,8 @@
 // The main menu's and the difficulty choice's rules.
 #include "game/screens/menurules.h"
 
+#include "game/screens/playsound.h"
+
 #include "game/play/menulights.h"
 #include "game/play/newgame.h"
 #include "game/play/random.h"
@@ -46,7 +48,7 @@ void dimAllBut(ButtonLook* looks, int count, int keep) {
         if (i != keep) looks[i].alpha = kDimmedAlpha;
 }
 
-void actOnMenuChoice(const ScreenAudio& audio) {
+void actOnMenuChoice() {
     switch (g_menuChoice) {
     case 1:
         g_menuFrames = 0;
@@ -81,7 +83,7 @@ void actOnMenuChoice(const ScreenAudio& audio) {
     default:
         return;
     }
-    playScreenSample(audio, SoundId::Key);
+    playSound(SoundId::Key);
 }
 
 } // namespace
@@ -110,10 +112,9 @@ int menuRowAt(int32_t x, int32_t y, float offset) {
     return found;
 }
 
-void menuInput(const PointerInput& in, uint32_t clockNow, ButtonLook looks[kMenuButtons],
-               const ScreenAudio& audio) {
+void menuInput(const PointerInput& in, uint32_t clockNow, ButtonLook looks[kMenuButtons]) {
     if (!(in.down && g_menuFrames > kMenuInputGuard)) {
-        actOnMenuChoice(audio);
+        actOnMenuChoice();
         return;
     }
     g_menuButton = 0;
@@ -132,8 +133,7 @@ void menuInput(const PointerInput& in, uint32_t clockNow, ButtonLook looks[kMenu
     g_menuChoice = g_menuButton;
 }
 
-void difficultyInput(const PointerInput& in, ButtonLook looks[kDifficultyButtons],
-                     const ScreenAudio& audio) {
+void difficultyInput(const PointerInput& in, ButtonLook looks[kDifficultyButtons]) {
     if (in.down && g_menuFrames > kMenuInputGuard) {
         g_menuButton = 0;
         for (int i = 0; i < kDifficultyButtons; ++i) {
@@ -150,13 +150,13 @@ void difficultyInput(const PointerInput& in, ButtonLook looks[kDifficultyButtons
     if (g_menuChoice < 1 || g_menuChoice > kDifficultyButtons) return;
     newGame(kDifficultyButtonRows[g_menuChoice - 1].difficulty);
     startGetReady();
-    playScreenSample(audio, SoundId::Key);
+    playSound(SoundId::Key);
 }
 
-void difficultyBack(const PointerInput& in, const ScreenAudio& audio) {
+void difficultyBack(const PointerInput& in) {
     if (!in.down || !onBackButton(in.x, in.y)) return;
     g_menuChoice = 0;
     g_menuFrames = 0;
     g_screen = GameScreen::MainMenu;
-    playScreenSample(audio, SoundId::Key);
+    playSound(SoundId::Key);
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "game/play/sheets.h"
-#include "game/screens/screenaudio.h"
 
 // The pointer as a screen samples it: window pixels and the left button.
 struct PointerInput {
@@ -58,8 +57,7 @@ int menuRowAt(int32_t x, int32_t y, float offset);
 // the button under it is chosen and highlighted (and over the two game
 // buttons the random generator is re-seeded from the pointer and clockNow,
 // the engine clock); otherwise the chosen button acts.
-void menuInput(const PointerInput& in, uint32_t clockNow, ButtonLook looks[kMenuButtons],
-               const ScreenAudio& audio);
+void menuInput(const PointerInput& in, uint32_t clockNow, ButtonLook looks[kMenuButtons]);
 
 // The difficulty choice's three buttons, from the top.
 constexpr int kDifficultyButtons = 3;
@@ -73,7 +71,6 @@ extern const DifficultyButton kDifficultyButtonRows[kDifficultyButtons];
 
 // While held past the guard the button under the mouse is chosen and
 // enlarged; otherwise a chosen button starts its game on the get-ready banner.
-void difficultyInput(const PointerInput& in, ButtonLook looks[kDifficultyButtons],
-                     const ScreenAudio& audio);
+void difficultyInput(const PointerInput& in, ButtonLook looks[kDifficultyButtons]);
 // The back button acts on the press, without the guard.
-void difficultyBack(const PointerInput& in, const ScreenAudio& audio);
+void difficultyBack(const PointerInput& in);

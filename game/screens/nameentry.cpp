@@ -19,7 +19,7 @@ void runNameEntryScreen() {
     setBlitColor(g_itemsPicture, 1, 1, 1, 1);
     drawBackdrop();
     blitCell(CellId::NameGrid, 0, 0);
-    nameEntryInput(readPointer(), kSoundLayerAudio);
+    nameEntryInput(readPointer());
     drawKeyFlash();
     fadeKeyFlash();
     formatThousands(g_score, g_textBuffer);

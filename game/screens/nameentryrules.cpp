@@ -1,6 +1,8 @@
 // The name entry's rules.
 #include "game/screens/nameentryrules.h"
 
+#include "game/screens/playsound.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -65,11 +67,10 @@ void prefillName() {
     g_nameLength = n;
 }
 
-void pressNameKey(int32_t key, const ScreenAudio& audio) {
-    if (optionOn(g_options.sound)) {
-        const int32_t shot = static_cast<int32_t>(SoundId::Pang1) + randInt(0, 4);
-        audio.playSample(g_samples[shot], -1, 200, 0.0f, 255);
-    }
+void pressNameKey(int32_t key) {
+    // The shot sample is drawn only while sound is on.
+    if (optionOn(g_options.sound))
+        playSound(static_cast<SoundId>(static_cast<int>(SoundId::Pang1) + randInt(0, 4)));
     g_keyFlash = 1.0f;
     g_keyFlashX = Alfa_X[key] - kGridSheetX;
     g_keyFlashY = Alfa_Y[key] - kGridSheetY;
@@ -85,13 +86,13 @@ void pressNameKey(int32_t key, const ScreenAudio& audio) {
     }
 }
 
-void nameEntryInput(const PointerInput& in, const ScreenAudio& audio) {
+void nameEntryInput(const PointerInput& in) {
     if (in.down && g_menuFrames > kMenuInputGuard) {
         g_nameGridKey = nameKeyAt(in.x, in.y);
         return;
     }
     if (g_nameGridKey < 0 || g_nameGridKey >= kNameKeys) return;
-    pressNameKey(g_nameGridKey, audio);
+    pressNameKey(g_nameGridKey);
     g_nameGridKey = -1;
 }
 

@@ -7,7 +7,6 @@
 
 #include "game/play/cells.h"
 #include "game/screens/menurules.h"
-#include "game/screens/screenaudio.h"
 
 constexpr int kNameMaxLength = 14;
 constexpr int kNameKeys = kNameKeyCount;
@@ -32,8 +31,8 @@ int32_t nameKeyAt(int32_t x, int32_t y);
 void prefillName();
 // Steps of one frame that read the pointer: while held past the guard the
 // key under it is remembered; on the release a remembered key acts.
-void nameEntryInput(const PointerInput& in, const ScreenAudio& audio);
+void nameEntryInput(const PointerInput& in);
 // One key acting: its sound and flash, then the edit or done.
-void pressNameKey(int32_t key, const ScreenAudio& audio);
+void pressNameKey(int32_t key);
 // The flash fades by a tenth each frame and ends below 0.02.
 void fadeKeyFlash();

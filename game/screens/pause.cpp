@@ -5,6 +5,6 @@
 
 void runPauseScreen() {
     drawPausePicture();
-    pauseInput(KControls::IsLeftButtonDown(), kSoundLayerAudio);
+    pauseInput(KControls::IsLeftButtonDown());
     drawSight();
 }

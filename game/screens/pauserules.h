@@ -3,9 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/screens/screenaudio.h"
-
 constexpr uint32_t kResumeHoldOffMs = 200;
 
 // A press resumes: shots held off, the play screen, audio on again.
-void pauseInput(bool down, const ScreenAudio& audio);
+void pauseInput(bool down);

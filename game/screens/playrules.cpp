@@ -11,7 +11,7 @@
 #include "game/screens/gameclock.h"
 #include "game/screens/options.h"
 #include "game/screens/screenstate.h"
-#include "game/screens/sound.h"
+#include "game/screens/playsound.h"
 
 int32_t g_spawnRampFrames = 0;
 bool g_mouseWasDown = false;
@@ -39,15 +39,6 @@ const SpawnFloor kSpawnFloors[kMovingKinds] = {
 
 namespace {
 
-constexpr int kSampleVolume = 200;
-constexpr int kUnusedArgument = 255;
-
-void playIfSoundOn(const PlayActions& actions, SoundId id) {
-    if (optionOn(g_options.sound))
-        actions.playSample(g_samples[static_cast<int>(id)], -1, kSampleVolume, 0.0f,
-                           kUnusedArgument);
-}
-
 void letterChances(const ItemSpawners& spawners) {
     for (int i = 0; i < kLetterCount; ++i) {
         const int32_t draw = randInt(0, 5500);
@@ -60,7 +51,7 @@ void manualShot(const PlayActions& actions) {
     const DrawRange cost = ammoShotCost(g_ammoChance);
     g_ammoChance -= randInt(cost.lo, cost.hi);
     g_bulletsLeft -= 1;
-    playShotSound(actions);
+    playShotSound();
     g_mouseWasDown = true;
     actions.shoot(g_mouseX, g_mouseY);
 }
@@ -70,7 +61,7 @@ void machineGunStep(const PlayActions& actions) {
     g_machineGunDelay -= 1;
     if (before != 0) return;
     g_machineGunDelay = kMachineGunPeriod;
-    playShotSound(actions);
+    playShotSound();
     actions.shoot(g_mouseX, g_mouseY);
 }
 
@@ -137,13 +128,13 @@ void growTargetSpeeds() {
     }
 }
 
-void playShotSound(const PlayActions& actions) {
+void playShotSound() {
     const int32_t s = randInt(0, 4);
-    playIfSoundOn(actions, static_cast<SoundId>(static_cast<int>(SoundId::Pang1) + s));
+    playSound(static_cast<SoundId>(static_cast<int>(SoundId::Pang1) + s));
 }
 
-void endGame(const PlayActions& actions) {
-    playIfSoundOn(actions, SoundId::GameOver);
+void endGame() {
+    playSound(SoundId::GameOver);
     g_gameOverZoom = 0.5f;
     g_gameOverFade = 6.0f;
     g_endSoundPlayed = 0;
@@ -157,7 +148,7 @@ void fireStep(bool buttonDown, const PlayActions& actions) {
             return;
         }
         if (!g_mouseWasDown) manualShot(actions);
-        if (g_bulletsLeft < 1 && g_timeTrial == 0) endGame(actions);
+        if (g_bulletsLeft < 1 && g_timeTrial == 0) endGame();
         return;
     }
     g_mouseWasDown = false;
@@ -167,13 +158,11 @@ void fireStep(bool buttonDown, const PlayActions& actions) {
     }
 }
 
-void leaveToMenu(const PlayActions& actions) {
+void leaveToMenu() {
     g_menuChoice = 0;
     g_menuFrames = 0;
-    if (g_gameMusic != 0) actions.stopMusic(&g_gameMusic);
-    g_gameMusic = 0;
-    if (g_menuMusic == 0 && optionOn(g_options.music))
-        g_menuMusic = actions.playMusic("\\data\\song01", &g_menuMusicChannel, true);
+    stopGameSong();
+    startMenuSong();
     g_screen = GameScreen::MainMenu;
 }
 
@@ -185,10 +174,10 @@ void narrowSpawnIntervals() {
     }
 }
 
-void countdownStep(const PlayActions& actions) {
+void countdownStep() {
     if (g_timeTrialFrames >= 0) {
         g_timeTrialFrames -= 1;
-        if (g_timeTrialFrames == -1) endGame(actions);
+        if (g_timeTrialFrames == -1) endGame();
         if (rampRunsOut(kTimeTrialRamp)) narrowSpawnIntervals();
     }
     if (rampRunsOut(kDifficultyRamp)) narrowSpawnIntervals();

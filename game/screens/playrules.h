@@ -3,9 +3,8 @@
 // pause, the machine gun every sixth frame), the ammunition-box chance, the
 // end of a game, the back button, the time-trial clock, the narrowing of the
 // spawn intervals, the item timers and the pointer kept inside the window.
-// Everything that reaches outside play state (the shot, sounds, songs, the
-// spawners) goes through PlayActions and ItemSpawners, so the rules run and
-// are tested anywhere.
+// The shot and the spawners are reached through PlayActions and
+// ItemSpawners, so the rules run and are tested anywhere.
 #pragma once
 #include <cstdint>
 
@@ -17,9 +16,6 @@ extern uint32_t g_shotHoldOffUntil; // no shot while g_now is not past it
 
 struct PlayActions {
     void (*shoot)(int32_t x, int32_t y);
-    void (*playSample)(uint32_t sample, int frequency, int volumeIndex, float pan, int fifth);
-    void (*stopMusic)(uint32_t* stream);
-    uint32_t (*playMusic)(const char* name, uint32_t* channelVariable, bool loop);
 };
 
 struct ItemSpawners {
@@ -68,9 +64,9 @@ void rollItemChances(const ItemSpawners& spawners);
 void growTargetSpeeds();
 
 // A random shot sound, drawn for every shot, played when sound is on.
-void playShotSound(const PlayActions& actions);
+void playShotSound();
 // The game ends: game-over sound, banner reset, the game-over screen.
-void endGame(const PlayActions& actions);
+void endGame();
 // Firing and the ammunition chance for one frame, the mouse already sampled.
 void fireStep(bool buttonDown, const PlayActions& actions);
 
@@ -79,11 +75,11 @@ inline bool onBackButton(int32_t x, int32_t y) {
     return x > 130 && x < 190 && y > 440;
 }
 // Abandons the game for the main menu: game song off, menu song on.
-void leaveToMenu(const PlayActions& actions);
+void leaveToMenu();
 
 // Counts down the time-trial clock (ending the game at -1) and then runs the
 // spawn narrowing, twice per frame in a time trial.
-void countdownStep(const PlayActions& actions);
+void countdownStep();
 // Narrows every moving kind's spawn interval by one frame down to its floors.
 void narrowSpawnIntervals();
 

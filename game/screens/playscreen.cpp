@@ -18,7 +18,7 @@
 
 namespace {
 
-const PlayActions kProgramActions = {shootAt, playSample, stopMusic, playMusic};
+const PlayActions kProgramActions = {shootAt};
 
 void drawHud() {
     drawPlayBars(true);
@@ -30,7 +30,7 @@ void drawHud() {
 // The back button acts on the press, after the press went through firing,
 // at the pointer sampled for this frame's shot.
 void backButton(bool down) {
-    if (down && onBackButton(g_mouseX, g_mouseY)) leaveToMenu(kProgramActions);
+    if (down && onBackButton(g_mouseX, g_mouseY)) leaveToMenu();
 }
 
 // The sight, with the pointer put back 4 pixels inside the window; the sight
@@ -61,7 +61,7 @@ void runPlayScreen() {
     updateScorePopups();
     drawHud();
     backButton(down);
-    countdownStep(kProgramActions);
+    countdownStep();
     runItemTimers();
     sightInsideWindow();
 }

@@ -158,7 +158,7 @@ void runPrizesScreen() {
         pressPrizeTile(i, in, g_now);
         drawTile(kPrizeTiles[i]);
     }
-    prizesBack(in, kSoundLayerAudio);
+    prizesBack(in);
     g_screenFrames += 1;
     setBlitColor(g_itemsPicture, 1, 1, 1, 1);
     setBlitColor(g_items2Picture, 1, 1, 1, 1);

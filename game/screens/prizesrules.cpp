@@ -1,6 +1,8 @@
 // The prizes showcase's rules and layout.
 #include "game/screens/prizesrules.h"
 
+#include "game/screens/playsound.h"
+
 #include <cstring>
 
 #include "game/screens/screenstate.h"
@@ -59,13 +61,13 @@ void pressPrizeTile(int tile, const PointerInput& in, uint32_t now) {
     g_prizesIntro = 0;
 }
 
-void prizesBack(const PointerInput& in, const ScreenAudio& audio) {
+void prizesBack(const PointerInput& in) {
     if (!in.down || g_screenFrames <= kPrizesInputGuard) return;
     if (!(in.x > 120 && in.x < 200 && in.y > 430)) return;
     g_menuChoice = 0;
     g_menuFrames = 0;
     g_screen = GameScreen::MainMenu;
-    playScreenSample(audio, SoundId::Key);
+    playSound(SoundId::Key);
 }
 
 bool showPrizesIntro() {

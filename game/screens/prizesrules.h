@@ -8,7 +8,6 @@
 #include "game/play/sheets.h"
 #include "game/screens/menurules.h"
 #include "game/screens/prizes.h"
-#include "game/screens/screenaudio.h"
 
 constexpr int32_t kPrizesInputGuard = 30;
 constexpr uint32_t kPrizeInfoMs = 10000;
@@ -38,7 +37,7 @@ void enterPrizesScreen(uint32_t now);
 // of two overlapping areas wins).
 void pressPrizeTile(int tile, const PointerInput& in, uint32_t now);
 // The back button acts on the press past the guard.
-void prizesBack(const PointerInput& in, const ScreenAudio& audio);
+void prizesBack(const PointerInput& in);
 // The introduction shows.
 bool showPrizesIntro();
 // The tile whose panel shows now; -1 for none.

@@ -34,8 +34,3 @@ void drawSight() {
     sightPointer(fx, fy);
     drawSightAt(fx, fy);
 }
-
-void playClick() {
-    if (optionOn(g_options.sound))
-        playSample(g_samples[static_cast<int>(SoundId::Key)], -1, 200, 0.0f, 255);
-}

@@ -13,5 +13,3 @@ void drawSight();
 void sightPointer(float& fx, float& fy);
 // Draws only the sight sprite centred on (fx, fy).
 void drawSightAt(float fx, float fy);
-// The click of every button: the key sample, when sound is on.
-void playClick();

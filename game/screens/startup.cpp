@@ -19,6 +19,7 @@
 #include "game/screens/hiscores.h"
 #include "game/screens/hook.h"
 #include "game/screens/options.h"
+#include "game/screens/playsound.h"
 #include "game/screens/screenstate.h"
 #include "game/screens/settings.h"
 #include "game/screens/settings_win.h"
@@ -103,8 +104,7 @@ void enterFirstScreen() {
     g_menuFadeIn = 0.03234f;
     g_logoEndTime = KSystem::ClockNow() + kLogoHoldMs;
     g_screen = g_logoPicture ? GameScreen::Logo : GameScreen::MainMenu;
-    if (g_menuMusic == 0 && optionOn(g_options.music))
-        g_menuMusic = playMusic("\\data\\song01", &g_menuMusicChannel, true);
+    startMenuSong();
 }
 
 // Everything before the window: engine, seed, folder, tables, clock, files.

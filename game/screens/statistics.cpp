@@ -10,6 +10,6 @@ void runEndStatsScreen() {
     blitCell(CellId::StatisticsTitle, 86, 20);
     drawEndStats();
     sampleMouse();
-    endStatsStep(KControls::IsLeftButtonDown(), kSoundLayerAudio);
+    endStatsStep(KControls::IsLeftButtonDown());
     drawSight();
 }

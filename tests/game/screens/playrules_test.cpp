@@ -16,6 +16,7 @@
 #include "game/screens/gameclock.h"
 #include "game/screens/options.h"
 #include "game/screens/screenstate.h"
+#include "game/screens/playsound.h"
 #include "game/screens/sound.h"
 
 namespace {
@@ -49,12 +50,14 @@ uint32_t fakePlayMusic(const char* name, uint32_t* channel, bool loop) {
     out.calls.push_back(std::string("music ") + name);
     return 99;
 }
-const PlayActions kFake = {fakeShoot, fakeSample, fakeStopMusic, fakePlayMusic};
+const PlayActions kFake = {fakeShoot};
+const AudioOutput kFakeAudio = {fakeSample, fakePlayMusic, fakeStopMusic, nullptr};
 
 class PlayRulesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         out = Log();
+        g_audioOutput = kFakeAudio;
         for (int i = 0; i < kSoundCount; ++i)
             g_samples[i] = 1000 + i;
         g_options.sound = 1;
@@ -77,6 +80,7 @@ class PlayRulesTest : public ::testing::Test {
         g_gameMusic = 0;
         g_menuMusic = 0;
     }
+    void TearDown() override { g_audioOutput = kSoundLayerOutput; }
 };
 
 TEST_F(PlayRulesTest, OneManualShotPerPress) {
@@ -211,8 +215,7 @@ TEST_F(PlayRulesTest, DifficultyGameEndsOnTheLastBullet) {
 
 TEST_F(PlayRulesTest, ShotThatWinsBulletsGoesOn) {
     g_bulletsLeft = 1;
-    const PlayActions winsBullets = {[](int32_t, int32_t) { g_bulletsLeft += 10; }, fakeSample,
-                                     fakeStopMusic, fakePlayMusic};
+    const PlayActions winsBullets = {[](int32_t, int32_t) { g_bulletsLeft += 10; }};
     fireStep(true, winsBullets);
     EXPECT_EQ(g_bulletsLeft, 10);
     EXPECT_EQ(g_screen, GameScreen::Playing);
@@ -233,7 +236,7 @@ TEST_F(PlayRulesTest, TimeTrialEndsWhenTheClockPassesZero) {
     g_spawnRampFrames = 240;
     int frames = 0;
     while (g_screen == GameScreen::Playing && frames < 10000) {
-        countdownStep(kFake);
+        countdownStep();
         ++frames;
     }
     EXPECT_EQ(frames, 7201);
@@ -241,7 +244,7 @@ TEST_F(PlayRulesTest, TimeTrialEndsWhenTheClockPassesZero) {
     EXPECT_EQ(g_screen, GameScreen::GameOver);
     // Afterwards the clock is stopped (a difficulty game's -1).
     g_screen = GameScreen::Playing;
-    countdownStep(kFake);
+    countdownStep();
     EXPECT_EQ(g_timeTrialFrames, -1);
     EXPECT_EQ(g_screen, GameScreen::Playing);
 }
@@ -256,7 +259,7 @@ TEST_F(PlayRulesTest, BackButtonOverridesTheGameOverSwitch) {
     fireStep(true, kFake); // the press fires first and uses the last bullet
     EXPECT_EQ(g_screen, GameScreen::GameOver);
     ASSERT_TRUE(onBackButton(g_mouseX, g_mouseY));
-    leaveToMenu(kFake);
+    leaveToMenu();
     EXPECT_EQ(g_screen, GameScreen::MainMenu);
     EXPECT_EQ(g_menuChoice, 0);
     EXPECT_EQ(g_menuFrames, 0);
@@ -268,11 +271,11 @@ TEST_F(PlayRulesTest, BackButtonOverridesTheGameOverSwitch) {
 
 TEST_F(PlayRulesTest, BackButtonKeepsAPlayingMenuSongAndHonoursMusicOff) {
     g_menuMusic = 5;
-    leaveToMenu(kFake);
+    leaveToMenu();
     EXPECT_EQ(g_menuMusic, 5u);
     g_menuMusic = 0;
     g_options.music = 0;
-    leaveToMenu(kFake);
+    leaveToMenu();
     EXPECT_EQ(g_menuMusic, 0u);
     EXPECT_TRUE(out.calls.empty());
 }
@@ -308,7 +311,7 @@ TEST_F(PlayRulesTest, SpawnNarrowingTiming) {
         std::vector<int> narrowed;
         for (int frame = 1; narrowed.size() < 3 && frame < 2000; ++frame) {
             const int32_t before = g_spawnRules[0].minFrames;
-            countdownStep(kFake);
+            countdownStep();
             // In a time trial both counts can run out in one frame: count frames.
             if (g_spawnRules[0].minFrames != before) narrowed.push_back(frame);
         }

@@ -44,10 +44,11 @@ int s_folderCount = 0;
 
 } // namespace
 
-const ScreenAudio kRecordingAudio = {recordSample, recordStop, recordPlay, recordResume};
+const AudioOutput kRecordingAudio = {recordSample, recordPlay, recordStop, recordResume};
 
 void AroundTest::SetUp() {
     g_audioLog = AudioLog();
+    g_audioOutput = kRecordingAudio;
     for (int i = 0; i < kSoundCount; ++i)
         g_samples[i] = 1000 + i;
     g_options.sound = 1;
@@ -82,6 +83,7 @@ void AroundTest::SetUp() {
 }
 
 void AroundTest::TearDown() {
+    g_audioOutput = kSoundLayerOutput;
     // Natively the backslash is part of a name, so the settings folder lies
     // beside the documents folder rather than in it.
     char settings[1200];

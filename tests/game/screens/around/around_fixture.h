@@ -10,7 +10,8 @@
 
 #include "game/screens/gameclock.h"
 #include "game/screens/options.h"
-#include "game/screens/screenaudio.h"
+#include "game/screens/playsound.h"
+#include "game/screens/sound.h"
 
 struct AudioLog {
     std::vector<uint32_t> samples;  // handles played
@@ -18,7 +19,7 @@ struct AudioLog {
     int resumes = 0;
 };
 extern AudioLog g_audioLog;
-extern const ScreenAudio kRecordingAudio;
+extern const AudioOutput kRecordingAudio;
 
 // The handle the tests give each sample slot.
 inline uint32_t sampleHandle(SoundId id) {

@@ -156,7 +156,7 @@ class EndStatsTest : public AroundTest {
     // Frames with the button as given until the screen changes.
     int runUntilLeft(bool down, int limit) {
         for (int frame = 1; frame <= limit; ++frame) {
-            endStatsStep(down, kRecordingAudio);
+            endStatsStep(down);
             if (g_screen != GameScreen::EndStats) return frame;
         }
         return -1;
@@ -178,7 +178,7 @@ TEST_F(EndStatsTest, PressActsFromFrame31AndTheTimeOutAfter1801) {
 TEST_F(EndStatsTest, CheersOnceInFrame28WhenSomethingWasWon) {
     g_wonPlatinumMedal = true;
     for (int frame = 1; frame <= 30; ++frame) {
-        endStatsStep(false, kRecordingAudio);
+        endStatsStep(false);
         EXPECT_EQ(cheers(), frame >= 28 ? 1 : 0) << frame;
     }
     restart();

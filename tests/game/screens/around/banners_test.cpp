@@ -26,7 +26,7 @@ class GetReadyTest : public AroundTest {
     int runBanner(int* soundFrame) {
         for (int frame = 1; frame <= 500; ++frame) {
             const size_t before = g_audioLog.samples.size();
-            advanceGetReady(kRecordingAudio);
+            advanceGetReady();
             if (g_audioLog.samples.size() != before) *soundFrame = frame;
             if (g_screen == GameScreen::Playing) return frame;
         }
@@ -49,7 +49,7 @@ TEST_F(GetReadyTest, OpaqueForTheFirst37Frames) {
             EXPECT_EQ(getReadyDrawAlpha(), 1.0f) << frame;
         else
             EXPECT_LT(getReadyDrawAlpha(), 1.0f);
-        advanceGetReady(kRecordingAudio);
+        advanceGetReady();
     }
 }
 
@@ -58,13 +58,13 @@ TEST_F(GetReadyTest, TimeTrialValuesAreRewrittenEveryFrame) {
     for (int frame = 0; frame < 10; ++frame) {
         g_timeTrialFrames = 5;
         g_spawnRampFrames = 3;
-        advanceGetReady(kRecordingAudio);
+        advanceGetReady();
         EXPECT_EQ(g_timeTrialFrames, 7200);
         EXPECT_EQ(g_spawnRampFrames, 240);
     }
     g_timeTrial = 0;
     g_spawnRampFrames = 3;
-    advanceGetReady(kRecordingAudio);
+    advanceGetReady();
     EXPECT_EQ(g_timeTrialFrames, -1);
     EXPECT_EQ(g_spawnRampFrames, 3); // a difficulty game keeps the ramp it finds
 }
@@ -91,11 +91,11 @@ TEST_F(GetReadyTest, QuietWithSoundAndMusicOff) {
 
 TEST_F(AroundTest, PausePressResumesWithAHoldOff) {
     g_screen = GameScreen::Paused;
-    pauseInput(false, kRecordingAudio);
+    pauseInput(false);
     EXPECT_EQ(g_screen, GameScreen::Paused);
     EXPECT_EQ(g_audioLog.resumes, 0);
     g_now = 0xFFFFFFA0u; // the deadline wraps like every deadline on g_now
-    pauseInput(true, kRecordingAudio);
+    pauseInput(true);
     EXPECT_EQ(g_screen, GameScreen::Playing);
     EXPECT_EQ(g_shotHoldOffUntil, 0xFFFFFFA0u + 200u);
     EXPECT_EQ(g_audioLog.resumes, 1);
@@ -113,7 +113,7 @@ class GameOverTest : public AroundTest {
     int run(int* soundFrame) {
         for (int frame = 1; frame <= 400; ++frame) {
             const size_t before = g_audioLog.samples.size();
-            gameOverClosingSound(kRecordingAudio);
+            gameOverClosingSound();
             if (g_audioLog.samples.size() != before) *soundFrame = frame;
             advanceGameOver();
             if (g_screen == GameScreen::EndStats) return frame;

@@ -61,7 +61,7 @@ TEST_F(LogoTest, HandsOverToTheMenuWithTheIntroReset) {
     g_menuTitleOffset = 0;
     g_menuButtonsOffset = 0;
     g_menuFadeIn = 3;
-    enterMenuFromLogo(kRecordingAudio);
+    enterMenuFromLogo();
     EXPECT_EQ(g_screen, GameScreen::MainMenu);
     EXPECT_EQ(g_menuFrames, 0);
     EXPECT_EQ(g_menuTitleOffset, -300.0f);
@@ -70,10 +70,10 @@ TEST_F(LogoTest, HandsOverToTheMenuWithTheIntroReset) {
     EXPECT_EQ(g_audioLog.songs, std::vector<std::string>{"play \\data\\song01"});
     // A song already playing, or music off: none started.
     g_audioLog = AudioLog();
-    enterMenuFromLogo(kRecordingAudio);
+    enterMenuFromLogo();
     g_menuMusic = 0;
     g_options.music = 0;
-    enterMenuFromLogo(kRecordingAudio);
+    enterMenuFromLogo();
     EXPECT_TRUE(g_audioLog.songs.empty());
 }
 
@@ -94,7 +94,7 @@ class MenuTest : public AroundTest {
     }
     void frame(bool down, int x, int y, uint32_t clock = 0) {
         resetLooks();
-        menuInput({down, x, y}, clock, looks, kRecordingAudio);
+        menuInput({down, x, y}, clock, looks);
         ++g_menuFrames;
     }
     ButtonLook looks[kMenuButtons];
@@ -257,8 +257,8 @@ class DifficultyTest : public MenuTest {
     void dframe(bool down, int x, int y) {
         for (ButtonLook& l : dlooks)
             l = {1.0f, 1.0f};
-        difficultyInput({down, x, y}, dlooks, kRecordingAudio);
-        difficultyBack({down, x, y}, kRecordingAudio);
+        difficultyInput({down, x, y}, dlooks);
+        difficultyBack({down, x, y});
         ++g_menuFrames;
     }
     ButtonLook dlooks[kDifficultyButtons];

@@ -29,9 +29,9 @@ class NameEntryTest : public AroundTest {
     }
     // A press and release at window point (x, y).
     void tap(int x, int y) {
-        nameEntryInput({true, x, y}, kRecordingAudio);
+        nameEntryInput({true, x, y});
         ++g_menuFrames;
-        nameEntryInput({false, x, y}, kRecordingAudio);
+        nameEntryInput({false, x, y});
         ++g_menuFrames;
     }
     // A tap on the centre of key k.
@@ -99,24 +99,24 @@ TEST_F(NameEntryTest, NameStopsAt14AndDeleteStopsAtEmpty) {
 }
 
 TEST_F(NameEntryTest, ActsOnceOnReleaseAndSlidingOffCancels) {
-    nameEntryInput({true, 29, 248}, kRecordingAudio);
-    nameEntryInput({true, 29, 248}, kRecordingAudio);
+    nameEntryInput({true, 29, 248});
+    nameEntryInput({true, 29, 248});
     EXPECT_EQ(g_nameLength, 0);
-    nameEntryInput({true, 56, 248}, kRecordingAudio); // into the gap
-    nameEntryInput({false, 56, 248}, kRecordingAudio);
-    nameEntryInput({false, 56, 248}, kRecordingAudio);
+    nameEntryInput({true, 56, 248}); // into the gap
+    nameEntryInput({false, 56, 248});
+    nameEntryInput({false, 56, 248});
     EXPECT_EQ(g_nameLength, 0);
     EXPECT_TRUE(g_audioLog.samples.empty());
     tap(29, 248);
-    nameEntryInput({false, 29, 248}, kRecordingAudio);
+    nameEntryInput({false, 29, 248});
     EXPECT_STREQ(g_nameEntry, "A");
     EXPECT_EQ(g_nameGridKey, -1);
 }
 
 TEST_F(NameEntryTest, IgnoresTheButtonInTheFirst31Frames) {
     g_menuFrames = 30;
-    nameEntryInput({true, 29, 248}, kRecordingAudio);
-    nameEntryInput({false, 29, 248}, kRecordingAudio);
+    nameEntryInput({true, 29, 248});
+    nameEntryInput({false, 29, 248});
     EXPECT_EQ(g_nameLength, 0);
 }
 

@@ -24,7 +24,7 @@ class PrizesScreenTest : public AroundTest {
     void press(bool down, int x, int y) {
         for (int t = 0; t < kPrizeCount; ++t)
             pressPrizeTile(t, {down, x, y}, g_now);
-        prizesBack({down, x, y}, kRecordingAudio);
+        prizesBack({down, x, y});
     }
     static PrizeId shown() {
         const int t = shownPrizeInfo(g_now);
