@@ -7,9 +7,16 @@
 #include "game/play/shot.h"
 #include "game/screens/awards.h"
 #include "game/screens/hiscores.h"
-#include "game/screens/nameentryrules.h"
-#include "game/screens/screenentries.h"
-#include "game/screens/screenstate.h"
+#include "game/screens/screentable.h"
+
+void enterEndStats(GameScreen) {
+    g_menuChoice = 0;
+    g_screenTimeout = kStatsTimeout;
+    g_screenFrames = 0;
+    clearAwards();
+    decideAwards();
+    g_jippiPlayed = 0;
+}
 
 void endStatsStep(bool down) {
     g_screenTimeout -= 1;
@@ -24,20 +31,12 @@ void endStatsStep(bool down) {
 void leaveEndStats() {
     countAwards();
     if (wonSomething()) savePrizes();
-    g_menuChoice = 0;
-    g_menuFrames = 0;
     if (placeNewScore(g_difficulty, g_timeTrial, g_score) < 0) {
         stopGameSong();
         startMenuSong();
-        g_screen = GameScreen::MainMenu;
+        enterScreen(GameScreen::MainMenu);
     } else {
-        prefillName();
-        g_localView = true;
-        g_viewTimeTrial = g_timeTrial;
-        g_viewDifficulty = g_difficulty;
-        g_nameGridKey = -1;
-        g_keyFlash = 0.0f;
-        g_screen = GameScreen::EnterName;
+        enterScreen(GameScreen::EnterName);
     }
     playSound(SoundId::Key);
 }

@@ -5,9 +5,16 @@
 #pragma once
 #include <cstdint>
 
+#include "game/screens/screenstate.h"
+
 constexpr int32_t kStatsInputGuard = 30;
 constexpr int32_t kCheerFrame = 28;
 
+constexpr int32_t kStatsTimeout = 1800;
+
+// The screen is entered: the game's awards decided, the frame count and the
+// time-out started, no cheer yet.
+void enterEndStats(GameScreen from);
 // One frame after the statistics are drawn; down is the left button.
 void endStatsStep(bool down);
 // Leaving: awards counted (and saved when any), the place found, and the

@@ -3,6 +3,8 @@
 // one more window message.
 #include "game/screens/frame.h"
 
+#include "game/screens/screentable.h"
+
 #include "engine/system/KControls.h"
 #include "engine/KScreen.h"
 #include "game/play/screenshot.h"
@@ -19,7 +21,7 @@ bool gameFrame() {
     g_window->SetClearColor(0, 0, 0, 1);
     g_window->SetWorldView(0, 0, 0, g_screenScale, true);
     scrollScenery();
-    runScreenBlocks(kScreenBlocks, kScreenBlockEntries);
+    runScreenFrames();
     // Held F1 writes one file per frame.
     if (KControls::IsKeyDown(KKeyId::F1)) takeScreenshot(g_window);
     g_window->FlipBackBuffer(true, true);

@@ -3,8 +3,13 @@
 
 #include "game/screens/playsound.h"
 
-#include "game/screens/awards.h"
-#include "game/screens/screenstate.h"
+#include "game/screens/screentable.h"
+
+void enterGameOver(GameScreen) {
+    g_gameOverZoom = 0.5f;
+    g_gameOverFade = 6.0f;
+    g_endSoundPlayed = 0;
+}
 
 float gameOverDrawAlpha() {
     return g_gameOverFade > 1.0f ? 1.0f : g_gameOverFade;
@@ -20,13 +25,5 @@ void gameOverClosingSound() {
 void advanceGameOver() {
     g_gameOverZoom *= 1.009f;
     g_gameOverFade *= 0.968f;
-    g_menuChoice = 0;
-    g_screenTimeout = 1800;
-    g_screenFrames = 0;
-    clearAwards();
-    if (g_gameOverFade < 0.03f) {
-        decideAwards();
-        g_jippiPlayed = 0;
-        g_screen = GameScreen::EndStats;
-    }
+    if (g_gameOverFade < 0.03f) enterScreen(GameScreen::EndStats);
 }

@@ -4,9 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "game/screens/screenstate.h"
+
+// The banner starts small and opaque.
+void enterGameOver(GameScreen from);
 float gameOverDrawAlpha();
 // The closing sound, once per game, when the fade has begun.
 void gameOverClosingSound();
-// After the banner is drawn: growth and fade, the statistics screen's entry
-// values, and on the last frame the awards and the statistics screen.
+// After the banner is drawn: growth and fade, and on the last frame the
+// statistics screen.
 void advanceGameOver();

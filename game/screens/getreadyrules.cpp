@@ -7,7 +7,7 @@
 #include "game/play/pickups.h"
 #include "game/screens/options.h"
 #include "game/screens/playrules.h"
-#include "game/screens/screenstate.h"
+#include "game/screens/screentable.h"
 
 float g_getReadyZoom = 0.5f;
 float g_getReadyFade = 8.0f;
@@ -18,11 +18,10 @@ constexpr int32_t kTimeTrialFrames = 7200;
 constexpr int32_t kTimeTrialFirstRamp = 240;
 } // namespace
 
-void startGetReady() {
+void enterGetReady(GameScreen) {
     g_getReadyZoom = 0.5f;
     g_getReadyFade = 8.0f;
     g_getReadySoundPlayed = false;
-    g_screen = GameScreen::GetReady;
 }
 
 float getReadyDrawAlpha() {
@@ -45,6 +44,6 @@ void advanceGetReady() {
     if (g_getReadyFade < 0.03f) {
         stopMenuSong();
         startGameSong();
-        g_screen = GameScreen::Playing;
+        enterScreen(GameScreen::Playing);
     }
 }

@@ -4,12 +4,14 @@
 #pragma once
 #include <cstdint>
 
+#include "game/screens/screenstate.h"
+
 extern float g_getReadyZoom; // 0.5 when the banner starts
 extern float g_getReadyFade; // alpha driver, 8.0 when the banner starts
 extern bool g_getReadySoundPlayed;
 
-// Starts the banner and switches to it (the game was just set up).
-void startGetReady();
+// The banner starts (the game was just set up).
+void enterGetReady(GameScreen from);
 float getReadyDrawAlpha();
 // The banner's frame after drawing: growth and fade, the time-trial clock
 // and spawn ramp set afresh, the sample once, and at the end the songs

@@ -8,7 +8,7 @@
 #include "game/screens/clockupdate.h"
 #include "game/screens/hookrules.h"
 #include "game/screens/pausepicture.h"
-#include "game/screens/screenstate.h"
+#include "game/screens/screentable.h"
 #include "game/screens/sound.h"
 #include "game/screens/startup.h"
 
@@ -24,7 +24,7 @@ constexpr uint32_t kAudioUpdateMs = 10;
 // would never see the event that brings the window back. The frame's own
 // flip, which follows outside any message handling, does the waiting.
 void showPauseOverlay() {
-    g_screen = GameScreen::Paused;
+    enterScreen(GameScreen::Paused);
     if (!g_window) return;
     drawPausePicture();
     pauseAudio();

@@ -3,9 +3,11 @@
 
 #include "game/screens/playsound.h"
 
-#include "game/play/menulights.h"
-#include "game/screens/screenstate.h"
+#include "engine/KGraphic.h"
+#include "game/screens/screentable.h"
 
+KGraphic* g_logoPicture = nullptr;
+uint32_t g_logoEndTime = 0;
 float g_logoAlpha = 0.0134f;
 float g_logoAlphaFactor = 1.06f;
 
@@ -24,11 +26,10 @@ bool advanceLogo(uint32_t now) {
     return g_logoAlpha < kGoneAlpha && g_logoAlphaFactor < 1.0f;
 }
 
-void enterMenuFromLogo() {
-    g_menuFrames = 0;
-    g_menuTitleOffset = -300.0f;
-    g_menuButtonsOffset = 500.0f;
-    g_menuFadeIn = 0.03234f;
-    g_screen = GameScreen::MainMenu;
+void leaveLogo() {
+    // The picture is needed no more in this run.
+    delete g_logoPicture;
+    g_logoPicture = nullptr;
+    enterScreen(GameScreen::MainMenu);
     startMenuSong();
 }

@@ -6,12 +6,9 @@
 #include "game/play/menulights.h"
 #include "game/play/newgame.h"
 #include "game/play/random.h"
-#include "game/screens/gameclock.h"
-#include "game/screens/getreadyrules.h"
 #include "game/screens/playrules.h"
-#include "game/screens/prizesrules.h"
-#include "game/screens/screenentries.h"
 #include "game/screens/screenstate.h"
+#include "game/screens/screentable.h"
 
 const MenuButtonRow kMenuButtonRows[kMenuButtons] = {
     {1, CellId::MenuNormalGame, 85, 0, 85, 235, 5, 43, true, 1.1f},
@@ -33,8 +30,6 @@ namespace {
 constexpr float kSlide = 0.85f;
 constexpr float kFadeGrowth = 1.0634f;
 constexpr float kDimmedAlpha = 0.5f;
-constexpr int32_t kPrizesTimeout = 14400;
-constexpr int32_t kHelpTimeout = 14400;
 
 bool inRow(const MenuButtonRow& r, int row, int32_t x, int32_t y, float offset) {
     const float truncated = static_cast<float>(static_cast<int>(offset));
@@ -51,34 +46,28 @@ void dimAllBut(ButtonLook* looks, int count, int keep) {
 void actOnMenuChoice() {
     switch (g_menuChoice) {
     case 1:
-        g_menuFrames = 0;
-        g_menuChoice = 0;
-        g_screen = GameScreen::ChooseDifficulty;
         g_timeTrial = 0;
+        enterScreen(GameScreen::ChooseDifficulty);
         break;
     case 2:
+        // The press is spent before the menu hands over.
         g_menuFrames = 0;
         g_menuChoice = 0;
         g_timeTrial = 1;
         newGame(Difficulty::Normal);
-        startGetReady();
+        enterScreen(GameScreen::GetReady);
         break;
     case 3:
-        openHallOfFameFromMenu();
+        enterScreen(GameScreen::HallOfFame);
         break;
     case 4:
-        g_screen = GameScreen::Options;
+        enterScreen(GameScreen::Options);
         break;
     case 5:
-        g_screenTimeout = kHelpTimeout;
-        g_screenFrames = 0;
-        g_helpPage = 1;
-        g_screen = GameScreen::Help;
+        enterScreen(GameScreen::Help);
         break;
     case 6:
-        g_screenTimeout = kPrizesTimeout;
-        g_screenFrames = 0;
-        enterPrizesScreen(g_now);
+        enterScreen(GameScreen::Prizes);
         break;
     default:
         return;
@@ -87,6 +76,27 @@ void actOnMenuChoice() {
 }
 
 } // namespace
+
+void resetMenuIntro() {
+    g_menuTitleOffset = -300.0f;
+    g_menuButtonsOffset = 500.0f;
+    g_menuFadeIn = 0.03234f;
+}
+
+void enterMainMenu(GameScreen from) {
+    g_menuFrames = 0;
+    // The intro runs once per program: after start-up (g_screen still holds
+    // its first value) or the logo; every other way back spends the choice.
+    if (from == GameScreen::Logo)
+        resetMenuIntro();
+    else
+        g_menuChoice = 0;
+}
+
+void enterChooseDifficulty(GameScreen) {
+    g_menuFrames = 0;
+    g_menuChoice = 0;
+}
 
 void advanceMenuIntro() {
     if (g_menuFadeIn >= 2.0f && g_menuTitleOffset < 0.0f) {
@@ -149,14 +159,12 @@ void difficultyInput(const PointerInput& in, ButtonLook looks[kDifficultyButtons
     }
     if (g_menuChoice < 1 || g_menuChoice > kDifficultyButtons) return;
     newGame(kDifficultyButtonRows[g_menuChoice - 1].difficulty);
-    startGetReady();
+    enterScreen(GameScreen::GetReady);
     playSound(SoundId::Key);
 }
 
 void difficultyBack(const PointerInput& in) {
     if (!in.down || !onBackButton(in.x, in.y)) return;
-    g_menuChoice = 0;
-    g_menuFrames = 0;
-    g_screen = GameScreen::MainMenu;
+    enterScreen(GameScreen::MainMenu);
     playSound(SoundId::Key);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/play/sheets.h"
+#include "game/screens/screenstate.h"
 
 // The pointer as a screen samples it: window pixels and the left button.
 struct PointerInput {
@@ -44,6 +45,14 @@ extern const MenuButtonRow kMenuButtonRows[kMenuButtons];
 inline int menuRowY(int row) {
     return kMenuFirstRowY + row * kMenuRowStep;
 }
+
+// The menu is entered: the frame count starts again; after start-up or the
+// logo the intro starts, else the choice is spent.
+void enterMainMenu(GameScreen from);
+// The intro's start: title above, buttons below, background faded out.
+void resetMenuIntro();
+// The difficulty choice is entered with no button chosen.
+void enterChooseDifficulty(GameScreen from);
 
 // The intro: the title slides down once the background is in, then the
 // buttons slide up; the background fades in throughout.

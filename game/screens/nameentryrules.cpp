@@ -13,6 +13,7 @@
 #include "game/screens/options.h"
 #include "game/screens/screenentries.h"
 #include "game/screens/screenstate.h"
+#include "game/screens/screentable.h"
 
 char g_nameEntry[kNameMaxLength + 1] = {};
 int32_t g_nameLength = 0;
@@ -45,6 +46,17 @@ void insertNewEntry() {
 }
 
 } // namespace
+
+void enterNameEntry(GameScreen) {
+    g_menuChoice = 0;
+    g_menuFrames = 0;
+    prefillName();
+    g_localView = true;
+    g_viewTimeTrial = g_timeTrial;
+    g_viewDifficulty = g_difficulty;
+    g_nameGridKey = -1;
+    g_keyFlash = 0.0f;
+}
 
 int32_t nameKeyAt(int32_t x, int32_t y) {
     int32_t found = -1;
@@ -82,7 +94,7 @@ void pressNameKey(int32_t key) {
         if (g_nameLength > 0) g_nameEntry[--g_nameLength] = 0;
     } else {
         if (g_nameLength > 0) insertNewEntry();
-        openHallOfFameAfterName(g_hiscorePlace);
+        enterScreen(GameScreen::HallOfFame);
     }
 }
 

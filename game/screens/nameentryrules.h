@@ -7,6 +7,7 @@
 
 #include "game/play/cells.h"
 #include "game/screens/menurules.h"
+#include "game/screens/screenstate.h"
 
 constexpr int kNameMaxLength = 14;
 constexpr int kNameKeys = kNameKeyCount;
@@ -25,6 +26,10 @@ extern float g_keyFlash;      // strength of the key-press flash
 extern float g_keyFlashX;
 extern float g_keyFlashY;
 
+// The name entry is entered for the score that just took a place: the name
+// starts as the last one confirmed, no key is held or flashing, and the hall
+// of fame that follows shows the list the score goes into.
+void enterNameEntry(GameScreen from);
 // The key whose circle holds the window point (x, y); -1 for none.
 int32_t nameKeyAt(int32_t x, int32_t y);
 // The name starts as the last one confirmed in this run, or empty.

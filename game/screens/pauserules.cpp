@@ -3,13 +3,10 @@
 
 #include "game/screens/playsound.h"
 
-#include "game/screens/gameclock.h"
-#include "game/screens/playrules.h"
-#include "game/screens/screenstate.h"
+#include "game/screens/screentable.h"
 
 void pauseInput(bool down) {
     if (!down) return;
-    g_shotHoldOffUntil = g_now + kResumeHoldOffMs;
-    g_screen = GameScreen::Playing;
+    enterScreen(GameScreen::Playing);
     resumeSound();
 }

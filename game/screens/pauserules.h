@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint32_t kResumeHoldOffMs = 200;
-
-// A press resumes: shots held off, the play screen, audio on again.
+// A press resumes: the play screen (which holds its shots off a moment), the
+// audio on again.
 void pauseInput(bool down);

@@ -11,6 +11,7 @@
 #include "game/screens/gameclock.h"
 #include "game/screens/options.h"
 #include "game/screens/screenstate.h"
+#include "game/screens/screentable.h"
 #include "game/screens/playsound.h"
 
 int32_t g_spawnRampFrames = 0;
@@ -133,12 +134,13 @@ void playShotSound() {
     playSound(static_cast<SoundId>(static_cast<int>(SoundId::Pang1) + s));
 }
 
+void enterPlaying(GameScreen from) {
+    if (from == GameScreen::Paused) g_shotHoldOffUntil = g_now + kResumeHoldOffMs;
+}
+
 void endGame() {
     playSound(SoundId::GameOver);
-    g_gameOverZoom = 0.5f;
-    g_gameOverFade = 6.0f;
-    g_endSoundPlayed = 0;
-    g_screen = GameScreen::GameOver;
+    enterScreen(GameScreen::GameOver);
 }
 
 void fireStep(bool buttonDown, const PlayActions& actions) {
@@ -159,11 +161,9 @@ void fireStep(bool buttonDown, const PlayActions& actions) {
 }
 
 void leaveToMenu() {
-    g_menuChoice = 0;
-    g_menuFrames = 0;
     stopGameSong();
     startMenuSong();
-    g_screen = GameScreen::MainMenu;
+    enterScreen(GameScreen::MainMenu);
 }
 
 void narrowSpawnIntervals() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/play/targets.h"
+#include "game/screens/screenstate.h"
 
 extern int32_t g_spawnRampFrames;   // frames to the next narrowing of the spawn intervals
 extern bool g_mouseWasDown;         // the button was down in the previous play frame
@@ -65,7 +66,13 @@ void growTargetSpeeds();
 
 // A random shot sound, drawn for every shot, played when sound is on.
 void playShotSound();
-// The game ends: game-over sound, banner reset, the game-over screen.
+constexpr uint32_t kResumeHoldOffMs = 200;
+
+// The play screen is entered: back from the pause, shots are held off a
+// moment so that the resuming press does not fire.
+void enterPlaying(GameScreen from);
+
+// The game ends: game-over sound, the game-over screen.
 void endGame();
 // Firing and the ammunition chance for one frame, the mouse already sampled.
 void fireStep(bool buttonDown, const PlayActions& actions);

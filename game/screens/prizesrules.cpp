@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-#include "game/screens/screenstate.h"
+#include "game/screens/gameclock.h"
+#include "game/screens/screentable.h"
 
 uint8_t g_prizeInfo[kPrizeCount] = {};
 uint32_t g_prizeInfoEndTime = 0;
@@ -45,9 +46,10 @@ const PrizeTile kPrizeTiles[kPrizeCount] = {
      277, 181, 277, 0.5f, 0.5f, 209, 353},
 };
 
-void enterPrizesScreen(uint32_t now) {
-    if (g_prizesIntro == 0) g_prizesHintEndTime = now + kPrizesHintMs;
-    g_screen = GameScreen::Prizes;
+void enterPrizes(GameScreen) {
+    g_screenTimeout = kPrizesTimeout;
+    g_screenFrames = 0;
+    if (g_prizesIntro == 0) g_prizesHintEndTime = g_now + kPrizesHintMs;
 }
 
 void pressPrizeTile(int tile, const PointerInput& in, uint32_t now) {
@@ -64,9 +66,7 @@ void pressPrizeTile(int tile, const PointerInput& in, uint32_t now) {
 void prizesBack(const PointerInput& in) {
     if (!in.down || g_screenFrames <= kPrizesInputGuard) return;
     if (!(in.x > 120 && in.x < 200 && in.y > 430)) return;
-    g_menuChoice = 0;
-    g_menuFrames = 0;
-    g_screen = GameScreen::MainMenu;
+    enterScreen(GameScreen::MainMenu);
     playSound(SoundId::Key);
 }
 

@@ -31,8 +31,11 @@ struct PrizeTile {
 };
 extern const PrizeTile kPrizeTiles[kPrizeCount];
 
-// The screen opens: the hint is timed from now when the introduction is gone.
-void enterPrizesScreen(uint32_t now);
+constexpr int32_t kPrizesTimeout = 14400;
+
+// The screen opens: its frame count and time-out start, and the hint is timed
+// from now (g_now) when the introduction is gone.
+void enterPrizes(GameScreen from);
 // One tile's press test (the tiles are tested in drawing order, so the later
 // of two overlapping areas wins).
 void pressPrizeTile(int tile, const PointerInput& in, uint32_t now);

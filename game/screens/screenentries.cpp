@@ -2,7 +2,7 @@
 // hall of fame is opened.
 #include "game/screens/screenentries.h"
 
-#include "game/screens/screenstate.h"
+#include "game/screens/hiscores.h"
 
 bool g_hofFromMenu = true;
 bool g_hofSubmitOk = false;
@@ -15,23 +15,28 @@ int32_t g_viewTimeTrial = -1;
 int32_t g_viewDifficulty = -1;
 int32_t g_helpPage = 1;
 
-void openHallOfFameFromMenu() {
-    g_hofFromMenu = true;
+namespace {
+constexpr int32_t kHelpTimeout = 14400;
+} // namespace
+
+void enterHallOfFame(GameScreen from) {
     g_hofSubmitOk = false;
     g_hofPressed = false;
     g_hofReleased = false;
-    g_hofScroll = 0.0f;
-    g_screen = GameScreen::HallOfFame;
-}
-
-void openHallOfFameAfterName(int32_t place) {
+    if (from != GameScreen::EnterName) {
+        g_hofFromMenu = true;
+        g_hofScroll = 0.0f;
+        return;
+    }
     g_screenFrames = 0;
     g_hofFromMenu = false;
-    g_hofSubmitOk = false;
-    g_hofPressed = false;
-    g_hofReleased = false;
     g_hofDragOffset = 0.0f;
-    const int32_t top = place - 5;
+    const int32_t top = g_hiscorePlace - 5;
     g_hofScroll = static_cast<float>(top < 0 ? 0 : top > 90 ? 90 : top);
-    g_screen = GameScreen::HallOfFame;
+}
+
+void enterHelp(GameScreen) {
+    g_screenTimeout = kHelpTimeout;
+    g_screenFrames = 0;
+    g_helpPage = 1;
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/screens/screenstate.h"
+
 extern bool g_hofFromMenu; // entered from the main menu (true at program start)
 extern bool g_hofSubmitOk; // the last submission succeeded
 extern bool g_hofPressed;  // the button went down on the list and is held
@@ -15,7 +17,9 @@ extern int32_t g_viewTimeTrial; // the list in view; -1 at program start
 extern int32_t g_viewDifficulty;
 extern int32_t g_helpPage; // 1 to 5
 
-// The main menu's hall-of-fame button: the list as it was left, from the top.
-void openHallOfFameFromMenu();
-// After a name entry: the row of the new score (place) shows near the top.
-void openHallOfFameAfterName(int32_t place);
+// The hall of fame is entered: from the main menu the list as it was left,
+// from the top; after a name entry the row of the new score (g_hiscorePlace)
+// near the top.
+void enterHallOfFame(GameScreen from);
+// The help pages are entered at the first page, with their time-out.
+void enterHelp(GameScreen from);

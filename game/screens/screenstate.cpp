@@ -14,7 +14,6 @@ int32_t g_screenTimeout = 0;
 
 float g_menuButtonsOffset = 0.0f;
 float g_menuFadeIn = 0.0f;
-uint32_t g_logoEndTime = 0;
 
 float g_gameOverZoom = 0.0f;
 float g_gameOverFade = 0.0f;

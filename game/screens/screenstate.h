@@ -41,7 +41,6 @@ extern int32_t g_screenTimeout;
 // (the title's offset, g_menuTitleOffset, lives with the menu lights).
 extern float g_menuButtonsOffset;
 extern float g_menuFadeIn;
-extern uint32_t g_logoEndTime; // end of the logo's hold, on the engine clock
 
 // Game-over banner, set by the play screen when a game ends.
 extern float g_gameOverZoom;

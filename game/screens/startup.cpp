@@ -18,6 +18,8 @@
 #include "game/screens/clockupdate.h"
 #include "game/screens/hiscores.h"
 #include "game/screens/hook.h"
+#include "game/screens/logorules.h"
+#include "game/screens/programscreens.h"
 #include "game/screens/options.h"
 #include "game/screens/playsound.h"
 #include "game/screens/screenstate.h"
@@ -26,7 +28,6 @@
 #include "game/screens/sound.h"
 
 KScreen* g_window = nullptr;
-KGraphic* g_logoPicture = nullptr;
 
 namespace {
 
@@ -35,7 +36,6 @@ constexpr int kIconResource = 101;
 constexpr int kLogoRuns = 3; // the logo shows while the run counter is below
 constexpr int kMaxPlaybacks = 2;
 constexpr int kVolumeLevel = 240;
-constexpr uint32_t kLogoHoldMs = 4000;
 
 bool readFrequency(int64_t* out) {
     LARGE_INTEGER v;
@@ -97,13 +97,10 @@ void startAudio() {
     buildVolumeTable(kVolumeLevel);
 }
 
+// The logo or, without one, the menu; the menu song plays from here on, also
+// under the logo.
 void enterFirstScreen() {
-    g_menuFrames = 0;
-    g_menuTitleOffset = -300.0f;
-    g_menuButtonsOffset = 500.0f;
-    g_menuFadeIn = 0.03234f;
-    g_logoEndTime = KSystem::ClockNow() + kLogoHoldMs;
-    g_screen = g_logoPicture ? GameScreen::Logo : GameScreen::MainMenu;
+    enterScreen(g_logoPicture ? GameScreen::Logo : GameScreen::MainMenu);
     startMenuSong();
 }
 
@@ -126,6 +123,7 @@ void prepare() {
 } // namespace
 
 bool gameInit(HINSTANCE__* instance) {
+    useScreenTable(kProgramScreens, kProgramScreenCount);
     prepare();
     g_window = KFactory::CreateScreen(static_cast<KRenderer>(kOpenGlRenderer), false);
     const int width = static_cast<int>(kWindowWidth * g_screenScale);

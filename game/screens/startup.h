@@ -8,10 +8,6 @@ struct HINSTANCE__;
 
 // The one window object, made by the engine's factory; never deleted.
 extern KScreen* g_window;
-// The maker's logo, shown only on the first runs; null when not shown and
-// after the logo screen ends.
-class KGraphic;
-extern KGraphic* g_logoPicture;
 
 // The start-up. False when the window could not be created: the rest of the
 // start-up is skipped and the caller shuts down at once.

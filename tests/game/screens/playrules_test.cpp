@@ -18,6 +18,7 @@
 #include "game/screens/screenstate.h"
 #include "game/screens/playsound.h"
 #include "game/screens/sound.h"
+#include "tests/game/screens/test_screens.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ class PlayRulesTest : public ::testing::Test {
     void SetUp() override {
         out = Log();
         g_audioOutput = kFakeAudio;
+        useTestScreens();
         for (int i = 0; i < kSoundCount; ++i)
             g_samples[i] = 1000 + i;
         g_options.sound = 1;

@@ -23,6 +23,7 @@
 #include "game/screens/frame.h"
 #include "game/screens/sound.h"
 #include "game/screens/playscreen.h"
+#include "game/screens/programscreens.h"
 #include "game/screens/screenstate.h"
 #include "game/screens/startup.h"
 
@@ -294,6 +295,17 @@ void bringToFront(HWND game) {
     ShowWindow(game, SW_RESTORE);
     SetForegroundWindow(game);
     g_window->FlipBackBuffer(true, true);
+}
+
+// The screens in the order in which the frame offers them their frame, each
+// with a frame of its own.
+TEST(ProgramScreens, FixedOrder) {
+    const int expected[] = {1, 2, 3, 8, 10, 7, 11, 9, 12, 5, 17, 6, 13};
+    ASSERT_EQ(kProgramScreenCount, 13);
+    for (int i = 0; i < kProgramScreenCount; ++i) {
+        EXPECT_EQ(static_cast<int>(kProgramScreens[i].screen), expected[i]) << i;
+        EXPECT_NE(kProgramScreens[i].frame, nullptr) << i;
+    }
 }
 
 // The program started once for all cases, as WinMain starts it.

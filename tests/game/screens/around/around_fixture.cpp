@@ -14,6 +14,7 @@
 #include "game/screens/options.h"
 #include "game/screens/screenstate.h"
 #include "game/screens/settings.h"
+#include "tests/game/screens/test_screens.h"
 
 AudioLog g_audioLog;
 
@@ -49,6 +50,7 @@ const AudioOutput kRecordingAudio = {recordSample, recordPlay, recordStop, recor
 void AroundTest::SetUp() {
     g_audioLog = AudioLog();
     g_audioOutput = kRecordingAudio;
+    useTestScreens();
     for (int i = 0; i < kSoundCount; ++i)
         g_samples[i] = 1000 + i;
     g_options.sound = 1;

@@ -12,6 +12,7 @@
 #include "game/screens/pauserules.h"
 #include "game/screens/playrules.h"
 #include "game/screens/screenstate.h"
+#include "game/screens/screentable.h"
 #include "tests/game/screens/around/around_fixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ class GetReadyTest : public AroundTest {
   protected:
     void SetUp() override {
         AroundTest::SetUp();
-        startGetReady();
+        enterScreen(GameScreen::GetReady);
     }
     // Frames until the play screen; the frame of the sample in *soundFrame.
     int runBanner(int* soundFrame) {

@@ -22,6 +22,7 @@ class LogoTest : public AroundTest {
         AroundTest::SetUp();
         g_logoAlpha = 0.0134f;
         g_logoAlphaFactor = 1.06f;
+        g_screen = GameScreen::Logo;
     }
 };
 
@@ -61,7 +62,7 @@ TEST_F(LogoTest, HandsOverToTheMenuWithTheIntroReset) {
     g_menuTitleOffset = 0;
     g_menuButtonsOffset = 0;
     g_menuFadeIn = 3;
-    enterMenuFromLogo();
+    leaveLogo();
     EXPECT_EQ(g_screen, GameScreen::MainMenu);
     EXPECT_EQ(g_menuFrames, 0);
     EXPECT_EQ(g_menuTitleOffset, -300.0f);
@@ -70,10 +71,10 @@ TEST_F(LogoTest, HandsOverToTheMenuWithTheIntroReset) {
     EXPECT_EQ(g_audioLog.songs, std::vector<std::string>{"play \\data\\song01"});
     // A song already playing, or music off: none started.
     g_audioLog = AudioLog();
-    enterMenuFromLogo();
+    leaveLogo();
     g_menuMusic = 0;
     g_options.music = 0;
-    enterMenuFromLogo();
+    leaveLogo();
     EXPECT_TRUE(g_audioLog.songs.empty());
 }
 

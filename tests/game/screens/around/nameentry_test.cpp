@@ -10,6 +10,7 @@
 #include "game/screens/nameentryrules.h"
 #include "game/screens/screenentries.h"
 #include "game/screens/screenstate.h"
+#include "game/screens/screentable.h"
 #include "tests/game/screens/around/around_fixture.h"
 
 namespace {
@@ -188,7 +189,9 @@ TEST_F(NameEntryTest, ScrollKeepsTheNewRowNearTheTop) {
         float scroll;
     } cases[] = {{0, 0}, {5, 0}, {6, 1}, {60, 55}, {95, 90}, {99, 90}};
     for (const auto& c : cases) {
-        openHallOfFameAfterName(c.place);
+        g_hiscorePlace = c.place;
+        g_screen = GameScreen::EnterName;
+        enterScreen(GameScreen::HallOfFame);
         EXPECT_EQ(g_hofScroll, c.scroll) << c.place;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "game/screens/prizesrules.h"
 #include "game/screens/screenstate.h"
+#include "game/screens/screentable.h"
 #include "tests/game/screens/around/around_fixture.h"
 
 namespace {
@@ -17,7 +18,7 @@ class PrizesScreenTest : public AroundTest {
         g_prizeInfoEndTime = 0;
         for (uint8_t& f : g_prizeInfo)
             f = 0;
-        enterPrizesScreen(g_now);
+        enterScreen(GameScreen::Prizes);
         g_screenFrames = 31;
     }
     // One frame's presses over all tiles, in drawing order.
@@ -90,7 +91,7 @@ TEST_F(PrizesScreenTest, HintShowsAfterEntriesOnceTheIntroIsGone) {
     EXPECT_FALSE(showPrizesHint(g_now)); // the introduction explains instead
     press(true, 60, 100);
     g_now += 20000;
-    enterPrizesScreen(g_now);
+    enterScreen(GameScreen::Prizes);
     EXPECT_TRUE(showPrizesHint(g_now + 4999));
     EXPECT_FALSE(showPrizesHint(g_now + 5000));
     g_screenFrames = 31;
