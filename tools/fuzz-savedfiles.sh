@@ -10,11 +10,12 @@ seconds="${1:-60}"
 out="${QW_FUZZ_DIR:-/tmp/qw-fuzz-savedfiles}"
 mkdir -p "$out/corpus" "$out/crashes"
 
-src="$root/game/screens"
+src="$root/game/screens/saved"
 clang++ -std=c++17 -g -O1 -Wall -Wextra -fsanitize=fuzzer,address,undefined \
     -fno-sanitize-recover=undefined -I"$root" \
-    "$root/tests/game/screens/fuzz_savedfiles.cpp" "$src/options.cpp" "$src/prizes.cpp" "$src/hiscores.cpp" \
-    "$src/settings.cpp" "$src/savedfile.cpp" "$src/savedfile_posix.cpp" \
+    "$root/tests/game/screens/saved/fuzz_savedfiles.cpp" "$src/gameoptions.cpp" \
+    "$src/prizecounters.cpp" "$src/hiscores.cpp" "$src/settingsfolder.cpp" "$src/savedfile.cpp" \
+    "$src/savedfile_posix.cpp" \
     -o "$out/fuzz-savedfiles"
 
 # Seeds: each file at, just below and above its whole size (first byte picks

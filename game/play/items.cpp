@@ -2,10 +2,10 @@
 // the bomb's burning fuse.
 #include "game/play/items.h"
 
-#include "game/play/random.h"
 #include "game/play/sheets.h"
 #include "game/play/targets.h"
-#include "game/screens/gameclock.h"
+#include "game/screens/core/gameclock.h"
+#include "game/screens/core/random.h"
 
 uint32_t g_nextTargetingTime = 0;
 uint32_t g_nextBombTime = 0;

@@ -2,10 +2,10 @@
 // the pattern changes.
 #include "game/play/menulights.h"
 
-#include "game/screens/playsound.h"
-#include "game/play/random.h"
 #include "game/play/sheets.h"
-#include "game/screens/options.h"
+#include "game/screens/core/random.h"
+#include "game/screens/saved/gameoptions.h"
+#include "game/screens/sound/playsound.h"
 
 const int16_t g_menuLightX[kMenuLights] = {
     83,  102, 121, 138, 151, 165, 183, 196, 211, 227, 237, 253, 267, 277, 285, 290,

@@ -5,10 +5,10 @@
 #include "game/play/items.h"
 #include "game/play/particles.h"
 #include "game/play/pickups.h"
-#include "game/play/random.h"
 #include "game/play/shot.h"
 #include "game/play/targets.h"
-#include "game/screens/gameclock.h"
+#include "game/screens/core/gameclock.h"
+#include "game/screens/core/random.h"
 
 int32_t g_difficulty = Difficulty::Easy;
 int32_t g_timeTrial = 0;

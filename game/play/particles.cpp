@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "game/play/random.h"
 #include "game/play/sheets.h"
 #include "game/play/trig.h"
+#include "game/screens/core/random.h"
 
 Particle g_particles[kParticleSlots];
 int16_t g_particleCount = 0;

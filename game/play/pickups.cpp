@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "game/screens/playsound.h"
 #include "game/play/newgame.h"
 #include "game/play/particles.h"
 #include "game/play/sheets.h"
 #include "game/play/shot.h"
+#include "game/screens/sound/playsound.h"
 
 bool g_machineGunOn = false;
 int32_t g_machineGunFrames = -1;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/play/particles.h"
-#include "game/play/random.h"
 #include "game/play/sheets.h"
+#include "game/screens/core/random.h"
 
 ScorePopup g_scorePopups[kPopupSlots];
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/screens/playsound.h"
 #include "game/play/newgame.h"
 #include "game/play/particles.h"
 #include "game/play/pickups.h"
-#include "game/play/random.h"
 #include "game/play/sheets.h"
+#include "game/screens/core/random.h"
+#include "game/screens/sound/playsound.h"
 
 int32_t g_score = 0;
 int32_t g_scoreMultiplier = 1;

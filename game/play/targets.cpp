@@ -6,12 +6,12 @@
 #include <climits>
 #include <cmath>
 
-#include "game/screens/playsound.h"
 #include "game/play/newgame.h"
-#include "game/play/random.h"
 #include "game/play/sheets.h"
 #include "game/play/shot.h"
 #include "game/play/trig.h"
+#include "game/screens/core/random.h"
+#include "game/screens/sound/playsound.h"
 
 Target g_targets[kTargetSlots];
 SpawnRule g_spawnRules[kMovingKinds];

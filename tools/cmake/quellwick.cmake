@@ -47,3 +47,27 @@ function(qw_add_test)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
+
+# qw_game_library(<name> [PORTABLE ...] [NATIVE ...] [WINDOWS ...] [LIBS ...]
+#                 [WINDOWS_LIBS ...])
+# One static library per game folder: PORTABLE sources build everywhere,
+# NATIVE ones only natively, WINDOWS ones only for Windows. A folder with
+# nothing to build in a configuration has no library there.
+function(qw_game_library name)
+  cmake_parse_arguments(G "" "" "PORTABLE;NATIVE;WINDOWS;LIBS;WINDOWS_LIBS" ${ARGN})
+  set(sources ${G_PORTABLE})
+  if(QW_WINDOWS)
+    list(APPEND sources ${G_WINDOWS})
+  else()
+    list(APPEND sources ${G_NATIVE})
+  endif()
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${G_LIBS})
+  if(QW_WINDOWS)
+    target_link_libraries(${name} PUBLIC ${G_WINDOWS_LIBS})
+  endif()
+endfunction()

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "game/play/cells.h"
-#include "game/screens/soundfiles.h"
+#include "game/screens/sound/soundfiles.h"
 
 namespace datagen {
 

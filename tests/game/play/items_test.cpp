@@ -1,7 +1,7 @@
 // Falling items: spawn values, the full table, falling out at the bottom,
 // the cells they are drawn with and the bomb's fuse.
 #include "game/play/items.h"
-#include "game/screens/gameclock.h"
+#include "game/screens/core/gameclock.h"
 #include "tests/game/play/play_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The menu lights: each pattern's cells, colours, zooms and order, the blink
 // and pattern timers, and the chase phase.
 #include "game/play/menulights.h"
-#include "game/screens/options.h"
+#include "game/screens/saved/gameoptions.h"
 #include "tests/game/play/play_fixture.h"
 
 namespace {

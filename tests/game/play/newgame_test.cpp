@@ -3,7 +3,7 @@
 #include "game/play/hud.h"
 #include "game/play/items.h"
 #include "game/play/pickups.h"
-#include "game/screens/gameclock.h"
+#include "game/screens/core/gameclock.h"
 #include "tests/game/play/play_fixture.h"
 
 namespace {

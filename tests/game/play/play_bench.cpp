@@ -11,11 +11,11 @@
 #include "game/play/items.h"
 #include "game/play/newgame.h"
 #include "game/play/particles.h"
-#include "game/play/random.h"
 #include "game/play/sheets.h"
 #include "game/play/shot.h"
 #include "game/play/targets.h"
 #include "game/play/trig.h"
+#include "game/screens/core/random.h"
 #include "tests/game/play/recording_graphic.h"
 
 namespace {

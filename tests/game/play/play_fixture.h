@@ -5,12 +5,12 @@
 
 #include "game/play/newgame.h"
 #include "game/play/particles.h"
-#include "game/play/random.h"
 #include "game/play/sheets.h"
 #include "game/play/shot.h"
 #include "game/play/targets.h"
-#include "game/screens/options.h"
-#include "game/screens/sound.h"
+#include "game/screens/core/random.h"
+#include "game/screens/saved/gameoptions.h"
+#include "game/screens/sound/sound.h"
 #include "tests/game/play/recording_graphic.h"
 
 // Generator words: all zero makes every draw its lower bound.

@@ -1,7 +1,7 @@
 // The shot: rings per kind and scale, bullseye rows, chains, triples, super
 // bonuses, combos, the multiplier, slot order, the miss and score bullets.
 #include "game/play/pickups.h"
-#include "game/screens/options.h"
+#include "game/screens/saved/gameoptions.h"
 #include "tests/game/play/play_fixture.h"
 
 namespace {

@@ -1,4 +1,0 @@
-// Storage of the game clock; the frame loop advances it.
-#include "game/screens/gameclock.h"
-
-uint32_t g_now = 0;

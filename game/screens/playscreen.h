@@ -1,4 +1,0 @@
-// The play screen: one frame of a running game.
-#pragma once
-
-void runPlayScreen();

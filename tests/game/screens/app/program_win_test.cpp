@@ -1,0 +1,460 @@
+// The program under Wine: start-up to the first shown frame with its window,
+// the cost of one play frame with every target slot and every particle in
+// use, the particles drawn where matrix-placed quads would be, and the pause
+// when a running game loses the focus. Runs from the build folder, beside
+// the generated data folder.
+#include <windows.h>
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/gl/KGraphicGL.h"
+#include "engine/KScreen.h"
+#include "game/play/newgame.h"
+#include "game/play/particles.h"
+#include "game/play/sheets.h"
+#include "game/play/targets.h"
+#include "game/screens/app/frame.h"
+#include "game/screens/app/programscreens.h"
+#include "game/screens/app/startup.h"
+#include "game/screens/common/screenstate.h"
+#include "game/screens/core/random.h"
+#include "game/screens/playing/playing.h"
+#include "game/screens/sound/sound.h"
+
+namespace {
+
+double nowMs() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+double fileTimeMs(const FILETIME& t) {
+    return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4;
+}
+
+// Processor time of the game's own thread.
+double threadCpuMs() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    return fileTimeMs(kernel) + fileTimeMs(user);
+}
+
+// Processor time of every thread, the GL driver's rasterizer threads too.
+double processCpuMs() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    return fileTimeMs(kernel) + fileTimeMs(user);
+}
+
+// Every slot of the target table holds a moving target of a shown kind, and
+// every particle slot is in use.
+void fillTables() {
+    const TargetKind kinds[] = {g_showUfo ? TargetKind::Ufo : TargetKind::Bat,
+                                g_showBalloon ? TargetKind::Balloon : TargetKind::Rabbit,
+                                g_showDuck ? TargetKind::Duck : TargetKind::Tumbleweed};
+    for (int i = 0; findFreeTarget() >= 0; ++i) {
+        switch (kinds[i % 3]) {
+        case TargetKind::Ufo:
+            spawnUfo();
+            break;
+        case TargetKind::Bat:
+            spawnBat();
+            break;
+        case TargetKind::Balloon:
+            spawnBalloon();
+            break;
+        case TargetKind::Rabbit:
+            spawnRabbit();
+            break;
+        case TargetKind::Duck:
+            spawnDuck();
+            break;
+        default:
+            spawnTumbleweed();
+            break;
+        }
+    }
+    while (g_particleCount < kParticleSlots)
+        emitSparkBurst(160, 240, 250);
+}
+
+struct FrameCost {
+    double threadCpuMs;  // the game's thread
+    double processCpuMs; // every thread of the process
+    double wallMs;
+};
+
+// Play frames run with no GL context current: every gl call returns at once
+// from Wine's empty entry points, so what is left is the engine's and the
+// game's own work with the Wine calls they make (the pointer's among them).
+enum class Driver { Real, None };
+
+// Switches a profiler's sampling on around the timed play frames only, when
+// tools/bench-playframe.sh hands over perf's control and answer fifos.
+class ProfilerSwitch {
+  public:
+    ProfilerSwitch() {
+        const char* control = std::getenv("QW_PERF_CTL");
+        const char* answer = std::getenv("QW_PERF_ACK");
+        if (!control || !answer) return;
+        _control = CreateFileA(control, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        _answer = CreateFileA(answer, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    ~ProfilerSwitch() {
+        if (_control != INVALID_HANDLE_VALUE) CloseHandle(_control);
+        if (_answer != INVALID_HANDLE_VALUE) CloseHandle(_answer);
+    }
+    ProfilerSwitch(const ProfilerSwitch&) = delete;
+    ProfilerSwitch& operator=(const ProfilerSwitch&) = delete;
+
+    // Waits for the profiler's "ack" so that no sample falls outside.
+    void set(bool on) {
+        if (_control == INVALID_HANDLE_VALUE || _answer == INVALID_HANDLE_VALUE) return;
+        const char* command = on ? "enable\n" : "disable\n";
+        DWORD done = 0;
+        WriteFile(_control, command, static_cast<DWORD>(std::strlen(command)), &done, nullptr);
+        char reply[4];
+        ReadFile(_answer, reply, sizeof reply, &done, nullptr);
+    }
+
+  private:
+    HANDLE _control = INVALID_HANDLE_VALUE;
+    HANDLE _answer = INVALID_HANDLE_VALUE;
+};
+
+ProfilerSwitch& profiler() {
+    static ProfilerSwitch s;
+    return s;
+}
+
+// One play frame, timed; the GL context is put aside around it when asked.
+void timePlayFrame(Driver driver, FrameCost& sum) {
+    const HDC dc = wglGetCurrentDC();
+    const HGLRC context = wglGetCurrentContext();
+    if (driver == Driver::None) wglMakeCurrent(nullptr, nullptr);
+    profiler().set(true);
+    // Nested readings, so that the slower process reading (a server call
+    // under Wine) stays out of the thread's figure.
+    const double p0 = processCpuMs(), c0 = threadCpuMs(), w0 = nowMs();
+    runPlayScreen();
+    const double w1 = nowMs(), c1 = threadCpuMs(), p1 = processCpuMs();
+    profiler().set(false);
+    sum.threadCpuMs += c1 - c0;
+    sum.processCpuMs += p1 - p0;
+    sum.wallMs += w1 - w0;
+    if (driver == Driver::None) wglMakeCurrent(dc, context);
+}
+
+// The mean cost of a play frame (logic and drawing up to the flip; the flip
+// and its wait are left out) over a difficulty game's frames with every
+// target slot in use, and every particle slot too when asked. The frame
+// count can be raised with QW_PLAY_FRAMES (tools/bench-playframe.sh).
+FrameCost measurePlayFrames(bool withParticles, Driver driver = Driver::Real) {
+    newGame(Difficulty::Normal);
+    g_timeTrial = 0;
+    g_screen = GameScreen::Playing;
+    const char* asked = std::getenv("QW_PLAY_FRAMES");
+    const int frames = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 200;
+    FrameCost sum = {0, 0, 0};
+    for (int i = 0; i < frames && g_screen == GameScreen::Playing; ++i) {
+        fillTables();
+        if (!withParticles) clearParticles();
+        timePlayFrame(driver, sum);
+        g_window->FlipBackBuffer(false, true);
+        g_window->ProcessEvents();
+    }
+    return {sum.threadCpuMs / frames, sum.processCpuMs / frames, sum.wallMs / frames};
+}
+
+void printCost(const char* what, const FrameCost& cost) {
+    std::printf("play frame, %s: %.3f ms CPU of the game's thread, %.3f ms CPU of the process, "
+                "%.3f ms wall\n",
+                what, cost.threadCpuMs, cost.processCpuMs, cost.wallMs);
+}
+
+// The module range of the program, for profilers that count samples in the
+// engine's and the game's own code.
+void printModuleRange() {
+    const HMODULE self = GetModuleHandleA(nullptr);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(self);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const char*>(self) +
+                                                               dos->e_lfanew);
+    std::printf("module %08lx %08lx\n",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(self)),
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(self) +
+                                           nt->OptionalHeader.SizeOfImage));
+}
+
+// Every particle slot in use, from every emitter at points over the whole
+// window and past its edges, aged by a few play frames: sizes from a
+// shrinking spark's to a swelling blast's.
+void fillWithEveryEmitter() {
+    void (*const emitters[])(float, float) = {emitUfoHit,     emitDuckHit,       emitBatHit,
+                                              emitRabbitHit,  emitTumbleweedHit, emitBombBlast,
+                                              emitAmmoPickup, emitItemPickup};
+    clearParticles();
+    for (int age = 0; age < 40; ++age) {
+        for (int i = 0; g_particleCount < kParticleSlots; ++i) {
+            const float x = randFloat(-40.0f, 360.0f), y = randFloat(-40.0f, 520.0f);
+            if (i % 10 == 8)
+                emitSparkBurst(x, y, 5);
+            else if (i % 10 == 9)
+                emitBalloonHit(x, y, i % 3);
+            else
+                emitters[i % 10](x, y);
+        }
+        updateParticles();
+    }
+}
+
+// The colour a particle is drawn with here: its own, capped.
+void particleColour(const Particle& p, float* c) {
+    c[0] = p.r < 1 ? p.r : 1;
+    c[1] = p.g < 1 ? p.g : 1;
+    c[2] = p.b < 1 ? p.b : 1;
+}
+
+// A particle's flare cell placed through the matrix stack: translated to the
+// cell's centre and scaled by its size, corners in whole pixels about it.
+void drawMatrixPlaced(KGraphicGL& flare, const Particle& p) {
+    const float tw = flare.GetTextureWidth(), th = flare.GetTextureHeight();
+    const float u1 = 64.0f * p.sprite / tw, u2 = (64.0f * p.sprite + 64.0f) / tw, v2 = 64.0f / th;
+    const int dx = toDest(p.x) - 32, dy = toDest(p.y) - 32;
+    float c[3];
+    particleColour(p, c);
+    glPushMatrix();
+    glTranslatef(static_cast<float>(dx) + 32.0f,
+                 static_cast<float>(KGraphicGL::s_screenHeight) - static_cast<float>(dy) - 32.0f,
+                 0);
+    glScalef(p.size, p.size, 0);
+    glColor4f(c[0], c[1], c[2], 1);
+    flare.BindTexture();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(u1, 0);
+    glVertex2i(-32, 32);
+    glTexCoord2f(u1, v2);
+    glVertex2i(-32, -32);
+    glTexCoord2f(u2, v2);
+    glVertex2i(32, -32);
+    glTexCoord2f(u2, 0);
+    glVertex2i(32, 32);
+    glEnd();
+    glPopMatrix();
+    glColor4f(1, 1, 1, 1);
+}
+
+void drawThroughEngine(KGraphicGL& flare, const Particle& p) {
+    float c[3];
+    particleColour(p, c);
+    flare.SetBlitColor(c[0], c[1], c[2], 1);
+    const float left = 64.0f * p.sprite;
+    flare.BlitAlphaRectFx(left, 0, left + 64, 64, toDest(p.x) - 32, toDest(p.y) - 32, 0, p.size, 1,
+                          false, false, 0, 0);
+}
+
+// The back buffer after drawing particles [first, last) one way.
+std::vector<uint8_t> drawnParticles(KGraphicGL& flare, int first, int last, bool engine) {
+    const int w = KGraphicGL::s_screenWidth, h = KGraphicGL::s_screenHeight;
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (int i = first; i < last; ++i) {
+        if (!g_particles[i].used) continue;
+        if (engine)
+            drawThroughEngine(flare, g_particles[i]);
+        else
+            drawMatrixPlaced(flare, g_particles[i]);
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+int returnedAfter = 0;
+
+// Runs from the engine's message loop while the flip waits for the window.
+void CALLBACK bringBack(HWND window, UINT, UINT_PTR id, DWORD) {
+    KillTimer(window, id);
+    ++returnedAfter;
+    ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+}
+
+// Puts the game window in front and waits until the engine sees it there.
+void bringToFront(HWND game) {
+    ShowWindow(game, SW_RESTORE);
+    SetForegroundWindow(game);
+    g_window->FlipBackBuffer(true, true);
+}
+
+// The screens in the order in which the frame offers them their frame, each
+// with a frame of its own.
+TEST(ProgramScreens, FixedOrder) {
+    const int expected[] = {1, 2, 3, 8, 10, 7, 11, 9, 12, 5, 17, 6, 13};
+    ASSERT_EQ(kProgramScreenCount, 13);
+    for (int i = 0; i < kProgramScreenCount; ++i) {
+        EXPECT_EQ(static_cast<int>(kProgramScreens[i].screen), expected[i]) << i;
+        EXPECT_NE(kProgramScreens[i].frame, nullptr) << i;
+    }
+}
+
+// The program started once for all cases, as WinMain starts it.
+class Program : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        printModuleRange();
+        const double t0 = nowMs();
+        s_started = gameInit(GetModuleHandleW(nullptr)) && gameFrame();
+        s_firstFrameMs = nowMs() - t0;
+    }
+    static void TearDownTestSuite() { gameShutdown(); }
+    void SetUp() override { ASSERT_TRUE(s_started); }
+    static HWND window() { return reinterpret_cast<HWND>(g_window->GetWindowHandle()); }
+
+    static bool s_started;
+    static double s_firstFrameMs;
+};
+bool Program::s_started = false;
+double Program::s_firstFrameMs = 0;
+
+TEST_F(Program, StartsWithItsWindowAndFirstFrame) {
+    std::printf("start-up to the first shown frame: %.1f ms (audio %s)\n", s_firstFrameMs,
+                g_audioOk ? "started" : "not started");
+    // Only a hang fails here: the time is a figure to read, not a pass mark,
+    // since Wine's first window and GL frame take what the machine's load
+    // allows (the aim is 300 ms; a busy machine has given over a second).
+    EXPECT_LT(s_firstFrameMs, 10000.0);
+    char title[64] = {};
+    GetWindowTextA(window(), title, sizeof title);
+    EXPECT_STREQ(title, "Quellwick");
+    RECT client = {};
+    GetClientRect(window(), &client);
+    EXPECT_EQ(client.right - client.left, 320);
+    EXPECT_EQ(client.bottom - client.top, 480);
+    EXPECT_TRUE(g_screen == GameScreen::Logo || g_screen == GameScreen::MainMenu);
+}
+
+// The cost figures of a play frame; tools/bench-playframe.sh runs each case
+// alone under a profiler.
+TEST_F(Program, PlayFrameWithFullTables) {
+    printCost("30 targets and 2000 particles", measurePlayFrames(true));
+    EXPECT_EQ(g_screen, GameScreen::Playing);
+}
+
+TEST_F(Program, PlayFrameWithoutParticles) {
+    printCost("30 targets, no particles", measurePlayFrames(false));
+    EXPECT_EQ(g_screen, GameScreen::Playing);
+}
+
+TEST_F(Program, PlayFrameOwnCode) {
+    printCost("30 targets and 2000 particles, no GL context (all but the GL driver)",
+              measurePlayFrames(true, Driver::None));
+    EXPECT_EQ(g_screen, GameScreen::Playing);
+}
+
+// Zoomed particles are placed by the engine itself rather than through the
+// matrix stack; the pixels must be the ones that matrix placement gives, to a
+// unit where the sheet's linear filtering rounds the other way. Drawn in
+// groups small enough that additive light rarely saturates.
+TEST_F(Program, ParticlesLandWhereMatrixPlacedQuadsDo) {
+    auto* flare = dynamic_cast<KGraphicGL*>(g_flarePicture);
+    ASSERT_NE(flare, nullptr);
+    newGame(Difficulty::Normal);
+    fillWithEveryEmitter();
+    g_window->SetWorldView(0, 0, 0, 1, false);
+    constexpr int kGroup = 50;
+    int differing = 0, lit = 0;
+    for (int first = 0; first < kParticleSlots; first += kGroup) {
+        const std::vector<uint8_t> engine = drawnParticles(*flare, first, first + kGroup, true);
+        const std::vector<uint8_t> matrix = drawnParticles(*flare, first, first + kGroup, false);
+        for (size_t i = 0; i < engine.size(); ++i) {
+            if (i % 4 == 3) continue; // the back buffer's alpha is not shown
+            differing += std::abs(engine[i] - matrix[i]) > 1;
+            lit += engine[i] != 0;
+        }
+    }
+    flare->SetBlitColor(1, 1, 1, 1);
+    g_window->FlipBackBuffer(false, true);
+    EXPECT_GT(lit, 100000); // the particles did draw
+    EXPECT_EQ(differing, 0);
+}
+
+// A running game loses the focus: the hook draws and shows the pause picture
+// and pauses the audio; the next flip of the program waits until the window
+// is in front again (a timer on the game window brings it back from inside
+// that wait).
+TEST_F(Program, FocusLossDuringPlayPauses) {
+    HWND game = window();
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    struct Case {
+        const char* what;
+        void (*leave)(HWND game, HWND other);
+    };
+    const Case cases[] = {
+        {"another window in front", [](HWND, HWND other) { SetForegroundWindow(other); }},
+        // Minimising sends the deactivation with the minimised flag in the
+        // high word of wParam. The window is put behind first on another
+        // screen, so that only the flagged message meets a running game.
+        {"deactivated while minimised",
+         [](HWND game, HWND other) {
+             g_screen = GameScreen::MainMenu;
+             SetForegroundWindow(other);
+             g_screen = GameScreen::Playing;
+             SendMessageW(game, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, TRUE),
+                          reinterpret_cast<LPARAM>(other));
+         }},
+        // A second deactivation waiting in the queue is dispatched from the
+        // pause picture's own flips: it finds a paused game and only shows
+        // the cursor.
+        {"a second deactivation inside the pause picture",
+         [](HWND game, HWND other) {
+             PostMessageW(game, WM_ACTIVATE, WA_INACTIVE, 0);
+             SetForegroundWindow(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bringToFront(game);
+        g_screen = GameScreen::Playing;
+        g_audioPaused = false;
+        returnedAfter = 0;
+        SetTimer(game, 1, 300, bringBack);
+        c.leave(game, other);
+        g_window->FlipBackBuffer(true, true);
+        EXPECT_EQ(returnedAfter, 1) << "the flip waited until the window came back";
+        EXPECT_EQ(g_screen, GameScreen::Paused);
+        EXPECT_EQ(g_audioPaused, g_audioOk); // paused when the audio runs at all
+    }
+    bringToFront(game);
+    DestroyWindow(other);
+}
+
+// Losing the focus on another screen only shows the cursor: no pause.
+TEST_F(Program, FocusLossElsewhereOnlyShowsTheCursor) {
+    HWND game = window();
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    bringToFront(game);
+    g_screen = GameScreen::MainMenu;
+    g_audioPaused = false;
+    SetForegroundWindow(other);
+    EXPECT_EQ(g_screen, GameScreen::MainMenu);
+    EXPECT_FALSE(g_audioPaused);
+    bringToFront(game);
+    DestroyWindow(other);
+}
+
+} // namespace

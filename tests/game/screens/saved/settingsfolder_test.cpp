@@ -1,0 +1,136 @@
+// The settings folder, its paths, and the crash-safe save under failures.
+#include "tests/game/screens/saved/savedfiles_env.h"
+
+#include "game/screens/saved/gameoptions.h"
+#include "game/screens/saved/hiscores.h"
+#include "game/screens/saved/prizecounters.h"
+#include "game/screens/saved/savedfile.h"
+#include "game/screens/saved/settingsfolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+class SettingsFolder : public SavedFilesTest {};
+
+TEST_F(SettingsFolder, IsMadeInTheDocumentsFolderAndKept) {
+    const fs::path expected = fs::path(documents_) / "Quellwick";
+    EXPECT_EQ(fs::path(folder()), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    writeFile("keep.txt", {1, 2, 3});
+    createSettingsFolder(); // an existing folder is left as it is
+    EXPECT_EQ(readFile("keep.txt"), Bytes({1, 2, 3}));
+}
+
+// A plain file where the folder should be: nothing is made, every save fails
+// quietly, and the values in memory are kept for the run.
+TEST_F(SettingsFolder, PlainFileInItsPlace) {
+    fs::remove_all(folder());
+    { std::ofstream(folder(), std::ios::binary) << "not a folder"; }
+    createSettingsFolder();
+    ASSERT_TRUE(fs::is_regular_file(folder()));
+
+    loadOptions();
+    loadPrizes();
+    loadHiscores();
+    g_options.music = 0;
+    saveOptions();
+    prizeCounter(PrizeId::Car) = 4;
+    savePrizes();
+    insertHiscore(g_hiscores[0], 0, HiscoreEntry{10, 0, 0, 0, 0, 0, 0, "KEPT"});
+
+    EXPECT_EQ(fs::file_size(folder()), 12u);
+    EXPECT_EQ(g_options.music, 0);
+    EXPECT_EQ(g_options.sound, 1);
+    EXPECT_EQ(prizeCounter(PrizeId::Car), 4);
+    EXPECT_EQ(hiscoreName(g_hiscores[0][0]), "KEPT");
+    fs::remove(folder());
+}
+
+namespace {
+bool failingMove(const char*, const char*) {
+    return false;
+}
+} // namespace
+
+// A save cut off before the move leaves the old file whole, and the temporary
+// file is cleared away.
+TEST_F(SettingsFolder, InterruptedSaveKeepsTheOldFile) {
+    const Bytes old = pattern(108, 0x20);
+    writeFile("options.dat", old);
+    writeFile("quellwick.prize", pattern(60, 0x30));
+    setSavedFileReplacer(failingMove);
+
+    g_options.sound = 0;
+    saveOptions();
+    savePrizes();
+    resetHiscores();
+
+    EXPECT_EQ(readFile("options.dat"), old);
+    EXPECT_EQ(readFile("quellwick.prize"), pattern(60, 0x30));
+    EXPECT_EQ(listFolder(), (std::vector<std::string>{"options.dat", "quellwick.prize"}));
+
+    setSavedFileReplacer(nullptr);
+    saveOptions();
+    EXPECT_EQ(readFile("options.dat")[0], 0);
+    EXPECT_EQ(listFolder(), (std::vector<std::string>{"options.dat", "quellwick.prize"}));
+}
+
+// A target that cannot be opened for writing is left alone (here a folder of
+// that name).
+TEST_F(SettingsFolder, TargetThatCannotBeOpenedIsSkipped) {
+    ASSERT_TRUE(fs::create_directory(path("options.dat")));
+    EXPECT_FALSE(writeSettingsFile("options.dat", pattern(108, 1).data(), 108));
+    EXPECT_TRUE(fs::is_directory(path("options.dat")));
+    EXPECT_EQ(listFolder(), std::vector<std::string>{"options.dat"});
+}
+
+// Paths are formed with a bound: one that does not fit counts as a file that
+// cannot be opened; loads fall back, saves are skipped, no folder is made.
+TEST_F(SettingsFolder, PathThatDoesNotFit) {
+    const auto listDocuments = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(documents_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listDocuments();
+    for (size_t length : {size_t(500), size_t(1023), size_t(4000)}) {
+        SCOPED_TRACE(length);
+        setDocumentsFolder((documents_ + "/" + std::string(length, 'd')).c_str());
+        char out[kMaxPathSize];
+        EXPECT_FALSE(settingsFilePath("quellwick_time.his", out, sizeof out));
+        EXPECT_STREQ(out, "");
+
+        createSettingsFolder();
+        g_hiscores[1][0].score = 50;
+        g_options.runCount = 9;
+        g_prizes[0] = 3;
+        loadHiscores();
+        loadOptions();
+        loadPrizes();
+        EXPECT_EQ(g_hiscores[1][0].score, 0);
+        EXPECT_EQ(g_options.runCount, 0);
+        EXPECT_EQ(g_options.sound, 1);
+        EXPECT_EQ(g_prizes[0], 0);
+        saveOptions();
+        saveHiscores();
+        savePrizes();
+    }
+    setDocumentsFolder(documents_.c_str());
+    EXPECT_EQ(listDocuments(), before);
+    EXPECT_TRUE(listFolder().empty());
+}
+
+TEST_F(SettingsFolder, NoDocumentsFolderMeansNoPaths) {
+    setDocumentsFolder(nullptr);
+    char out[kMaxPathSize];
+    EXPECT_FALSE(settingsFolderPath(out, sizeof out));
+    setDocumentsFolder("");
+    EXPECT_FALSE(settingsFilePath("options.dat", out, sizeof out));
+    setDocumentsFolder(documents_.c_str());
+    EXPECT_TRUE(settingsFilePath("options.dat", out, sizeof out));
+}
