@@ -33,35 +33,24 @@ bool inRow(const MenuButtonRow& r, int row, int32_t x, int32_t y, float offset) 
     return x > r.left && x<r.right&& static_cast<float>(y)> top && static_cast<float>(y) < bottom;
 }
 
+// The screen each button leads to, by button number from 1.
+const GameScreen kChoiceScreens[kMenuButtons] = {
+    GameScreen::ChooseDifficulty, GameScreen::GetReady, GameScreen::HallOfFame,
+    GameScreen::Options,          GameScreen::Help,     GameScreen::Prizes,
+};
+
 void actOnMenuChoice() {
-    switch (g_menuChoice) {
-    case 1:
-        g_timeTrial = 0;
-        enterScreen(GameScreen::ChooseDifficulty);
-        break;
-    case 2:
-        // The press is spent before the menu hands over.
+    const int32_t choice = g_menuChoice;
+    if (choice < 1 || choice > kMenuButtons) return;
+    if (choice == 1) g_timeTrial = 0;
+    if (choice == 2) {
+        // The press is spent before the menu hands over to the time trial.
         g_menuFrames = 0;
         g_menuChoice = 0;
         g_timeTrial = 1;
         newGame(Difficulty::Normal);
-        enterScreen(GameScreen::GetReady);
-        break;
-    case 3:
-        enterScreen(GameScreen::HallOfFame);
-        break;
-    case 4:
-        enterScreen(GameScreen::Options);
-        break;
-    case 5:
-        enterScreen(GameScreen::Help);
-        break;
-    case 6:
-        enterScreen(GameScreen::Prizes);
-        break;
-    default:
-        return;
     }
+    enterScreen(kChoiceScreens[choice - 1]);
     playSound(SoundId::Key);
 }
 
