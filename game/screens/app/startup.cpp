@@ -10,7 +10,6 @@
 #include "engine/KScreen.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
-#include "game/play/menulights.h"
 #include "game/play/particles.h"
 #include "game/play/sheets.h"
 #include "game/play/trig.h"

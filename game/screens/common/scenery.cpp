@@ -6,7 +6,6 @@
 
 #include "game/play/sheets.h"
 #include "game/play/targets.h"
-#include "game/screens/common/screenstate.h"
 #include "game/screens/core/random.h"
 #include "game/screens/saved/gameoptions.h"
 

@@ -5,7 +5,6 @@
 #include "game/play/pickups.h"
 #include "game/screens/common/screentable.h"
 #include "game/screens/playing/playing.h"
-#include "game/screens/saved/gameoptions.h"
 #include "game/screens/sound/playsound.h"
 
 float g_getReadyZoom = 0.5f;

@@ -11,7 +11,6 @@
 #include "game/screens/common/screentable.h"
 #include "game/screens/core/gameclock.h"
 #include "game/screens/core/random.h"
-#include "game/screens/saved/gameoptions.h"
 #include "game/screens/sound/playsound.h"
 
 int32_t g_spawnRampFrames = 0;

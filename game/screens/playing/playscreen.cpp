@@ -14,7 +14,6 @@
 #include "game/screens/common/scenery.h"
 #include "game/screens/common/screenstate.h"
 #include "game/screens/common/sight.h"
-#include "game/screens/sound/sound.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // Sound and music: the thin layer between the game and the project's audio
 // library (platform/qaudio.h). Starts the library, loads the samples, plays a
 // sample on a fresh channel under a per-period start limit, creates and
-// stops the looping songs, pauses and resumes all output. The callers test
-// the player's sound and music switches; this layer never does.
+// stops the looping songs, pauses and resumes all output. The player's sound
+// and music switches are tested by the game's starts (playsound.h), never by
+// this layer.
 #pragma once
 #include <cstdint>
 
