@@ -1,9 +1,7 @@
 // The frame function: clock, quit tests, sound-start period, clearing, the
-// scenery scroll, the current screen's blocks, F1 screenshots, the flip and
+// scenery scroll, the current screen's frame, F1 screenshots, the flip and
 // one more window message.
 #include "game/screens/app/frame.h"
-
-#include "game/screens/common/screentable.h"
 
 #include "engine/KScreen.h"
 #include "engine/system/KControls.h"
@@ -11,6 +9,7 @@
 #include "game/screens/app/clockupdate.h"
 #include "game/screens/app/startup.h"
 #include "game/screens/common/scenery.h"
+#include "game/screens/common/screentable.h"
 #include "game/screens/common/screenstate.h"
 #include "game/screens/sound/sound.h"
 
