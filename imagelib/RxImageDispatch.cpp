@@ -4,6 +4,7 @@
 #include "imagelib/RxImage.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -133,6 +134,9 @@ bool RxImage::Save(const char* fileName, uint32_t format) {
     const bool ok = Encode(f, format);
     // Data still buffered when closing can fail to reach the disk.
     const bool closed = fclose(f) == 0;
+    // A failed save leaves no file behind: a partial or empty picture file
+    // would read as a broken picture later.
+    if (!ok || !closed) std::remove(fileName);
     return ok && closed;
 }
 

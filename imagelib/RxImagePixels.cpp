@@ -120,33 +120,74 @@ bool RxImage::IsTransparent(int32_t x, int32_t y) const {
     return false;
 }
 
+namespace {
+
+// One Bresenham line in 64 bits: step i (0 to den) lies at major0 + i × majorStep
+// on the major axis, and the minor axis has moved floor((den / 2 + i × add) / den)
+// times by then. With den and add below 2^32 the sum stays below 2^64.
+struct LineSteps {
+    uint64_t den, add;
+    int64_t major0, minor0;
+    int majorStep, minorStep;
+
+    uint64_t Moves(uint64_t i) const { return den ? (den / 2 + i * add) / den : 0; }
+    int64_t Minor(uint64_t i) const { return minor0 + minorStep * static_cast<int64_t>(Moves(i)); }
+    // Steps whose coordinate on an axis starting at `from` and moving by
+    // `step` lies in [0, size): an inclusive range, lo > hi when empty.
+    static void Inside(int64_t from, int step, int64_t size, int64_t& lo, int64_t& hi) {
+        lo = step > 0 ? -from : from - (size - 1);
+        hi = step > 0 ? size - 1 - from : from;
+    }
+    // First step in [lo, hi] whose move count is at least target (hi + 1 if none).
+    uint64_t FirstWithMoves(uint64_t lo, uint64_t hi, uint64_t target) const {
+        uint64_t a = lo, b = hi + 1;
+        while (a < b) {
+            const uint64_t mid = a + (b - a) / 2;
+            if (Moves(mid) >= target)
+                b = mid;
+            else
+                a = mid + 1;
+        }
+        return a;
+    }
+};
+
+} // namespace
+
 void RxImage::DrawLine(int32_t startX, int32_t endX, int32_t startY, int32_t endY, RGBQUAD c,
                        bool setAlpha) {
     if (!dib) return;
-    const int32_t dx = std::abs(endX - startX);
-    const int32_t dy = std::abs(endY - startY);
-    const int32_t stepX = endX >= startX ? 1 : -1;
-    const int32_t stepY = endY >= startY ? 1 : -1;
+    const int64_t dx = std::llabs(static_cast<int64_t>(endX) - startX);
+    const int64_t dy = std::llabs(static_cast<int64_t>(endY) - startY);
     const bool xMajor = dx >= dy;
-    const int32_t den = xMajor ? dx : dy;
-    const int32_t add = xMajor ? dy : dx;
-    int32_t acc = den / 2;
-    int32_t x = startX;
-    int32_t y = startY;
-    for (int32_t i = 0; i <= den; i++) {
-        SetPixelColor(x, y, c, setAlpha);
-        acc += add;
-        if (acc >= den) {
-            acc -= den;
-            if (xMajor)
-                y += stepY;
-            else
-                x += stepX;
-        }
-        if (xMajor)
-            x += stepX;
-        else
-            y += stepY;
+    LineSteps line;
+    line.den = static_cast<uint64_t>(xMajor ? dx : dy);
+    line.add = static_cast<uint64_t>(xMajor ? dy : dx);
+    line.major0 = xMajor ? startX : startY;
+    line.minor0 = xMajor ? startY : startX;
+    const int stepX = endX >= startX ? 1 : -1, stepY = endY >= startY ? 1 : -1;
+    line.majorStep = xMajor ? stepX : stepY;
+    line.minorStep = xMajor ? stepY : stepX;
+    const int64_t majorSize = xMajor ? GetWidth() : GetHeight();
+    const int64_t minorSize = xMajor ? GetHeight() : GetWidth();
+
+    // Clip to the picture before stepping: first the steps whose major
+    // coordinate is inside, then, the minor coordinate being monotonic,
+    // those whose minor coordinate is inside.
+    int64_t lo, hi, mlo, mhi;
+    LineSteps::Inside(line.major0, line.majorStep, majorSize, lo, hi);
+    if (lo < 0) lo = 0;
+    if (hi > static_cast<int64_t>(line.den)) hi = static_cast<int64_t>(line.den);
+    LineSteps::Inside(line.minor0, line.minorStep, minorSize, mlo, mhi);
+    if (mlo < 0) mlo = 0;
+    if (lo > hi || mlo > mhi) return;
+    const uint64_t first = line.FirstWithMoves(lo, hi, static_cast<uint64_t>(mlo));
+    const uint64_t past = line.FirstWithMoves(lo, hi, static_cast<uint64_t>(mhi) + 1);
+    for (uint64_t i = first; i < past; i++) {
+        const int64_t major = line.major0 + line.majorStep * static_cast<int64_t>(i);
+        const int64_t minor = line.Minor(i);
+        SetPixelColor(static_cast<int32_t>(xMajor ? major : minor),
+                      static_cast<int32_t>(xMajor ? minor : major), c, setAlpha);
     }
 }
 

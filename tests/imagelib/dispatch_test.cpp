@@ -155,6 +155,36 @@ TEST(RxDispatch, SaveAndLoadThroughFiles) {
     EXPECT_STREQ(unsaved.info.lastError, "kept");
 }
 
+TEST(RxDispatch, FailedSaveLeavesNoFile) {
+    const std::string path = TempPath("rx_dispatch_failed_save.img");
+    RxImage picture(2, 2, 24, 0), empty(ImageFormat::Unknown);
+    const struct {
+        RxImage* image;
+        uint32_t format;
+        const char* message;
+    } cases[] = {
+        {&empty, ImageFormat::PNG, "null image!!!"},
+        {&picture, ImageFormat::WMF, "Encode: Unknown format"},
+        {&picture, 99, "Encode: Unknown format"},
+    };
+    for (const auto& c : cases) {
+        for (bool existed : {false, true}) {
+            if (existed) {
+                FILE* f = std::fopen(path.c_str(), "wb");
+                ASSERT_NE(f, nullptr);
+                std::fputs("old", f);
+                std::fclose(f);
+            }
+            EXPECT_FALSE(c.image->Save(path.c_str(), c.format));
+            EXPECT_STREQ(c.image->info.lastError, c.message);
+            FILE* f = std::fopen(path.c_str(), "rb");
+            EXPECT_EQ(f, nullptr) << c.format << (existed ? " over a file" : "");
+            if (f) std::fclose(f);
+            std::remove(path.c_str());
+        }
+    }
+}
+
 TEST(RxDispatch, EncodeIntoMemoryHandsTheBlockOver) {
     RxImage image(6, 2, 8, 0);
     uint8_t* block = nullptr;

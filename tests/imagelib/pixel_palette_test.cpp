@@ -2,6 +2,8 @@
 // included), nearest-colour search and its cache, palettes, lines.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -280,6 +282,74 @@ TEST(RxPixels, LinesPlotEveryStep) {
     EXPECT_EQ(dot.GetPixelColor(0, 0).rgbRed, 0);
     dot.DrawLine(-5, 10, 2, 2, 0x000000FFu); // clipped, no crash
     EXPECT_EQ(dot.GetPixelColor(2, 2).rgbRed, 255);
+}
+
+namespace {
+
+// The line drawer's steps written out plainly (no clipping), for coordinates
+// small enough to step through one by one.
+std::set<std::pair<int, int>> PlainBresenham(int x0, int x1, int y0, int y1, int w, int h) {
+    std::set<std::pair<int, int>> out;
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    const int den = xMajor ? dx : dy, add = xMajor ? dy : dx;
+    int acc = den / 2, x = x0, y = y0;
+    for (int i = 0; i <= den; i++) {
+        if (x >= 0 && y >= 0 && x < w && y < h) out.insert({x, y});
+        acc += add;
+        if (acc >= den) {
+            acc -= den;
+            (xMajor ? y : x) += xMajor ? sy : sx;
+        }
+        (xMajor ? x : y) += xMajor ? sx : sy;
+    }
+    return out;
+}
+
+std::set<std::pair<int, int>> Lit(const RxImage& image) {
+    std::set<std::pair<int, int>> out;
+    for (int y = 0; y < image.GetHeight(); y++)
+        for (int x = 0; x < image.GetWidth(); x++)
+            if (image.GetPixelIndex(x, y)) out.insert({x, y});
+    return out;
+}
+
+} // namespace
+
+TEST(RxPixels, LinesWithFarEndsAreClippedNotSteppedThrough) {
+    const int32_t lo = INT32_MIN, hi = INT32_MAX;
+    struct Case {
+        int32_t x0, x1, y0, y1;
+        std::set<std::pair<int, int>> want;
+    } cases[] = {
+        {lo, hi, 2, 2, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}},
+        {3, 3, hi, lo, {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}}},
+        {-2000000000,
+         2000000000,
+         -2000000000,
+         2000000000,
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {hi, lo, hi, lo, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {lo, lo, lo, hi, {}},
+        {lo, hi, hi, hi, {}},
+    };
+    for (const Case& c : cases) {
+        RxImage image(5, 5, 8, 0);
+        image.SetGrayPalette();
+        image.DrawLine(c.x0, c.x1, c.y0, c.y1, Quad(255, 255, 255));
+        EXPECT_EQ(Lit(image), c.want) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
+    }
+    // Long shallow and steep lines crossing the picture light the same
+    // pixels as stepping through every point.
+    const int ends[][4] = {{-1000, 1000, 3, -2}, {1000, -1000, -2, 9}, {5, -3, -700, 900},
+                           {-7, 20, 11, -4},     {2, 2, -50, 50},      {-9, 30, 6, 6}};
+    for (const auto& e : ends) {
+        RxImage image(8, 8, 8, 0);
+        image.SetGrayPalette();
+        image.DrawLine(e[0], e[1], e[2], e[3], Quad(255, 255, 255));
+        EXPECT_EQ(Lit(image), PlainBresenham(e[0], e[1], e[2], e[3], 8, 8)) << e[0] << "," << e[2];
+    }
 }
 
 TEST(RxPixels, SwapRedBlueStaysInsideWholePixels) {
