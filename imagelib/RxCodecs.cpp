@@ -2,11 +2,16 @@
 // its entry; formats still empty are refused by the dispatch.
 #include "imagelib/RxCodecs.h"
 
+#include "imagelib/codecs/RxImageBMP.h"
 #include "imagelib/codecs/RxImageGIF.h"
+#include "imagelib/codecs/RxImageICO.h"
 #include "imagelib/codecs/RxImageJPEG2000.h"
 #include "imagelib/codecs/RxImageJPG.h"
+#include "imagelib/codecs/RxImagePCX.h"
 #include "imagelib/codecs/RxImagePNG.h"
+#include "imagelib/codecs/RxImageTGA.h"
 #include "imagelib/codecs/RxImageTIF.h"
+#include "imagelib/codecs/RxImageWBMP.h"
 #include "imagelib/codecs/RxImageWMF.h"
 
 namespace {
@@ -49,15 +54,15 @@ const RxCodecEntry kWmf = {nullptr, RxEncodeWith<RxImageWMF>, nullptr};
 
 const RxCodecEntry kCodecs[ImageFormat::Count] = {
     /* 0 Unknown */ kNone,
-    /* 1 BMP */ kNone,
+    /* 1 BMP */ {RxDecodeWith<RxImageBMP>, RxEncodeWith<RxImageBMP>, nullptr},
     /* 2 GIF */ {RxDecodeWith<RxImageGIF, true>, RxEncodeWith<RxImageGIF>, RxImageGIF::EncodePages},
     /* 3 JPG */ {RxDecodeWith<RxImageJPG>, RxEncodeWith<RxImageJPG>, nullptr},
     /* 4 PNG */ {RxDecodeWith<RxImagePNG>, RxEncodeWith<RxImagePNG>, nullptr},
-    /* 5 ICO */ kNone,
+    /* 5 ICO */ {RxDecodeWith<RxImageICO, true>, RxEncodeWith<RxImageICO>, nullptr},
     /* 6 TIF */ {RxDecodeWith<RxImageTIF, true>, RxEncodeWith<RxImageTIF>, EncodeTiffPages},
-    /* 7 TGA */ kNone,
-    /* 8 PCX */ kNone,
-    /* 9 WBMP */ kNone,
+    /* 7 TGA */ {RxDecodeWith<RxImageTGA>, RxEncodeWith<RxImageTGA>, nullptr},
+    /* 8 PCX */ {RxDecodeWith<RxImagePCX>, RxEncodeWith<RxImagePCX>, nullptr},
+    /* 9 WBMP */ {RxDecodeWith<RxImageWBMP>, RxEncodeWith<RxImageWBMP>, nullptr},
     /* 10 WMF */ kWmf,
     /* 11 JP2 */ kJpeg2000,
     /* 12 JPC */ kJpeg2000,

@@ -1,0 +1,287 @@
+// PCX codec: the 128-byte header, the run-length data of every plane of
+// every row, the 16-entry and 256-entry colour maps, and the writer.
+#include "imagelib/codecs/RxImagePCX.h"
+
+#include <cstring>
+#include <vector>
+
+#include "imagelib/codecs/RxCodecIO.h"
+
+namespace {
+
+struct PcxHeader {
+    uint8_t manufacturer, version, encoding, bitsPerPixel;
+    uint16_t xMin, yMin, xMax, yMax, hRes, vRes;
+    uint8_t colourMap[48];
+    uint8_t planes;
+    uint16_t bytesPerLine;
+};
+
+PcxHeader Parse(const uint8_t* b) {
+    PcxHeader h;
+    h.manufacturer = b[0], h.version = b[1], h.encoding = b[2], h.bitsPerPixel = b[3];
+    h.xMin = RxLe16(b + 4), h.yMin = RxLe16(b + 6), h.xMax = RxLe16(b + 8), h.yMax = RxLe16(b + 10);
+    h.hRes = RxLe16(b + 12), h.vRes = RxLe16(b + 14);
+    std::memcpy(h.colourMap, b + 16, 48);
+    h.planes = b[65];
+    h.bytesPerLine = RxLe16(b + 66);
+    return h;
+}
+
+// The depth of the picture a plane and bit layout becomes, 0 when unsupported.
+int DepthFor(uint32_t planes, uint32_t bits) {
+    if (planes == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8)) return bits;
+    if (planes >= 2 && planes <= 4 && bits == 1) return 4;
+    if ((planes == 3 || planes == 4) && bits == 8) return 24;
+    return 0;
+}
+
+// Run-length data of exactly `size` bytes.
+void Unpack(RxStream* stream, uint8_t* out, uint64_t size) {
+    uint64_t at = 0;
+    while (at < size) {
+        uint8_t byte = RxReadByte(stream, "corrupted PCX");
+        uint32_t count = 1;
+        if ((byte & 0xC0) == 0xC0) {
+            count = byte & 0x3F;
+            byte = RxReadByte(stream, "corrupted PCX");
+        }
+        if (count > size - at) RxRaise("repeat count spans end of image");
+        std::memset(out + at, byte, count);
+        at += count;
+    }
+}
+
+} // namespace
+
+RxImagePCX::~RxImagePCX() {
+    Destroy();
+}
+
+bool RxImagePCX::Decode(RxStream* stream) {
+    if (!stream) return false;
+    try {
+        uint8_t raw[128];
+        if (stream->Read(raw, 1, sizeof(raw)) != sizeof(raw)) RxRaise("Can't read PCX image");
+        const PcxHeader h = Parse(raw);
+        if (h.manufacturer != 10) RxRaise("Error: Not a PCX file");
+        if (h.encoding != 1) RxRaise("PCX file has unknown encoding scheme");
+        info.xDpi = h.hRes, info.yDpi = h.vRes;
+        if (h.xMax < h.xMin || h.yMax < h.yMin) RxRaise("bad PCX picture size");
+        const int32_t width = h.xMax - h.xMin + 1, height = h.yMax - h.yMin + 1;
+        if (h.planes > 4) RxRaise("Can't handle image with more than 4 planes");
+        const int depth = DepthFor(h.planes, h.bitsPerPixel);
+        if (!depth) RxRaise("unsupported PCX planes and bits per pixel");
+        if (h.bytesPerLine < (static_cast<uint64_t>(width) * h.bitsPerPixel + 7) / 8)
+            RxRaise("PCX bytes per line too small");
+        const uint64_t lineBytes = static_cast<uint64_t>(h.bytesPerLine) * h.planes;
+        const uint64_t blockBytes = lineBytes * height;
+        if (blockBytes > kMaxPixelBytes) RxRaise("RXIMAGE_MAX_MEMORY exceeded");
+        if (!Create(width, height, depth, ImageFormat::PCX)) RxRaise(info.lastError);
+        if (h.planes == 4 && h.bitsPerPixel == 8) {
+            AlphaCreate();
+            if (!alpha) RxRaise("can't allocate memory");
+        }
+        if (info.escape) RxRaise("Cancelled");
+        std::vector<uint8_t> block(static_cast<size_t>(blockBytes));
+        Unpack(stream, block.data(), blockBytes);
+
+        uint8_t palette[256 * 3] = {};
+        std::memcpy(palette, h.colourMap, 48);
+        if (h.bitsPerPixel == 8 && h.planes == 1) {
+            if (RxReadByte(stream, "PCX colour map truncated") != 12)
+                RxRaise("bad color map signature");
+            RxReadExact(stream, palette, sizeof(palette), "PCX colour map truncated");
+        } else if (h.bitsPerPixel == 1 && h.planes == 1) {
+            std::memset(palette, 0, 6);
+            std::memset(palette + 3, 255, 3);
+        }
+        if (GetPalette()) SetPalette(reinterpret_cast<const RxRgbTriple*>(palette), 256);
+
+        std::vector<uint8_t> indices(static_cast<size_t>(h.bytesPerLine) * 8);
+        for (int32_t y = 0; y < height; y++) {
+            if (info.escape) RxRaise("Cancelled");
+            const uint8_t* line = &block[static_cast<size_t>(lineBytes * y)];
+            const int32_t row = height - 1 - y;
+            if (depth == 24) {
+                uint8_t* dst = GetBits(row);
+                for (int32_t x = 0; x < width; x++) {
+                    dst[3 * x + 2] = line[x];
+                    dst[3 * x + 1] = line[h.bytesPerLine + x];
+                    dst[3 * x] = line[2 * h.bytesPerLine + x];
+                    if (alpha) AlphaSet(x, row, line[3 * h.bytesPerLine + x]);
+                }
+                continue;
+            }
+            if (h.planes == 1)
+                PackedToPixels(indices.data(), line, h.bytesPerLine, 1, h.bitsPerPixel);
+            else
+                PlanesToPixels(indices.data(), line, h.bytesPerLine, h.planes, 1);
+            for (int32_t x = 0; x < width; x++)
+                SetPixelIndex(x, row, indices[x]);
+        }
+        return true;
+    } catch (const RxCodecError& e) {
+        SetError(e.text);
+        return false;
+    }
+}
+
+void RxImagePCX::PlanesToPixels(uint8_t* pixels, const uint8_t* bytes, uint32_t bytesPerLine,
+                                uint32_t planes, uint32_t bitsPerPixel) {
+    if (planes > 4) RxRaise("Can't handle more than 4 planes");
+    if (bitsPerPixel != 1) RxRaise("Can't handle more than 1 bit per pixel");
+    std::memset(pixels, 0, static_cast<size_t>(bytesPerLine) * 8);
+    for (uint32_t p = 0; p < planes; p++)
+        for (uint32_t i = 0; i < bytesPerLine; i++) {
+            const uint8_t b = bytes[p * bytesPerLine + i];
+            for (int bit = 0; bit < 8; bit++)
+                if (b & (0x80 >> bit)) pixels[i * 8 + bit] |= static_cast<uint8_t>(1 << p);
+        }
+}
+
+void RxImagePCX::PackedToPixels(uint8_t* pixels, const uint8_t* bytes, uint32_t bytesPerLine,
+                                uint32_t planes, uint32_t bitsPerPixel) {
+    if (planes > 1) RxRaise("Can't handle packed pixels with more than 1 plane.");
+    if (bitsPerPixel == 8) {
+        std::memcpy(pixels, bytes, bytesPerLine);
+        return;
+    }
+    if (bitsPerPixel != 4 && bitsPerPixel != 2 && bitsPerPixel != 1) return;
+    const uint32_t perByte = 8 / bitsPerPixel, mask = (1u << bitsPerPixel) - 1;
+    for (uint32_t i = 0; i < bytesPerLine; i++)
+        for (uint32_t k = 0; k < perByte; k++)
+            *pixels++ = static_cast<uint8_t>((bytes[i] >> (8 - bitsPerPixel * (k + 1))) & mask);
+}
+
+void RxImagePCX::RleEncodeByte(int32_t value, uint8_t& last, uint32_t& count, RxStream* stream) {
+    const char kFailed[] = "Error writing PCX file";
+    const auto flush = [&]() {
+        if (count == 1 && last < 0xC0) {
+            if (!stream->PutC(last)) RxRaise(kFailed);
+        } else {
+            const uint8_t run[2] = {static_cast<uint8_t>(0xC0 | count), last};
+            RxWriteExact(stream, run, 2, kFailed);
+        }
+        count = 0;
+    };
+    if (count && (value < 0 || static_cast<uint8_t>(value) != last)) flush();
+    if (count == 63) flush();
+    if (value == -2 && !stream->PutC(0)) RxRaise(kFailed);
+    if (value < 0) return;
+    last = static_cast<uint8_t>(value);
+    count++;
+}
+
+void RxImagePCX::RleEncodeLine(const uint8_t* bytes, uint32_t n, RxStream* stream) {
+    const char kFailed[] = "Error writing PCX file";
+    for (uint32_t i = 0; i < n;) {
+        uint32_t run = 1;
+        while (i + run < n && run < 63 && bytes[i + run] == bytes[i])
+            run++;
+        if (run == 1 && bytes[i] < 0xC0) {
+            if (!stream->PutC(bytes[i])) RxRaise(kFailed);
+        } else {
+            const uint8_t pair[2] = {static_cast<uint8_t>(0xC0 | run), bytes[i]};
+            RxWriteExact(stream, pair, 2, kFailed);
+        }
+        i += run;
+    }
+}
+
+void RxImagePCX::PackPlane(const uint8_t* pixels, uint32_t count, uint8_t* out, uint32_t bit) {
+    for (uint32_t i = 0; i < count; i++) {
+        if (i % 8 == 0) out[i / 8] = 0;
+        if ((pixels[i] >> bit) & 1) out[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+    }
+}
+
+bool RxImagePCX::Encode(RxStream* stream) {
+    if (EncodeSafeCheck(stream)) return false;
+    try {
+        const int32_t width = GetWidth(), height = GetHeight();
+        if (width == 0 || height == 0 || width > 0x10000 || height > 0x10000)
+            RxRaise("Can't save this image as PCX");
+        const int bpp = GetBpp();
+        const bool packed = bpp == 1 || bpp == 4;
+        uint8_t head[128] = {};
+        head[0] = 10, head[1] = 5, head[2] = 1;
+        RxPutLe16(head + 8, static_cast<uint32_t>(width - 1));
+        RxPutLe16(head + 10, static_cast<uint32_t>(height - 1));
+        RxPutLe16(head + 12, static_cast<uint32_t>(info.xDpi) & 0xFFFF);
+        RxPutLe16(head + 14, static_cast<uint32_t>(info.yDpi) & 0xFFFF);
+        uint32_t planes, bytesPerLine;
+        if (!packed) {
+            head[3] = 8;
+            planes = GetPalette() ? 1 : (alpha ? 4 : 3);
+            bytesPerLine = static_cast<uint32_t>(width);
+            RxPutLe16(head + 68, GetPalette() ? 0 : 1);
+        } else {
+            head[3] = 1;
+            planes = header.biClrUsed == 16 ? 4 : 1;
+            bytesPerLine = (static_cast<uint32_t>(width) + 7) / 8;
+            for (uint32_t i = 0; i < (planes == 4 ? 16u : 0u); i++) {
+                const RGBQUAD c = GetPaletteColor(static_cast<uint8_t>(i));
+                head[16 + 3 * i] = c.rgbRed, head[17 + 3 * i] = c.rgbGreen,
+                              head[18 + 3 * i] = c.rgbBlue;
+            }
+            if (planes == 1) std::memset(head + 19, 255, 3);
+        }
+        bytesPerLine += bytesPerLine & 1;
+        if (bytesPerLine > 0xFFFF) RxRaise("Can't save this image as PCX");
+        head[65] = static_cast<uint8_t>(planes);
+        RxPutLe16(head + 66, bytesPerLine);
+        RxWriteExact(stream, head, sizeof(head), "cannot write PCX header");
+
+        RxMemoryStream data;
+        if (!data.Open()) RxRaise("can't allocate memory");
+        std::vector<uint8_t> values(bytesPerLine * 8 + 8, 0), plane(bytesPerLine, 0);
+        const int32_t end = width % 2 ? -2 : -1;
+        for (int32_t y = height - 1; y >= 0; y--) {
+            if (!packed) {
+                for (uint32_t p = 0; p < planes; p++) {
+                    uint8_t last = 0;
+                    uint32_t count = 0;
+                    for (int32_t x = 0; x < width; x++) {
+                        const RGBQUAD c = GetPixelColor(x, y, false);
+                        const uint8_t v = GetPalette() ? GetPixelIndex(x, y)
+                                          : p == 0     ? c.rgbRed
+                                          : p == 1     ? c.rgbGreen
+                                          : p == 2     ? c.rgbBlue
+                                                       : AlphaGet(x, y);
+                        RleEncodeByte(v, last, count, &data);
+                    }
+                    RleEncodeByte(end, last, count, &data);
+                }
+                continue;
+            }
+            // The darker of a 1-bit picture's two colours is written as 0.
+            const bool invert =
+                bpp == 1 && CompareColors(GetPaletteColor(0), GetPaletteColor(1)) > 0;
+            for (int32_t x = 0; x < width; x++)
+                values[x] =
+                    static_cast<uint8_t>(invert ? 1 - GetPixelIndex(x, y) : GetPixelIndex(x, y));
+            for (uint32_t p = 0; p < planes; p++) {
+                std::fill(plane.begin(), plane.end(), 0);
+                PackPlane(values.data(), static_cast<uint32_t>(width), plane.data(), p);
+                RleEncodeLine(plane.data(), bytesPerLine, &data);
+            }
+        }
+        if (bpp == 8) {
+            uint8_t map[1 + 768];
+            map[0] = 12;
+            for (int i = 0; i < 256; i++) {
+                const RGBQUAD c = GetPaletteColor(static_cast<uint8_t>(i));
+                map[1 + 3 * i] = c.rgbRed, map[2 + 3 * i] = c.rgbGreen, map[3 + 3 * i] = c.rgbBlue;
+            }
+            RxWriteExact(&data, map, sizeof(map), "can't allocate memory");
+        }
+        RxWriteExact(stream, data.buffer, static_cast<size_t>(data.Size()),
+                     "Error writing PCX file");
+        if (!stream->Flush()) RxRaise("Error writing PCX file");
+        return true;
+    } catch (const RxCodecError& e) {
+        SetError(e.text);
+        return false;
+    }
+}
