@@ -172,8 +172,6 @@ bool RxImageTGA::Encode(RxStream* stream) {
         RxPutLe16(head + 12, static_cast<uint32_t>(GetWidth()));
         RxPutLe16(head + 14, static_cast<uint32_t>(GetHeight()));
         head[16] = static_cast<uint8_t>(withAlpha ? 32 : GetBpp());
-        // A 32-bit picture says its 8 alpha bits, so that readers keep them.
-        head[17] = withAlpha ? 8 : 0;
         const char kFailed[] = "Error writing TGA file";
         if (GetWidth() > 0xFFFF || GetHeight() > 0xFFFF) RxRaise("Can't save this image as TGA");
         RxWriteExact(stream, head, sizeof(head), kFailed);
