@@ -54,8 +54,8 @@ RxImage Picture(int bpp, bool withAlpha) {
             if (bpp <= 8)
                 image.SetPixelIndex(x, y, static_cast<uint8_t>((x * 7 + y * 3) % (1 << bpp)));
             else
-                image.SetPixelColor(x, y, Quad(fixture::Red(x, y), fixture::Green(x, y),
-                                               fixture::Blue(x, y)));
+                image.SetPixelColor(
+                    x, y, Quad(fixture::Red(x, y), fixture::Green(x, y), fixture::Blue(x, y)));
         }
     if (withAlpha) {
         image.AlphaCreate();
@@ -118,9 +118,9 @@ TEST(CodecReadback, ToolsReadWhatThisLibraryWrites) {
                 const uint8_t* t = reinterpret_cast<const uint8_t*>(&rgba[(y * 13 + x) * 4]);
                 const int row = 4 - y;
                 const RGBQUAD want = image.GetPixelColor(x, row, true);
-                const int wantAlpha = c.alpha ? want.rgbReserved
+                const int wantAlpha = c.alpha                       ? want.rgbReserved
                                       : image.IsTransparent(x, row) ? 0
-                                                                     : 255;
+                                                                    : 255;
                 bool same = t[3] == wantAlpha;
                 if (wantAlpha)
                     same = same && t[0] == want.rgbRed && t[1] == want.rgbGreen &&

@@ -12,6 +12,7 @@
 
 #include "imagelib/RxImage.h"
 #include "imagelib/codecs/RxImagePNG.h"
+#include "tests/imagelib/codecs/codec_test_support.h"
 
 namespace {
 
@@ -249,20 +250,7 @@ TEST(PngEncode, AlphaPlaneIsScaledByTheAlphaMaximum) {
     EXPECT_EQ(back.AlphaGet(4, 1), 128);
 }
 
-namespace {
-
-// Accepts a number of bytes, then refuses every write.
-class FailingStream : public RxMemoryStream {
-  public:
-    explicit FailingStream(int32_t allowed) : allowed(allowed) { Open(); }
-    size_t Write(const void* b, size_t e, size_t c) override {
-        if (Size() + static_cast<int64_t>(e * c) > allowed) return 0;
-        return RxMemoryStream::Write(b, e, c);
-    }
-    int32_t allowed;
-};
-
-} // namespace
+using codectest::FailingStream;
 
 TEST(PngEncode, WriteFailuresAreReportedAndLeakNothing) {
     RxImage image = MakeRgb(40, 30);

@@ -1,0 +1,381 @@
+// BMP and ICO codecs: headers, colour tables, RLE, bit fields, icon masks,
+// truncated and hostile files, and what the writers put in a file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "imagelib/codecs/RxImageBMP.h"
+#include "tests/imagelib/codecs/codec_test_support.h"
+#include "tests/imagelib/fixture_patterns.h"
+
+using codectest::Bytes;
+using codectest::DecodeBytes;
+using codectest::EncodeBytes;
+using codectest::Quad;
+
+namespace {
+
+std::vector<uint8_t> Fixture(const std::string& name) {
+    return fixture::ReadFile(fixture::Path("codecs/" + name));
+}
+
+// A bitmap file: header (pixel offset given, or right after the table),
+// 40-byte info header, `tableEntries` 4-byte entries (entry i = (i, i, i)),
+// then `pixels`.
+Bytes Bitmap(int32_t w, int32_t h, int bits, uint32_t compression, uint32_t clrUsed,
+             uint32_t tableEntries, const std::vector<uint8_t>& pixels, int64_t offset = -1,
+             const std::vector<uint32_t>& masks = {}) {
+    Bytes b;
+    const uint32_t at = offset >= 0
+                            ? static_cast<uint32_t>(offset)
+                            : 54 + 4 * static_cast<uint32_t>(masks.size()) + 4 * tableEntries;
+    b.raw({'B', 'M'}).u32(0).u32(0).u32(at);
+    b.u32(40).u32(static_cast<uint32_t>(w)).u32(static_cast<uint32_t>(h)).u16(1).u16(bits);
+    b.u32(compression).u32(0).u32(3780).u32(3780).u32(clrUsed).u32(0);
+    for (uint32_t m : masks)
+        b.u32(m);
+    for (uint32_t i = 0; i < tableEntries; i++)
+        b.u8(i).u8(i).u8(i).u8(0x77);
+    b.data.insert(b.data.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+} // namespace
+
+TEST(BmpDecode, HeaderlessStreamsAndResolution) {
+    for (const char* name : {"bmp24.bmp", "bmp8.bmp", "bmp1.bmp"}) {
+        const std::vector<uint8_t> file = Fixture(name);
+        const std::vector<uint8_t> bare(file.begin() + 14, file.end());
+        RxImage a(ImageFormat::Unknown), b(ImageFormat::Unknown);
+        ASSERT_TRUE(DecodeBytes(a, file, ImageFormat::BMP)) << a.info.lastError;
+        ASSERT_TRUE(DecodeBytes(b, bare, ImageFormat::BMP)) << name << ": " << b.info.lastError;
+        EXPECT_EQ(a.GetSize(), b.GetSize());
+        EXPECT_EQ(std::memcmp(a.dib, b.dib, a.GetSize()), 0) << name;
+    }
+    RxImage image(ImageFormat::Unknown);
+    ASSERT_TRUE(DecodeBytes(image, Bitmap(1, 1, 24, 0, 0, 0, {1, 2, 3, 0}).data, ImageFormat::BMP));
+    EXPECT_EQ(image.info.xDpi, 96);
+    EXPECT_EQ(image.header.biYPelsPerMeter, 3780);
+    // The OS/2 table's three-byte entries are widened with alpha 0.
+    RxImage os2(ImageFormat::Unknown);
+    ASSERT_TRUE(DecodeBytes(os2, Fixture("bmp8_os2.bmp"), ImageFormat::BMP));
+    for (uint32_t i = 0; i < 256; i++)
+        ASSERT_EQ(os2.GetPaletteColor(static_cast<uint8_t>(i)).rgbReserved, 0);
+}
+
+TEST(BmpDecode, ColourTablesNeverOverrunThePalette) {
+    const std::vector<uint8_t> pixels = {5, 0, 0, 0};
+    const struct {
+        const char* what;
+        int bits;
+        uint32_t clrUsed, entries;
+        int64_t offset;
+        bool ok;
+        const char* message;
+    } cases[] = {
+        {"8-bit, 300 declared, offset given", 8, 300, 300, -1, true, ""},
+        {"8-bit, 300 declared, no offset: the rest skipped", 8, 300, 300, 0, true, ""},
+        {"8-bit, 0xFFFFFFFF declared, offset given", 8, 0xFFFFFFFFu, 256, -1, true, ""},
+        {"8-bit, 0xFFFFFFFF declared, no offset", 8, 0xFFFFFFFFu, 256, 0, false,
+         "BMP colour table truncated"},
+        {"1-bit, 256 declared, no offset", 1, 256, 256, 0, true, ""},
+        {"24-bit with a table, no offset", 24, 2, 2, 0, true, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> px = pixels;
+        if (c.bits == 24) px = {9, 8, 7, 0};
+        if (c.bits == 1) px = {0x80, 0, 0, 0};
+        RxImage image(ImageFormat::Unknown);
+        const bool ok =
+            DecodeBytes(image, Bitmap(1, 1, c.bits, 0, c.clrUsed, c.entries, px, c.offset).data,
+                        ImageFormat::BMP);
+        ASSERT_EQ(ok, c.ok) << c.what << ": " << image.info.lastError;
+        if (!ok) {
+            EXPECT_STREQ(image.info.lastError, c.message) << c.what;
+            continue;
+        }
+        if (c.bits == 8) {
+            EXPECT_EQ(image.GetPixelIndex(0, 0), 5) << c.what;
+            EXPECT_EQ(image.GetPaletteColor(255).rgbRed, 255) << c.what;
+        } else if (c.bits == 1) {
+            EXPECT_EQ(image.GetPixelIndex(0, 0), 1) << c.what;
+        } else {
+            EXPECT_EQ(image.GetPixelColor(0, 0).rgbBlue, 9) << c.what;
+        }
+    }
+}
+
+TEST(BmpDecode, Rle8CodesStayInsideThePicture) {
+    // 3 × 2 pictures; rows are 4 bytes.
+    const struct {
+        const char* what;
+        std::vector<uint8_t> codes;
+        std::vector<uint8_t> bottom, top;
+    } cases[] = {
+        {"runs and end of line", {2, 5, 0, 0, 3, 6, 0, 1}, {5, 5, 0}, {6, 6, 6}},
+        {"odd literal with its pad byte",
+         {0, 3, 7, 8, 9, 0, 0, 0, 1, 4, 0, 1},
+         {7, 8, 9},
+         {4, 0, 0}},
+        {"delta", {0, 2, 1, 1, 1, 9, 0, 1}, {0, 0, 0}, {0, 9, 0}},
+        {"codes past the top row store nothing",
+         {0, 0, 3, 1, 0, 0, 3, 2, 0, 2, 0, 200, 250, 7, 0, 1},
+         {0, 0, 0},
+         {1, 1, 1}},
+        {"data that ends without an end code", {3, 4, 0, 0, 2}, {4, 4, 4}, {0, 0, 0}},
+        {"a run past the block's end", {255, 3}, {3, 3, 3}, {3, 3, 3}},
+        {"a huge delta", {0, 2, 255, 255, 0, 2, 255, 255, 5, 1}, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        RxImage image(ImageFormat::Unknown);
+        ASSERT_TRUE(DecodeBytes(image, Bitmap(3, 2, 8, 1, 0, 256, c.codes).data, ImageFormat::BMP))
+            << c.what << ": " << image.info.lastError;
+        for (int x = 0; x < 3; x++) {
+            EXPECT_EQ(image.GetPixelIndex(x, 0), c.bottom[x]) << c.what << " x " << x;
+            EXPECT_EQ(image.GetPixelIndex(x, 1), c.top[x]) << c.what << " x " << x;
+        }
+    }
+}
+
+TEST(BmpDecode, Rle4DeltasMoveByPixels) {
+    // 5 × 1: a delta of 1 moves one pixel, so the run starts at pixel 1
+    // and takes the data byte's halves high first.
+    const struct {
+        const char* what;
+        std::vector<uint8_t> codes;
+        uint8_t want[5];
+    } cases[] = {
+        {"run from an even pixel", {3, 0xAB, 0, 1}, {0xA, 0xB, 0xA, 0, 0}},
+        {"delta of one, then a run", {0, 2, 1, 0, 3, 0xAB, 0, 1}, {0, 0xA, 0xB, 0xA, 0}},
+        {"delta of three, then a literal", {0, 2, 3, 0, 0, 3, 0x12, 0x30, 0, 1}, {0, 0, 0, 1, 2}},
+        {"literal of five", {0, 5, 0x12, 0x34, 0x50, 0, 0, 1}, {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        RxImage image(ImageFormat::Unknown);
+        ASSERT_TRUE(DecodeBytes(image, Bitmap(5, 1, 4, 2, 0, 16, c.codes).data, ImageFormat::BMP))
+            << c.what;
+        for (int x = 0; x < 5; x++)
+            EXPECT_EQ(image.GetPixelIndex(x, 0), c.want[x]) << c.what << " x " << x;
+    }
+}
+
+TEST(BmpDecode, BitFieldsAndSixteenBitPixels) {
+    const std::vector<uint8_t> white555 = {0xFF, 0x7F, 0, 0}; // 0x7FFF
+    const std::vector<uint8_t> white565 = {0xFF, 0xFF, 0, 0};
+    const struct {
+        const char* what;
+        std::vector<uint32_t> masks;
+        std::vector<uint8_t> pixel;
+        bool ok;
+        uint8_t r, g, b;
+    } cases[] = {
+        {"no masks: 5-5-5", {}, white555, true, 248, 248, 248},
+        {"5-6-5 masks", {0xF800, 0x07E0, 0x001F}, white565, true, 248, 252, 248},
+        {"5-5-5 masks, red only", {0x7C00, 0x03E0, 0x001F}, {0x00, 0x7C, 0, 0}, true, 248, 0, 0},
+        {"4-4-4 masks", {0x0F00, 0x00F0, 0x000F}, {0x21, 0x03, 0, 0}, true, 48, 32, 16},
+        {"a mask with a gap", {0xF801, 0x07E0, 0x001E}, white565, false, 0, 0, 0},
+        {"overlapping masks", {0xF800, 0x0FE0, 0x001F}, white565, false, 0, 0, 0},
+        {"a 9-bit mask", {0xFF80, 0x0070, 0x000F}, white565, false, 0, 0, 0},
+        {"an empty mask", {0xF800, 0, 0x001F}, white565, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        RxImage image(ImageFormat::Unknown);
+        const uint32_t compression = c.masks.empty() ? 0 : 3;
+        const bool ok =
+            DecodeBytes(image, Bitmap(1, 1, 16, compression, 0, 0, c.pixel, -1, c.masks).data,
+                        ImageFormat::BMP);
+        ASSERT_EQ(ok, c.ok) << c.what << ": " << image.info.lastError;
+        if (!ok) {
+            EXPECT_STREQ(image.info.lastError, "unsupported bit fields") << c.what;
+            continue;
+        }
+        const RGBQUAD p = image.GetPixelColor(0, 0);
+        EXPECT_EQ(p.rgbRed, c.r) << c.what;
+        EXPECT_EQ(p.rgbGreen, c.g) << c.what;
+        EXPECT_EQ(p.rgbBlue, c.b) << c.what;
+    }
+}
+
+TEST(BmpDecode, RefusalsWithClearTexts) {
+    const std::vector<uint8_t> px(64, 0);
+    std::vector<uint8_t> cut = Fixture("bmp24.bmp");
+    cut.resize(cut.size() - 5);
+    std::vector<uint8_t> cutTable = Fixture("bmp8.bmp");
+    cutTable.resize(54 + 100);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", {}, "Not a BMP"},
+        {"file header cut", {'B', 'M', 1, 2}, "BMP file header truncated"},
+        {"info header cut",
+         {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0},
+         "Error reading BMP info"},
+        {"bit count 0 (embedded JPEG or PNG)", Bitmap(1, 1, 0, 4, 0, 0, px).data,
+         "unsupported BMP bit count"},
+        {"bit count 2", Bitmap(1, 1, 2, 0, 0, 0, px).data, "unsupported BMP bit count"},
+        {"bit count 64", Bitmap(1, 1, 64, 0, 0, 0, px).data, "unsupported BMP bit count"},
+        {"8 bits with bit fields", Bitmap(1, 1, 8, 3, 0, 256, px).data,
+         "compression type not supported"},
+        {"24 bits compressed", Bitmap(1, 1, 24, 1, 0, 0, px).data, "unknown compression"},
+        {"32 bits with RLE", Bitmap(1, 1, 32, 2, 0, 0, px).data, "unknown compression"},
+        {"pixels cut short", cut, "BMP pixel data truncated"},
+        {"colour table cut short", cutTable, "BMP colour table truncated"},
+        {"negative width", Bitmap(-3, 1, 24, 0, 0, 0, px).data, "Error reading BMP info"},
+        {"height of -2^31", Bitmap(1, INT32_MIN, 24, 0, 0, 0, px).data, "Error reading BMP info"},
+        {"too large", Bitmap(100000, 100000, 24, 0, 0, 0, px).data, "Can't allocate memory"},
+    };
+    for (const auto& c : cases) {
+        RxImage image(ImageFormat::Unknown);
+        EXPECT_FALSE(DecodeBytes(image, c.bytes, ImageFormat::BMP)) << c.what;
+        EXPECT_STREQ(image.info.lastError, c.message) << c.what;
+        EXPECT_EQ(image.dib, nullptr) << c.what;
+    }
+}
+
+TEST(BmpDecode, SizeOnlyRequestReadsNoPixels) {
+    RxImage image(ImageFormat::Unknown);
+    image.info.escape = -1;
+    ASSERT_TRUE(DecodeBytes(image, Fixture("bmp24_topdown.bmp"), ImageFormat::BMP));
+    EXPECT_EQ(image.dib, nullptr);
+    EXPECT_EQ(image.GetWidth(), 9);
+    EXPECT_EQ(image.GetHeight(), 7);
+    EXPECT_STREQ(image.info.lastError, "output dimensions returned");
+}
+
+TEST(BmpEncode, EightBitRoundTripAndFileSize) {
+    RxImage image(7, 3, 8, 0);
+    for (int i = 0; i < 256; i++)
+        image.SetPaletteColor(static_cast<uint8_t>(i), static_cast<uint8_t>(i), 3,
+                              static_cast<uint8_t>(255 - i));
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 7; x++)
+            image.SetPixelIndex(x, y, static_cast<uint8_t>(x * 30 + y));
+    image.SetXDPI(72);
+    const std::vector<uint8_t> file = EncodeBytes(image, ImageFormat::BMP);
+    ASSERT_EQ(file.size(), 14u + 40 + 1024 + 8 * 3);
+    uint32_t sizeField;
+    std::memcpy(&sizeField, &file[2], 4);
+    EXPECT_EQ(sizeField, file.size());
+    RxImage back(ImageFormat::Unknown);
+    ASSERT_TRUE(DecodeBytes(back, file, ImageFormat::BMP));
+    EXPECT_EQ(std::memcmp(&back.header, &image.header, sizeof(image.header)), 0);
+    // Palette and pixels, byte for byte.
+    EXPECT_EQ(std::memcmp(back.GetPalette(), image.GetPalette(), image.GetSize() - 40), 0);
+    EXPECT_EQ(back.info.xDpi, 72);
+}
+
+TEST(IcoDecode, FramesAndTheirDirectory) {
+    // Two pictures in one directory, made from two icons of this library.
+    RxImage red(2, 2, 24, 0), blue(3, 1, 24, 0);
+    for (int x = 0; x < 3; x++) {
+        red.SetPixelColor(x % 2, x / 2, Quad(255, 0, 0));
+        blue.SetPixelColor(x, 0, Quad(0, 0, 255));
+    }
+    red.SetPixelColor(1, 1, Quad(255, 0, 0));
+    const std::vector<uint8_t> a = EncodeBytes(red, ImageFormat::ICO),
+                               b = EncodeBytes(blue, ImageFormat::ICO);
+    Bytes two;
+    two.u16(0).u16(1).u16(2);
+    two.data.insert(two.data.end(), a.begin() + 6, a.begin() + 22);
+    two.data.insert(two.data.end(), b.begin() + 6, b.begin() + 18);
+    two.u32(6 + 32 + static_cast<uint32_t>(a.size() - 22));
+    two.data.insert(two.data.end(), a.begin() + 22, a.end());
+    two.data.insert(two.data.end(), b.begin() + 22, b.end());
+    std::memcpy(&two.data[6 + 12], "\x26\0\0\0", 4); // first picture right after the directory
+
+    RxImage second(ImageFormat::Unknown);
+    second.info.frameIndex = 1;
+    ASSERT_TRUE(DecodeBytes(second, two.data, ImageFormat::ICO)) << second.info.lastError;
+    EXPECT_EQ(second.GetWidth(), 3);
+    EXPECT_EQ(second.GetPixelColor(2, 0).rgbBlue, 255);
+    EXPECT_EQ(second.info.frameCount, 2);
+    RxImage single(ImageFormat::Unknown);
+    single.info.frameIndex = 1;
+    EXPECT_FALSE(DecodeBytes(single, a, ImageFormat::ICO));
+    EXPECT_EQ(single.info.frameCount, 1);
+    // A directory byte of 0 is 256 pixels.
+    RxImage big(ImageFormat::Unknown);
+    ASSERT_TRUE(DecodeBytes(big, Fixture("ico_sizes.ico"), ImageFormat::ICO));
+    EXPECT_EQ(big.GetWidth(), 256);
+    EXPECT_EQ(big.GetHeight(), 256);
+    EXPECT_EQ(big.info.format, ImageFormat::ICO);
+}
+
+TEST(IcoDecode, MasksBecomeTransparency) {
+    // ppmtowinicon's 8-bit icon: masked pixels take the first unused index.
+    RxImage eight(ImageFormat::Unknown);
+    ASSERT_TRUE(DecodeBytes(eight, Fixture("ico8_mask.ico"), ImageFormat::ICO));
+    EXPECT_EQ(eight.alpha, nullptr);
+    ASSERT_GE(eight.info.transparentIndex, 0);
+    int masked = 0;
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            const bool keyed = eight.GetPixelIndex(x, y) == eight.info.transparentIndex;
+            EXPECT_EQ(keyed, (x + (15 - y)) % 7 == 0) << x << "," << y;
+            masked += keyed;
+        }
+    EXPECT_GT(masked, 0);
+    // A 32-bit icon keeps its own alpha.
+    RxImage rgba(ImageFormat::Unknown);
+    ASSERT_TRUE(DecodeBytes(rgba, Fixture("ico32.ico"), ImageFormat::ICO));
+    ASSERT_NE(rgba.alpha, nullptr);
+    EXPECT_EQ(rgba.AlphaGet(0, 15), 0);
+    EXPECT_EQ(rgba.AlphaGet(3, 15 - 2), (3 * 16 + 2) & 255);
+}
+
+TEST(IcoDecode, RefusalsAndLeniencies) {
+    std::vector<uint8_t> icon = Fixture("ico4_mask.ico");
+    std::vector<uint8_t> badHeader = icon, badBits = icon, noMask = icon;
+    badHeader[22] = 12;
+    badBits[22 + 14] = 16;
+    noMask.resize(noMask.size() - 20);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool ok;
+        const char* message;
+    } cases[] = {
+        {"not an icon", {1, 0, 1, 0, 1, 0}, false, "Not an icon"},
+        {"type 3", {0, 0, 3, 0, 1, 0}, false, "Not an icon"},
+        {"no pictures", {0, 0, 1, 0, 0, 0}, false, "icon frame index out of range"},
+        {"directory cut", {0, 0, 1, 0, 1, 0, 16, 16}, false, "icon directory truncated"},
+        {"header of 12 bytes", badHeader, false, "unsupported icon header"},
+        {"16 bits per pixel", badBits, false, "unsupported icon bit count"},
+        {"mask cut short", noMask, true, ""},
+    };
+    for (const auto& c : cases) {
+        RxImage image(ImageFormat::Unknown);
+        EXPECT_EQ(DecodeBytes(image, c.bytes, ImageFormat::ICO), c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_STREQ(image.info.lastError, c.message) << c.what;
+        } else {
+            EXPECT_EQ(image.info.transparentIndex, -1) << c.what;
+        }
+    }
+}
+
+TEST(IcoEncode, SizesAndTheMask) {
+    RxImage large(256, 4, 24, 0);
+    RxMemoryStream out;
+    ASSERT_TRUE(out.Open());
+    EXPECT_FALSE(large.Encode(&out, ImageFormat::ICO));
+    EXPECT_STREQ(large.info.lastError, "Can't save this image as icon");
+    // A 24-bit picture with alpha is written as 32 bits; alpha 0 is masked.
+    RxImage image(5, 2, 24, 0);
+    image.AlphaCreate();
+    image.AlphaSet(1, 0, 0);
+    image.AlphaSet(2, 1, 77);
+    const std::vector<uint8_t> file = EncodeBytes(image, ImageFormat::ICO);
+    ASSERT_EQ(file.size(), 6u + 16 + 40 + 5 * 2 * 4 + 4 * 2);
+    EXPECT_EQ(file[6 + 6], 32);
+    EXPECT_EQ(file.back() | file[file.size() - 4], 0); // top mask row: nothing
+    EXPECT_EQ(file[file.size() - 8], 0x40);            // bottom row: pixel 1
+    RxImage back(ImageFormat::Unknown);
+    ASSERT_TRUE(DecodeBytes(back, file, ImageFormat::ICO));
+    EXPECT_EQ(back.AlphaGet(2, 1), 77);
+    EXPECT_EQ(back.AlphaGet(1, 0), 0);
+}

@@ -1,0 +1,63 @@
+// Helpers the codec tests share: a stream that refuses writes after a
+// number of bytes, and little-endian byte building for hand-made files.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <vector>
+
+#include "imagelib/RxImage.h"
+
+namespace codectest {
+
+// Accepts a number of bytes, then refuses every write.
+class FailingStream : public RxMemoryStream {
+  public:
+    explicit FailingStream(int32_t allowed) : allowed(allowed) { Open(); }
+    size_t Write(const void* b, size_t e, size_t c) override {
+        if (Size() + static_cast<int64_t>(e * c) > allowed) return 0;
+        return RxMemoryStream::Write(b, e, c);
+    }
+    int32_t allowed;
+};
+
+struct Bytes {
+    std::vector<uint8_t> data;
+    Bytes& u8(uint32_t v) {
+        data.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    Bytes& u16(uint32_t v) { return u8(v).u8(v >> 8); }
+    Bytes& u32(uint32_t v) { return u16(v).u16(v >> 16); }
+    Bytes& raw(std::initializer_list<uint8_t> bytes) {
+        data.insert(data.end(), bytes);
+        return *this;
+    }
+    Bytes& zeros(size_t n) {
+        data.insert(data.end(), n, 0);
+        return *this;
+    }
+};
+
+// Decodes bytes with a format code into image; returns the result.
+inline bool DecodeBytes(RxImage& image, const std::vector<uint8_t>& bytes, uint32_t format) {
+    return image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), format);
+}
+
+inline std::vector<uint8_t> EncodeBytes(RxImage& image, uint32_t format) {
+    uint8_t* block = nullptr;
+    int32_t size = 0;
+    if (!image.Encode(block, size, format)) return {};
+    std::vector<uint8_t> out(block, block + size);
+    std::free(block);
+    return out;
+}
+
+inline RGBQUAD Quad(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0) {
+    RGBQUAD q;
+    q.rgbRed = r, q.rgbGreen = g, q.rgbBlue = b, q.rgbReserved = a;
+    return q;
+}
+
+} // namespace codectest
