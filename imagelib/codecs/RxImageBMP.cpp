@@ -299,7 +299,7 @@ bool RxImageBMP::Encode(RxStream* stream) {
         BITMAPINFOHEADER h = header;
         h.biSize = 40;
         PutInfoHeader(head + 14, h);
-        const char kFailed[] = "Error writing BMP file";
+        static const char kFailed[] = "Error writing BMP file";
         RxWriteExact(stream, head, sizeof(head), kFailed);
         const uint8_t* block = static_cast<const uint8_t*>(dib) + header.biSize;
         RxWriteExact(stream, block, paletteBytes + header.biSizeImage, kFailed);

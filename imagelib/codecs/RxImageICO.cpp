@@ -200,7 +200,7 @@ bool RxImageICO::Encode(RxStream* stream) {
         RxPutLe16(b + 12, 1);
         RxPutLe16(b + 14, bitCount);
         RxPutLe32(b + 20, pixelBytes);
-        const char kFailed[] = "Error writing icon file";
+        static const char kFailed[] = "Error writing icon file";
         RxWriteExact(stream, head, sizeof(head), kFailed);
         RxWriteExact(stream, GetPalette(), colours * 4, kFailed);
         if (!withAlpha) {

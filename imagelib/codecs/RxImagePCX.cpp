@@ -155,7 +155,7 @@ void RxImagePCX::PackedToPixels(uint8_t* pixels, const uint8_t* bytes, uint32_t 
 }
 
 void RxImagePCX::RleEncodeByte(int32_t value, uint8_t& last, uint32_t& count, RxStream* stream) {
-    const char kFailed[] = "Error writing PCX file";
+    static const char kFailed[] = "Error writing PCX file";
     const auto flush = [&]() {
         if (count == 1 && last < 0xC0) {
             if (!stream->PutC(last)) RxRaise(kFailed);
@@ -174,7 +174,7 @@ void RxImagePCX::RleEncodeByte(int32_t value, uint8_t& last, uint32_t& count, Rx
 }
 
 void RxImagePCX::RleEncodeLine(const uint8_t* bytes, uint32_t n, RxStream* stream) {
-    const char kFailed[] = "Error writing PCX file";
+    static const char kFailed[] = "Error writing PCX file";
     for (uint32_t i = 0; i < n;) {
         uint32_t run = 1;
         while (i + run < n && run < 63 && bytes[i + run] == bytes[i])

@@ -172,7 +172,7 @@ bool RxImageTGA::Encode(RxStream* stream) {
         RxPutLe16(head + 12, static_cast<uint32_t>(GetWidth()));
         RxPutLe16(head + 14, static_cast<uint32_t>(GetHeight()));
         head[16] = static_cast<uint8_t>(withAlpha ? 32 : GetBpp());
-        const char kFailed[] = "Error writing TGA file";
+        static const char kFailed[] = "Error writing TGA file";
         if (GetWidth() > 0xFFFF || GetHeight() > 0xFFFF) RxRaise("Can't save this image as TGA");
         RxWriteExact(stream, head, sizeof(head), kFailed);
         if (paletted) {
