@@ -255,6 +255,7 @@ int RxImage::CompareColors(const RGBQUAD& a, const RGBQUAD& b) {
 }
 
 void RxImage::SetError(const char* text) {
+    if (text == info.lastError) return; // already in place
     std::strncpy(info.lastError, text ? text : "", sizeof(info.lastError) - 1);
     info.lastError[sizeof(info.lastError) - 1] = '\0';
 }

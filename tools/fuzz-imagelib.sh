@@ -15,7 +15,8 @@ out="${QW_FUZZ_OUT:-/tmp/quellwick-fuzz-imagelib}"
 fixtures="$root/tests/fixtures/imagelib"
 mkdir -p "$out/crashes"
 
-# name : seed files (globs in the fixture folder) : largest input
+# name : seed files (globs in the fixture folder) : largest input [: format]
+# A target with a format code is fuzz_codec_decode.cpp built for that code.
 targets=(
   "png_decode:*.png:4096"
   "tiff_decode:*.tif:8192"
@@ -23,18 +24,25 @@ targets=(
   "exif:*.jpg:8192"
   "jpeg_decode:*.jpg:16384"
   "gif_decode:*.gif:8192"
+  "bmp_decode:codecs/*.bmp:8192:1"
+  "ico_decode:codecs/*.ico:8192:5"
+  "tga_decode:codecs/*.tga:8192:7"
+  "pcx_decode:codecs/*.pcx:8192:8"
+  "wbmp_decode:codecs/*.wbmp:8192:9"
 )
 wanted=("$@")
 
 . "$root/tools/imagelib-sources.sh"
 status=0
 for entry in "${targets[@]}"; do
-  IFS=: read -r name seeds maxlen <<<"$entry"
+  IFS=: read -r name seeds maxlen format <<<"$entry"
   if [ ${#wanted[@]} -gt 0 ] && [[ " ${wanted[*]} " != *" $name "* ]]; then continue; fi
   bin="$out/fuzz_$name"
+  source=("$root/tests/imagelib/codecs/fuzz_$name.cpp")
+  [ -n "$format" ] && source=(-DQW_FUZZ_FORMAT="$format" "$root/tests/imagelib/codecs/fuzz_codec_decode.cpp")
   clang++ -std=c++17 -g -O1 -Wall -Wextra -fsanitize=fuzzer,address,undefined \
     -fno-sanitize-recover=undefined -I"$root" "${imagelib_native_flags[@]}" \
-    "$root/tests/imagelib/codecs/fuzz_$name.cpp" "${imagelib_sources[@]}" \
+    "${source[@]}" "${imagelib_sources[@]}" \
     "${imagelib_native_libs[@]}" -o "$bin"
   mkdir -p "$out/corpus-$name"
   (cd "$fixtures" && for g in $seeds; do for f in $g; do [ -e "$f" ] && cp "$f" "$out/corpus-$name/"; done; done)

@@ -50,6 +50,13 @@ inline void RxSeekTo(RxStream* stream, int64_t start, int64_t offset, const char
     if (at < 0 || at > INT32_MAX || !stream->Seek(static_cast<int32_t>(at), 0)) RxRaise(truncated);
 }
 
+// Bytes left after the position, or INT64_MAX when the stream cannot tell:
+// lets a decoder refuse a short file before it allocates the picture.
+inline int64_t RxRemaining(RxStream* stream) {
+    const int64_t size = stream->Size(), at = stream->Tell();
+    return size < 0 || at < 0 ? INT64_MAX : (size > at ? size - at : 0);
+}
+
 inline void RxWriteExact(RxStream* stream, const void* buffer, size_t n, const char* failed) {
     if (n && stream->Write(buffer, 1, n) != n) RxRaise(failed);
 }

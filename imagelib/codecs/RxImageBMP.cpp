@@ -124,7 +124,10 @@ bool RxImageBMP::Decode(RxStream* stream) {
         BITMAPINFOHEADER file;
         bool os2 = false;
         if (!ReadInfoHeader(stream, &file, &os2)) RxRaise("Error reading BMP info");
-        if (file.biWidth < 0 || file.biHeight == INT32_MIN) RxRaise("Error reading BMP info");
+        // A picture without width or height has nothing to read, and a
+        // side of zero would leave a billion empty rows to step through.
+        if (file.biWidth <= 0 || file.biHeight == 0 || file.biHeight == INT32_MIN)
+            RxRaise("Error reading BMP info");
         const bool topDown = file.biHeight < 0;
         if (topDown) file.biHeight = -file.biHeight;
         if (info.escape == -1) {
@@ -134,6 +137,15 @@ bool RxImageBMP::Decode(RxStream* stream) {
             return true;
         }
         if (!SupportedBitCount(file.biBitCount)) RxRaise("unsupported BMP bit count");
+        // Uncompressed pixels the file cannot hold fail before the picture is made.
+        if (file.biCompression == 0 || file.biCompression == 3) {
+            const uint64_t rows = file.biBitCount == 16
+                                      ? static_cast<uint64_t>(file.biWidth + 1) / 2 * 4
+                                      : RowBytes(file.biWidth, file.biBitCount);
+            if (rows * static_cast<uint64_t>(file.biHeight) >
+                static_cast<uint64_t>(RxRemaining(stream)))
+                RxRaise(kTruncated);
+        }
         if (!Create(file.biWidth, file.biHeight, file.biBitCount, ImageFormat::BMP))
             RxRaise("Can't allocate memory");
         header.biXPelsPerMeter = file.biXPelsPerMeter;

@@ -52,8 +52,10 @@ bool RxImageICO::Decode(RxStream* stream) {
         if (std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8) == 0) {
             RxImagePNG png;
             png.CopyInfo(*this);
-            if (!png.Decode(stream))
-                RxRaise(png.info.lastError[0] ? png.info.lastError : "bad PNG icon");
+            if (!png.Decode(stream)) {
+                SetError(png.info.lastError[0] ? png.info.lastError : "bad PNG icon");
+                return false;
+            }
             const int32_t frames = info.frameCount;
             if (!Transfer(png)) RxRaise("bad PNG icon");
             info.format = ImageFormat::ICO;

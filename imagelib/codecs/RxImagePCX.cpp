@@ -77,6 +77,8 @@ bool RxImagePCX::Decode(RxStream* stream) {
         const uint64_t lineBytes = static_cast<uint64_t>(h.bytesPerLine) * h.planes;
         const uint64_t blockBytes = lineBytes * height;
         if (blockBytes > kMaxPixelBytes) RxRaise("RXIMAGE_MAX_MEMORY exceeded");
+        // Two bytes of run data give at most 63 bytes.
+        if (blockBytes > static_cast<uint64_t>(RxRemaining(stream)) * 32) RxRaise("corrupted PCX");
         if (!Create(width, height, depth, ImageFormat::PCX)) RxRaise(info.lastError);
         if (h.planes == 4 && h.bitsPerPixel == 8) {
             AlphaCreate();

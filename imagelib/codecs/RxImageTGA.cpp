@@ -55,6 +55,15 @@ bool RxImageTGA::Decode(RxStream* stream) {
                         head.mapEntrySize == 8)))
             RxRaise("bad TGA header");
         RxSeekTo(stream, stream->Tell(), head.idLength, "Not a TGA");
+        // A packet of at least two bytes gives at most 128 pixels: pictures
+        // the file cannot hold fail before they are made.
+        const uint64_t mapBytes = mapped ? head.mapLength * ((head.mapEntrySize + 7) / 8u) : 0;
+        const uint64_t left = static_cast<uint64_t>(RxRemaining(stream));
+        if (mapBytes > left) RxRaise("TGA colour map truncated");
+        const uint64_t pixels = static_cast<uint64_t>(head.width) * head.height;
+        const uint64_t perByte = head.imageType >= 9 ? 128 : 1;
+        if (pixels * ((head.pixelDepth + 7) / 8) > (left - mapBytes) * perByte)
+            RxRaise(left == mapBytes ? "corrupted TGA" : kTruncated);
         if (!Create(head.width, head.height, head.pixelDepth, ImageFormat::TGA))
             RxRaise("TGA Create failed");
         if (head.pixelDepth == 32) {

@@ -45,6 +45,9 @@ bool RxImageWBMP::Decode(RxStream* stream) {
         const uint32_t width = ReadMultiByte(stream), height = ReadMultiByte(stream);
         if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
             RxRaise("Corrupted WBMP");
+        if ((static_cast<uint64_t>(width) + 7) / 8 * height >
+            static_cast<uint64_t>(RxRemaining(stream)))
+            RxRaise("WBMP truncated");
         if (!Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 1,
                     ImageFormat::WBMP))
             RxRaise("WBMP Create failed");

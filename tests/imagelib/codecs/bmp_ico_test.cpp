@@ -225,8 +225,12 @@ TEST(BmpDecode, RefusalsWithClearTexts) {
         {"pixels cut short", cut, "BMP pixel data truncated"},
         {"colour table cut short", cutTable, "BMP colour table truncated"},
         {"negative width", Bitmap(-3, 1, 24, 0, 0, 0, px).data, "Error reading BMP info"},
+        {"no width", Bitmap(0, -1493172224, 4, 2, 0, 16, px).data, "Error reading BMP info"},
+        {"no height", Bitmap(5, 0, 24, 0, 0, 0, px).data, "Error reading BMP info"},
         {"height of -2^31", Bitmap(1, INT32_MIN, 24, 0, 0, 0, px).data, "Error reading BMP info"},
-        {"too large", Bitmap(100000, 100000, 24, 0, 0, 0, px).data, "Can't allocate memory"},
+        {"more pixels than the file holds", Bitmap(100000, 100000, 24, 0, 0, 0, px).data,
+         "BMP pixel data truncated"},
+        {"too large", Bitmap(100000, 100000, 8, 1, 0, 256, px).data, "Can't allocate memory"},
     };
     for (const auto& c : cases) {
         RxImage image(ImageFormat::Unknown);

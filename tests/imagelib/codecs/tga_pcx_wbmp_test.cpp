@@ -300,7 +300,7 @@ TEST(Wbmp, MultiByteSizesAndRows) {
         {"zero width", {0, 0, 0, 1}, "Corrupted WBMP"},
         {"five-byte size", {0, 0, 0x81, 0x81, 0x81, 0x81, 1, 1}, "Corrupted WBMP"},
         {"rows cut short", {0, 0, 9, 2, 0xFF, 0x80, 0xFF}, "WBMP truncated"},
-        {"too large", {0, 0, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0x7F}, "WBMP Create failed"},
+        {"larger than the file", {0, 0, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0x7F}, "WBMP truncated"},
     };
     for (const auto& c : cases) {
         RxImage image(ImageFormat::Unknown);
