@@ -1,16 +1,26 @@
 #!/bin/bash
-# Builds and runs the JPEG and GIF benchmark (optimised, no sanitizers):
-# JPEG decode through the image library against libjpeg-turbo's own API,
-# GIF decode against giflib's DGifSlurp (giflib is the benchmark's
-# reference only, never linked into the library), and the GIF coders'
-# encoding speed. Not a test; not run by CI.
-# Usage: tools/bench-codecs.sh
+# Builds and runs the codec benchmarks (optimised, no sanitizers):
+# - JPEG decode through the image library against libjpeg-turbo's own API,
+#   GIF decode against giflib's DGifSlurp (giflib is the benchmark's
+#   reference only, never linked into the library), and the GIF coders'
+#   encoding speed;
+# - 4096 x 4096 BMP, TGA (raw and RLE), PCX and WBMP pictures and a 32-bit
+#   icon decoded from memory, each against a memcpy of the same bytes.
+# Not a test; not run by CI.
+# Usage: tools/bench-codecs.sh [jpeg_gif|small]   (both by default)
 set -eu
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${QW_BENCH_OUT:-/tmp/quellwick-bench-codecs}"
 mkdir -p "$out"
 . "$root/tools/imagelib-sources.sh"
-g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${imagelib_native_flags[@]}" \
-  "$root/tests/imagelib/codecs/bench_jpeg_gif.cpp" \
-  "${imagelib_sources[@]}" "${imagelib_native_libs[@]}" -lgif -o "$out/bench_jpeg_gif"
-"$out/bench_jpeg_gif"
+which="${1:-all}"
+build() { # name, extra libraries...
+  local name=$1
+  shift
+  g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${imagelib_native_flags[@]}" \
+    "$root/tests/imagelib/codecs/bench_$name.cpp" \
+    "${imagelib_sources[@]}" "${imagelib_native_libs[@]}" "$@" -o "$out/bench_$name"
+  "$out/bench_$name"
+}
+if [ "$which" = all ] || [ "$which" = jpeg_gif ]; then build jpeg_gif -lgif; fi
+if [ "$which" = all ] || [ "$which" = small ]; then build small_codecs; fi
