@@ -157,14 +157,15 @@ TEST(RxDispatch, SaveAndLoadThroughFiles) {
 
 TEST(RxDispatch, FailedSaveLeavesNoFile) {
     const std::string path = TempPath("rx_dispatch_failed_save.img");
-    RxImage picture(2, 2, 24, 0), empty(ImageFormat::Unknown);
+    RxImage picture(2, 2, 24, 0), oneBit(2, 2, 1, 0), empty(ImageFormat::Unknown);
     const struct {
         RxImage* image;
         uint32_t format;
         const char* message;
     } cases[] = {
         {&empty, ImageFormat::PNG, "null image!!!"},
-        {&picture, ImageFormat::WMF, "Encode: Unknown format"},
+        {&picture, ImageFormat::WMF, "Save WMF not supported"},
+        {&oneBit, ImageFormat::TGA, "Bit depth must be 8 or 24"},
         {&picture, 99, "Encode: Unknown format"},
     };
     for (const auto& c : cases) {
