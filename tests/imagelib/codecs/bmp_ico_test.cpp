@@ -31,7 +31,7 @@ Bytes Bitmap(int32_t w, int32_t h, int bits, uint32_t compression, uint32_t clrU
     const uint32_t at = offset >= 0
                             ? static_cast<uint32_t>(offset)
                             : 54 + 4 * static_cast<uint32_t>(masks.size()) + 4 * tableEntries;
-    b.raw({'B', 'M'}).u32(0).u32(0).u32(at);
+    b.u8('B').u8('M').u32(0).u32(0).u32(at);
     b.u32(40).u32(static_cast<uint32_t>(w)).u32(static_cast<uint32_t>(h)).u16(1).u16(bits);
     b.u32(compression).u32(0).u32(3780).u32(3780).u32(clrUsed).u32(0);
     for (uint32_t m : masks)
