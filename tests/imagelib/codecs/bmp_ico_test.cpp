@@ -204,11 +204,7 @@ TEST(BmpDecode, RefusalsWithClearTexts) {
     cut.resize(cut.size() - 5);
     std::vector<uint8_t> cutTable = Fixture("bmp8.bmp");
     cutTable.resize(54 + 100);
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        const char* message;
-    } cases[] = {
+    const std::vector<codectest::Refusal> cases = {
         {"empty", {}, "Not a BMP"},
         {"file header cut", {'B', 'M', 1, 2}, "BMP file header truncated"},
         {"info header cut",
@@ -232,12 +228,7 @@ TEST(BmpDecode, RefusalsWithClearTexts) {
          "BMP pixel data truncated"},
         {"too large", Bitmap(100000, 100000, 8, 1, 0, 256, px).data, "Can't allocate memory"},
     };
-    for (const auto& c : cases) {
-        RxImage image(ImageFormat::Unknown);
-        EXPECT_FALSE(DecodeBytes(image, c.bytes, ImageFormat::BMP)) << c.what;
-        EXPECT_STREQ(image.info.lastError, c.message) << c.what;
-        EXPECT_EQ(image.dib, nullptr) << c.what;
-    }
+    codectest::ExpectRefusals(cases, ImageFormat::BMP);
 }
 
 TEST(BmpDecode, SizeOnlyRequestReadsNoPixels) {

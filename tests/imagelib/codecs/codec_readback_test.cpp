@@ -1,17 +1,15 @@
 // Files this library writes are read back by the independent tools with the
 // same pixels: ImageMagick's identify gives their size and convert ... rgba:
 // their pixels (netpbm's pcxtoppm for a 1-bit PCX, which ImageMagick reads
-// with its colours swapped). Native only: the tools run on the build machine.
+// with its colours swapped). Native only: the tools run on the build machine
+// (registered for the native build alone).
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/tool_run.h"
 #include "tests/imagelib/fixture_patterns.h"
 
 namespace {
@@ -20,23 +18,6 @@ RGBQUAD Quad(uint8_t r, uint8_t g, uint8_t b) {
     RGBQUAD q;
     q.rgbRed = r, q.rgbGreen = g, q.rgbBlue = b, q.rgbReserved = 0;
     return q;
-}
-
-std::string Temp(const std::string& name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/rx_readback_" + name;
-}
-
-std::string RunTool(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
 }
 
 // A 13 × 5 picture (odd width: padded rows) at the depth.
@@ -100,17 +81,17 @@ const Case kCases[] = {
 } // namespace
 
 TEST(CodecReadback, ToolsReadWhatThisLibraryWrites) {
+    tools::Scratch scratch;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         RxImage image = Picture(c.bpp, c.alpha);
         image.info.transparentIndex = c.transparentIndex;
-        const std::string path = Temp(c.name);
+        const std::string path = scratch(c.name);
         ASSERT_TRUE(image.Save(path.c_str(), c.format)) << image.info.lastError;
-        EXPECT_EQ(RunTool("identify -format '%w %h' " + path), "13 5");
+        EXPECT_EQ(tools::Output("identify -format '%w %h' " + path), "13 5");
         char command[512];
         std::snprintf(command, sizeof(command), c.reader, path.c_str());
-        const std::string rgba = RunTool(command);
-        std::remove(path.c_str());
+        const std::string rgba = tools::Output(command);
         ASSERT_EQ(rgba.size(), 13u * 5 * 4);
         int mismatches = 0;
         for (int y = 0; y < 5 && mismatches < 5; y++)
@@ -134,5 +115,3 @@ TEST(CodecReadback, ToolsReadWhatThisLibraryWrites) {
             }
     }
 }
-
-#endif

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "imagelib/RxImage.h"
 
 namespace codectest {
@@ -43,6 +45,22 @@ struct Bytes {
 // Decodes bytes with a format code into image; returns the result.
 inline bool DecodeBytes(RxImage& image, const std::vector<uint8_t>& bytes, uint32_t format) {
     return image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), format);
+}
+
+// A file a decoder must refuse, with the text it must give.
+struct Refusal {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* message;
+};
+
+inline void ExpectRefusals(const std::vector<Refusal>& cases, uint32_t format) {
+    for (const Refusal& c : cases) {
+        RxImage image(ImageFormat::Unknown);
+        EXPECT_FALSE(DecodeBytes(image, c.bytes, format)) << c.what;
+        EXPECT_STREQ(image.info.lastError, c.message) << c.what;
+        EXPECT_EQ(image.dib, nullptr) << c.what;
+    }
 }
 
 inline std::vector<uint8_t> EncodeBytes(RxImage& image, uint32_t format) {

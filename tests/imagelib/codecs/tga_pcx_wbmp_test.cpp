@@ -103,11 +103,7 @@ TEST(TgaDecode, RefusalsWithClearTexts) {
     Bytes cutRle = TgaHeader(10, 4, 1, 24);
     cutRle.raw({0x03, 1, 2, 3});
     Bytes noRows = TgaHeader(2, 2, 2, 24);
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        const char* message;
-    } cases[] = {
+    const std::vector<codectest::Refusal> cases = {
         {"short header", {0, 0, 2, 0}, "Not a TGA"},
         {"image type 5", TgaHeader(5, 1, 1, 24).data, "Unknown TGA image type"},
         {"zero width", TgaHeader(2, 0, 1, 24).data, "bad TGA header"},
@@ -120,11 +116,7 @@ TEST(TgaDecode, RefusalsWithClearTexts) {
         {"pixels cut short", cut.data, "TGA pixel data truncated"},
         {"packet cut short", cutRle.data, "TGA pixel data truncated"},
     };
-    for (const auto& c : cases) {
-        RxImage image(ImageFormat::Unknown);
-        EXPECT_FALSE(DecodeBytes(image, c.bytes, ImageFormat::TGA)) << c.what;
-        EXPECT_STREQ(image.info.lastError, c.message) << c.what;
-    }
+    codectest::ExpectRefusals(cases, ImageFormat::TGA);
 }
 
 TEST(TgaEncode, DepthsAndScaledAlpha) {
@@ -193,11 +185,7 @@ TEST(PcxDecode, RefusalsWithClearTexts) {
     badMaker.data[0] = 9;
     Bytes badCoding = PcxHeader(8, 1, 2, 1, 2);
     badCoding.data[2] = 0;
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        const char* message;
-    } cases[] = {
+    const std::vector<codectest::Refusal> cases = {
         {"short header", {10, 5, 1}, "Can't read PCX image"},
         {"manufacturer", badMaker.data, "Error: Not a PCX file"},
         {"encoding", badCoding.data, "PCX file has unknown encoding scheme"},
@@ -210,11 +198,7 @@ TEST(PcxDecode, RefusalsWithClearTexts) {
         {"run past the end", spans.data, "repeat count spans end of image"},
         {"colour map without its 12", noSignature.data, "bad color map signature"},
     };
-    for (const auto& c : cases) {
-        RxImage image(ImageFormat::Unknown);
-        EXPECT_FALSE(DecodeBytes(image, c.bytes, ImageFormat::PCX)) << c.what;
-        EXPECT_STREQ(image.info.lastError, c.message) << c.what;
-    }
+    codectest::ExpectRefusals(cases, ImageFormat::PCX);
 }
 
 TEST(PcxEncode, RunCoderAndLines) {
@@ -290,11 +274,7 @@ TEST(Wbmp, MultiByteSizesAndRows) {
 
     RxImage nine(9, 2, 1, 0);
     EXPECT_EQ(EncodeBytes(nine, ImageFormat::WBMP).size(), 4u + 2 * 2);
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        const char* message;
-    } cases[] = {
+    const std::vector<codectest::Refusal> cases = {
         {"empty", {}, "Not a WBMP"},
         {"type 1", {1, 0, 1, 1, 0}, "Unsupported WBMP type"},
         {"zero width", {0, 0, 0, 1}, "Corrupted WBMP"},
@@ -302,11 +282,7 @@ TEST(Wbmp, MultiByteSizesAndRows) {
         {"rows cut short", {0, 0, 9, 2, 0xFF, 0x80, 0xFF}, "WBMP truncated"},
         {"larger than the file", {0, 0, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0x7F}, "WBMP truncated"},
     };
-    for (const auto& c : cases) {
-        RxImage image(ImageFormat::Unknown);
-        EXPECT_FALSE(DecodeBytes(image, c.bytes, ImageFormat::WBMP)) << c.what;
-        EXPECT_STREQ(image.info.lastError, c.message) << c.what;
-    }
+    codectest::ExpectRefusals(cases, ImageFormat::WBMP);
     RxImage eight(4, 4, 8, 0), big(256, 1, 1, 0);
     for (RxImage* image : {&eight, &big}) {
         RxMemoryStream out;
