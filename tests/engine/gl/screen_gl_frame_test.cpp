@@ -329,8 +329,24 @@ TEST_F(ScreenshotTest, ShiftWithF12TakesOneShotPerShiftPress) {
     EXPECT_EQ(2u, KScreenGL::s_screenshotCounter);
     EXPECT_STREQ("screenshot2.tga", KScreenGL::s_screenshotName);
     sendKey(VK_F12, false);
-    DeleteFileA(KSystem::MakeFilePath("screenshot1.tga"));
-    DeleteFileA(KSystem::MakeFilePath("screenshot2.tga"));
+
+    // Both shots are whole TGA files of the window's pixels, opaque.
+    for (const char* name : {"screenshot1.tga", "screenshot2.tga"}) {
+        const std::string path = KSystem::MakeFilePath(name);
+        RxImage image(path.c_str(), ImageFormat::TGA);
+        ASSERT_NE(nullptr, image.dib) << name << ": " << image.info.lastError;
+        EXPECT_EQ(ImageFormat::TGA, image.info.format);
+        ASSERT_EQ(kWidth, image.GetWidth());
+        ASSERT_EQ(kHeight, image.GetHeight());
+        const RGBQUAD square = image.GetPixelColor(45, 105, true);
+        const RGBQUAD clear = image.GetPixelColor(5, 5, true);
+        EXPECT_EQ(255, square.rgbRed) << name;
+        EXPECT_EQ(0, square.rgbBlue) << name;
+        EXPECT_EQ(255, clear.rgbBlue) << name;
+        EXPECT_EQ(0, clear.rgbRed) << name;
+        EXPECT_TRUE(image.alpha == nullptr || clear.rgbReserved == 255) << name;
+        DeleteFileA(path.c_str());
+    }
 }
 
 // ---- what the flip draws -----------------------------------------------------------
