@@ -12,7 +12,7 @@
 
 using codectest::Bytes;
 using codectest::DecodeBytes;
-using codectest::EncodeBytes;
+using codectest::Encoded;
 using codectest::Quad;
 
 namespace {
@@ -250,7 +250,7 @@ TEST(BmpEncode, EightBitRoundTripAndFileSize) {
         for (int x = 0; x < 7; x++)
             image.SetPixelIndex(x, y, static_cast<uint8_t>(x * 30 + y));
     image.SetXDPI(72);
-    const std::vector<uint8_t> file = EncodeBytes(image, ImageFormat::BMP);
+    const std::vector<uint8_t> file = Encoded(image, ImageFormat::BMP);
     ASSERT_EQ(file.size(), 14u + 40 + 1024 + 8 * 3);
     uint32_t sizeField;
     std::memcpy(&sizeField, &file[2], 4);
@@ -271,8 +271,8 @@ TEST(IcoDecode, FramesAndTheirDirectory) {
         blue.SetPixelColor(x, 0, Quad(0, 0, 255));
     }
     red.SetPixelColor(1, 1, Quad(255, 0, 0));
-    const std::vector<uint8_t> a = EncodeBytes(red, ImageFormat::ICO),
-                               b = EncodeBytes(blue, ImageFormat::ICO);
+    const std::vector<uint8_t> a = Encoded(red, ImageFormat::ICO),
+                               b = Encoded(blue, ImageFormat::ICO);
     Bytes two;
     two.u16(0).u16(1).u16(2);
     two.data.insert(two.data.end(), a.begin() + 6, a.begin() + 22);
@@ -364,7 +364,7 @@ TEST(IcoEncode, SizesAndTheMask) {
     image.AlphaCreate();
     image.AlphaSet(1, 0, 0);
     image.AlphaSet(2, 1, 77);
-    const std::vector<uint8_t> file = EncodeBytes(image, ImageFormat::ICO);
+    const std::vector<uint8_t> file = Encoded(image, ImageFormat::ICO);
     ASSERT_EQ(file.size(), 6u + 16 + 40 + 5 * 2 * 4 + 4 * 2);
     EXPECT_EQ(file[6 + 6], 32);
     EXPECT_EQ(file.back() | file[file.size() - 4], 0); // top mask row: nothing

@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/codec_files.h"
 
 namespace codectest {
+
+// The file an image encodes to in a format; empty when the writer refused.
+using codecfiles::Encoded;
 
 // Accepts a number of bytes, then refuses every write.
 class FailingStream : public RxMemoryStream {
@@ -61,15 +65,6 @@ inline void ExpectRefusals(const std::vector<Refusal>& cases, uint32_t format) {
         EXPECT_STREQ(image.info.lastError, c.message) << c.what;
         EXPECT_EQ(image.dib, nullptr) << c.what;
     }
-}
-
-inline std::vector<uint8_t> EncodeBytes(RxImage& image, uint32_t format) {
-    uint8_t* block = nullptr;
-    int32_t size = 0;
-    if (!image.Encode(block, size, format)) return {};
-    std::vector<uint8_t> out(block, block + size);
-    std::free(block);
-    return out;
 }
 
 inline RGBQUAD Quad(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0) {

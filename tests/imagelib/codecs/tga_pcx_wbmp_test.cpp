@@ -12,7 +12,7 @@
 
 using codectest::Bytes;
 using codectest::DecodeBytes;
-using codectest::EncodeBytes;
+using codectest::Encoded;
 using codectest::FailingStream;
 using codectest::Quad;
 
@@ -125,14 +125,14 @@ TEST(TgaEncode, DepthsAndScaledAlpha) {
     image.AlphaCreate();
     image.AlphaSet(1, 0, 200);
     image.info.alphaMax = 128;
-    const std::vector<uint8_t> file = EncodeBytes(image, ImageFormat::TGA);
+    const std::vector<uint8_t> file = Encoded(image, ImageFormat::TGA);
     ASSERT_EQ(file.size(), 18u + 2 * 4);
     EXPECT_EQ(file[2], 2);
     EXPECT_EQ(file[16], 32);
     const uint8_t pixels[8] = {3, 2, 1, 128, 0, 0, 0, 200 * 128 / 255};
     EXPECT_EQ(std::memcmp(&file[18], pixels, 8), 0);
     RxImage eight(3, 1, 8, 0);
-    const std::vector<uint8_t> mapped = EncodeBytes(eight, ImageFormat::TGA);
+    const std::vector<uint8_t> mapped = Encoded(eight, ImageFormat::TGA);
     ASSERT_EQ(mapped.size(), 18u + 768 + 3);
     EXPECT_EQ(mapped[1], 1);
     EXPECT_EQ(mapped[7], 24);
@@ -230,7 +230,7 @@ TEST(PcxEncode, RunCoderAndLines) {
     // An odd-width 8-bit line gets a 0 byte, so every line is even.
     RxImage odd(3, 1, 8, 0);
     odd.SetPixelIndex(0, 0, 1), odd.SetPixelIndex(1, 0, 2), odd.SetPixelIndex(2, 0, 3);
-    const std::vector<uint8_t> file = EncodeBytes(odd, ImageFormat::PCX);
+    const std::vector<uint8_t> file = Encoded(odd, ImageFormat::PCX);
     ASSERT_EQ(file.size(), 128u + 4 + 769);
     EXPECT_EQ(file[66], 4);
     const uint8_t line[4] = {1, 2, 3, 0};
@@ -244,7 +244,7 @@ TEST(PcxEncode, OneBitPicturesWriteTheDarkerColourAsZero) {
         image.SetPaletteColor(0, whiteFirst ? 255 : 0, whiteFirst ? 255 : 0, whiteFirst ? 255 : 0);
         image.SetPaletteColor(1, whiteFirst ? 0 : 255, whiteFirst ? 0 : 255, whiteFirst ? 0 : 255);
         image.SetPixelIndex(0, 0, 1);
-        const std::vector<uint8_t> file = EncodeBytes(image, ImageFormat::PCX);
+        const std::vector<uint8_t> file = Encoded(image, ImageFormat::PCX);
         ASSERT_EQ(file.size(), 128u + 2);
         EXPECT_EQ(file[128], whiteFirst ? 0x7F : 0x80) << whiteFirst;
         RxImage back(ImageFormat::Unknown);
@@ -259,7 +259,7 @@ TEST(Wbmp, MultiByteSizesAndRows) {
     wide.SetGrayPalette();
     wide.SetPixelIndex(199, 2, 1);
     wide.SetPixelIndex(0, 0, 1);
-    const std::vector<uint8_t> file = EncodeBytes(wide, ImageFormat::WBMP);
+    const std::vector<uint8_t> file = Encoded(wide, ImageFormat::WBMP);
     // 200 = 1 × 128 + 72: 0x81, 0x48.
     const uint8_t head[5] = {0, 0, 0x81, 0x48, 3};
     ASSERT_EQ(file.size(), 5u + 25 * 3);
@@ -273,7 +273,7 @@ TEST(Wbmp, MultiByteSizesAndRows) {
     EXPECT_EQ(back.GetPaletteColor(1).rgbRed, 255);
 
     RxImage nine(9, 2, 1, 0);
-    EXPECT_EQ(EncodeBytes(nine, ImageFormat::WBMP).size(), 4u + 2 * 2);
+    EXPECT_EQ(Encoded(nine, ImageFormat::WBMP).size(), 4u + 2 * 2);
     const std::vector<codectest::Refusal> cases = {
         {"empty", {}, "Not a WBMP"},
         {"type 1", {1, 0, 1, 1, 0}, "Unsupported WBMP type"},
@@ -316,7 +316,7 @@ TEST(CodecEncode, EveryWriteFailureIsReported) {
                 image.SetPixelColor(
                     x, y, Quad(static_cast<uint8_t>(x * 9), static_cast<uint8_t>(y * 20), 7));
         if (c.alpha) image.AlphaCreate();
-        const int32_t size = static_cast<int32_t>(EncodeBytes(image, c.format).size());
+        const int32_t size = static_cast<int32_t>(Encoded(image, c.format).size());
         ASSERT_GT(size, 0);
         for (int32_t allowed : {0, 1, 17, size / 2, size - 1}) {
             FailingStream stream(allowed);
