@@ -86,6 +86,22 @@ struct RxPoint {
     int32_t y;
 };
 
+#ifdef _WIN32
+// A text for DrawStringEx: lines separated by carriage returns, drawn in a
+// GDI font, optionally on a box with rounded corners. InitTextInfo fills in
+// the defaults.
+struct RxTextInfo {
+    char text[4096];
+    LOGFONTA font;
+    COLORREF foreground;
+    int32_t align;  // DT_LEFT, DT_CENTER or DT_RIGHT
+    uint8_t opaque; // non-zero: a background box behind the text
+    COLORREF background;
+    float backgroundOpacity; // 0 solid; up to 1 the weight of the picture under the box
+    uint8_t cornerPercent;   // corner radius in percent of one line's height, 0-50
+};
+#endif
+
 class RxImage {
   public:
     // Largest pixel block (padded rows × height) Create accepts.
@@ -261,6 +277,35 @@ class RxImage {
     bool Thumbnail(int32_t newWidth, int32_t newHeight, RGBQUAD canvasColour,
                    RxImage* into = nullptr);
     bool PolarDistort(int32_t type, int32_t radius = 0, float coefficient = 0.0f);
+
+#ifdef _WIN32
+    // --- Windows GDI (imagelib/win/) ----------------------------------------
+    // The DIB block in a movable global memory block the caller owns.
+    HGLOBAL CopyToHandle() const;
+    // From a packed DIB in global memory (the clipboard's CF_DIB form).
+    bool CreateFromHANDLE(HGLOBAL handle);
+    // A device-dependent bitmap for hdc, or a DIB section without one.
+    HBITMAP MakeBitmap(HDC hdc = nullptr) const;
+    bool CreateFromHBITMAP(HBITMAP bitmap, HPALETTE palette = nullptr);
+    // Colour from the icon's colour bitmap, alpha from its mask (or from
+    // the colour bitmap's own alpha bytes when it has them).
+    bool CreateFromHICON(HICON icon);
+    // Negative cx or cy: the picture's width or height. Blends with what
+    // hdc shows where the picture has alpha or a transparent colour.
+    bool Draw(HDC hdc, int32_t x = 0, int32_t y = 0, int32_t cx = -1, int32_t cy = -1,
+              const RECT* clipRect = nullptr);
+    bool Stretch(HDC hdc, int32_t x, int32_t y, int32_t cx, int32_t cy);
+    bool StretchRop(HDC hdc, int32_t x, int32_t y, int32_t cx, int32_t cy, DWORD rop);
+    bool Tile(HDC hdc, const RECT* rect);
+    // y is a row counted from the picture's top; the text's bottom edge
+    // lies on it.
+    bool DrawString(HDC hdc, int32_t x, int32_t y, const char* text, RGBQUAD colour,
+                    const char* fontName, int32_t height = 0, int32_t weight = 400,
+                    uint8_t italic = 0, uint8_t underline = 0, bool setAlpha = false);
+    int32_t DrawStringEx(HDC hdc, int32_t x, int32_t y, RxTextInfo* textInfo,
+                         bool setAlpha = false);
+    static void InitTextInfo(RxTextInfo* textInfo);
+#endif
 
     // Copies at most 255 characters of text into info.lastError.
     void SetError(const char* text);
