@@ -102,9 +102,9 @@ HBITMAP RxImage::MakeBitmap(HDC hdc) const {
 }
 
 bool RxImage::CreateFromHBITMAP(HBITMAP bitmap, HPALETTE palette) {
-    if (!Destroy() || !bitmap) return false;
+    if (!Destroy() || !bitmap || GetObjectType(bitmap) != OBJ_BITMAP) return false;
     BITMAP bm;
-    if (!GetObjectA(bitmap, sizeof(bm), &bm)) return false;
+    if (GetObjectA(bitmap, sizeof(bm), &bm) != sizeof(bm)) return false;
     if (!Create(bm.bmWidth, bm.bmHeight, bm.bmBitsPixel, ImageFormat::Unknown)) return false;
     HDC screen = GetDC(nullptr);
     if (!screen) {

@@ -34,6 +34,14 @@ struct Block {
         pixelsAt = bytes.size();
         return *this;
     }
+    // Stores the length of the pixel data in the header's image size, as
+    // run-length data must have it for GDI.
+    Block& SizeImage() {
+        const size_t n = bytes.size() - pixelsAt;
+        for (int i = 0; i < 4; i++)
+            bytes[20 + i] = uint8_t(n >> (8 * i));
+        return *this;
+    }
 };
 
 struct Header {
@@ -153,6 +161,7 @@ inline std::vector<Case> RleCases() {
         b.Pixels().U8({3, 1, 0, 0});    // bottom row: run of three, end of line
         b.U8({0, 3, 2, 3, 1, 0, 0, 0}); // literal of three, padded; end of line
         b.U8({0, 2, 2, 0, 2, 3, 0, 1}); // move right by two, run of two, end
+        b.SizeImage();
         cases.push_back({"RLE8 runs, literals and moves",
                          b,
                          4,
@@ -165,6 +174,7 @@ inline std::vector<Case> RleCases() {
         Block b = Info({4, 2, 8, 1, 4});
         table(b);
         b.Pixels().U8({6, 2, 0, 0, 1, 3, 0, 1}); // the run's last two pixels fall off the row
+        b.SizeImage();
         cases.push_back(
             {"RLE8 run past the row's end", b, 4, 2, 8, {B, K, K, K, G, G, G, G}, 0xFFFFFF});
     }
@@ -172,12 +182,14 @@ inline std::vector<Case> RleCases() {
         Block b = Info({4, 1, 8, 1, 4});
         table(b);
         b.Pixels().U8({0, 4, 1, 2}); // a literal of four with two bytes left
+        b.SizeImage();
         cases.push_back({"RLE8 data ending inside a literal", b, 4, 1, 8, {R, G, K, K}, 0});
     }
     {
         Block b = Info({2, 2, 8, 1, 4});
         table(b);
         b.Pixels().U8({2, 3, 0, 2, 0, 5, 2, 1}); // the move leaves the picture
+        b.SizeImage();
         cases.push_back({"RLE8 move above the top row", b, 2, 2, 8, {K, K, B, B}, 0xFFFFFF});
     }
     {
@@ -186,6 +198,7 @@ inline std::vector<Case> RleCases() {
         b.Pixels().U8({5, 0x12, 0, 0});    // run of five: high, low, high, low, high
         b.U8({0, 3, 0x31, 0x20});          // literal of three in two bytes
         b.U8({0, 2, 1, 0, 1, 0x30, 0, 1}); // move right by one pixel, run of one, end
+        b.SizeImage();
         cases.push_back({"RLE4 runs, literals and an odd move",
                          b,
                          5,
