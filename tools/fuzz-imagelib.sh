@@ -29,6 +29,7 @@ targets=(
   "tga_decode:codecs/*.tga:8192:7"
   "pcx_decode:codecs/*.pcx:8192:8"
   "wbmp_decode:codecs/*.wbmp:8192:9"
+  "packed_dib::4096"
 )
 wanted=("$@")
 
@@ -57,6 +58,10 @@ for entry in "${targets[@]}"; do
     printf 'PG ML +12 2 1\n\x0f\xff\x08\x00' >"$c/a.pgx"
     printf '\x59\xa6\x6a\x95\0\0\0\x02\0\0\0\x01\0\0\0\x08\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\0\0\x06\xff\0\0\xff\0\0\x01\0' >"$c/map.ras"
     printf '\x59\xa6\x6a\x95\0\0\0\x01\0\0\0\x01\0\0\0\x20\0\0\0\x04\0\0\0\x01\0\0\0\0\0\0\0\0\0\x01\x02\x03' >"$c/rgb.ras"
+  fi
+  if [ "$name" = packed_dib ]; then
+    # Another program's clipboard DIB: the BMP fixtures without their file header.
+    for f in "$fixtures"/dib_*.bmp; do tail -c +15 "$f" >"$out/corpus-$name/$(basename "$f" .bmp).dib"; done
   fi
   limit=(-max_total_time="$seconds")
   [ -n "${QW_FUZZ_RUNS:-}" ] && limit=(-runs="$QW_FUZZ_RUNS")

@@ -184,6 +184,68 @@ TEST(Tiff, DamagedFilesAreRefused) {
     }
 }
 
+// A 2 x 1 palette TIFF written byte by byte: bits per sample as given,
+// pixels of index 1 and the last index, and a colour map of 2^bits entries
+// (16-bit values v x 257 for the 8-bit levels v) where entry 1 is
+// (0x12, 0x34, 0x56) and the last is (0xAB, 0xCD, 0xEF).
+std::vector<uint8_t> PaletteTiff(uint16_t bits) {
+    std::vector<uint8_t> f = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto u16 = [&f](uint32_t v) { f.push_back(uint8_t(v)), f.push_back(uint8_t(v >> 8)); };
+    const auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    const uint32_t entries = 1u << bits, last = entries - 1;
+    const uint32_t pixelBytes = (2 * bits + 7) / 8;
+    const uint32_t tags = 10, pixelsAt = 8 + 2 + 12 * tags + 4;
+    const uint32_t mapAt = (pixelsAt + pixelBytes + 1) & ~1u;
+    const auto tag = [&](uint16_t id, uint16_t type, uint32_t count, uint32_t value) {
+        u16(id), u16(type), u32(count), u32(value);
+    };
+    u16(tags);
+    tag(256, 3, 1, 2);          // width
+    tag(257, 3, 1, 1);          // height
+    tag(258, 3, 1, bits);       // bits per sample
+    tag(259, 3, 1, 1);          // no compression
+    tag(262, 3, 1, 3);          // palette
+    tag(273, 4, 1, pixelsAt);   // strip offset
+    tag(277, 3, 1, 1);          // samples per pixel
+    tag(278, 3, 1, 1);          // rows per strip
+    tag(279, 4, 1, pixelBytes); // strip byte count
+    tag(320, 3, 3 * entries, mapAt);
+    u32(0);
+    // Indices 1 and last, packed from the most significant bit.
+    const uint64_t packed = (uint64_t(1) << bits | last) << (8 * pixelBytes - 2 * bits);
+    for (uint32_t i = 0; i < pixelBytes; i++)
+        f.push_back(uint8_t(packed >> (8 * (pixelBytes - 1 - i))));
+    f.resize(mapAt, 0);
+    const uint8_t one[3] = {0x12, 0x34, 0x56}, top[3] = {0xAB, 0xCD, 0xEF};
+    for (int channel = 0; channel < 3; channel++)
+        for (uint32_t i = 0; i < entries; i++)
+            u16(i == 1 ? one[channel] * 257 : i == last ? top[channel] * 257 : 0);
+    return f;
+}
+
+// Palettes hold at most 256 entries: palette files above 8 bits are
+// refused, while the same file at 8 bits reads.
+TEST(Tiff, PaletteFilesAboveEightBitsAreRefused) {
+    for (uint16_t bits : {8, 9, 12, 16}) {
+        SCOPED_TRACE(bits);
+        const std::vector<uint8_t> file = PaletteTiff(bits);
+        RxImage image(ImageFormat::Unknown);
+        const bool read =
+            image.Decode(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::TIF);
+        if (bits > 8) {
+            EXPECT_FALSE(read);
+            EXPECT_STREQ(image.info.lastError, "Corrupted TIFF file!");
+            EXPECT_EQ(image.dib, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(read) << image.info.lastError;
+        ASSERT_EQ(image.GetBpp(), 8);
+        const RGBQUAD a = image.GetPixelColor(0, 0, false), b = image.GetPixelColor(1, 0, false);
+        EXPECT_EQ((a.rgbRed << 16) | (a.rgbGreen << 8) | a.rgbBlue, 0x123456);
+        EXPECT_EQ((b.rgbRed << 16) | (b.rgbGreen << 8) | b.rgbBlue, 0xABCDEF);
+    }
+}
+
 TEST(Tiff, StreamAdapterKeepsToThirtyTwoBitPositions) {
     uint8_t bytes[16] = {};
     RxMemoryStream stream(bytes, sizeof(bytes));
