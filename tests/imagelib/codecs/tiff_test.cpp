@@ -48,6 +48,36 @@ TEST(Tiff, LzwFileGivesThePatternAndKeepsItsCompression) {
     EXPECT_EQ(std::memcmp(again.GetBits(0), image.GetBits(0), image.header.biSizeImage), 0);
 }
 
+// The number of colour components a JPEG file's frame header declares, or 0.
+int JpegComponents(const std::vector<uint8_t>& jpeg) {
+    for (size_t i = 2; i + 9 < jpeg.size(); i++)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return jpeg[i + 9];
+    return 0;
+}
+
+// The compression a TIFF decode keeps is the TIFF encoder's alone: the same
+// picture saved as JPEG is in colour, close to the pattern.
+TEST(Tiff, LzwFileSavedAsJpegIsInColour) {
+    RxImage image(Path("rgb_lzw.tif").c_str(), ImageFormat::Unknown);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    const std::vector<uint8_t> jpeg = Encoded(image, ImageFormat::JPG);
+    ASSERT_FALSE(jpeg.empty()) << image.info.lastError;
+    EXPECT_EQ(JpegComponents(jpeg), 3);
+    RxImage again(jpeg.data(), static_cast<uint32_t>(jpeg.size()), ImageFormat::JPG);
+    ASSERT_NE(again.dib, nullptr) << again.info.lastError;
+    ASSERT_EQ(again.GetBpp(), 24);
+    int64_t error = 0;
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+            const RGBQUAD c = again.GetPixelColor(x, kHeight - 1 - y, false);
+            error += std::abs(c.rgbRed - Red(x, y)) + std::abs(c.rgbGreen - Green(x, y)) +
+                     std::abs(c.rgbBlue - Blue(x, y));
+        }
+    // The pattern changes colour from pixel to pixel, so subsampled chroma
+    // costs about 16 a channel; a grey picture would be off by 40.
+    EXPECT_LT(error / (3 * kWidth * kHeight), 24);
+}
+
 TEST(Tiff, ResolutionTags) {
     const struct {
         const char* file;
