@@ -6,25 +6,16 @@
 
 #include "imagelib/RxImage.h"
 #include "imagelib/codecs/RxPackedDib.h"
+#include "imagelib/win/RxGdiLayout.h"
 
 namespace {
-
-const BITMAPINFO* AsBitmapInfo(const void* dib) {
-    return static_cast<const BITMAPINFO*>(dib);
-}
 
 // The alpha bytes of a 32-bit colour bitmap, bottom row first, when any of
 // them is non-zero: Windows draws such an icon by them and not by its mask.
 bool ReadAlphaBytes(HBITMAP bitmap, int32_t width, int32_t height, std::vector<uint8_t>& alpha) {
     BITMAP bm;
     if (!GetObjectA(bitmap, sizeof(bm), &bm) || bm.bmBitsPixel != 32) return false;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = RxPlainLayout(width, height, 32);
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     HDC screen = GetDC(nullptr);
     if (!screen) return false;
@@ -88,14 +79,15 @@ bool RxImage::CreateFromHANDLE(HGLOBAL handle) {
 HBITMAP RxImage::MakeBitmap(HDC hdc) const {
     if (!dib) return nullptr;
     if (hdc)
-        return CreateDIBitmap(hdc, &header, CBM_INIT, GetBits(0), AsBitmapInfo(dib),
+        return CreateDIBitmap(hdc, &header, CBM_INIT, GetBits(0), RxAsBitmapInfo(dib),
                               DIB_RGB_COLORS);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     if (screen) ReleaseDC(nullptr, screen);
     if (!memory) return nullptr;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, AsBitmapInfo(dib), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap =
+        CreateDIBSection(memory, RxAsBitmapInfo(dib), DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap && bits) std::memcpy(bits, GetBits(0), header.biSizeImage);
     DeleteDC(memory);
     return bitmap;

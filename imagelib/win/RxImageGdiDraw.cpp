@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "imagelib/RxImage.h"
+#include "imagelib/win/RxGdiLayout.h"
 
 namespace {
-
-const BITMAPINFO* AsBitmapInfo(const void* dib) {
-    return static_cast<const BITMAPINFO*>(dib);
-}
 
 // Narrows drawing to a rectangle for one operation and gives the context
 // back the clipping it had (none, or its own region) afterwards.
@@ -62,14 +59,8 @@ RECT VisibleArea(HDC hdc, int32_t x, int32_t y, int32_t cx, int32_t cy) {
 // back onto the context.
 class AreaSection {
   public:
-    AreaSection(HDC hdc, int32_t width, int32_t height) : width_(width), height_(height) {
-        std::memset(&layout_, 0, sizeof(layout_));
-        layout_.bmiHeader.biSize = sizeof(layout_.bmiHeader);
-        layout_.bmiHeader.biWidth = width;
-        layout_.bmiHeader.biHeight = height;
-        layout_.bmiHeader.biPlanes = 1;
-        layout_.bmiHeader.biBitCount = 24;
-        layout_.bmiHeader.biCompression = BI_RGB;
+    AreaSection(HDC hdc, int32_t width, int32_t height)
+        : width_(width), height_(height), layout_(RxPlainLayout(width, height, 24)) {
         stride_ = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
         memory_ = CreateCompatibleDC(hdc);
         if (!memory_) return;
@@ -204,7 +195,7 @@ bool RxImage::Draw(HDC hdc, int32_t x, int32_t y, int32_t cx, int32_t cy, const 
     const bool opaque = info.transparentIndex == -1 && !alpha && !info.alphaPaletteEnabled;
     if (opaque && cx == GetWidth() && cy == GetHeight()) {
         SetStretchBltMode(hdc, COLORONCOLOR);
-        SetDIBitsToDevice(hdc, x, y, cx, cy, 0, 0, 0, cy, GetBits(0), AsBitmapInfo(dib),
+        SetDIBitsToDevice(hdc, x, y, cx, cy, 0, 0, 0, cy, GetBits(0), RxAsBitmapInfo(dib),
                           DIB_RGB_COLORS);
         return true;
     }
@@ -226,7 +217,7 @@ bool RxImage::Draw(HDC hdc, int32_t x, int32_t y, int32_t cx, int32_t cy, const 
 bool RxImage::StretchRop(HDC hdc, int32_t x, int32_t y, int32_t cx, int32_t cy, DWORD rop) {
     if (!dib || !hdc) return false;
     SetStretchBltMode(hdc, COLORONCOLOR);
-    StretchDIBits(hdc, x, y, cx, cy, 0, 0, GetWidth(), GetHeight(), GetBits(0), AsBitmapInfo(dib),
+    StretchDIBits(hdc, x, y, cx, cy, 0, 0, GetWidth(), GetHeight(), GetBits(0), RxAsBitmapInfo(dib),
                   DIB_RGB_COLORS, rop);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "imagelib/RxImage.h"
+#include "imagelib/win/RxGdiLayout.h"
 
 namespace {
 
@@ -48,13 +49,7 @@ class TextCanvas {
     // the section into rendered.
     bool Render(int32_t width, int32_t height, const char* text, RECT box, UINT flags,
                 RxImage& rendered) const {
-        BITMAPINFO layout = {};
-        layout.bmiHeader.biSize = sizeof(layout.bmiHeader);
-        layout.bmiHeader.biWidth = width;
-        layout.bmiHeader.biHeight = height;
-        layout.bmiHeader.biPlanes = 1;
-        layout.bmiHeader.biBitCount = 24;
-        layout.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO layout = RxPlainLayout(width, height, 24);
         void* bits = nullptr;
         HBITMAP section = CreateDIBSection(memory_, &layout, DIB_RGB_COLORS, &bits, nullptr, 0);
         if (!section || !bits) {
