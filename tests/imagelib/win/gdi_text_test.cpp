@@ -145,24 +145,18 @@ TEST(GdiText, DrawStringColourAlphaAndPalette) {
 
 TEST(GdiText, InitTextInfoDefaults) {
     RxTextInfo t;
-    std::memset(&t, 0x5A, sizeof(t));
+    std::memset(&t, 0x5A, sizeof(t)); // every byte is cleared first
     RxImage::InitTextInfo(&t);
     EXPECT_STREQ(t.text, "Sample Text 01234\xF5\xFB");
-    EXPECT_EQ(t.text[20], 0);
-    EXPECT_EQ(t.font.lfHeight, -36);
-    EXPECT_EQ(t.font.lfWidth, 0);
-    EXPECT_EQ(t.font.lfEscapement, 0);
-    EXPECT_EQ(t.font.lfOrientation, 0);
-    EXPECT_EQ(t.font.lfWeight, 400);
-    EXPECT_EQ(t.font.lfItalic, 0);
-    EXPECT_EQ(t.font.lfUnderline, 0);
-    EXPECT_EQ(t.font.lfStrikeOut, 0);
-    EXPECT_EQ(t.font.lfCharSet, 238);
-    EXPECT_EQ(t.font.lfOutPrecision, 0);
-    EXPECT_EQ(t.font.lfClipPrecision, 0);
-    EXPECT_EQ(t.font.lfQuality, 2);
-    EXPECT_EQ(t.font.lfPitchAndFamily, 0);
-    EXPECT_STREQ(t.font.lfFaceName, "Arial");
+    for (size_t i = 19; i < sizeof(t.text); i++)
+        ASSERT_EQ(t.text[i], 0) << i;
+    LOGFONTA font = {};
+    font.lfHeight = -36;
+    font.lfWeight = 400;
+    font.lfCharSet = 238;
+    font.lfQuality = 2;
+    std::strcpy(font.lfFaceName, "Arial");
+    EXPECT_EQ(std::memcmp(&t.font, &font, sizeof(font)), 0);
     EXPECT_EQ(t.foreground, 0xA0FFFFu);
     EXPECT_EQ(t.align, 1);
     EXPECT_EQ(t.opaque, 1);
