@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "imagelib/codecs/RxCodecIO.h"
+
 namespace {
 
 const char kTruncated[] = "packed DIB truncated";
@@ -21,14 +23,6 @@ constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kMaskBytes = 12;
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 constexpr uint32_t kStandardMasks[3] = {0xFF0000, 0xFF00, 0xFF};
-
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // What the block's header says, with every offset already checked.
 struct DibLayout {
@@ -48,26 +42,26 @@ struct DibLayout {
 
 const char* ReadHeader(const uint8_t* b, uint64_t size, DibLayout& d) {
     if (size < 4) return kTruncated;
-    const uint32_t headerBytes = Le32(b);
+    const uint32_t headerBytes = RxLe32(b);
     d = DibLayout{};
     if (headerBytes == kCoreHeaderBytes) {
         if (size < kCoreHeaderBytes) return kTruncated;
-        d.width = Le16(b + 4);
-        d.height = Le16(b + 6);
-        d.bits = Le16(b + 10);
+        d.width = RxLe16(b + 4);
+        d.height = RxLe16(b + 6);
+        d.bits = RxLe16(b + 10);
         d.entrySize = 3;
         d.tableAt = kCoreHeaderBytes;
         return nullptr;
     }
     if (headerBytes < kInfoHeaderBytes) return kBadHeader;
     if (headerBytes > size) return kTruncated;
-    d.width = static_cast<int32_t>(Le32(b + 4));
-    const int32_t height = static_cast<int32_t>(Le32(b + 8));
-    d.bits = Le16(b + 14);
-    d.compression = Le32(b + 16);
-    d.xPels = static_cast<int32_t>(Le32(b + 24));
-    d.yPels = static_cast<int32_t>(Le32(b + 28));
-    d.colours = Le32(b + 32);
+    d.width = static_cast<int32_t>(RxLe32(b + 4));
+    const int32_t height = static_cast<int32_t>(RxLe32(b + 8));
+    d.bits = RxLe16(b + 14);
+    d.compression = RxLe32(b + 16);
+    d.xPels = static_cast<int32_t>(RxLe32(b + 24));
+    d.yPels = static_cast<int32_t>(RxLe32(b + 28));
+    d.colours = RxLe32(b + 32);
     d.entrySize = 4;
     if (d.width < 0 || height == INT32_MIN) return kBadHeader;
     d.topDown = height < 0;
@@ -78,7 +72,7 @@ const char* ReadHeader(const uint8_t* b, uint64_t size, DibLayout& d) {
         // 40-byte header, inside the longer ones.
         if (size < kInfoHeaderBytes + kMaskBytes) return kTruncated;
         for (int i = 0; i < 3; i++)
-            d.masks[i] = Le32(b + kInfoHeaderBytes + 4 * i);
+            d.masks[i] = RxLe32(b + kInfoHeaderBytes + 4 * i);
         if (d.tableAt < kInfoHeaderBytes + kMaskBytes) d.tableAt = kInfoHeaderBytes + kMaskBytes;
     }
     return nullptr;
