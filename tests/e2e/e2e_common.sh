@@ -4,6 +4,15 @@
 # for its own cleanup, and names its temporary folder $tmp and the shared
 # prefix $base.
 
+# The run's end: the game and the prefix's wineserver stop, the X server
+# started by start_xvfb stops, the temporary folder goes.
+end_run() {
+    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
+    WINEPREFIX="$tmp/prefix" wineserver -k >/dev/null 2>&1
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$tmp"
+}
+
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))

@@ -23,94 +23,9 @@ xvfb_pid=""
 game_pid=""
 failures=0
 
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    WINEPREFIX="$tmp/prefix" wineserver -k >/dev/null 2>&1
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/e2e_common.sh"
-
-
-start_game() {
-    (cd "$tmp/prog" && wine quellwick.exe >/dev/null 2>&1) &
-    game_pid=$!
-    window=""
-    for _ in $(seq 300); do
-        window="$(xdotool search --name '^Quellwick$' 2>/dev/null | head -1)"
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || { fail "no window titled Quellwick"; exit 1; }
-    xdotool mousemove --window "$window" 160 240
-}
-
-stop_game() {
-    xdotool windowfocus "$window" 2>/dev/null
-    xdotool key alt+F4
-    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-    kill "$game_pid" 2>/dev/null
-    wait "$game_pid" 2>/dev/null
-    game_pid=""
-}
-
-look() { python3 "$here/play_window.py" "$window" "$@"; }
-
-# F1 held for a few frames; the first file it writes is kept as $1.png.
-snap() {
-    rm -f "$tmp"/prog/ScreenShot*.png
-    xdotool keydown F1
-    sleep 0.05
-    xdotool keyup F1
-    sleep 0.2
-    local first
-    first="$(ls "$tmp"/prog/ScreenShot*.png 2>/dev/null | head -1)"
-    if [ -n "$first" ]; then
-        cp "$first" "$shots/$1.png"
-    else
-        fail "F1 wrote no screenshot on $1"
-    fi
-    rm -f "$tmp"/prog/ScreenShot*.png
-}
-
-# A press held for a few frames at window point (x, y), then the release.
-click_at() {
-    xdotool mousemove --window "$window" "$1" "$2" mousedown 1
-    sleep 0.08
-    xdotool mouseup 1
-    sleep 0.08
-}
-
-# Waits up to $2 seconds for screen $1 to show.
-wait_for() {
-    local i
-    for i in $(seq $(($2 * 4))); do
-        [ "$(look is "$1")" = 1 ] && return 0
-        sleep 0.25
-    done
-    return 1
-}
-
-# Clicks at ($2, $3) until screen $1 shows (a screen ignores the mouse in
-# its first 31 frames, which take longer on a slow machine); false, quietly,
-# when it never does.
-click_until_quiet() {
-    local i
-    for i in 1 2 3 4 5; do
-        sleep 0.5
-        click_at "$2" "$3"
-        wait_for "$1" 2 && return 0
-    done
-    return 1
-}
-
-click_until() {
-    click_until_quiet "$@" && return 0
-    fail "no $1 screen after clicking at $2,$3"
-    return 1
-}
+. "$(dirname "$0")/e2e_window.sh"
+trap end_run EXIT
 
 # From the start of the program to the statistics of a finished game; true
 # when the statistics hand over to the name entry (the game made the list).

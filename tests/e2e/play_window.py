@@ -10,11 +10,14 @@ Usage: play_window.py WINDOW COMMAND [ARGS]
   is SCREEN     prints 1 while SCREEN shows, else 0; SCREEN is one of
                 menu (its buttons in place), difficulty, field (the play
                 field's wooden strips: get-ready, play, game over), gameover
-                (its banner), statistics, name
+                (its banner), statistics, name, options, help (a page
+                before the credits), credits
   prizes FILE   checks the prizes page against a prize file (60 bytes, or
                 missing): owned prizes in colour, the others dark, the
                 introduction only while nothing is owned; prints one line per
                 finding and "bad" on a mismatch
+  switches      prints the options screen's sound, music and effects switches
+                as three digits, 1 for a lit switch and 0 for a faded one
 """
 import subprocess
 import sys
@@ -232,7 +235,55 @@ def colour_at(window, points, test):
     return bool(shot) and all(test(*pixel(shot, x, y)) for x, y in points)
 
 
+def blue(r, g, b):
+    return b > 150 and r < 90 and g < 100
+
+
+def orange(r, g, b):
+    return r > 180 and 90 < g < 180 and b < 100
+
+
+def count_in(shot, box, test):
+    x0, x1, y0, y1 = box
+    return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2) if test(*pixel(shot, x, y)))
+
+
+# The options screen's three switches: the green lamp at each pill's left
+# end shows only while the switch is on (a faded switch's lamp is grey).
+SWITCH_LAMPS = [(86, 130, 135, 179), (131, 160, 205, 245), (74, 120, 275, 318)]
+
+
+def switches(shot):
+    return "".join("1" if count_in(shot, box, lambda r, g, b: g > 150 and r < 120 and b < 120) > 10
+                   else "0" for box in SWITCH_LAMPS)
+
+
+def titled(window, wide):
+    """The blue title pill at the top: OPTIONS reaches further left than
+    HELP."""
+    shot = capture(window)
+    if not shot:
+        return None
+    centre = count_in(shot, (130, 190, 28, 60), blue)
+    left = count_in(shot, (104, 116, 35, 55), blue)
+    return shot if centre > 30 and (left > 15) == wide else None
+
+
+def help_shown(window, credits):
+    """A help page: the narrow title; the credits end with the orange menu
+    button, the other pages with the white MORE..."""
+    shot = titled(window, False)
+    if not shot:
+        return False
+    button = count_in(shot, (135, 185, 445, 468), orange) > 40
+    more = count_in(shot, (250, 310, 456, 470), lambda r, g, b: min(r, g, b) > 180) > 20
+    return (button and not more) if credits else (more and not button)
+
+
 SCREENS = {
+    "options": lambda w: titled(w, True) is not None,
+    "help": lambda w: help_shown(w, False),
+    "credits": lambda w: help_shown(w, True),
     "menu": menu_shown,
     "field": field_visible,
     "gameover": game_over_shown,
@@ -249,6 +300,10 @@ def main():
     window = sys.argv[1]
     if sys.argv[2] == "is":
         print(1 if SCREENS[sys.argv[3]](window) else 0)
+        return
+    if sys.argv[2] == "switches":
+        shot = capture(window)
+        print(switches(shot) if shot else "none")
         return
     if sys.argv[2] == "prizes":
         check_prizes(window, sys.argv[3])

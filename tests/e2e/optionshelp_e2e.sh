@@ -1,0 +1,222 @@
+#!/bin/bash
+# End-to-end run of the options and help screens on the real quellwick.exe
+# under Wine, on a private X server with real X input, in a private Wine
+# prefix whose documents folder is a fresh temporary folder and whose
+# browser is a command that writes down the address it is given:
+# - first run: the menu's OPTIONS shows the three switches lit; presses on
+#   SOUND and EFFECTS fade them and "options.dat" holds them off; a press
+#   below the switches leads back to the menu;
+# - second run: the switches come back from "options.dat" as they were left
+#   (the run counter raised); MUSIC is turned off and SOUND on again, each
+#   saved; then HELP: four clicks turn four different pages and reach the
+#   credits, whose address turns yellow under the mouse; a click on it hands
+#   the home page to the browser and the credits stay; a click below returns
+#   to the menu;
+# - a press held on a help page does not keep the window from closing.
+# The F1 screenshots of the options and of every help page are kept in the
+# screenshot folder.
+# Usage: optionshelp_e2e.sh <quellwick.exe> <screenshot folder> <home page>
+set -u
+exe="$1"
+shots="$2"
+home_page="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+base="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
+tmp="$(mktemp -d /tmp/qw-optionshelp.XXXXXX)"
+xvfb_pid=""
+game_pid=""
+failures=0
+
+. "$(dirname "$0")/e2e_common.sh"
+. "$(dirname "$0")/e2e_window.sh"
+trap end_run EXIT
+
+options_file="$tmp/docs/Quellwick/options.dat"
+
+# The bytes of "options.dat": the three switches (sound, effects, music)
+# and the run counter.
+check_options_file() {
+    local bytes
+    bytes="$(od -A n -t u1 -N 3 "$options_file" 2>/dev/null | tr -s ' ' | sed 's/^ //')"
+    [ "$bytes" = "$1" ] && pass "options.dat holds the switches $1" ||
+        fail "options.dat holds '$bytes', not '$1'"
+    local runs
+    runs="$(od -A n -t d4 -j 4 -N 4 "$options_file" 2>/dev/null | tr -d ' ')"
+    [ "$runs" = "$2" ] && pass "options.dat counts $2 run(s)" || fail "run counter '$runs', not $2"
+}
+
+# The switches as the screen shows them (sound, music, effects), after the
+# sight was moved off them.
+check_switches() {
+    xdotool mousemove --window "$window" 300 460
+    sleep 0.3
+    local shown
+    shown="$(look switches)"
+    [ "$shown" = "$1" ] && pass "$2: the switches show $1" || fail "$2: the switches show $shown, not $1"
+}
+
+# A press on a switch's band, then enough frames for the next press to pass
+# the screen's guard of 31 frames.
+press_switch() {
+    click_at 160 "$1"
+    sleep 0.6
+}
+
+open_options() {
+    click_until options 160 390 || return 1
+    sleep 0.6 # past the guard
+}
+
+first_run() {
+    start_game
+    wait_for menu 60 || { fail "no main menu"; return; }
+    sleep 2 # the buttons slide in
+    open_options && pass "the menu's OPTIONS opens the options screen"
+    check_switches 111 "a first start"
+    snap 01-options-all-on
+    [ -e "$options_file" ] && fail "options.dat written before a switch changed" ||
+        pass "no options.dat before a switch changes"
+    press_switch 150 # SOUND
+    press_switch 290 # EFFECTS
+    check_switches 010 "sound and effects pressed"
+    snap 02-options-sound-effects-off
+    check_options_file "0 0 1" 0
+    click_until menu 160 450 && pass "a press below the switches leads to the menu"
+    stop_game
+}
+
+second_run() {
+    start_game
+    wait_for menu 60 || { fail "no main menu on the second run"; return; }
+    sleep 2
+    check_options_file "0 0 1" 1
+    open_options || return
+    check_switches 010 "after a restart"
+    snap 03-options-after-restart
+    press_switch 220 # MUSIC
+    check_options_file "0 0 0" 1
+    press_switch 150 # SOUND
+    check_switches 100 "music off, sound on again"
+    check_options_file "1 0 0" 1
+    snap 04-options-sound-on-music-off
+    click_until menu 160 100 && pass "a press above the switches leads to the menu"
+    sleep 0.6
+    help_pages
+}
+
+# Whether two screenshots differ in the page's text area.
+pages_differ() {
+    local pixels
+    pixels="$(compare -metric AE -fuzz 10% "$1" "$2" -crop 320x370+0+60 null: 2>&1)"
+    [ "${pixels%%.*}" -gt 500 ] 2>/dev/null
+}
+
+# The sight beside the title, where it covers nothing of a help page.
+park_on_help() {
+    xdotool mousemove --window "$window" 295 30
+    sleep 0.3
+}
+
+help_pages() {
+    click_until help 160 440 && pass "the menu's HELP opens the first help page" || return
+    local names=(1-how-to-play 2-items 3-controls 4-hall-of-fame) page
+    park_on_help
+    snap "05-help-${names[0]}"
+    for page in 1 2 3; do
+        click_at 160 200
+        sleep 0.4
+        park_on_help
+        [ "$(look is help)" = 1 ] || fail "click $page left the help pages"
+        snap "05-help-${names[$page]}"
+        pages_differ "$shots/05-help-${names[$((page - 1))]}.png" \
+            "$shots/05-help-${names[$page]}.png" && pass "click $page turns a page" ||
+            fail "click $page shows the same page"
+    done
+    click_at 160 200
+    wait_for credits 3 && pass "the fourth click reaches the credits" || fail "no credits after four clicks"
+    credits_link
+}
+
+yellow_address() {
+    python3 - "$1" <<'EOF'
+import subprocess, sys
+data = subprocess.run(["convert", sys.argv[1], "-crop", "320x18+0+278", "-depth", "8", "rgb:-"],
+                      capture_output=True).stdout
+print(sum(1 for i in range(0, len(data) - 2, 3)
+          if data[i] > 200 and data[i + 1] > 200 and data[i + 2] < 90))
+EOF
+}
+
+credits_link() {
+    xdotool mousemove --window "$window" 300 400
+    sleep 0.3
+    snap 06-credits
+    xdotool mousemove --window "$window" 300 290
+    sleep 0.3
+    snap 07-credits-link-under-the-mouse
+    local away over
+    away="$(yellow_address "$shots/06-credits.png")"
+    over="$(yellow_address "$shots/07-credits-link-under-the-mouse.png")"
+    [ "$away" -lt 10 ] && [ "$over" -gt 100 ] &&
+        pass "the address turns yellow under the mouse ($away, $over yellow pixels)" ||
+        fail "the address's yellow: $away away, $over under the mouse"
+    local opened="$tmp/prefix/drive_c/opened.txt"
+    rm -f "$opened"
+    click_at 160 290
+    local i
+    for i in $(seq 40); do [ -s "$opened" ] && break; sleep 0.25; done
+    local given
+    given="$(tr -d '\r\n' <"$opened" 2>/dev/null | sed 's/ *$//')"
+    [ "$given" = "$home_page" ] && pass "the link hands $home_page to the browser" ||
+        fail "the browser was given '$given', not '$home_page'"
+    sleep 0.5
+    [ "$(look is credits)" = 1 ] && pass "the credits stay after the link" ||
+        fail "the link left the credits"
+    click_at 160 400
+    wait_for menu 3 && pass "a click below the link returns to the menu" ||
+        fail "no menu after the credits"
+    snap 08-menu-after-credits
+}
+
+# A press held on a help page while the window is asked to close.
+close_while_held() {
+    sleep 0.6
+    click_until help 160 440 || return
+    sleep 0.6
+    xdotool windowfocus "$window" 2>/dev/null
+    xdotool mousemove --window "$window" 160 200 mousedown 1
+    sleep 0.5
+    xdotool key alt+F4
+    local i
+    for i in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$game_pid" 2>/dev/null; then
+        fail "the window did not close while the button was held"
+    else
+        pass "the window closes while the button is held on a help page"
+    fi
+    xdotool mouseup 1
+    stop_game
+}
+
+# The prefix's browser writes down the address it is given.
+catch_the_browser() {
+    local scheme
+    for scheme in http https; do
+        wine reg add "HKCR\\$scheme\\shell\\open\\command" /ve \
+            /d 'C:\windows\system32\cmd.exe /c echo %1 > C:\opened.txt' /f >/dev/null 2>&1 ||
+            fail "no browser command for $scheme"
+    done
+}
+
+start_xvfb 280 319
+copy_prefix "$tmp/docs"
+catch_the_browser
+copy_program "$exe" "$tmp/prog"
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+first_run
+second_run
+close_while_held
+echo "screenshots: $shots"
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
