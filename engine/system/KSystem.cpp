@@ -1,6 +1,7 @@
 // KSystem, the portable half: the static buffers, the program folder and the
 // paths built from it, the clock's arithmetic over a raw millisecond reading,
-// the shell's address parameters, the current year and the file test.
+// the shell's address parameters, the current year, the file test and the
+// log.
 #include "engine/system/KSystem.h"
 
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "engine/system/KLogFiles.h"
 
 char KSystem::s_exeFolder[kPathSize];
 char KSystem::s_exeFolderCopy[kPathSize];
@@ -112,6 +115,11 @@ bool KSystem::FormatUrlParameters(const char* url, char* out, size_t outSize) {
     if (sizeof(kUrlHandler) + std::strlen(url) > outSize) return false;
     std::snprintf(out, outSize, "%s%s", kUrlHandler, url);
     return true;
+}
+
+// The engine's one log object decides per level whether and where the text goes.
+void KSystem::Log(int level, const char* text) {
+    KLogFiles::s_log.Write(level, text);
 }
 
 int32_t KSystem::GetCurrentYear() {

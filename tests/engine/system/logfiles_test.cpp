@@ -1,5 +1,7 @@
-// Log files: levels, flags, the two modes, and files that cannot be opened.
+// Log files: levels, flags, the two modes, files that cannot be opened, and
+// the system log that writes through the engine's log object.
 #include "engine/system/KLogFiles.h"
+#include "engine/system/KSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -91,4 +93,16 @@ TEST_F(LogFilesTest, EngineLogAppendsPerMessage) {
     KLogFiles::s_log.Write(3, "engine");
     KLogFiles::s_log.Write(3, "engine again");
     EXPECT_EQ(fileText("fatals.log"), "engine\nengine again\n");
+}
+
+TEST_F(LogFilesTest, SystemLogWritesThroughTheEngineLog) {
+    KSystem::Log(2, "through the system");
+    KSystem::Log(1, "infos are off");
+    KSystem::Log(7, "no such level");
+    EXPECT_EQ(fileText("errors.log"), "through the system\n");
+    EXPECT_FALSE(fs::exists("infos.log"));
+    KLogFiles::s_log.SetInfosEnabled(true);
+    KSystem::Log(1, "infos on");
+    KLogFiles::s_log.SetInfosEnabled(false);
+    EXPECT_EQ(fileText("infos.log"), "infos on\n");
 }
