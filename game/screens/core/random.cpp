@@ -18,18 +18,27 @@ uint32_t randNext() {
     return g_randW;
 }
 
+namespace {
+
+// X, then Y and Z from the next two rand() values.
+void fillWords(uint32_t x) {
+    g_randX = x;
+    g_randY = static_cast<uint32_t>(rand()) * g_randX;
+    g_randZ = static_cast<uint32_t>(rand()) * g_randX + g_randY;
+}
+
+} // namespace
+
 void randSeed(uint32_t seed) {
     srand(seed);
-    // A first rand() of 0 would zero X, Y and Z; with W and T still 0 after
-    // start-up the generator would then return 0 for the whole run.
     uint32_t x = static_cast<uint32_t>(rand());
-    while (x == 0)
+    // A first rand() of 0 zeroes X, Y and Z. With W and T also 0 (right after
+    // start-up) every draw would then be 0 for the whole run: only in that
+    // case are the words taken from the next non-zero value.
+    const bool stuck = x == 0 && g_randW == 0 && g_randT == 0;
+    while (stuck && x == 0)
         x = static_cast<uint32_t>(rand());
-    g_randX = x;
-    const uint32_t y = static_cast<uint32_t>(rand());
-    g_randY = y * g_randX;
-    const uint32_t z = static_cast<uint32_t>(rand());
-    g_randZ = z * g_randX + g_randY;
+    fillWords(x);
 }
 
 int32_t randInt(int32_t a, int32_t b) {
