@@ -103,9 +103,13 @@ class WavDecoder : public Decoder {
         uint32_t want = uint32_t(frames) < left ? uint32_t(frames) : left;
         if (want == 0) return 0;
         _raw.resize(size_t(want) * _format.blockAlign);
-        size_t got = std::fread(_raw.data(), 1, _raw.size(), _file) / _format.blockAlign;
-        if (got == 0) return -1; // the file shrank or cannot be read
+        const size_t bytes = std::fread(_raw.data(), 1, _raw.size(), _file);
+        const size_t got = bytes / _format.blockAlign;
         _done += uint32_t(got * _format.blockAlign);
+        // A short read (the file shrank, or cannot be read) may end inside a
+        // frame: the next read starts again at the first frame not taken.
+        if (bytes != _raw.size()) std::fseek(_file, _format.dataOffset + long(_done), SEEK_SET);
+        if (got == 0) return -1;
         size_t values = got * _format.channels;
         if (_format.bits == 8) {
             for (size_t i = 0; i < values; ++i)

@@ -1,6 +1,7 @@
 // The audio library on the memory device: decoding, mixing values, channel
 // limits, output states, looping streams, lengths and bad input.
 #include "platform/qaudio.h"
+#include "platform/decoder.h"
 #include "tests/platform/testwav.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -411,6 +413,71 @@ TEST_F(QAudio, WavWithPaddedExtraChunkAndShortDataPlaysWhatIsThere) {
     uint32_t sample = SampleLoad(file("x.wav", img).c_str(), 1, 0);
     ASSERT_NE(sample, 0u) << ErrorCode();
     EXPECT_EQ(ChannelGetLength(SampleGetChannel(sample), kPosBytes), 6u);
+}
+
+// Frame i of a 16-bit stereo file holds (i, -i): a reader off by part of a
+// frame reads the channels crossed over.
+std::vector<uint8_t> countingStereo(int frames) {
+    std::vector<int16_t> values;
+    for (int i = 0; i < frames; ++i) {
+        values.push_back(int16_t(i));
+        values.push_back(int16_t(-i));
+    }
+    return testwav::pcm16(values);
+}
+
+// Reads `frames` frames and checks they are frames first, first + 1, ...
+void expectFrames(Decoder& decoder, int frames, int want, int first) {
+    std::vector<int16_t> out(2 * size_t(frames), 0x5555);
+    ASSERT_EQ(decoder.read(out.data(), frames), want) << "from frame " << first;
+    for (int i = 0; i < want; ++i) {
+        ASSERT_EQ(out[2 * size_t(i)], int16_t(first + i)) << "frame " << first + i;
+        ASSERT_EQ(out[2 * size_t(i) + 1], int16_t(-(first + i))) << "frame " << first + i;
+    }
+}
+
+TEST_F(QAudio, WavDataOfPartFramesReadsWholeFramesInOddSizedReads) {
+    auto data = countingStereo(101);
+    data.resize(data.size() - 1); // 100 frames and three bytes of a frame
+    int error = kOk;
+    auto decoder =
+        openDecoder(file("part.wav", testwav::image(data, 2, kRate, 16)).c_str(), false, &error);
+    ASSERT_TRUE(decoder) << error;
+    EXPECT_EQ(decoder->lengthFrames(), 100);
+    int done = 0;
+    for (int size : {3, 7, 1, 33, 5}) {
+        expectFrames(*decoder, size, size, done);
+        done += size;
+    }
+    expectFrames(*decoder, 99, 100 - done, done);
+    std::vector<int16_t> rest(2, 0);
+    EXPECT_EQ(decoder->read(rest.data(), 1), 0);
+}
+
+// A file cut in the middle of a frame while it plays (a copy still being
+// written, a share that drops out) gives a short read; once the bytes are
+// back the reader goes on at the next whole frame.
+TEST_F(QAudio, WavReadCutInsideAFrameStaysOnFrameBoundaries) {
+    constexpr int kFrames = 6000, kCutFrame = 3001;
+    const auto wav = testwav::image(countingStereo(kFrames), 2, kRate, 16);
+    const std::string path = file("cut.wav", wav);
+    const size_t headerSize = wav.size() - 4 * size_t(kFrames);
+    int error = kOk;
+    auto decoder = openDecoder(path.c_str(), false, &error);
+    ASSERT_TRUE(decoder) << error;
+    expectFrames(*decoder, 5, 5, 0);
+
+    const size_t cut = headerSize + 4 * size_t(kCutFrame) + 2;
+    fs::resize_file(path, cut);
+    expectFrames(*decoder, 4001, kCutFrame - 5, 5);
+    {
+        std::fstream back(path, std::ios::in | std::ios::out | std::ios::binary);
+        back.seekp(std::streamoff(cut));
+        back.write(reinterpret_cast<const char*>(wav.data() + cut),
+                   std::streamsize(wav.size() - cut));
+    }
+    expectFrames(*decoder, 7, 7, kCutFrame);
+    expectFrames(*decoder, kFrames, kFrames - kCutFrame - 7, kCutFrame + 7);
 }
 
 TEST_F(QAudio, FreedSampleTakesItsChannelsAlong) {
