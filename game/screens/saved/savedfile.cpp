@@ -6,11 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 // Bytes moved at a time when a longer file's tail is carried into the new file.
 constexpr size_t kTailChunkSize = 16384;
+// The temporary file beside the target: the target's name and this.
+constexpr char kTempSuffix[] = ".tmp";
 
 SavedFileReplacer s_replacer = nullptr;
 
@@ -43,7 +46,7 @@ bool writeTemp(const char* temp, int old, const uint8_t* image, size_t size) {
 } // namespace
 
 SavedFileRead readSavedFile(const char* path, uint8_t* buffer, size_t size) {
-    if (!path) return {SavedFileRead::Failed, 0};
+    if (!path || std::strlen(path) >= kMaxPathSize) return {SavedFileRead::Failed, 0};
     const int fd = savedio::openRead(path);
     if (fd < 0) return {errno == ENOENT ? SavedFileRead::Missing : SavedFileRead::Failed, 0};
     size_t count = 0;
@@ -59,10 +62,10 @@ SavedFileRead readSavedFile(const char* path, uint8_t* buffer, size_t size) {
 }
 
 bool writeSavedFile(const char* path, const uint8_t* image, size_t size) {
-    if (!path) return false;
-    char temp[kMaxPathSize];
-    const int len = std::snprintf(temp, sizeof temp, "%s.tmp", path);
-    if (len < 0 || static_cast<size_t>(len) >= sizeof temp) return false;
+    if (!path || std::strlen(path) >= kMaxPathSize) return false;
+    // Every target that fits a path buffer has a temporary name that fits.
+    char temp[kMaxPathSize + sizeof kTempSuffix - 1];
+    std::snprintf(temp, sizeof temp, "%s%s", path, kTempSuffix);
 
     // Opening the target for writing first keeps a file that may not be
     // written (read-only, locked) as it is, and gives its tail to carry over.

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Size of every path buffer, terminator included.
+// Size of every path buffer, terminator included. Reads and writes refuse
+// longer paths alike.
 constexpr size_t kMaxPathSize = 512;
 
 struct SavedFileRead {
