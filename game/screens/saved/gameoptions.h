@@ -44,7 +44,9 @@ inline void toggleOption(uint8_t& value) {
 // g_options; every other byte keeps what it held.
 void setDefaultOptions();
 // Reads "options.dat": a whole file raises the run count and is saved at once;
-// a missing or short one gives the defaults and nothing is written.
+// a missing or short one gives the defaults and nothing is written. One that
+// cannot be read gives the defaults too and is not written for the rest of
+// the run.
 void loadOptions();
 // Writes g_options to "options.dat"; fails silently.
 void saveOptions();

@@ -38,7 +38,9 @@ void raisePrize(PrizeId id);
 
 // Sets the 15 counters to 0.
 void resetPrizes();
-// Reads "quellwick.prize"; a missing or short file gives all zeros (not written).
+// Reads "quellwick.prize"; a missing or short file gives all zeros (not written),
+// and so does one that cannot be read, which is then not written for the rest
+// of the run.
 void loadPrizes();
 // Writes g_prizes to "quellwick.prize"; fails silently.
 void savePrizes();

@@ -1,8 +1,11 @@
 // The settings folder and the paths of the saved files in it.
 #include "game/screens/saved/settingsfolder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,9 +28,27 @@ bool formatInto(char* out, size_t outSize, int len) {
     return true;
 }
 
+// Files of the settings folder that exist but could not be read this run.
+// They may still hold the player's history, so nothing is saved over them
+// until the run ends: what the run changes in memory is lost instead.
+std::vector<std::string> s_unreadableFiles;
+
+bool isUnreadable(const char* fileName) {
+    return std::find(s_unreadableFiles.begin(), s_unreadableFiles.end(), fileName) !=
+           s_unreadableFiles.end();
+}
+
+void rememberRead(const char* fileName, SavedFileRead::Status status) {
+    s_unreadableFiles.erase(
+        std::remove(s_unreadableFiles.begin(), s_unreadableFiles.end(), fileName),
+        s_unreadableFiles.end());
+    if (status == SavedFileRead::Failed) s_unreadableFiles.push_back(fileName);
+}
+
 } // namespace
 
 void setDocumentsFolder(const char* folder) {
+    s_unreadableFiles.clear();
     s_documentsFolder[0] = '\0';
     if (!folder) return;
     const size_t len = std::strlen(folder);
@@ -58,11 +79,14 @@ void createSettingsFolder() {
 
 SavedFileRead readSettingsFile(const char* fileName, uint8_t* buffer, size_t size) {
     char path[kMaxPathSize];
-    if (!settingsFilePath(fileName, path, sizeof path)) return {SavedFileRead::Failed, 0};
-    return readSavedFile(path, buffer, size);
+    SavedFileRead read = {SavedFileRead::Failed, 0};
+    if (settingsFilePath(fileName, path, sizeof path)) read = readSavedFile(path, buffer, size);
+    rememberRead(fileName, read.status);
+    return read;
 }
 
 bool writeSettingsFile(const char* fileName, const uint8_t* image, size_t size) {
+    if (isUnreadable(fileName)) return false;
     char path[kMaxPathSize];
     if (!settingsFilePath(fileName, path, sizeof path)) return false;
     return writeSavedFile(path, image, size);

@@ -49,6 +49,46 @@ TEST_F(SettingsFolder, PlainFileInItsPlace) {
     fs::remove(folder());
 }
 
+// A file that exists but cannot be read at start-up (here a folder in its
+// place, which is then replaced by the player's file) may hold a history:
+// nothing is saved over it for the rest of the run, while the other files
+// are saved as usual.
+TEST_F(SettingsFolder, FileThatFailedToLoadIsNeverSavedOver) {
+    const char* const names[] = {"quellwick.his", "quellwick_time.his", "quellwick.prize",
+                                 "options.dat"};
+    const size_t sizes[] = {13200, 4400, 60, 108};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(names[i]);
+        setDocumentsFolder(documents_.c_str()); // a new run
+        fs::remove_all(folder());
+        createSettingsFolder();
+        for (size_t j = 0; j < 4; ++j)
+            if (j != i) {
+                writeFile(names[j], Bytes(sizes[j], 0));
+            }
+        ASSERT_TRUE(fs::create_directory(path(names[i])));
+        loadHiscores();
+        loadOptions();
+        loadPrizes();
+
+        fs::remove(path(names[i]));
+        const Bytes history = pattern(sizes[i], 0x11);
+        writeFile(names[i], history);
+        insertHiscore(g_hiscores[0], 0, HiscoreEntry{10, 0, 0, 0, 0, 0, 0, "NEW"});
+        insertHiscore(g_timeHiscores, 0, HiscoreEntry{20, 0, 0, 0, 0, 0, 0, "NEW"});
+        raisePrize(PrizeId::Robot);
+        savePrizes();
+        g_options.effects = 0;
+        saveOptions();
+
+        EXPECT_EQ(readFile(names[i]), history);
+        for (size_t j = 0; j < 4; ++j)
+            if (j != i) {
+                EXPECT_NE(readFile(names[j]), Bytes(sizes[j], 0)) << names[j];
+            }
+    }
+}
+
 namespace {
 bool failingMove(const char*, const char*) {
     return false;

@@ -1,13 +1,15 @@
 // Windows only: the settings folder in the user's documents folder, taken
-// from the engine, and files that other programs hold locked.
+// from the engine, and files that another program holds locked.
 #include "tests/game/screens/saved/savedfiles_env.h"
 
 #include "engine/system/KSystem.h"
 #include "game/screens/saved/gameoptions.h"
 #include "game/screens/saved/hiscores.h"
+#include "game/screens/saved/prizecounters.h"
 #include "game/screens/saved/settingsfolder.h"
 #include "game/screens/saved/settingsfolder_win.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -19,23 +21,83 @@ TEST_F(SavedFilesTest, SettingsFolderIsInTheUserDocumentsFolder) {
     EXPECT_EQ(std::string(out), std::string(KSystem::GetDocumentsFolder()) + "\\Quellwick");
 }
 
-// A hiscore file held open without sharing by another program: the load
-// empties the lists in memory only, and saves leave the file alone.
-TEST_F(SavedFilesTest, LockedHiscoreFileIsNeitherReadNorOverwritten) {
-    Bytes image(13200, 0);
-    putLE(image, 0, 4321);
-    writeFile("quellwick.his", image);
-    HANDLE lock = CreateFileA(path("quellwick.his").c_str(), GENERIC_READ, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    g_hiscores[0][0].score = 99;
+namespace {
 
-    loadHiscores();
-    EXPECT_EQ(g_hiscores[0][0].score, 0);
-    g_hiscores[0][0].score = 5;
-    saveHiscores();
-    CloseHandle(lock);
+// Another program that holds a file open without sharing until released.
+class FileHolder {
+  public:
+    explicit FileHolder(const std::string& path) {
+        ready_ = CreateEventA(nullptr, TRUE, FALSE, "qw-hold-ready");
+        release_ = CreateEventA(nullptr, TRUE, FALSE, "qw-hold-release");
+        char self[MAX_PATH];
+        GetModuleFileNameA(nullptr, self, sizeof self);
+        std::string program(self);
+        program = program.substr(0, program.find_last_of('\\') + 1) + "qw_hold_file.exe";
+        std::string command = "\"" + program + "\" \"" + path + "\" qw-hold-ready qw-hold-release";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        if (CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           nullptr, &startup, &process_)) {
+            CloseHandle(process_.hThread);
+            held_ = WaitForSingleObject(ready_, 20000) == WAIT_OBJECT_0;
+        }
+    }
+    bool held() const { return held_; }
+    // Lets the file go and waits until the other program has ended.
+    void release() {
+        SetEvent(release_);
+        if (process_.hProcess) WaitForSingleObject(process_.hProcess, 20000);
+    }
+    ~FileHolder() {
+        release();
+        if (process_.hProcess) CloseHandle(process_.hProcess);
+        CloseHandle(ready_);
+        CloseHandle(release_);
+    }
 
-    EXPECT_EQ(readFile("quellwick.his"), image);
-    EXPECT_EQ(listFolder(), (std::vector<std::string>{"quellwick.his", "quellwick_time.his"}));
+  private:
+    HANDLE ready_ = nullptr;
+    HANDLE release_ = nullptr;
+    PROCESS_INFORMATION process_ = {};
+    bool held_ = false;
+};
+
+} // namespace
+
+// A saved file that another program holds at start-up cannot be read: its
+// list or counters start empty in memory, and nothing is saved over it, while
+// it is held or after it was let go, for the rest of the run. The other files
+// are saved as usual.
+TEST_F(SavedFilesTest, FileHeldByAnotherProgramIsNeverOverwritten) {
+    const char* const names[] = {"quellwick.his", "quellwick_time.his", "quellwick.prize"};
+    const size_t sizes[] = {13200, 4400, 60};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        setDocumentsFolder(documents_.c_str()); // a new run
+        for (size_t j = 0; j < 3; ++j)
+            writeFile(names[j], j == i ? pattern(sizes[j], 0x21) : Bytes(sizes[j], 0));
+        const Bytes history = readFile(names[i]);
+        FileHolder holder(path(names[i]));
+        ASSERT_TRUE(holder.held());
+
+        loadHiscores();
+        loadPrizes();
+        EXPECT_EQ(g_hiscores[0][0].score, 0);
+        EXPECT_EQ(g_timeHiscores[0].score, 0);
+        EXPECT_EQ(g_prizes[0], 0);
+        insertHiscore(g_hiscores[0], 0, HiscoreEntry{10, 0, 0, 0, 0, 0, 0, "HELD"});
+        holder.release();
+        insertHiscore(g_timeHiscores, 0, HiscoreEntry{20, 0, 0, 0, 0, 0, 0, "FREE"});
+        raisePrize(PrizeId::Robot);
+        savePrizes();
+
+        EXPECT_EQ(readFile(names[i]), history);
+        for (size_t j = 0; j < 3; ++j)
+            if (j != i) {
+                EXPECT_NE(readFile(names[j]), Bytes(sizes[j], 0)) << names[j];
+            }
+        std::memset(g_hiscores, 0, sizeof g_hiscores);
+        std::memset(g_timeHiscores, 0, sizeof g_timeHiscores);
+        std::memset(g_prizes, 0, sizeof g_prizes);
+    }
 }
