@@ -99,5 +99,6 @@ void KScreenGL::DrawFade() {
 void KScreenGL::ProcessEvents() {
     KWin32::TakeScreenshotOnKeys(this, true, &s_screenshotCounter, s_screenshotName,
                                  sizeof(s_screenshotName));
-    KWin32::ProcessOneMessage();
+    // A quit message ends the program like a closed window.
+    if (KWin32::ProcessOneMessage()) _quitRequested = 1;
 }

@@ -75,8 +75,9 @@ class KWin32 {
     static void EnumerateDisplayModes(KDisplayModeCallback callback, KDisplayMode* record);
 
     // --- the frame's message loops ------------------------------------------------
-    // At most one queued message, translated and dispatched.
-    static void ProcessOneMessage();
+    // At most one queued message, translated and dispatched; true when it
+    // was the quit message (which nothing dispatches).
+    static bool ProcessOneMessage();
     // The frame-rate cap: a busy wait on the engine clock until `delay`
     // milliseconds have passed since the last flip, when the flip that
     // started at `start` was in time (delay 1 or more); then the last flip
@@ -84,9 +85,9 @@ class KWin32 {
     static void PaceFrame(uint32_t start, int32_t delay, uint32_t* lastFlipTime);
     // When `window` is not in front: blocks in the message loop (no processor
     // time) until it is, is gone, or *quit is set or the quit message comes
-    // (which is left queued), then drops the time away from the engine
-    // clock. Nothing when the window is in front.
-    static void WaitWhileInBackground(HWND window, const uint8_t* quit);
+    // (which sets *quit), then drops the time away from the engine clock.
+    // Nothing when the window is in front.
+    static void WaitWhileInBackground(HWND window, uint8_t* quit);
     // Left Shift with Print Screen (or with F12 when `withF12`): saves the
     // next numbered "screenshot%d.tga" in the program folder through the
     // window (TGA, window size), then waits until Print Screen and Left

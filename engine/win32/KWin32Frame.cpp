@@ -7,12 +7,13 @@
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
 
-void KWin32::ProcessOneMessage() {
+bool KWin32::ProcessOneMessage() {
     MSG message;
-    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (message.message == WM_QUIT) return true;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    return false;
 }
 
 // A busy wait, to the millisecond; a frame that took longer does not wait.
@@ -25,14 +26,15 @@ void KWin32::PaceFrame(uint32_t start, int32_t delay, uint32_t* lastFlipTime) {
     *lastFlipTime = KSystem::ClockNow();
 }
 
-void KWin32::WaitWhileInBackground(HWND window, const uint8_t* quit) {
+void KWin32::WaitWhileInBackground(HWND window, uint8_t* quit) {
     if (GetForegroundWindow() == window) return;
     while (IsWindow(window) && GetForegroundWindow() != window && !*quit) {
         MSG message;
         const BOOL got = GetMessageA(&message, nullptr, 0, 0);
         if (got == 0) {
-            // Leave the quit message for the program's own loop.
-            PostQuitMessage(static_cast<int>(message.wParam));
+            // The program's own loop never sees the quit message: the flag
+            // carries it.
+            *quit = 1;
             break;
         }
         if (got == -1) break;

@@ -129,15 +129,24 @@ TEST_F(ScreenGLTest, BackgroundWaitEndsWhenTheWindowIsClosed) {
     EXPECT_TRUE(IsWindow(window)); // ended by the quit flag, not by the safety timer
 }
 
-TEST_F(ScreenGLTest, BackgroundWaitEndsOnTheQuitMessageAndKeepsIt) {
+// The quit message ends the program like a closed window: the wait ends and
+// the quit flag says so, wherever the message is taken.
+TEST_F(ScreenGLTest, BackgroundWaitEndsOnTheQuitMessageAndSetsTheQuitFlag) {
     sendToBack();
     armSafetyTimer();
     SetTimer(nullptr, 0, 100, postQuit);
     screen->FlipBackBuffer(true, true);
-    EXPECT_TRUE(IsWindow(window));
+    EXPECT_TRUE(IsWindow(window)); // ended by the quit message, not by the safety timer
+    EXPECT_NE(window, GetForegroundWindow());
+    EXPECT_TRUE(screen->IsQuitRequested());
+}
+
+TEST_F(ScreenGLTest, ProcessEventsTakingTheQuitMessageSetsTheQuitFlag) {
+    PostQuitMessage(0);
+    screen->ProcessEvents();
+    EXPECT_TRUE(screen->IsQuitRequested());
     MSG message;
-    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_EQ(7u, message.wParam);
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
 bool swallowDestroy(KWindowHandle, unsigned int message, KWParam, KLParam) {

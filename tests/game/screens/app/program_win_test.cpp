@@ -457,4 +457,35 @@ TEST_F(Program, FocusLossElsewhereOnlyShowsTheCursor) {
     DestroyWindow(other);
 }
 
+// Runs from the engine's message loop while the flip waits for the window.
+void CALLBACK postQuit(HWND window, UINT, UINT_PTR id, DWORD) {
+    KillTimer(window, id);
+    PostQuitMessage(0);
+}
+
+// A quit message that comes while the window waits in the background (the
+// system ending the session, a task manager) ends the frame loop, as WinMain
+// runs it; the window is brought back after a while in case it does not.
+TEST_F(Program, QuitMessageInTheBackgroundEndsTheFrameLoop) {
+    HWND game = window();
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    bringToFront(game);
+    g_screen = GameScreen::MainMenu;
+    SetForegroundWindow(other);
+    SetTimer(game, 1, 100, postQuit);
+    SetTimer(game, 2, 3000, bringBack);
+    int frames = 0;
+    while (gameFrame() && frames < 50)
+        ++frames;
+    KillTimer(game, 2);
+    EXPECT_TRUE(g_window->IsQuitRequested());
+    EXPECT_LT(frames, 50);
+    EXPECT_FALSE(gameFrame()); // a later frame ends the program too
+    g_window->SetQuitRequested(false);
+    bringToFront(game);
+    DestroyWindow(other);
+}
+
 } // namespace
