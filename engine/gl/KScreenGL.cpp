@@ -49,10 +49,12 @@ KScreenGL::KScreenGL(bool wantDepth) : _wantDepth(wantDepth ? 1 : 0) {
 KScreenGL::KScreenGL() : KScreenGL(false) {}
 
 KScreenGL::~KScreenGL() {
-    KControls::FreePointer();
+    // The pointer picture and the cursor belong to the game's window, not to
+    // the hidden probe.
+    if (!_probeMode) KControls::FreePointer();
     _messageHook = nullptr;
     _eventCallback = nullptr;
-    KControls::ShowCursor();
+    if (!_probeMode) KControls::ShowCursor();
     if (_glContext) {
         if (wglGetCurrentContext() == _glContext) wglMakeCurrent(nullptr, nullptr);
         wglDeleteContext(_glContext);
@@ -61,7 +63,7 @@ KScreenGL::~KScreenGL() {
     if (_deviceContext && _window) ReleaseDC(_window, _deviceContext);
     _deviceContext = nullptr;
     if (_window && IsWindow(_window)) DestroyWindow(_window);
-    RestoreMode();
+    if (!_probeMode) RestoreMode(); // the probe never changes the desktop's mode
     _quitRequested = 1;
 }
 
@@ -300,29 +302,62 @@ void KScreenGL::FollowActivation(bool active) {
 
 // --- hidden probe -----------------------------------------------------------
 
-// Whether the OpenGL driver is a hardware one. Before the window has tested
-// its driver, a hidden window of its own answers; what that window changes
-// (picture screen size, input window, current context) is put back.
-bool KScreenGL::IsHardwareAccelerated() {
-    if (_driverTested) return _accelerated != 0;
-    const int16_t screenWidth = KGraphicGL::s_screenWidth;
-    const int16_t screenHeight = KGraphicGL::s_screenHeight;
-    const int16_t screenDepth = KGraphicGL::s_screenDepth;
+namespace {
+
+// What the probe window's creation changes outside its own object: the
+// engine's shared statics (picture screen size and texture rectangles, the
+// swap entry point, the input window, the full-screen mirror), the thread's
+// cursor and keyboard state, the current rendering context, and the time the
+// engine clock would drop when the probe restarts it.
+struct SharedState {
+    int16_t screenWidth = KGraphicGL::s_screenWidth;
+    int16_t screenHeight = KGraphicGL::s_screenHeight;
+    int16_t screenDepth = KGraphicGL::s_screenDepth;
+    uint8_t textureRectangle = KGraphicGL::s_useTextureRectangle;
+    KScreenGL::SwapIntervalProc swapInterval = KScreenGL::s_swapIntervalProc;
     HWND inputWindow = KControls::s_window;
+    uint8_t fullscreen = KControls::s_fullscreen;
+    HCURSOR cursor = GetCursor();
+    BYTE keys[256] = {};
     HDC currentDc = wglGetCurrentDC();
     HGLRC currentContext = wglGetCurrentContext();
+    uint32_t lastClockReading = 0;
 
+    SharedState() {
+        KSystem::ClockNow(); // counts the time up to now
+        lastClockReading = KSystem::s_lastRaw;
+        GetKeyboardState(keys);
+    }
+    void Restore() {
+        wglMakeCurrent(currentDc, currentContext);
+        KSystem::ClockResyncTo(lastClockReading); // the probe's time counts
+        SetKeyboardState(keys);
+        SetCursor(cursor);
+        KControls::s_fullscreen = fullscreen;
+        KControls::s_window = inputWindow;
+        KScreenGL::s_swapIntervalProc = swapInterval;
+        KGraphicGL::s_useTextureRectangle = textureRectangle;
+        KGraphicGL::s_screenWidth = screenWidth;
+        KGraphicGL::s_screenHeight = screenHeight;
+        KGraphicGL::s_screenDepth = screenDepth;
+    }
+};
+
+} // namespace
+
+// Whether the OpenGL driver is a hardware one. Before the window has tested
+// its driver, a hidden window of its own answers; everything that window
+// changes outside itself is put back, and its window class is taken away.
+bool KScreenGL::IsHardwareAccelerated() {
+    if (_driverTested) return _accelerated != 0;
+    SharedState before;
     KScreenGL* probe = new KScreenGL();
     probe->_probeMode = 1;
     probe->CreateGameWindow(640, 480, 16, true, "");
     _accelerated = probe->_accelerated;
     delete probe;
-
-    wglMakeCurrent(currentDc, currentContext);
-    KControls::s_window = inputWindow;
-    KGraphicGL::s_screenWidth = screenWidth;
-    KGraphicGL::s_screenHeight = screenHeight;
-    KGraphicGL::s_screenDepth = screenDepth;
+    UnregisterClassA(kProbeWindowClass, GetModuleHandleA(nullptr));
+    before.Restore();
     _quitRequested = 0;
     return _accelerated != 0;
 }

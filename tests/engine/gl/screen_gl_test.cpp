@@ -6,10 +6,14 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <string>
 
+#include "engine/KFactory.h"
 #include "engine/gl/KGraphicGL.h"
 #include "engine/system/KControls.h"
+#include "engine/system/KSystem.h"
 #include "tests/engine/gl/screen_gl_fixture.h"
 #include "tests/engine/win32/event_recorder.h"
 
@@ -98,15 +102,71 @@ TEST_F(ScreenGLTest, DisplayModesUntilTheCallbackSaysStop) {
     screen->EnumerateDisplayModes(nullptr);
 }
 
-TEST_F(ScreenGLTest, HardwareQueryOfTheWindowItself) {
-    const bool first = screen->IsHardwareAccelerated();
-    EXPECT_EQ(first, screen->IsHardwareAccelerated());
+bool contains(GLenum name, const char* part) {
+    std::string text(reinterpret_cast<const char*>(glGetString(name)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find(part) != std::string::npos;
 }
 
+// A window that has tested its driver answers from that test: Mesa's driver
+// names neither Microsoft nor GDI Generic, so it counts as a hardware one.
+// No probe window is made for it (a probe would clear the quit flag).
+TEST_F(ScreenGLTest, HardwareQueryOfTheWindowItself) {
+    ASSERT_FALSE(contains(GL_VENDOR, "microsoft corporation"));
+    ASSERT_FALSE(contains(GL_RENDERER, "gdi generic"));
+    screen->SetQuitRequested(true);
+    EXPECT_TRUE(screen->IsHardwareAccelerated());
+    EXPECT_TRUE(screen->IsQuitRequested());
+}
+
+BOOL WINAPI fakeSwapInterval(int) {
+    return TRUE;
+}
+
+// The cursor's show count, read without changing it.
+int cursorCount() {
+    const int count = ShowCursor(TRUE) - 1;
+    ShowCursor(FALSE);
+    return count;
+}
+
+// A window that has not tested its driver asks a hidden probe window, which
+// leaves everything outside itself as it found it.
 TEST_F(ScreenGLTest, ProbeWindowPutsBackWhatItChanged) {
+    // Shared state set to values the probe's creation would change.
+    const uint32_t renderer = KFactory::s_renderer;
+    KFactory::s_renderer = static_cast<uint32_t>(KRenderer::OpenGL); // pictures for the pointer
+    screen->SetSoftwarePointer(true);
+    screen->FlipBackBuffer(false, true);
+    screen->SetSoftwarePointer(false);
+    KGraphic* const pointer = KControls::s_pointerPicture;
+    ASSERT_NE(pointer, nullptr);
+    KControls::HideCursor();
+    const int hidden = cursorCount();
+    KControls::s_fullscreen = 1;
+    KGraphicGL::s_useTextureRectangle = 1;
+    const KScreenGL::SwapIntervalProc swap = KScreenGL::s_swapIntervalProc;
+    KScreenGL::s_swapIntervalProc = fakeSwapInterval;
+    HCURSOR cross = LoadCursorA(nullptr, IDC_CROSS);
+    SetCursor(cross);
+    BYTE keys[256] = {};
+    keys[VK_CAPITAL] = 0x01;
+    keys['Q'] = 0x80;
+    SetKeyboardState(keys);
     HGLRC context = wglGetCurrentContext();
+
     KScreenGL unopened(false);
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    const uint32_t clockStart = KSystem::ClockNow();
+    QueryPerformanceCounter(&start);
     const bool probed = unopened.IsHardwareAccelerated();
+    QueryPerformanceCounter(&end);
+    const uint32_t clockTaken = KSystem::ClockNow() - clockStart;
+    const double wallMs =
+        1000.0 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+
     EXPECT_EQ(screen->IsHardwareAccelerated(), probed);
     EXPECT_EQ(context, wglGetCurrentContext());
     EXPECT_EQ(window, KControls::s_window);
@@ -114,6 +174,30 @@ TEST_F(ScreenGLTest, ProbeWindowPutsBackWhatItChanged) {
     EXPECT_EQ(kHeight, KGraphicGL::s_screenHeight);
     EXPECT_EQ(window, GetForegroundWindow());
     EXPECT_FALSE(FindWindowA("ZNT probeWindow", nullptr)); // the probe window is gone
+    WNDCLASSA probeClass;
+    EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(nullptr), "ZNT probeWindow", &probeClass));
+    EXPECT_EQ(pointer, KControls::s_pointerPicture); // not freed
+    EXPECT_EQ(hidden, cursorCount());                // not shown
+    EXPECT_EQ(1, KControls::s_fullscreen);
+    EXPECT_EQ(1, KGraphicGL::s_useTextureRectangle);
+    EXPECT_EQ(fakeSwapInterval, KScreenGL::s_swapIntervalProc);
+    EXPECT_EQ(cross, GetCursor());
+    BYTE after[256] = {};
+    GetKeyboardState(after);
+    EXPECT_EQ(0x01, after[VK_CAPITAL] & 0x01);
+    EXPECT_EQ(0x80, after['Q'] & 0x80);
+    // The engine clock counts the probe's time like any other.
+    EXPECT_GE(clockTaken + 2.0, wallMs);
+
+    KScreenGL::s_swapIntervalProc = swap;
+    KControls::s_fullscreen = 0;
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    KControls::ShowCursor();
+    screen->SetSoftwarePointer(true); // the pointer picture still draws
+    screen->FlipBackBuffer(false, true);
+    screen->SetSoftwarePointer(false);
+    KFactory::s_renderer = renderer;
 }
 
 // ---- hook and event callback ------------------------------------------------------
