@@ -47,15 +47,28 @@ TEST_F(ScreenGLTest, CreatesTheWindowInFront) {
     EXPECT_EQ(kHeight, KGraphicGL::s_screenHeight);
 }
 
-TEST_F(ScreenGLTest, DefaultPixelFormatIsDoubleBufferedWithAlpha) {
+// The window asks for a double-buffered RGBA format of its depth (32 bits)
+// with no depth buffer; the driver gives its nearest, whose alpha the
+// screenshots' opaque output is tested against.
+TEST_F(ScreenGLTest, DefaultPixelFormatIsDoubleBufferedRgbaWithAlpha) {
     HDC dc = GetDC(window);
     PIXELFORMATDESCRIPTOR descriptor;
     const int format = GetPixelFormat(dc);
     ASSERT_GT(format, 0);
     DescribePixelFormat(dc, format, sizeof(descriptor), &descriptor);
+    ReleaseDC(window, dc);
     EXPECT_TRUE(descriptor.dwFlags & PFD_DOUBLEBUFFER);
     EXPECT_TRUE(descriptor.dwFlags & PFD_SUPPORT_OPENGL);
-    ReleaseDC(window, dc);
+    EXPECT_EQ(PFD_TYPE_RGBA, descriptor.iPixelType);
+    EXPECT_EQ(32, descriptor.cColorBits);
+    EXPECT_EQ(8, descriptor.cRedBits);
+    EXPECT_EQ(8, descriptor.cGreenBits);
+    EXPECT_EQ(8, descriptor.cBlueBits);
+    EXPECT_EQ(8, descriptor.cAlphaBits);
+    EXPECT_EQ(0, descriptor.cDepthBits);
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    EXPECT_EQ(8, alphaBits);
 }
 
 TEST_F(ScreenGLTest, ClosingOnlySetsTheQuitFlag) {
@@ -82,13 +95,40 @@ TEST_F(ScreenGLTest, SetVisibleShowsOnlyForExactlyOne) {
     EXPECT_FALSE(screen->IsVisible());
 }
 
+// Xvfb has one display mode: the mode change fails, yet the window goes full
+// screen in it (a pop-up at the screen's corner, the input mirror set) and
+// comes back centred with its frame.
 TEST_F(ScreenGLTest, FullScreenFailsQuietlyWhereModesCannotChange) {
-    // Xvfb has one display mode: the window simply stays in it.
-    screen->SetFullscreen(true);
-    EXPECT_TRUE(IsWindow(window));
+    EXPECT_FALSE(screen->SetFullscreen(false)); // already windowed: nothing to do
+    EXPECT_TRUE(screen->SetFullscreen(true));
+    EXPECT_TRUE(screen->IsFullscreen());
+    EXPECT_TRUE(KControls::s_fullscreen);
+    EXPECT_TRUE(screen->SetFullscreen(true)); // already full screen
+    const LONG popup = GetWindowLongA(window, GWL_STYLE);
+    EXPECT_TRUE(popup & WS_POPUP);
+    EXPECT_FALSE(popup & WS_CAPTION);
+    RECT placed;
+    GetWindowRect(window, &placed);
+    EXPECT_EQ(0, placed.left);
+    EXPECT_EQ(0, placed.top);
+    EXPECT_EQ(kWidth, placed.right - placed.left);
+    EXPECT_EQ(kHeight, placed.bottom - placed.top);
+
     EXPECT_FALSE(screen->SetFullscreen(false));
     EXPECT_FALSE(screen->IsFullscreen());
     EXPECT_FALSE(KControls::s_fullscreen);
+    const LONG framed = GetWindowLongA(window, GWL_STYLE);
+    EXPECT_TRUE(framed & WS_CAPTION);
+    EXPECT_FALSE(framed & WS_POPUP);
+    RECT grown = {0, 0, kWidth, kHeight};
+    AdjustWindowRect(&grown, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, FALSE);
+    const int outerWidth = grown.right - grown.left, outerHeight = grown.bottom - grown.top;
+    GetWindowRect(window, &placed);
+    EXPECT_EQ((GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2, placed.left);
+    EXPECT_EQ((GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2, placed.top);
+    EXPECT_EQ(outerWidth, placed.right - placed.left);
+    EXPECT_EQ(outerHeight, placed.bottom - placed.top);
+    EXPECT_TRUE(IsWindow(window));
 }
 
 TEST_F(ScreenGLTest, DisplayModesUntilTheCallbackSaysStop) {

@@ -4,6 +4,7 @@
 #include "engine/system/KControls.h"
 
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <gtest/gtest.h>
 
@@ -120,10 +121,19 @@ TEST_F(InputTest, NtSystemKeepsLeftAndRightShift) {
     EXPECT_EQ(KKeyId::LeftShift, KControls::KeyIdFromVirtualKey(VK_LSHIFT));
 }
 
+// No joystick is attached where the tests run (winmm finds none at either
+// id), and ids other than 0 and 1 are none: nothing can be captured, and
+// every query answers the centre or false.
 TEST_F(InputTest, JoysticksThatAreNotThereAnswerCentre) {
+    for (UINT stick : {JOYSTICKID1, JOYSTICKID2}) {
+        JOYINFOEX info = {};
+        info.dwSize = sizeof(info);
+        info.dwFlags = JOY_RETURNALL;
+        ASSERT_NE(JOYERR_NOERROR, joyGetPosEx(stick, &info)) << "a joystick is attached";
+    }
     const int8_t ids[] = {0, 1, 2, -1};
     for (int8_t id : ids) {
-        EXPECT_FALSE(KControls::CaptureJoystick(id) && (id < 0 || id > 1)) << int(id);
+        EXPECT_FALSE(KControls::CaptureJoystick(id)) << int(id);
         KControls::ReleaseJoystick(id);
         EXPECT_EQ(KControls::kJoystickCentre, KControls::GetJoystickHorizontal(id, false));
         EXPECT_EQ(KControls::kJoystickCentre, KControls::GetJoystickVertical(id, true));
