@@ -102,11 +102,14 @@ bool RxImage::ConvertBitfieldsToRgb(const uint8_t* source, uint32_t redMask, uin
     const int32_t width = GetWidth(), height = GetHeight();
     if (bpp == 32) {
         const size_t srcRow = 4 * static_cast<size_t>(width);
-        // Backwards, so the source may share memory with the destination.
-        for (int32_t y = height - 1; y >= 0; y--) {
+        // Forwards: a 24-bit pixel is shorter than its 32-bit source, so the
+        // writes stay behind the reads when the source shares the
+        // destination's memory (backwards they would overwrite source bytes
+        // not yet read).
+        for (int32_t y = 0; y < height; y++) {
             const uint8_t* s = source + srcRow * y;
             uint8_t* d = GetBits(y);
-            for (int32_t x = width - 1; x >= 0; x--) {
+            for (int32_t x = 0; x < width; x++) {
                 const uint8_t b = s[4 * x], g = s[4 * x + 1], r = s[4 * x + 2];
                 d[3 * x] = b, d[3 * x + 1] = g, d[3 * x + 2] = r;
             }

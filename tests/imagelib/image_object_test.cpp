@@ -328,16 +328,28 @@ TEST(RxImageBitfields, BadMasksAreRefused) {
     EXPECT_FALSE(palette.ConvertBitfieldsToRgb(source, 0x7C00, 0x3E0, 0x1F, 16));
 }
 
+// A 32-bit source in the image's own pixel memory. Three pixels make a
+// 12-byte row either way (the widest in-place case: from 4 pixels on the
+// 32-bit rows are longer than the picture's), and each written pixel covers
+// bytes of the source pixel before it, so the order of the pixels matters.
 TEST(RxImageBitfields, ThirtyTwoBitsInPlace) {
-    RxImage image(2, 2, 24, ImageFormat::Unknown);
-    // The 32-bit source shares the image's own pixel memory: 2 rows of 8 bytes
-    // fit inside the 2 rows of effWidth 8.
+    RxImage image(3, 2, 24, ImageFormat::Unknown);
     uint8_t* bits = image.GetBits(0);
-    const uint8_t source[16] = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0};
-    std::memcpy(bits, source, 16);
+    uint8_t source[24];
+    for (int i = 0; i < 6; ++i) { // pixel i: blue 10i+1, green 10i+2, red 10i+3, a filler
+        source[4 * i] = static_cast<uint8_t>(10 * i + 1);
+        source[4 * i + 1] = static_cast<uint8_t>(10 * i + 2);
+        source[4 * i + 2] = static_cast<uint8_t>(10 * i + 3);
+        source[4 * i + 3] = 0xEE;
+    }
+    std::memcpy(bits, source, sizeof source);
     ASSERT_TRUE(image.ConvertBitfieldsToRgb(bits, 0, 0, 0, 32));
-    EXPECT_EQ(image.GetPixelColor(1, 1).rgbRed, 12);
-    EXPECT_EQ(image.GetPixelColor(0, 1).rgbBlue, 7);
-    EXPECT_EQ(image.GetPixelColor(1, 0).rgbGreen, 5);
-    EXPECT_EQ(image.GetPixelColor(0, 0).rgbBlue, 1);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const int i = 3 * y + x;
+            const RGBQUAD c = image.GetPixelColor(x, y);
+            EXPECT_EQ(c.rgbBlue, 10 * i + 1) << x << "," << y;
+            EXPECT_EQ(c.rgbGreen, 10 * i + 2) << x << "," << y;
+            EXPECT_EQ(c.rgbRed, 10 * i + 3) << x << "," << y;
+        }
 }
