@@ -15,6 +15,12 @@ PointerInput readPointer() {
     return {KControls::IsLeftButtonDown(), g_mouseX, g_mouseY};
 }
 
+PointerInput readPressedPointer() {
+    const bool down = KControls::IsLeftButtonDown();
+    if (down) sampleMouse();
+    return {down, g_mouseX, g_mouseY};
+}
+
 void drawSightAt(float fx, float fy) {
     const Cell c = cellRect(CellId::Sight);
     if (g_itemsPicture)

@@ -9,6 +9,9 @@
 void sampleMouse();
 // The mouse sampled into g_mouseX and g_mouseY, with the left button.
 PointerInput readPointer();
+// The back buttons' own reading: the left button and, only while it is down,
+// the mouse sampled again into g_mouseX and g_mouseY.
+PointerInput readPressedPointer();
 // Shows the cursor outside the window's picture, hides it inside, and draws
 // the sight centred on the pointer.
 void drawSight();

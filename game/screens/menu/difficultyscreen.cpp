@@ -16,7 +16,7 @@ void runDifficultyScreen() {
         const DifficultyButton& b = kDifficultyButtonRows[i];
         blitCell(b.cell, b.drawX, b.drawY, 0.0f, looks[i].zoom, looks[i].alpha);
     }
-    difficultyBack(in);
+    difficultyBack(readPressedPointer()); // read anew after the buttons
     drawBackButton();
     g_menuFrames += 1;
     drawSight();

@@ -26,10 +26,11 @@ void drawHud() {
     drawHudLetters();
 }
 
-// The back button acts on the press, after the press went through firing,
-// at the pointer sampled for this frame's shot.
-void backButton(bool down) {
-    if (down && onBackButton(g_mouseX, g_mouseY)) leaveToMenu();
+// The back button acts on the press, after the press went through firing;
+// it reads the button and the pointer anew.
+void backButton() {
+    const PointerInput in = readPressedPointer();
+    if (in.down && onBackButton(in.x, in.y)) leaveToMenu();
 }
 
 // The sight, with the pointer put back 4 pixels inside the window; the sight
@@ -59,7 +60,7 @@ void runPlayScreen() {
     fireStep(down, kProgramActions);
     updateScorePopups();
     drawHud();
-    backButton(down);
+    backButton();
     countdownStep();
     runItemTimers();
     sightInsideWindow();

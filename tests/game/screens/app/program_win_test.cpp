@@ -15,8 +15,10 @@
 
 #include "engine/gl/KGraphicGL.h"
 #include "engine/KScreen.h"
+#include "engine/system/KControls.h"
 #include "game/play/newgame.h"
 #include "game/play/particles.h"
+#include "game/play/pickups.h"
 #include "game/play/sheets.h"
 #include "game/play/targets.h"
 #include "game/screens/app/frame.h"
@@ -24,8 +26,10 @@
 #include "game/screens/app/startup.h"
 #include "game/screens/common/screenstate.h"
 #include "game/screens/core/random.h"
+#include "game/screens/menu/difficulty.h"
 #include "game/screens/playing/playing.h"
 #include "game/screens/sound/sound.h"
+#include "tests/game/play/recording_graphic.h"
 
 namespace {
 
@@ -486,6 +490,79 @@ TEST_F(Program, QuitMessageInTheBackgroundEndsTheFrameLoop) {
     g_window->SetQuitRequested(false);
     bringToFront(game);
     DestroyWindow(other);
+}
+
+// The items sheet for one frame: when it draws the cell whose source starts
+// at `cell`, the pointer moves to `to` (client pixels), as a hand may move it
+// while the frame runs.
+class PointerMovingSheet : public RecordingGraphic {
+  public:
+    PointerMovingSheet(POINT cell, POINT to) : _cell(cell), _to(to) {}
+    void BlitAlphaRectFx(float sx1, float sy1, float sx2, float sy2, int dx, int dy, float angle,
+                         float zoom, float alpha, bool flipX, bool flipY, float cx,
+                         float cy) override {
+        RecordingGraphic::BlitAlphaRectFx(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, flipX,
+                                          flipY, cx, cy);
+        if (sx1 == _cell.x && sy1 == _cell.y) KControls::SetMousePosition(_to.x, _to.y);
+    }
+
+  private:
+    POINT _cell, _to;
+};
+
+void pressLeftButton(bool down) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input, sizeof(input));
+}
+
+// The back buttons of the play and difficulty screens read the button and
+// the pointer again when they come to them: a pointer that reaches the back
+// button's box after the screen's first reading of it (here while the
+// screen draws the cell named) takes the player back to the menu.
+TEST_F(Program, BackButtonsSampleThePointerAgain) {
+    struct Case {
+        const char* what;
+        GameScreen screen;
+        POINT cell; // drawn between the screen's first sample and its back button
+        void (*frame)();
+    };
+    const Case cases[] = {
+        {"play screen, after the bottom bar's back button",
+         GameScreen::Playing,
+         {937, 104},
+         runPlayScreen},
+        {"difficulty screen, after the hard button",
+         GameScreen::ChooseDifficulty,
+         {704, 454},
+         runDifficultyScreen},
+    };
+    bringToFront(window());
+    KGraphic* const items = g_itemsPicture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newGame(Difficulty::Normal);
+        g_timeTrial = 0;
+        g_timeTrialFrames = -1;
+        g_shotHoldOffUntil = 0;
+        g_mouseWasDown = true; // the press is not a new shot
+        g_menuFrames = 0;
+        g_menuChoice = 0;
+        g_screen = c.screen;
+        KControls::SetMousePosition(160, 300);
+        pressLeftButton(true);
+        ASSERT_TRUE(KControls::IsLeftButtonDown());
+        PointerMovingSheet sheet(c.cell, POINT{160, 460});
+        g_itemsPicture = &sheet;
+        c.frame();
+        g_itemsPicture = items;
+        pressLeftButton(false);
+        EXPECT_EQ(g_screen, GameScreen::MainMenu);
+        EXPECT_EQ(g_mouseY, 460);
+    }
+    KControls::SetMousePosition(160, 240);
+    g_window->FlipBackBuffer(false, true);
 }
 
 } // namespace
