@@ -20,6 +20,7 @@
 #include "game/play/particles.h"
 #include "game/play/pickups.h"
 #include "game/play/sheets.h"
+#include "game/play/shot.h"
 #include "game/play/targets.h"
 #include "game/screens/app/frame.h"
 #include "game/screens/app/programscreens.h"
@@ -157,6 +158,68 @@ void timePlayFrame(Driver driver, FrameCost& sum) {
     if (driver == Driver::None) wglMakeCurrent(dc, context);
 }
 
+// What one play frame without a shot does to the tables: every target that
+// stays on the screen moves by its speed (a UFO, duck or tumbleweed across,
+// a balloon up, a bat towards the centre line and up; a rabbit may sit), and
+// the multiplier's countdown falls by one.
+struct FrameEffects {
+    struct Place {
+        bool check;
+        TargetKind kind;
+        float x, y;
+    } places[kTargetSlots];
+    int32_t multiplierFrames;
+};
+
+FrameEffects expectedEffects() {
+    FrameEffects e = {};
+    for (int i = 0; i < kTargetSlots; ++i) {
+        const Target& t = g_targets[i];
+        FrameEffects::Place& p = e.places[i];
+        p = {t.used != 0, t.kind, t.x, t.y};
+        switch (t.kind) {
+        case TargetKind::Ufo:
+            p.x = t.x + t.vx;
+            p.y = t.y + t.vy;
+            p.check = p.check && p.x <= 330;
+            break;
+        case TargetKind::Duck:
+        case TargetKind::Tumbleweed:
+            p.x = t.x + t.vx;
+            p.check = p.check && p.x >= -100;
+            break;
+        case TargetKind::Balloon:
+            p.y = t.y + t.vy;
+            p.check = p.check && p.y >= 91;
+            break;
+        case TargetKind::Bat:
+            p.x = t.x * 0.98f;
+            p.y = t.y + t.vy;
+            p.check = p.check && p.y >= -50;
+            break;
+        default:
+            p.check = false;
+        }
+    }
+    e.multiplierFrames = g_multiplierFrames - 1;
+    return e;
+}
+
+void expectEffects(const FrameEffects& e, int frame) {
+    int moved = 0;
+    for (int i = 0; i < kTargetSlots; ++i) {
+        const FrameEffects::Place& p = e.places[i];
+        if (!p.check) continue;
+        const Target& t = g_targets[i];
+        ASSERT_TRUE(t.used && t.kind == p.kind) << "frame " << frame << " slot " << i;
+        EXPECT_EQ(t.x, p.x) << "frame " << frame << " slot " << i;
+        EXPECT_EQ(t.y, p.y) << "frame " << frame << " slot " << i;
+        ++moved;
+    }
+    EXPECT_GT(moved, 0) << "frame " << frame;
+    EXPECT_EQ(g_multiplierFrames, e.multiplierFrames) << "frame " << frame;
+}
+
 // The mean cost of a play frame (logic and drawing up to the flip; the flip
 // and its wait are left out) over a difficulty game's frames with every
 // target slot in use, and every particle slot too when asked. The frame
@@ -171,7 +234,9 @@ FrameCost measurePlayFrames(bool withParticles, Driver driver = Driver::Real) {
     for (int i = 0; i < frames && g_screen == GameScreen::Playing; ++i) {
         fillTables();
         if (!withParticles) clearParticles();
+        const FrameEffects expected = expectedEffects();
         timePlayFrame(driver, sum);
+        expectEffects(expected, i);
         g_window->FlipBackBuffer(false, true);
         g_window->ProcessEvents();
     }
@@ -515,6 +580,43 @@ void pressLeftButton(bool down) {
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
     SendInput(1, &input, sizeof(input));
+}
+
+// A new press in a play frame fires one shot at the pointer: a bullet is
+// used, and a shot at the centre of a UFO that stands still is a bullseye of
+// 1000 points that frees its slot and shows a label.
+TEST_F(Program, PlayFrameShotScores) {
+    bringToFront(window());
+    newGame(Difficulty::Normal);
+    g_timeTrial = 0;
+    g_timeTrialFrames = -1;
+    g_screen = GameScreen::Playing;
+    for (Target& t : g_targets)
+        t.used = 0;
+    Target& ufo = g_targets[0];
+    ufo = Target{};
+    ufo.used = 1;
+    ufo.kind = TargetKind::Ufo;
+    ufo.x = 100;
+    ufo.y = 100;
+    g_shotHoldOffUntil = 0;
+    g_mouseWasDown = false;
+    const int32_t bullets = g_bulletsLeft;
+    KControls::SetMousePosition(100 + 57, 100 + 37);
+    pressLeftButton(true);
+    runPlayScreen();
+    pressLeftButton(false);
+    EXPECT_EQ(g_score, 1000);
+    EXPECT_EQ(g_bulletsLeft, bullets - 1);
+    EXPECT_EQ(g_bullseyeRow, 1);
+    EXPECT_FALSE(g_targets[0].used && g_targets[0].x == 100);
+    int labels = 0;
+    for (const ScorePopup& p : g_scorePopups)
+        labels += p.used ? 1 : 0;
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(g_screen, GameScreen::Playing);
+    KControls::SetMousePosition(160, 240);
+    g_window->FlipBackBuffer(false, true);
 }
 
 // The back buttons of the play and difficulty screens read the button and
