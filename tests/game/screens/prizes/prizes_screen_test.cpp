@@ -33,17 +33,43 @@ class PrizesScreenTest : public ScreenTest {
     }
 };
 
-TEST_F(PrizesScreenTest, EveryTileHasItsOwnPrizeAndAnAreaAroundItsCentre) {
-    bool seen[kPrizeCount] = {};
-    for (const PrizeTile& t : kPrizeTiles) {
-        seen[static_cast<int>(t.id)] = true;
+// The press areas of the page, in drawing order: left..right, top..bottom,
+// all bounds exclusive. A press at an area's centre shows its prize (no later
+// area covers a centre); a press on any of its four edges does not.
+TEST_F(PrizesScreenTest, EachPressAreaShowsItsPrizeInsideItsExclusiveBounds) {
+    struct Area {
+        PrizeId id;
+        int left, right, top, bottom;
+    } const areas[] = {
+        {PrizeId::Dog, 16, 110, 57, 149},
+        {PrizeId::Penguin, 18, 102, 153, 242},
+        {PrizeId::Cow, 220, 308, 153, 239},
+        {PrizeId::GoldTrophy, 113, 207, 178, 282},
+        {PrizeId::Spaceship, 28, 84, 312, 475},
+        {PrizeId::SilverDisk, 26, 82, 257, 311},
+        {PrizeId::GoldDisk, 239, 293, 257, 311},
+        {PrizeId::Car, 90, 230, 360, 443},
+        {PrizeId::Monkey, 219, 309, 57, 149},
+        {PrizeId::TeddyBear, 116, 204, 69, 171},
+        {PrizeId::Robot, 229, 299, 341, 474},
+        {PrizeId::BronzeMedal, 91, 144, 277, 377},
+        {PrizeId::SilverMedal, 121, 174, 277, 377},
+        {PrizeId::GoldMedal, 151, 204, 277, 377},
+        {PrizeId::PlatinumMedal, 181, 234, 277, 377},
+    };
+    for (const Area& a : areas) {
+        SCOPED_TRACE(static_cast<int>(a.id));
+        const int cx = (a.left + a.right) / 2, cy = (a.top + a.bottom) / 2;
         restart();
-        press(true, (t.left + t.right) / 2, (t.top + t.bottom) / 2);
-        // The medals overlap each other; a centre is never covered by a later tile.
-        EXPECT_EQ(shown(), t.id) << static_cast<int>(t.id);
+        press(true, cx, cy);
+        EXPECT_EQ(shown(), a.id);
+        const int edges[4][2] = {{a.left, cy}, {a.right, cy}, {cx, a.top}, {cx, a.bottom}};
+        for (const auto& e : edges) {
+            restart();
+            press(true, e[0], e[1]);
+            EXPECT_NE(shown(), a.id) << e[0] << "," << e[1];
+        }
     }
-    for (bool s : seen)
-        EXPECT_TRUE(s);
 }
 
 TEST_F(PrizesScreenTest, IntroUntilTheFirstPressThenThePanelForTenSeconds) {
