@@ -15,13 +15,22 @@ class HudTest : public PlayTest {
     }
 };
 
+// 1.000.000 is 7 + 6 + 3 x 20 + 6 + 3 x 20 = 139 pixels of big digits wide,
+// so it starts at 313 - 139 = 174; the pen then moves by each glyph's
+// advance (1: 8, '.': 7, 0: 21).
 TEST_F(HudTest, ScoreEndsAtXAndNegativeShowsZero) {
     drawHudScore(313, 12, 1000000);
-    const int width = bigDigitsWidth("1.000.000");
+    struct Glyph {
+        float x, cellLeft, cellRight;
+    } const glyphs[] = {{174, 248, 255}, {182, 460, 466}, {189, 219, 239},
+                        {210, 219, 239}, {231, 219, 239}, {252, 460, 466},
+                        {259, 219, 239}, {280, 219, 239}, {301, 219, 239}};
     ASSERT_EQ(items.blits.size(), 9u);
-    EXPECT_EQ(items.blits[0].dx, 313.0f - width);
-    EXPECT_EQ(items.blits[0].dy, 9.0f);
-    EXPECT_TRUE(isCell(items.blits[1], 460, 60, 466, 86)) << "the separator";
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(items.blits[i].dx, glyphs[i].x) << i;
+        EXPECT_EQ(items.blits[i].dy, 9.0f) << i;
+        EXPECT_TRUE(isCell(items.blits[i], glyphs[i].cellLeft, 60, glyphs[i].cellRight, 86)) << i;
+    }
     items.clear();
     drawHudScore(313, 12, -40);
     ASSERT_EQ(items.blits.size(), 1u);
@@ -29,11 +38,14 @@ TEST_F(HudTest, ScoreEndsAtXAndNegativeShowsZero) {
     EXPECT_EQ(items.blits[0].dx, 293.0f);
 }
 
+// With a score of 0 the digits start at left = 313 - 20 = 293; each mark
+// has its own cell, place, angle and zoom, and they are drawn after the
+// digits in the order multiplier, machine gun, targeting.
 TEST_F(HudTest, MarksLineUpLeftOfTheScore) {
     struct Case {
         int32_t multiplier;
         bool gun, targeting;
-        int multiplierAt, gunAt, targetingAt; // left minus these; 0: not drawn
+        int multiplierAt, gunAt, targetingAt; // 293 minus these; 0: not drawn
     };
     const Case cases[] = {
         {2, false, false, 51, 0, 0}, {4, false, false, 51, 0, 0},   {1, true, false, 0, 73, 0},
@@ -41,32 +53,35 @@ TEST_F(HudTest, MarksLineUpLeftOfTheScore) {
         {1, true, true, 0, 73, 101}, {2, true, true, 51, 121, 149},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.multiplier << " " << c.gun << " " << c.targeting);
         items.clear();
         g_scoreMultiplier = c.multiplier;
         g_machineGunOn = c.gun;
         g_targetingOn = c.targeting;
         drawHudScore(313, 12, 0);
-        const float left = 313.0f - 20.0f;
-        for (const Blit& b : items.blits) {
-            if (b.kind == Blit::Alpha) {
-                EXPECT_EQ(b.dx, left - c.multiplierAt);
-                EXPECT_EQ(b.dy, 3.0f);
-                EXPECT_TRUE(c.multiplier == 2 ? isCell(b, 598, 73, 650, 110)
-                                              : isCell(b, 650, 73, 702, 110));
-            } else if (isCell(b, 519, 296, 616, 363)) {
-                EXPECT_EQ(b.dx, left - c.gunAt);
-                EXPECT_EQ(b.dy, -11.0f);
-                EXPECT_EQ(b.angle, -20.0f);
-                EXPECT_EQ(b.zoom, 0.5f);
-            } else if (isCell(b, 932, 807, 1004, 879)) {
-                EXPECT_EQ(b.dx, left - c.targetingAt);
-                EXPECT_EQ(b.dy, -13.0f);
-                EXPECT_EQ(b.zoom, 0.5f);
-            }
+        std::vector<Blit> expected = {{Blit::Fx, 219, 60, 239, 86, 293, 9, 0, 1, 1, 1, 1, 1, 1}};
+        if (c.multiplierAt) {
+            const float cellLeft = c.multiplier == 2 ? 598.0f : 650.0f;
+            expected.push_back({Blit::Alpha, cellLeft, 73, cellLeft + 52, 110,
+                                293.0f - c.multiplierAt, 3, 0, 1, 1, 1, 1, 1, 1});
         }
-        const size_t expected =
-            1 + (c.multiplierAt ? 1 : 0) + (c.gunAt ? 1 : 0) + (c.targetingAt ? 1 : 0);
-        EXPECT_EQ(items.blits.size(), expected);
+        if (c.gunAt)
+            expected.push_back(
+                {Blit::Fx, 519, 296, 616, 363, 293.0f - c.gunAt, -11, -20, 0.5f, 1, 1, 1, 1, 1});
+        if (c.targetingAt)
+            expected.push_back({Blit::Fx, 932, 807, 1004, 879, 293.0f - c.targetingAt, -13, 0, 0.5f,
+                                1, 1, 1, 1, 1});
+        ASSERT_EQ(items.blits.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const Blit &b = items.blits[i], &e = expected[i];
+            EXPECT_EQ(b.kind, e.kind) << i;
+            EXPECT_TRUE(isCell(b, e.sx1, e.sy1, e.sx2, e.sy2)) << i;
+            EXPECT_EQ(b.dx, e.dx) << i;
+            EXPECT_EQ(b.dy, e.dy) << i;
+            EXPECT_EQ(b.angle, e.angle) << i;
+            EXPECT_EQ(b.zoom, e.zoom) << i;
+            EXPECT_EQ(b.alpha, e.alpha) << i;
+        }
     }
 }
 

@@ -138,17 +138,19 @@ TEST_F(MenuLightsTest, BlinkAndPatternTimers) {
 }
 
 // The buzz's frequency and volume are drawn only when it plays: with the
-// sound switch on and the blinking lights bright.
+// sound switch on and the blinking lights bright. Each row runs one frame
+// with the sound off and one with it on from the same generator state; with
+// the sound off nothing plays and nothing more is drawn.
 TEST_F(MenuLightsTest, BuzzDrawsOnlyWhenItPlays) {
     struct Case {
         int32_t pattern;
         bool blinkOn;
-        uint8_t sound;
-        int extraDraws;
+        int extraDraws; // with the sound on
     };
-    const Case cases[] = {{1, true, 1, 2}, {1, true, 0, 0}, {1, false, 1, 0}, {2, true, 1, 2},
-                          {3, true, 1, 2}, {0, true, 1, 0}, {4, true, 1, 0}};
+    const Case cases[] = {{1, true, 2}, {1, false, 0}, {2, true, 2}, {2, false, 0},
+                          {3, true, 2}, {0, true, 0},  {4, true, 0}, {7, true, 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pattern << " " << c.blinkOn);
         auto run = [&](uint8_t sound) {
             g_menuEffect = c.pattern;
             g_menuBlinkOn = c.blinkOn;
@@ -158,19 +160,18 @@ TEST_F(MenuLightsTest, BuzzDrawsOnlyWhenItPlays) {
             g_options.sound = sound;
             g_randX = 1, g_randY = 2, g_randZ = 3, g_randW = 4, g_randT = 5;
             drawMenuEffects();
+            return g_randW;
         };
-        run(0);
+        const uint32_t silentW = run(0);
+        const uint32_t silentX = g_randX, silentY = g_randY, silentZ = g_randZ, silentT = g_randT;
         EXPECT_EQ(samplesStarted(), 0);
-        const uint32_t silentW = g_randW, silentX = g_randX, silentY = g_randY, silentZ = g_randZ,
-                       silentT = g_randT;
-        run(c.sound);
-        const uint32_t soundW = g_randW;
+        const uint32_t soundW = run(1);
+        EXPECT_EQ(samplesStarted(), c.extraDraws ? 1 : 0);
         g_randX = silentX, g_randY = silentY, g_randZ = silentZ, g_randW = silentW;
         g_randT = silentT;
-        EXPECT_EQ(samplesStarted(), c.extraDraws ? 1 : 0) << c.pattern;
         for (int i = 0; i < c.extraDraws; ++i)
             randNext();
-        EXPECT_EQ(soundW, g_randW) << c.pattern << " " << c.blinkOn << " " << int(c.sound);
+        EXPECT_EQ(soundW, g_randW);
     }
     g_options.sound = 0;
 }

@@ -108,9 +108,14 @@ TEST_F(StatsTest, LinesNameTheKindsShownAndAreCentred) {
     g_bulletsTotal = 50;
     drawEndStats();
     EXPECT_STREQ(g_textBuffer, "TUMBLEWEED TRIPLES : 4");
-    const float w = textWidth("BULLSEYE : 58 %", 1.0f);
-    ASSERT_FALSE(items.blits.empty());
-    EXPECT_EQ(items.blits[0].dx, static_cast<float>(static_cast<int>(160 - w / 2)));
+    // "BULLSEYE : 58 %" is 9+10+8+8+9+9+10+9 + 9+7+9 + 11+12 + 9+17 = 146
+    // pixels wide: it starts at 160 - 73 = 87, each glyph at the pen's place.
+    const float firstLine[] = {87, 96, 106, 114, 122, 131, 140, 150, 168, 184, 195, 216};
+    ASSERT_GE(items.blits.size(), 12u);
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(items.blits[i].dx, firstLine[i]) << i;
+        EXPECT_EQ(items.blits[i].dy, 165.0f) << i;
+    }
     // Glyphs per line: the texts of the kinds not shown.
     std::map<float, int> glyphs = blitsPerLine();
     EXPECT_EQ(glyphs[165], glyphCount("BULLSEYE : 58 %"));
