@@ -1,22 +1,15 @@
-// The start-up in its fixed order (engine, random seed, settings folder,
-// tables, clock, saved files, window, icon, pictures, audio, first screen,
-// menu song) and the shutdown.
+// The start-up in its fixed order and the shutdown, over the system calls of
+// a ProgramSystem table.
 #include "game/screens/app/startup.h"
 
-#include <windows.h>
-
-#include "engine/KFactory.h"
 #include "engine/KGraphic.h"
 #include "engine/KScreen.h"
-#include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
 #include "game/play/particles.h"
 #include "game/play/sheets.h"
 #include "game/play/trig.h"
-#include "game/screens/app/clockupdate.h"
-#include "game/screens/app/hook.h"
-#include "game/screens/app/programscreens.h"
 #include "game/screens/common/screenstate.h"
+#include "game/screens/common/screentable.h"
 #include "game/screens/core/random.h"
 #include "game/screens/logo/logo.h"
 #include "game/screens/nameentry/nameentry.h"
@@ -24,7 +17,6 @@
 #include "game/screens/saved/hiscores.h"
 #include "game/screens/saved/prizecounters.h"
 #include "game/screens/saved/settingsfolder.h"
-#include "game/screens/saved/settingsfolder_win.h"
 #include "game/screens/sound/playsound.h"
 #include "game/screens/sound/sound.h"
 
@@ -32,50 +24,24 @@ KScreen* g_window = nullptr;
 
 namespace {
 
-constexpr int kOpenGlRenderer = 2;
-constexpr int kIconResource = 101;
 constexpr int kLogoRuns = 3; // the logo shows while the run counter is below
 constexpr int kMaxPlaybacks = 2;
 constexpr int kVolumeLevel = 240;
+constexpr int kFramesPerSecond = 90;
 
-bool readFrequency(int64_t* out) {
-    LARGE_INTEGER v;
-    if (!QueryPerformanceFrequency(&v)) return false;
-    *out = v.QuadPart;
-    return true;
-}
-
-bool readCounter(int64_t* out) {
-    LARGE_INTEGER v;
-    if (!QueryPerformanceCounter(&v)) return false;
-    *out = v.QuadPart;
-    return true;
-}
-
-void seedRandom() {
-    const int32_t x = KControls::GetMouseX();
-    const int32_t y = KControls::GetMouseY();
-    randSeed(static_cast<uint32_t>(x + y) + KSystem::ClockNow());
-}
-
-void attachIcon(HINSTANCE instance) {
-    HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, 32, 32, 0);
-    SendMessageW(reinterpret_cast<HWND>(g_window->GetWindowHandle()), WM_SETICON, ICON_BIG,
-                 reinterpret_cast<LPARAM>(icon));
-}
-
-KGraphic* loadPicture(const char* name) {
-    KGraphic* picture = KFactory::CreateGraphic();
+KGraphic* loadPicture(const ProgramSystem& system, const char* name) {
+    KGraphic* picture = system.makePicture();
     picture->LoadPicture(KSystem::MakeFilePath(name), true, true);
     picture->SetTextureQuality(true);
     return picture;
 }
 
-void loadPictures() {
-    if (g_options.runCount < kLogoRuns) g_logoPicture = loadPicture(sheetFile(Sheet::Logo).path);
-    g_itemsPicture = loadPicture(sheetFile(Sheet::Items).path);
-    g_items2Picture = loadPicture(sheetFile(Sheet::Items2).path);
-    g_flarePicture = loadPicture(sheetFile(Sheet::Flare).path);
+void loadPictures(const ProgramSystem& system) {
+    if (g_options.runCount < kLogoRuns)
+        g_logoPicture = loadPicture(system, sheetFile(Sheet::Logo).path);
+    g_itemsPicture = loadPicture(system, sheetFile(Sheet::Items).path);
+    g_items2Picture = loadPicture(system, sheetFile(Sheet::Items2).path);
+    g_flarePicture = loadPicture(system, sheetFile(Sheet::Flare).path);
     g_flarePicture->SetAlphaMode(KBlendMode::Additive);
 }
 
@@ -106,15 +72,14 @@ void enterFirstScreen() {
 }
 
 // Everything before the window: engine, seed, folder, tables, clock, files.
-void prepare() {
-    KSystem::Init();
-    seedRandom();
-    useUserDocumentsFolder();
+void prepare(const ProgramSystem& system) {
+    system.startEngine();
+    randSeed(system.seed());
+    system.useDocumentsFolder();
     createSettingsFolder();
     fillTrigTables();
     clearParticles();
-    g_clockSource = {readFrequency, readCounter, KSystem::ClockNow};
-    setupGameClock();
+    system.setupClock();
     g_lastName[0] = 0;
     loadHiscores();
     loadOptions();
@@ -123,19 +88,18 @@ void prepare() {
 
 } // namespace
 
-bool gameInit(HINSTANCE__* instance) {
-    useScreenTable(kProgramScreens, kProgramScreenCount);
-    prepare();
-    g_window = KFactory::CreateScreen(static_cast<KRenderer>(kOpenGlRenderer), false);
+bool startProgram(const ProgramSystem& system) {
+    prepare(system);
+    g_window = system.makeWindow();
     const int width = static_cast<int>(kWindowWidth * g_screenScale);
     const int height = static_cast<int>(kWindowHeight * g_screenScale);
     // Without a window nothing could be shown or closed: give up at once.
     if (!g_window->CreateGameWindow(width, height, 32, true, "Quellwick")) return false;
-    g_window->SetMaxFrameRate(90);
+    g_window->SetMaxFrameRate(kFramesPerSecond);
     g_window->ResetView();
-    g_window->SetMessageHook(gameMessageHook);
-    attachIcon(instance);
-    loadPictures();
+    g_window->SetMessageHook(system.hook);
+    system.attachIcon(g_window);
+    loadPictures(system);
     startAudio();
     enterFirstScreen();
     return true;

@@ -2,6 +2,7 @@
 // song stream, stopping and freeing streams, channel queries.
 #include "engine/system/KSystem.h"
 #include "game/screens/sound/sound.h"
+#include "game/screens/sound/audiolibrary.h"
 #include "platform/qaudio.h"
 
 #include <cstdio>
@@ -23,16 +24,16 @@ uint32_t playMusic(const char* name, uint32_t* /*channelVariable*/, bool loop) {
         char file[kPathTextSize];
         int length = std::snprintf(file, sizeof file, "%s%s", name, extension);
         if (length < 0 || length >= kPathTextSize) return 0;
-        uint32_t stream = qaudio::StreamCreateFile(KSystem::MakeFilePath(file), flags);
+        uint32_t stream = g_audioLibrary.streamCreateFile(KSystem::MakeFilePath(file), flags);
         if (stream == 0) {
-            (void)qaudio::ErrorCode();
+            (void)g_audioLibrary.errorCode();
             continue;
         }
-        qaudio::ChannelSetAttribute(stream, qaudio::kAttribVolume, kMusicVolume);
-        if (qaudio::ChannelPlay(stream, false)) return stream;
+        g_audioLibrary.channelSetAttribute(stream, qaudio::kAttribVolume, kMusicVolume);
+        if (g_audioLibrary.channelPlay(stream, false)) return stream;
         // A song that will not start (paused output, say) is freed, and the
         // next file is tried: retrying the same one could never end.
-        qaudio::StreamFree(stream);
+        g_audioLibrary.streamFree(stream);
     }
     return 0;
 }
@@ -45,7 +46,7 @@ void stopMusic(uint32_t* stream) {
 }
 
 void stopChannel(uint32_t handle) {
-    if (g_audioOk && handle != 0) qaudio::ChannelStop(handle);
+    if (g_audioOk && handle != 0) g_audioLibrary.channelStop(handle);
 }
 
 void stopChannelCopy(uint32_t handle) {
@@ -54,12 +55,12 @@ void stopChannelCopy(uint32_t handle) {
 
 bool freeStream(uint32_t handle) {
     if (!g_audioOk || handle == 0) return false;
-    return qaudio::StreamFree(handle);
+    return g_audioLibrary.streamFree(handle);
 }
 
 void playChannel(uint32_t handle, bool restart) {
     if (!g_audioOk) return;
-    if (handle != 0) qaudio::ChannelPlay(handle, restart);
+    if (handle != 0) g_audioLibrary.channelPlay(handle, restart);
     channelStartedHook();
 }
 
@@ -67,7 +68,7 @@ void channelStartedHook() {}
 
 void stopAndClearChannel(uint32_t* handle) {
     if (*handle == 0) return;
-    qaudio::ChannelStop(*handle);
+    g_audioLibrary.channelStop(*handle);
     *handle = 0;
 }
 
@@ -76,11 +77,11 @@ void stopAndClearChannelCopy(uint32_t* handle) {
 }
 
 bool isChannelActive(const uint32_t* handle) {
-    return qaudio::ChannelIsActive(*handle) == qaudio::kActivePlaying;
+    return g_audioLibrary.channelIsActive(*handle) == qaudio::kActivePlaying;
 }
 
 int32_t getChannelLength(uint32_t handle) {
-    uint64_t bytes = qaudio::ChannelGetLength(handle, qaudio::kPosBytes);
-    double seconds = qaudio::ChannelBytes2Seconds(handle, bytes);
+    uint64_t bytes = g_audioLibrary.channelGetLength(handle, qaudio::kPosBytes);
+    double seconds = g_audioLibrary.channelBytes2Seconds(handle, bytes);
     return int32_t(seconds) * 1000;
 }

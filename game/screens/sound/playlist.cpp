@@ -6,6 +6,7 @@
 #include "game/screens/core/random.h"
 #include "game/screens/core/strings.h"
 #include "game/screens/sound/sound.h"
+#include "game/screens/sound/audiolibrary.h"
 #include "platform/qaudio.h"
 
 #include <cstdio>
@@ -66,16 +67,17 @@ bool copyLine(const char* from, char (&line)[kPlaylistLineBuffer]) {
 
 // Starts the song named on one line; false when it does not play.
 bool startSong(const char* path) {
-    g_playlistStream = qaudio::StreamCreateFile(path, qaudio::kStreamPrescan | qaudio::kLoop);
+    g_playlistStream =
+        g_audioLibrary.streamCreateFile(path, qaudio::kStreamPrescan | qaudio::kLoop);
     if (g_playlistStream == 0) return false;
-    if (!qaudio::ChannelPlay(g_playlistStream, true)) {
-        qaudio::StreamFree(g_playlistStream);
+    if (!g_audioLibrary.channelPlay(g_playlistStream, true)) {
+        g_audioLibrary.streamFree(g_playlistStream);
         g_playlistStream = 0;
         return false;
     }
-    qaudio::ChannelSetAttribute(g_playlistStream, qaudio::kAttribVolume, 1.0f);
-    uint64_t bytes = qaudio::ChannelGetLength(g_playlistStream, qaudio::kPosBytes);
-    double seconds = qaudio::ChannelBytes2Seconds(g_playlistStream, bytes);
+    g_audioLibrary.channelSetAttribute(g_playlistStream, qaudio::kAttribVolume, 1.0f);
+    uint64_t bytes = g_audioLibrary.channelGetLength(g_playlistStream, qaudio::kPosBytes);
+    double seconds = g_audioLibrary.channelBytes2Seconds(g_playlistStream, bytes);
     if (seconds < 0) {
         g_songLengthMs = kUnknownSongLengthMs;
         g_songEndTime = g_now + kUnknownSongEndMs;

@@ -4,6 +4,7 @@
 #include "game/screens/sound/sound.h"
 #include "engine/system/KSystem.h"
 #include "game/screens/core/gameclock.h"
+#include "game/screens/sound/audiolibrary.h"
 #include "platform/qaudio.h"
 
 #include <cstdio>
@@ -25,11 +26,11 @@ constexpr uint32_t kRequiredVersion = 0x0204;
 constexpr int kPathTextSize = 1024;
 
 void configureLibrary() {
-    qaudio::SetConfig(qaudio::kConfigBuffer, 500);
-    qaudio::SetConfig(qaudio::kConfigSampleVolume, 10000);
-    qaudio::SetConfig(qaudio::kConfigStreamVolume, 10000);
-    qaudio::SetConfig(qaudio::kConfigUpdatePeriod, 100);
-    qaudio::SetConfig(qaudio::kConfigUpdateThreads, 4);
+    g_audioLibrary.setConfig(qaudio::kConfigBuffer, 500);
+    g_audioLibrary.setConfig(qaudio::kConfigSampleVolume, 10000);
+    g_audioLibrary.setConfig(qaudio::kConfigStreamVolume, 10000);
+    g_audioLibrary.setConfig(qaudio::kConfigUpdatePeriod, 100);
+    g_audioLibrary.setConfig(qaudio::kConfigUpdateThreads, 4);
 }
 
 void fillVolumeTable(int32_t* table, int level) {
@@ -49,18 +50,18 @@ bool takeStart() {
 uint32_t prepareChannel(uint32_t sample, int frequency, int volumeIndex, float pan,
                         const int32_t* volumes) {
     if (!g_audioOk || sample == 0) return 0;
-    uint32_t channel = qaudio::SampleGetChannel(sample);
+    uint32_t channel = g_audioLibrary.sampleGetChannel(sample);
     if (channel == 0) return 0;
     if (frequency != -1)
-        qaudio::ChannelSetAttribute(channel, qaudio::kAttribFrequency, float(frequency));
+        g_audioLibrary.channelSetAttribute(channel, qaudio::kAttribFrequency, float(frequency));
     if (volumeIndex != -1) {
         int index = volumeIndex < 0                   ? 0
                     : volumeIndex >= kVolumeTableSize ? kVolumeTableSize - 1
                                                       : volumeIndex;
         float volume = float(volumes[index] / 255.0);
-        qaudio::ChannelSetAttribute(channel, qaudio::kAttribVolume, volume);
+        g_audioLibrary.channelSetAttribute(channel, qaudio::kAttribVolume, volume);
     }
-    qaudio::ChannelSetAttribute(channel, qaudio::kAttribPan, pan);
+    g_audioLibrary.channelSetAttribute(channel, qaudio::kAttribPan, pan);
     return channel;
 }
 
@@ -69,11 +70,11 @@ void playPrepared(uint32_t sample, int frequency, int volumeIndex, float pan,
     if (!takeStart()) return;
     uint32_t channel = prepareChannel(sample, frequency, volumeIndex, pan, volumes);
     if (channel == 0) return;
-    if (!qaudio::ChannelPlay(channel, true) && readError) (void)qaudio::ErrorCode();
+    if (!g_audioLibrary.channelPlay(channel, true) && readError) (void)g_audioLibrary.errorCode();
 }
 
 bool playing(uint32_t channel) {
-    return channel != 0 && qaudio::ChannelIsActive(channel) == qaudio::kActivePlaying;
+    return channel != 0 && g_audioLibrary.channelIsActive(channel) == qaudio::kActivePlaying;
 }
 
 // Finds a ring entry that is free or no longer playing; false when all five play.
@@ -95,8 +96,8 @@ bool findRingSlot(uint32_t* ring, int* index) {
 bool initAudio(void* windowHandle) {
     freeAudio();
     g_audioOk = false;
-    if ((qaudio::GetVersion() >> 16) == kRequiredVersion &&
-        qaudio::Init(qaudio::kDeviceDefault, kOutputRate, windowHandle))
+    if ((g_audioLibrary.getVersion() >> 16) == kRequiredVersion &&
+        g_audioLibrary.init(qaudio::kDeviceDefault, kOutputRate, windowHandle))
         g_audioOk = true;
     if (g_audioOk) configureLibrary();
     return g_audioOk;
@@ -104,8 +105,8 @@ bool initAudio(void* windowHandle) {
 
 void freeAudio() {
     if (!g_audioOk) return;
-    qaudio::Stop();
-    qaudio::Free();
+    g_audioLibrary.stop();
+    g_audioLibrary.free();
     g_audioOk = false;
 }
 
@@ -115,8 +116,8 @@ uint32_t loadSample(const char* name, int maxPlaybacks) {
         char file[kPathTextSize];
         int length = std::snprintf(file, sizeof file, "%s%s", name, extension);
         if (length < 0 || length >= kPathTextSize) return 0;
-        uint32_t handle = qaudio::SampleLoad(KSystem::MakeFilePath(file), uint32_t(maxPlaybacks),
-                                             qaudio::kSampleOverridePos);
+        uint32_t handle = g_audioLibrary.sampleLoad(
+            KSystem::MakeFilePath(file), uint32_t(maxPlaybacks), qaudio::kSampleOverridePos);
         if (handle != 0) return handle;
     }
     return 0;
@@ -158,8 +159,8 @@ void playSampleWithSlide(uint32_t sample, int frequency, int volumeIndex, float 
     if (!takeStart()) return;
     uint32_t channel = prepareChannel(sample, frequency, volumeIndex, pan, g_volumeTable);
     if (channel == 0) return;
-    qaudio::ChannelSlideAttribute(channel, uint32_t(attribute), value, timeMs);
-    if (!qaudio::ChannelPlay(channel, true)) (void)qaudio::ErrorCode();
+    g_audioLibrary.channelSlideAttribute(channel, uint32_t(attribute), value, timeMs);
+    if (!g_audioLibrary.channelPlay(channel, true)) (void)g_audioLibrary.errorCode();
 }
 
 void playSampleExclusive(uint32_t sample, int frequency, int volumeIndex, float pan, int /*fifth*/,
@@ -172,7 +173,7 @@ void playSampleExclusive(uint32_t sample, int frequency, int volumeIndex, float 
         return;
     }
     uint32_t channel = prepareChannel(sample, frequency, volumeIndex, pan, g_volumeTable);
-    if (channel != 0 && qaudio::ChannelPlay(channel, true)) {
+    if (channel != 0 && g_audioLibrary.channelPlay(channel, true)) {
         if (ringIndex)
             slots[*ringIndex] = channel;
         else
@@ -183,33 +184,33 @@ void playSampleExclusive(uint32_t sample, int frequency, int volumeIndex, float 
 
 void pauseAudio() {
     if (!g_audioOk) return;
-    qaudio::Pause();
+    g_audioLibrary.pause();
     g_audioPaused = true;
 }
 
 void resumeAudio() {
     if (!g_audioOk) return;
-    qaudio::Start();
+    g_audioLibrary.start();
     g_audioPaused = false;
 }
 
 void restartAudioOutput() {
     if (!g_audioOk) return;
-    qaudio::Stop();
-    qaudio::Start();
+    g_audioLibrary.stop();
+    g_audioLibrary.start();
 }
 
 void pauseAudioRaw() {
-    qaudio::Pause();
+    g_audioLibrary.pause();
 }
 void resumeAudioRaw() {
-    qaudio::Start();
+    g_audioLibrary.start();
 }
 void updateAudio(uint32_t ms) {
-    qaudio::Update(ms);
+    g_audioLibrary.update(ms);
 }
 bool freeSample(uint32_t sample) {
-    return qaudio::SampleFree(sample);
+    return g_audioLibrary.sampleFree(sample);
 }
 
 void fillLineTables() {
