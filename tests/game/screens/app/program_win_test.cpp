@@ -359,6 +359,12 @@ void CALLBACK bringBack(HWND window, UINT, UINT_PTR id, DWORD) {
     SetForegroundWindow(window);
 }
 
+// A small window that can take the focus from the game's.
+HWND makeOtherWindow() {
+    return CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
 // Puts the game window in front and waits until the engine sees it there.
 void bringToFront(HWND game) {
     ShowWindow(game, SW_RESTORE);
@@ -464,8 +470,7 @@ TEST_F(Program, ParticlesLandWhereMatrixPlacedQuadsDo) {
 // that wait).
 TEST_F(Program, FocusLossDuringPlayPauses) {
     HWND game = window();
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = makeOtherWindow();
     ASSERT_NE(other, nullptr);
     struct Case {
         const char* what;
@@ -513,8 +518,7 @@ TEST_F(Program, FocusLossDuringPlayPauses) {
 // Losing the focus on another screen only shows the cursor: no pause.
 TEST_F(Program, FocusLossElsewhereOnlyShowsTheCursor) {
     HWND game = window();
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = makeOtherWindow();
     ASSERT_NE(other, nullptr);
     bringToFront(game);
     g_screen = GameScreen::MainMenu;
@@ -537,8 +541,7 @@ void CALLBACK postQuit(HWND window, UINT, UINT_PTR id, DWORD) {
 // runs it; the window is brought back after a while in case it does not.
 TEST_F(Program, QuitMessageInTheBackgroundEndsTheFrameLoop) {
     HWND game = window();
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = makeOtherWindow();
     ASSERT_NE(other, nullptr);
     bringToFront(game);
     g_screen = GameScreen::MainMenu;
