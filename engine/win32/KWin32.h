@@ -77,6 +77,10 @@ class KWin32 {
     // --- the frame's message loops ------------------------------------------------
     // At most one queued message, translated and dispatched.
     static void ProcessOneMessage();
+    // Waits for the next message and dispatches it; false when GetMessage
+    // fails or brings the quit message (which is posted again, left for the
+    // program's own loop): a blocking loop then ends.
+    static bool DispatchNextMessage();
     // The frame-rate cap: a busy wait on the engine clock until `delay`
     // milliseconds have passed since the last flip, when the flip that
     // started at `start` was in time (delay 1 or more); then the last flip

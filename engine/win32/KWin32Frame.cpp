@@ -15,6 +15,19 @@ void KWin32::ProcessOneMessage() {
     }
 }
 
+bool KWin32::DispatchNextMessage() {
+    MSG message;
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return false;
+    }
+    if (got == -1) return false;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    return true;
+}
+
 // A busy wait, to the millisecond; a frame that took longer does not wait.
 void KWin32::PaceFrame(uint32_t start, int32_t delay, uint32_t* lastFlipTime) {
     const uint32_t wanted = static_cast<uint32_t>(delay);
@@ -28,16 +41,7 @@ void KWin32::PaceFrame(uint32_t start, int32_t delay, uint32_t* lastFlipTime) {
 void KWin32::WaitWhileInBackground(HWND window, const uint8_t* quit) {
     if (GetForegroundWindow() == window) return;
     while (IsWindow(window) && GetForegroundWindow() != window && !*quit) {
-        MSG message;
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
-        if (got == 0) {
-            // Leave the quit message for the program's own loop.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        if (got == -1) break;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        if (!DispatchNextMessage()) break;
     }
     // The time away is not counted by the engine clock.
     KSystem::ClockResync();
