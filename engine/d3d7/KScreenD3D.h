@@ -95,6 +95,7 @@ class KScreenD3D : public KScreen {
     uint32_t GetClearColor() const { return _clearColor; }
     float GetFade() const { return _fade; }
     const char* GetScreenSaverProgram() const { return _screenSaverProgram; }
+    const IdleWatch& GetIdleWatch() const { return _idle; }
     IDirectDraw7* GetDirectDraw() const { return _directDraw; }
     IDirect3DDevice7* GetDevice() const { return _device; }
     IDirectDrawSurface7* GetBackBuffer() const { return _backBuffer; }
@@ -126,6 +127,7 @@ class KScreenD3D : public KScreen {
     bool CreateZBuffer();
     bool SetViewport();
     void HandOutDevice();
+    void TakeBackDevice();
     static void ClearSurface(IDirectDrawSurface7* surface);
     void ReleaseSurfaces();
     void ReleaseDirectX();

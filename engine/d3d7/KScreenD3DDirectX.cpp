@@ -47,6 +47,13 @@ void KScreenD3D::HandOutDevice() {
     KGraphicD3D::SetDevice(_directDraw, _device, _backBuffer, _width, _height, _depth);
 }
 
+// Before this window's objects go, the pictures stop using them (those of
+// another window stay).
+void KScreenD3D::TakeBackDevice() {
+    if (KGraphicD3D::s_directDraw == _directDraw || KGraphicD3D::s_device == _device)
+        KGraphicD3D::SetDevice(nullptr, nullptr, nullptr, _width, _height, _depth);
+}
+
 bool KScreenD3D::SetViewport() {
     D3DVIEWPORT7 viewport = {0, 0, (DWORD)_width, (DWORD)_height, 0.0f, 1.0f};
     return SUCCEEDED(_device->SetViewport(&viewport));
@@ -186,9 +193,8 @@ void KScreenD3D::ReleaseSurfaces() {
     release(_primary);
 }
 
-// Pictures keep no pointer to what is released here.
 void KScreenD3D::ReleaseDirectX() {
-    KGraphicD3D::SetDevice(nullptr, nullptr, nullptr, _width, _height, _depth);
+    TakeBackDevice();
     if (_device) _device->EndScene();
     release(_device);
     release(_direct3D);
@@ -213,7 +219,7 @@ void KScreenD3D::WaitForCooperativeLevel() {
 // After a lost primary surface: the device and every surface are made
 // again, then every picture's texture.
 void KScreenD3D::RebuildAfterSurfaceLoss() {
-    KGraphicD3D::SetDevice(nullptr, nullptr, nullptr, _width, _height, _depth);
+    TakeBackDevice();
     if (_device) _device->EndScene();
     release(_device);
     ReleaseSurfaces();

@@ -72,8 +72,10 @@ bool KScreenD3D::SaveBackBuffer(const char* path, KScreenshotFormat format, int 
     }
     KGraphicD3D frame;
     if (!frame.GrabFromScreen(nullptr)) return false;
-    frame.StretchBlit(0, 0, _width, _height, 0, 0, (float)width, (float)height, 1.0f, 0, false,
-                      false, 0, 0);
+    // A stretched picture lands one row below its destination: asked one
+    // row higher, it fills the corner from its top row.
+    frame.StretchBlit(0, 0, _width, _height, 0, -1, (float)width, (float)(height - 1), 1.0f, 0,
+                      false, false, 0, 0);
     _device->EndScene();
     const bool saved = savePixels(_backBuffer, path, width, height, imageFormat);
     _device->BeginScene();
