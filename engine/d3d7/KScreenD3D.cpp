@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/d3d7/KGraphicD3D.h"
 #include "engine/system/KControls.h"
@@ -46,19 +47,19 @@ void KScreenD3D::ReadScreenSaverProgram(char* out, size_t size) {
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &key) !=
         ERROR_SUCCESS)
         return;
-    char raw[512];
+    std::vector<char> raw(size);
     DWORD type = 0;
-    DWORD length = sizeof(raw) - 1; // room for an end the value may lack
+    DWORD length = (DWORD)size - 1; // room for an end the value may lack
     const LONG read = RegQueryValueExA(key, "SCRNSAVE.EXE", nullptr, &type,
-                                       reinterpret_cast<BYTE*>(raw), &length);
+                                       reinterpret_cast<BYTE*>(raw.data()), &length);
     RegCloseKey(key);
     if (read != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return;
     raw[length] = '\0';
     if (type == REG_SZ) {
-        if (std::strlen(raw) < size) std::memcpy(out, raw, std::strlen(raw) + 1);
+        std::memcpy(out, raw.data(), length + 1);
         return;
     }
-    const DWORD needed = ExpandEnvironmentStringsA(raw, out, (DWORD)size);
+    const DWORD needed = ExpandEnvironmentStringsA(raw.data(), out, (DWORD)size);
     if (needed == 0 || needed > size) out[0] = '\0';
 }
 

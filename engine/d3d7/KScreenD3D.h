@@ -71,9 +71,9 @@ class KScreenD3D : public KScreen {
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     // The user's screen-saver program ("SCRNSAVE.EXE" of "Control Panel\Desktop"):
-    // a string value that fits `size` with its end, expanded when it holds
-    // environment variables; empty otherwise (a cut path would start another
-    // program).
+    // a string value of at most size - 1 bytes, ended here whether or not it
+    // was stored with its end, and expanded when it holds environment
+    // variables; empty otherwise (a cut path would start another program).
     static void ReadScreenSaverProgram(char* out, size_t size);
 
     // The screen-saver and power-off stand-in, one step per full-screen flip:

@@ -37,6 +37,8 @@ KScreenGL& GL() {
         g_glContext = wglGetCurrentContext();
     }
     UseGL();
+    // In front: a window in the background repaints by flipping again.
+    SetForegroundWindow(g_gl->GetWindowHandle());
     return *g_gl;
 }
 

@@ -559,9 +559,9 @@ TEST_F(ScreenSaverValueTest, OnlyStringsThatFitAreRead) {
     // Stored without its end: ended all the same.
     set(REG_SZ, path.c_str(), (DWORD)path.size());
     EXPECT_EQ(path, read());
-    // 511 characters fit with their end; 600 do not, and a cut path would
-    // start another program.
-    const std::string fits(511, 'a'), tooLong(600, 'b');
+    // At most 511 bytes are read: 510 characters with their end fit, 511
+    // do not, and a cut path would start another program.
+    const std::string fits(510, 'a'), tooLong(511, 'b');
     set(REG_SZ, fits.c_str(), (DWORD)fits.size() + 1);
     EXPECT_EQ(fits, read());
     set(REG_SZ, tooLong.c_str(), (DWORD)tooLong.size() + 1);
