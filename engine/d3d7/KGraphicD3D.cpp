@@ -140,7 +140,7 @@ bool KGraphicD3D::load(const char* name, const unsigned char* data, uint32_t siz
         _loadedWithAlphaFile = 1;
     }
     const bool decoded = !KPictureLoad::IsEmpty(image.get()) &&
-                         (!alphaImage || !KPictureLoad::IsEmpty(alphaImage.get()));
+                         (!_loadedWithAlphaFile || !KPictureLoad::IsEmpty(alphaImage.get()));
     if (!decoded || !loadTexels(image.get(), alphaImage.get(), kind, alpha)) {
         forgetFile();
         return false;

@@ -154,8 +154,10 @@ void KGraphicD3D::FreePicture() {
     _width = _height = 0;
 }
 
+// A colour-keyed picture's surface is no texture: whatever a driver makes
+// of it, the textured draws leave it alone.
 bool KGraphicD3D::BindTexture() {
-    if (!_surface || !s_device) return false;
+    if (!_surface || !s_device || _colorKeyed) return false;
     if (s_boundTexture == _surface) return true;
     if (FAILED(s_device->SetTexture(0, _surface))) return false;
     s_boundTexture = _surface;

@@ -57,9 +57,9 @@ std::vector<uint32_t> Quadrants(int w, int h) {
     std::vector<uint32_t> px((size_t)w * h);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
-            px[(size_t)y * w + x] = y < h / 2 ? (x < w / 2 ? Rgba(255, 0, 0, 255) : Rgba(0, 255, 0, 255))
-                                              : (x < w / 2 ? Rgba(0, 0, 255, 255)
-                                                           : Rgba(255, 255, 255, 255));
+            px[(size_t)y * w + x] =
+                y < h / 2 ? (x < w / 2 ? Rgba(255, 0, 0, 255) : Rgba(0, 255, 0, 255))
+                          : (x < w / 2 ? Rgba(0, 0, 255, 255) : Rgba(255, 255, 255, 255));
     return px;
 }
 

@@ -35,7 +35,8 @@ Frame ReadD3D(KScreenD3D& screen) {
         f.pixels.resize((size_t)f.width * f.height);
         const bool wide = desc.ddpfPixelFormat.dwRGBBitCount == 32;
         for (int y = 0; y < f.height; y++) {
-            const uint8_t* row = static_cast<const uint8_t*>(desc.lpSurface) + (size_t)y * desc.lPitch;
+            const uint8_t* row =
+                static_cast<const uint8_t*>(desc.lpSurface) + (size_t)y * desc.lPitch;
             for (int x = 0; x < f.width; x++) {
                 uint32_t p;
                 if (wide) {

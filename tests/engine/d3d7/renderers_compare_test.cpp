@@ -61,7 +61,8 @@ Box drawnIn(const Frame& f, const Box& region) {
     for (int y = r.y1; y < r.y2; y++) {
         for (int x = r.x1; x < r.x2; x++) {
             if (frames::Near(f.At(x, y), kBackground, 8)) continue;
-            b = {std::min(b.x1, x), std::min(b.y1, y), std::max(b.x2, x + 1), std::max(b.y2, y + 1)};
+            b = {std::min(b.x1, x), std::min(b.y1, y), std::max(b.x2, x + 1),
+                 std::max(b.y2, y + 1)};
         }
     }
     return b;
@@ -155,7 +156,8 @@ class SideBySide : public testing::Test {
         _d3d = frames::ReadD3D(d3d);
         UseGL();
         ASSERT_EQ(_d3d.width, kWidth);
-        frames::SavePng(frames::SideBySide(_gl, _d3d), frames::OutputPath(std::string(name) + ".png"));
+        frames::SavePng(frames::SideBySide(_gl, _d3d),
+                        frames::OutputPath(std::string(name) + ".png"));
     }
 
     static std::vector<uint32_t> s_spritePixels, s_tilePixels, s_glazePixels;
@@ -323,8 +325,8 @@ TEST_F(SideBySide, EachRendererKeepsItsOwnConstructions) {
         int x, y;
         Rgb gl, d3d;
     } kPoints[] = {
-        {20, 20, white, red}, {60, 20, blue, green}, {20, 60, green, blue}, {60, 60, red, white},
-        {8, 100, green, red}, // source column 18 against column 8
+        {20, 20, white, red}, {60, 20, blue, green}, {20, 60, green, blue},
+        {60, 60, red, white}, {8, 100, green, red}, // source column 18 against column 8
     };
     for (const auto& c : kPoints) {
         EXPECT_TRUE(frames::Near(_gl.At(c.x, c.y), c.gl, kTolerance))

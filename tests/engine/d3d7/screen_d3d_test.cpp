@@ -321,7 +321,8 @@ TEST_F(ScreenD3DTest, ScaledShotPutsTheFrameBackWhereItWas) {
 
 TEST_F(ScreenD3DTest, ShotThatCannotBeWrittenIsReported) {
     drawFrame();
-    EXPECT_FALSE(screen->SaveBackBuffer("C:\\no such folder\\shot.png", KScreenshotFormat::Png, 0, 0));
+    EXPECT_FALSE(
+        screen->SaveBackBuffer("C:\\no such folder\\shot.png", KScreenshotFormat::Png, 0, 0));
     EXPECT_FALSE(screen->SaveBackBuffer(nullptr, KScreenshotFormat::Png, 0, 0));
     const std::string path = tempFile("qw_d3d_unknown.img");
     EXPECT_FALSE(screen->SaveBackBuffer(path.c_str(), static_cast<KScreenshotFormat>(7), 0, 0));
@@ -411,9 +412,8 @@ TEST_F(ScreenD3DTest, MonitorPowerCommandAsksTheCallbackFirst) {
 // Closing sets the quit flag and posts the quit message; a hook that
 // refuses the close keeps the program running.
 TEST_F(ScreenD3DTest, CloseQuitsUnlessTheHookRefuses) {
-    screen->SetMessageHook([](KWindowHandle, unsigned message, KWParam, KLParam) {
-        return message != WM_CLOSE;
-    });
+    screen->SetMessageHook(
+        [](KWindowHandle, unsigned message, KWParam, KLParam) { return message != WM_CLOSE; });
     SendMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(screen->IsQuitRequested());
     screen->SetMessageHook(nullptr);
@@ -490,7 +490,7 @@ class IdleWatchTest : public testing::TestWithParam<IdleCase> {};
 // the counted seconds pass the time-out, and the count starts again.
 TEST_P(IdleWatchTest, DueAfterTheTimeOut) {
     const IdleCase& c = GetParam();
-    KScreenD3D::IdleWatch watch = {1000, 0, c.saverActive, c.saverTimeout, c.powerActive,
+    KScreenD3D::IdleWatch watch = {1000,          0, c.saverActive, c.saverTimeout, c.powerActive,
                                    c.powerTimeout};
     uint32_t dueAt = 0;
     KScreenD3D::IdleAction action = KScreenD3D::IdleAction::None;
@@ -505,26 +505,26 @@ TEST_P(IdleWatchTest, DueAfterTheTimeOut) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, IdleWatchTest,
-    testing::Values(
-        IdleCase{"screen saver after 60 s", true, 60, false, 0, 61,
-                 KScreenD3D::IdleAction::ScreenSaver},
-        IdleCase{"screen saver inactive", false, 60, false, 0, 0, KScreenD3D::IdleAction::None},
-        IdleCase{"power-off after 10 s", false, 60, true, 10, 11,
-                 KScreenD3D::IdleAction::PowerOff},
-        IdleCase{"screen saver first", true, 5, true, 5, 6, KScreenD3D::IdleAction::ScreenSaver},
-        IdleCase{"power-off time-out below zero", false, 0, true, -5, 0,
-                 KScreenD3D::IdleAction::None}));
+INSTANTIATE_TEST_SUITE_P(Settings, IdleWatchTest,
+                         testing::Values(IdleCase{"screen saver after 60 s", true, 60, false, 0, 61,
+                                                  KScreenD3D::IdleAction::ScreenSaver},
+                                         IdleCase{"screen saver inactive", false, 60, false, 0, 0,
+                                                  KScreenD3D::IdleAction::None},
+                                         IdleCase{"power-off after 10 s", false, 60, true, 10, 11,
+                                                  KScreenD3D::IdleAction::PowerOff},
+                                         IdleCase{"screen saver first", true, 5, true, 5, 6,
+                                                  KScreenD3D::IdleAction::ScreenSaver},
+                                         IdleCase{"power-off time-out below zero", false, 0, true,
+                                                  -5, 0, KScreenD3D::IdleAction::None}));
 
 // The registry's "Control Panel\Desktop" value "SCRNSAVE.EXE" of the test's
 // own Wine prefix, put back afterwards.
 class ScreenSaverValueTest : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0,
-                                                 nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &_key,
-                                                 nullptr));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0,
+                                  KEY_READ | KEY_WRITE, nullptr, &_key, nullptr));
         _savedSize = sizeof(_saved);
         _hadValue = RegQueryValueExA(_key, "SCRNSAVE.EXE", nullptr, &_savedType, _saved,
                                      &_savedSize) == ERROR_SUCCESS;
