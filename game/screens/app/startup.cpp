@@ -29,10 +29,10 @@
 #include "game/screens/sound/sound.h"
 
 KScreen* g_window = nullptr;
+int g_renderer = 2; // OpenGL
 
 namespace {
 
-constexpr int kOpenGlRenderer = 2;
 constexpr int kIconResource = 101;
 constexpr int kLogoRuns = 3; // the logo shows while the run counter is below
 constexpr int kMaxPlaybacks = 2;
@@ -126,7 +126,7 @@ void prepare() {
 bool gameInit(HINSTANCE__* instance) {
     useScreenTable(kProgramScreens, kProgramScreenCount);
     prepare();
-    g_window = KFactory::CreateScreen(static_cast<KRenderer>(kOpenGlRenderer), false);
+    g_window = KFactory::CreateScreen(static_cast<KRenderer>(g_renderer), false);
     const int width = static_cast<int>(kWindowWidth * g_screenScale);
     const int height = static_cast<int>(kWindowHeight * g_screenScale);
     // Without a window nothing could be shown or closed: give up at once.
