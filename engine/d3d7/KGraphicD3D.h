@@ -9,8 +9,9 @@
 // handed over by the Direct3D window (SetDevice) and borrowed. Positions
 // are the window's world coordinates: window pixel (px, py) is (px, -py).
 // Files: state, device and the live list (KGraphicD3DState.cpp), loading
-// (KGraphicD3D.cpp), surfaces taken from arrays and the screen and the
-// colour-keyed path (KGraphicD3DSurface.cpp), drawing (KGraphicD3DDraw.cpp).
+// (KGraphicD3D.cpp), surfaces from arrays and the screen and the fast blits
+// (KGraphicD3DSurface.cpp), colour-keyed loading (KGraphicD3DColorKey.cpp),
+// drawing (KGraphicD3DDraw.cpp).
 #pragma once
 
 #include <windows.h>
@@ -157,20 +158,22 @@ class KGraphicD3D : public KGraphic {
     // Locks the whole surface and clears it; a lock that fails releases the
     // surface and forgets the file (nothing is written).
     bool lockCleared(DDSURFACEDESC2* desc);
-    bool loadColorKeyed(const char* name, const unsigned char* data, uint32_t size, int16_t x,
-                        int16_t y);
     void blitNoFlip(float sx1, float sy1, float sx2, float sy2, int dx, int dy, DWORD keyFlag);
     void releaseSurface();
+
+    // Colour-keyed loading (KGraphicD3DColorKey.cpp).
+    bool loadColorKeyed(const char* name, const unsigned char* data, uint32_t size, int16_t x,
+                        int16_t y);
 
     // Drawing (KGraphicD3DDraw.cpp).
     bool BindTexture();
     bool usable() const;
     bool surfaceWasLost();
     DWORD quadColour() const;
-    void applyQuadStates();
     KBlitSource source(float sx1, float sy1, float sx2, float sy2) const;
     static void drawStrip(const KQuadCorner* corners, DWORD colour);
     void drawPlaced(const KPlacedQuad& quad, bool rebuildAndGoOn);
+    void blitPlain(KPlacedQuad quad, bool blended);
     void blitFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                 float zoom, bool flipX, bool flipY, bool whole);
     void blitAlphaFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,

@@ -81,10 +81,6 @@ DWORD KGraphicD3D::quadColour() const {
     return colourOf(_blitRed, _blitGreen, _blitBlue, _currentAlpha * _blitAlpha);
 }
 
-void KGraphicD3D::applyQuadStates() {
-    ApplyTextureStates();
-}
-
 // Corners in placement order (top-left, bottom-left, bottom-right,
 // top-right) drawn as one strip.
 void KGraphicD3D::drawStrip(const KQuadCorner* c, DWORD colour) {
@@ -102,7 +98,7 @@ void KGraphicD3D::drawStrip(const KQuadCorner* c, DWORD colour) {
 // quad where the placement puts it.
 void KGraphicD3D::drawPlaced(const KPlacedQuad& quad, bool rebuildAndGoOn) {
     if (surfaceWasLost() && !(rebuildAndGoOn && _surface)) return;
-    applyQuadStates();
+    ApplyTextureStates();
     if (!BindTexture()) return;
     KQuadCorner corners[4];
     KBlitPlacement::Resolve(quad, corners);
@@ -113,44 +109,43 @@ KBlitSource KGraphicD3D::source(float sx1, float sy1, float sx2, float sy2) cons
     return wholeSource(sx1, sy1, sx2, sy2, _textureWidth, _textureHeight);
 }
 
+// A plain blit: opaque, or blended (nothing while the cooperative level is
+// lost or the device refuses blending).
+void KGraphicD3D::blitPlain(KPlacedQuad quad, bool blended) {
+    if (!usable()) return;
+    if (!blended)
+        setBlending(false);
+    else if (cooperativeLevelLost() ||
+             FAILED(s_device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE)))
+        return;
+    withOffsets(&quad);
+    drawPlaced(quad, false);
+}
+
 void KGraphicD3D::BlitRect(float sx1, float sy1, float sx2, float sy2, int dx, int dy, bool flipX,
                            bool flipY) {
-    if (!usable()) return;
-    setBlending(false);
-    KPlacedQuad q =
-        KBlitPlacement::Rect(source(sx1, sy1, sx2, sy2), dx, dy, (int)kWorldTop, flipX, flipY);
-    withOffsets(&q);
-    drawPlaced(q, false);
+    blitPlain(
+        KBlitPlacement::Rect(source(sx1, sy1, sx2, sy2), dx, dy, (int)kWorldTop, flipX, flipY),
+        false);
 }
 
 void KGraphicD3D::BlitRectF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
                             bool flipX, bool flipY) {
-    if (!usable()) return;
-    setBlending(false);
-    KPlacedQuad q =
-        KBlitPlacement::RectF(source(sx1, sy1, sx2, sy2), dx, dy, kWorldTop, flipX, flipY);
-    withOffsets(&q);
-    drawPlaced(q, false);
+    blitPlain(KBlitPlacement::RectF(source(sx1, sy1, sx2, sy2), dx, dy, kWorldTop, flipX, flipY),
+              false);
 }
 
 void KGraphicD3D::BlitAlphaRect(float sx1, float sy1, float sx2, float sy2, int dx, int dy,
                                 bool flipX, bool flipY) {
-    if (!usable() || cooperativeLevelLost()) return;
-    if (FAILED(s_device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE))) return;
-    KPlacedQuad q =
-        KBlitPlacement::Rect(source(sx1, sy1, sx2, sy2), dx, dy, (int)kWorldTop, flipX, flipY);
-    withOffsets(&q);
-    drawPlaced(q, false);
+    blitPlain(
+        KBlitPlacement::Rect(source(sx1, sy1, sx2, sy2), dx, dy, (int)kWorldTop, flipX, flipY),
+        true);
 }
 
 void KGraphicD3D::BlitAlphaRectF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
                                  bool flipX, bool flipY) {
-    if (!usable() || cooperativeLevelLost()) return;
-    if (FAILED(s_device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE))) return;
-    KPlacedQuad q =
-        KBlitPlacement::RectF(source(sx1, sy1, sx2, sy2), dx, dy, kWorldTop, flipX, flipY);
-    withOffsets(&q);
-    drawPlaced(q, false);
+    blitPlain(KBlitPlacement::RectF(source(sx1, sy1, sx2, sy2), dx, dy, kWorldTop, flipX, flipY),
+              true);
 }
 
 // Turned about the centre of the source and zoomed, the zoom keeping the
@@ -264,7 +259,7 @@ void KGraphicD3D::BlitArbitraryQuad(float sx1, float sy1, float sx2, float sy2, 
                                     float dy4) {
     if (!usable()) return;
     setBlending(true);
-    applyQuadStates();
+    ApplyTextureStates();
     if (!BindTexture()) return;
     const float s[8] = {sx1, sy1, sx2, sy2, sx3, sy3, sx4, sy4};
     const float d[8] = {dx1, dy1, dx2, dy2, dx3, dy3, dx4, dy4};
@@ -286,7 +281,7 @@ void KGraphicD3D::BlitWholeTexture(int16_t x, int16_t y, int16_t width, int16_t 
                                    float repeat, float angle) {
     if (!usable()) return;
     setBlending(false);
-    applyQuadStates();
+    ApplyTextureStates();
     if (!BindTexture()) return;
     const int hw = width / 2, hh = height / 2;
     const float l = (float)-hw, t = (float)hh, r = (float)(width - hw), b = (float)(hh - height);

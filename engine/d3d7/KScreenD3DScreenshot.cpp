@@ -6,23 +6,10 @@
 #include <cstdlib>
 
 #include "engine/d3d7/KGraphicD3D.h"
+#include "engine/picture/KPictureLoad.h"
 #include "imagelib/RxImage.h"
 
 namespace {
-
-uint32_t imageFormatOf(KScreenshotFormat format) {
-    switch (format) {
-    case KScreenshotFormat::Bmp:
-        return ImageFormat::BMP;
-    case KScreenshotFormat::Jpg:
-        return ImageFormat::JPG;
-    case KScreenshotFormat::Tga:
-        return ImageFormat::TGA;
-    case KScreenshotFormat::Png:
-        return ImageFormat::PNG;
-    }
-    return ImageFormat::Unknown;
-}
 
 // The top-left width x height pixels of the surface, stored bottom row
 // first as blue, green, red and an opaque fourth byte, then saved.
@@ -63,7 +50,7 @@ bool savePixels(IDirectDrawSurface7* surface, const char* path, int width, int h
 // it was. The result is whether the file was written.
 bool KScreenD3D::SaveBackBuffer(const char* path, KScreenshotFormat format, int width, int height) {
     if (!_device || !_backBuffer) return false;
-    const uint32_t imageFormat = imageFormatOf(format);
+    const uint32_t imageFormat = KPictureLoad::ScreenshotImageFormat(format);
     if (width < 1 || height < 1) {
         _device->EndScene();
         const bool saved = savePixels(_backBuffer, path, _width, _height, imageFormat);
