@@ -31,6 +31,7 @@ enum class KEventType : uint32_t {
     ContextMenu = 12,
     Activated = 13,
     Deactivated = 14,
+    MonitorPower = 15, // the Direct3D window's monitor power-off command
 };
 
 struct KEvent {

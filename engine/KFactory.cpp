@@ -1,8 +1,9 @@
-// KFactory: objects of the renderer in use. The Direct3D 7 window and
-// picture, and the batches and meshes of both renderers, are not part of
-// this build yet: their requests answer null.
+// KFactory: objects of the renderer in use. The batches and meshes of both
+// renderers are not part of this build yet: their requests answer null.
 #include "engine/KFactory.h"
 
+#include "engine/d3d7/KGraphicD3D.h"
+#include "engine/d3d7/KScreenD3D.h"
 #include "engine/gl/KGraphicGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KControls.h"
@@ -24,18 +25,23 @@ const bool kPointerPicturesFromTheFactory =
 KScreen* KFactory::CreateScreen(KRenderer renderer, bool wantDepth) {
     s_renderer = (uint32_t)renderer;
     KSystem::Init();
-    if (s_renderer == kDirect3D) return nullptr;
+    if (s_renderer == kDirect3D) return new KScreenD3D(wantDepth);
     return new KScreenGL(wantDepth);
 }
 
 KGraphic* KFactory::CreateGraphic() {
-    if (s_renderer == kDirect3D) return nullptr;
+    if (s_renderer == kDirect3D) return new KGraphicD3D();
     return new KGraphicGL();
 }
 
 KGraphic* KFactory::CreateGraphicAndLoad(const char* name) {
-    if (s_renderer != kOpenGL) return nullptr;
-    KGraphic* graphic = new KGraphicGL();
+    KGraphic* graphic = nullptr;
+    if (s_renderer == kDirect3D)
+        graphic = new KGraphicD3D();
+    else if (s_renderer == kOpenGL)
+        graphic = new KGraphicGL();
+    else
+        return nullptr;
     graphic->LoadPicture(name, true, true);
     return graphic;
 }

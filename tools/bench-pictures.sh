@@ -10,17 +10,43 @@
 # program's own module (engine and benchmark code; the GL driver, Wine and
 # the C runtime DLLs live elsewhere), taken over two runs of different
 # lengths so that start-up and the sheet's creation cancel out.
+# Then the same frame through the picture interface on both renderers
+# (OpenGL and Direct3D 7) in turns, three runs each, and the ratio of their
+# median frame times.
 # Usage: tools/bench-pictures.sh [frames, default 300]   (QW_BENCH_PERF=0 skips perf)
 set -eu
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 frames="${1:-300}"
 cmake --preset windows >/dev/null
-cmake --build build/windows --target engine_pictures_bench >/dev/null
+cmake --build build/windows --target engine_pictures_bench engine_renderers_bench >/dev/null
 exe="$root/build/windows/tests/engine/engine_pictures_bench.exe"
 
 echo "== benchmark ($frames frames)"
 tools/wine-run.sh "$exe" "$frames" </dev/null 2>/dev/null
+
+echo "== both renderers through the picture interface ($frames frames, three runs each)"
+both="$root/build/windows/tests/engine/engine_renderers_bench.exe"
+runs=""
+for _ in 1 2 3; do
+  for renderer in 2 0; do
+    ms=$(tools/wine-run.sh "$both" "$renderer" "$frames" </dev/null 2>/dev/null |
+      sed -n 's/^median frame ms //p')
+    echo "renderer $renderer: median frame ms $ms"
+    runs="$runs $renderer:$ms"
+  done
+done
+python3 - $runs <<'PY'
+import statistics, sys
+ms = {"2": [], "0": []}
+for run in sys.argv[1:]:
+    renderer, value = run.split(":")
+    if value:
+        ms[renderer].append(float(value))
+gl, d3d = statistics.median(ms["2"]), statistics.median(ms["0"])
+print(f"median of runs: OpenGL {gl:.3f} ms, Direct3D 7 {d3d:.3f} ms per frame")
+print(f"Direct3D 7 / OpenGL frame time ratio {d3d / gl:.2f}")
+PY
 
 if [ "${QW_BENCH_PERF:-1}" = 0 ] || ! command -v perf >/dev/null; then
   exit 0

@@ -8,24 +8,10 @@
 #include <cstdlib>
 
 #include "engine/gl/KGraphicGL.h"
+#include "engine/picture/KPictureLoad.h"
 #include "imagelib/RxImage.h"
 
 namespace {
-
-// The image library code each screenshot format is saved as; 0 saves nothing.
-uint32_t ImageFormatOf(KScreenshotFormat format) {
-    switch (format) {
-    case KScreenshotFormat::Bmp:
-        return ImageFormat::BMP;
-    case KScreenshotFormat::Jpg:
-        return ImageFormat::JPG;
-    case KScreenshotFormat::Tga:
-        return ImageFormat::TGA;
-    case KScreenshotFormat::Png:
-        return ImageFormat::PNG;
-    }
-    return ImageFormat::Unknown;
-}
 
 // RGBA as read from OpenGL to the library's BGRA. The framebuffer's alpha is
 // not opaque on every pixel format; a screenshot always is.
@@ -67,7 +53,7 @@ bool SavePixels(const char* path, int width, int height, uint32_t imageFormat) {
 // bottom-left corner and that corner is saved; the frame is then put back
 // as it was. Only that path needs a copy of the frame.
 bool KScreenGL::SaveBackBuffer(const char* path, KScreenshotFormat format, int width, int height) {
-    const uint32_t imageFormat = ImageFormatOf(format);
+    const uint32_t imageFormat = KPictureLoad::ScreenshotImageFormat(format);
     if (width <= 0 || height <= 0) return path && SavePixels(path, _width, _height, imageFormat);
     KGraphicGL frame;
     if (!frame.GrabFromScreen(nullptr)) return false;

@@ -35,6 +35,20 @@ uint32_t FormatForName(const char* name, bool withGif) {
     return format;
 }
 
+uint32_t ScreenshotImageFormat(KScreenshotFormat format) {
+    switch (format) {
+    case KScreenshotFormat::Bmp:
+        return ImageFormat::BMP;
+    case KScreenshotFormat::Jpg:
+        return ImageFormat::JPG;
+    case KScreenshotFormat::Tga:
+        return ImageFormat::TGA;
+    case KScreenshotFormat::Png:
+        return ImageFormat::PNG;
+    }
+    return ImageFormat::Unknown;
+}
+
 uint32_t TextureSide(int32_t width, int32_t height, uint32_t smallest) {
     if (width < 1 || height < 1) return 0;
     const uint32_t needed = (uint32_t)(width > height ? width : height);

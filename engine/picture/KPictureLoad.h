@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/KGraphic.h"
+#include "engine/KScreen.h"
 
 class RxImage;
 
@@ -56,6 +57,10 @@ std::string LowerCase(const char* text);
 // Format code of the last of ".tga", ".jpg", ".bmp", ".png" (and ".gif" when
 // withGif) found anywhere in the name, in that order; 0 when none is found.
 uint32_t FormatForName(const char* name, bool withGif);
+
+// The image library's format code a screenshot is saved as (BMP, JPG, TGA,
+// PNG); 0 (nothing is saved) for any other value.
+uint32_t ScreenshotImageFormat(KScreenshotFormat format);
 
 // Smallest power of two, at least `smallest` (a power of two), holding both
 // sides; 0 when a side is below 1 or the side would pass kMaxTextureSide.

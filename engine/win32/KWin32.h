@@ -78,6 +78,11 @@ class KWin32 {
     // At most one queued message, translated and dispatched; true when it
     // was the quit message (which nothing dispatches).
     static bool ProcessOneMessage();
+    // Waits for the next message and dispatches it; false when GetMessage
+    // fails or brings the quit message: a blocking loop then ends. The quit
+    // message sets *quit when a flag is given; without one it is posted
+    // again, left for the program's own loop.
+    static bool DispatchNextMessage(uint8_t* quit = nullptr);
     // The frame-rate cap: a busy wait on the engine clock until `delay`
     // milliseconds have passed since the last flip, when the flip that
     // started at `start` was in time (delay 1 or more); then the last flip

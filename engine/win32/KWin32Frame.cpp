@@ -16,6 +16,22 @@ bool KWin32::ProcessOneMessage() {
     return false;
 }
 
+bool KWin32::DispatchNextMessage(uint8_t* quit) {
+    MSG message;
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0) {
+        if (quit)
+            *quit = 1;
+        else
+            PostQuitMessage(static_cast<int>(message.wParam));
+        return false;
+    }
+    if (got == -1) return false;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    return true;
+}
+
 // A busy wait, to the millisecond; a frame that took longer does not wait.
 void KWin32::PaceFrame(uint32_t start, int32_t delay, uint32_t* lastFlipTime) {
     const uint32_t wanted = static_cast<uint32_t>(delay);
@@ -29,17 +45,9 @@ void KWin32::PaceFrame(uint32_t start, int32_t delay, uint32_t* lastFlipTime) {
 void KWin32::WaitWhileInBackground(HWND window, uint8_t* quit) {
     if (GetForegroundWindow() == window) return;
     while (IsWindow(window) && GetForegroundWindow() != window && !*quit) {
-        MSG message;
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
-        if (got == 0) {
-            // The program's own loop never sees the quit message: the flag
-            // carries it.
-            *quit = 1;
-            break;
-        }
-        if (got == -1) break;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        // The program's own loop never sees the quit message: the flag
+        // carries it.
+        if (!DispatchNextMessage(quit)) break;
     }
     // The time away is not counted by the engine clock.
     KSystem::ClockResync();

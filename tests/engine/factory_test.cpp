@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/d3d7/KGraphicD3D.h"
 #include "engine/gl/KGraphicGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
@@ -51,10 +52,17 @@ TEST(Factory, RendererChoosesTheImplementation) {
     EXPECT_EQ(KFactory::CreateBatch(), nullptr);
     EXPECT_EQ(KFactory::CreateMesh(), nullptr);
 
-    // Renderer 0 (Direct3D 7) has no implementation in this build.
+    // Renderer 0 makes Direct3D 7 pictures (loading needs its window's
+    // device, which this test does not make: the load fails, the picture is
+    // made all the same).
     KFactory::s_renderer = 0;
-    EXPECT_EQ(KFactory::CreateGraphic(), nullptr);
-    EXPECT_EQ(KFactory::CreateGraphicAndLoad(name.c_str()), nullptr);
+    graphic = KFactory::CreateGraphic();
+    EXPECT_NE(dynamic_cast<KGraphicD3D*>(graphic), nullptr);
+    KFactory::DestroyGraphic(graphic);
+    graphic = KFactory::CreateGraphicAndLoad(name.c_str());
+    ASSERT_NE(dynamic_cast<KGraphicD3D*>(graphic), nullptr);
+    EXPECT_EQ(graphic->GetWidth(), 0);
+    KFactory::DestroyGraphic(graphic);
     EXPECT_EQ(g_messageBoxes, 0); // the window set the screen size first
 
     screen->Terminate();

@@ -15,6 +15,9 @@ struct HINSTANCE__;
 
 // The one window object, made by the engine's factory; never deleted.
 extern KScreen* g_window;
+// The engine's renderer number the window is made for: 2, OpenGL. Only
+// tests start the program on the other renderer (0, Direct3D 7).
+extern int g_renderer;
 
 // The calls of the start-up into the engine and the system.
 struct ProgramSystem {

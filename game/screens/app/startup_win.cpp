@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kOpenGlRenderer = 2;
 constexpr int kIconResource = 101;
 
 HINSTANCE s_instance = nullptr;
@@ -48,8 +47,8 @@ void setupPerformanceClock() {
     setupGameClock();
 }
 
-KScreen* makeOpenGlWindow() {
-    return KFactory::CreateScreen(static_cast<KRenderer>(kOpenGlRenderer), false);
+KScreen* makeWindow() {
+    return KFactory::CreateScreen(static_cast<KRenderer>(g_renderer), false);
 }
 
 void attachIcon(KScreen* window) {
@@ -63,13 +62,15 @@ const ProgramSystem kWindowsSystem = {
     seedFromMouse,
     useUserDocumentsFolder,
     setupPerformanceClock,
-    makeOpenGlWindow,
+    makeWindow,
     gameMessageHook,
     attachIcon,
     KFactory::CreateGraphic,
 };
 
 } // namespace
+
+int g_renderer = 2; // OpenGL
 
 bool gameInit(HINSTANCE__* instance) {
     s_instance = instance;

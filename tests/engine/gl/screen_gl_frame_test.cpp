@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/KFactory.h"
+#include "engine/d3d7/KGraphicD3D.h"
 #include "engine/gl/KGraphicGL.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
@@ -400,9 +401,12 @@ TEST_F(ScreenGLTest, SoftwarePointerDrawnAtTheMouse) {
     SetCursorPos(at.x, at.y);
     screen->SetSoftwarePointer(true);
     const uint32_t renderer = KFactory::s_renderer;
-    KFactory::s_renderer = 0; // a renderer without OpenGL pictures: no pointer, no crash
+    // Renderer 0 makes a Direct3D picture for the pointer, which draws
+    // nothing in an OpenGL window (and does not crash).
+    KFactory::s_renderer = 0;
     screen->FlipBackBuffer(false, false);
-    EXPECT_EQ(nullptr, KControls::s_pointerPicture);
+    EXPECT_NE(nullptr, dynamic_cast<KGraphicD3D*>(KControls::s_pointerPicture));
+    KControls::FreePointer();
     KFactory::s_renderer = static_cast<uint32_t>(KRenderer::OpenGL);
     screen->SetWorldView(0, 0, 0, 1, true);
     screen->FlipBackBuffer(false, false);

@@ -64,6 +64,18 @@ TEST(PictureLoad, FormatByExtension) {
     EXPECT_EQ(KPictureLoad::LowerCase("DATA\\Items.PNG"), "data\\items.png");
 }
 
+// BMP 1, JPG 3, TGA 7, PNG 4 for the screenshot formats 0 to 3; no code
+// (nothing saved) for others.
+TEST(PictureLoad, ScreenshotFormats) {
+    const struct {
+        int32_t screenshot;
+        uint32_t code;
+    } cases[] = {{0, 1}, {1, 3}, {2, 7}, {3, 4}, {4, 0}, {7, 0}, {-1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.code, KPictureLoad::ScreenshotImageFormat((KScreenshotFormat)c.screenshot))
+            << c.screenshot;
+}
+
 TEST(PictureLoad, TextureSide) {
     const struct {
         int w, h;

@@ -127,6 +127,29 @@ TEST(Win32Events, ActivationRules) {
     }
 }
 
+// ---- the blocking message loops -------------------------------------------------------
+
+UINT g_seen = 0;
+void CALLBACK noteTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_seen = WM_TIMER;
+}
+
+// A message is waited for and handled; the quit message ends a loop and
+// stays queued for the program's own loop, with its code.
+TEST(Win32Messages, NextMessageIsHandledTheQuitMessageEndsTheLoop) {
+    g_seen = 0;
+    SetTimer(nullptr, 0, 10, noteTimer);
+    for (int handled = 0; g_seen == 0 && handled < 100; handled++) // other windows' messages first
+        EXPECT_TRUE(KWin32::DispatchNextMessage());
+    EXPECT_EQ(static_cast<UINT>(WM_TIMER), g_seen);
+    PostQuitMessage(7);
+    EXPECT_FALSE(KWin32::DispatchNextMessage());
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(7u, message.wParam);
+}
+
 // ---- the screenshot keys ----------------------------------------------------------
 
 // A window that only records what it was asked to save.

@@ -1,15 +1,18 @@
 // Pacing benchmark (run by hand, not a test): 300 flips of a 320 x 480
-// window capped at 90 frames per second. Prints the mean, median, 99th
-// percentile and largest interval between flip returns on the performance
-// counter, and the processor time the program used per flip.
+// window capped at 90 frames per second, on the renderer given by its
+// number (2 OpenGL, the default; 0 Direct3D 7). Prints the mean, median,
+// 99th percentile and largest interval between flip returns on the
+// performance counter, and the processor time the program used per flip.
 #include <windows.h>
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "engine/KFactory.h"
+#include "engine/KGraphic.h"
+#include "engine/d3d7/KScreenD3D.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
 
@@ -33,23 +36,21 @@ double processorSeconds() {
     return static_cast<double>(k.QuadPart + u.QuadPart) / 1e7;
 }
 
-// A frame of the usual kind: the view clears, a few quads are drawn.
-void drawFrame(KScreenGL& screen, int frame) {
+// A frame of the usual kind: the view clears, a few rectangles are drawn.
+void drawFrame(KScreen& screen, KGraphic& picture, int frame) {
     screen.SetClearColor(0.1f, 0.2f, 0.3f, 1);
     screen.SetWorldView(0, 0, 0, 1, true);
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(1, 0.5f, 0, 1);
-    glBegin(GL_QUADS);
     for (int i = 0; i < 20; ++i) {
         const float x = static_cast<float>((frame * 3 + i * 15) % 300);
         const float y = static_cast<float>(i * 22);
-        glVertex2f(x, y);
-        glVertex2f(x + 16, y);
-        glVertex2f(x + 16, y + 16);
-        glVertex2f(x, y + 16);
+        picture.DrawFilledRect(x, y, x + 16, y + 16, 1, 0.5f, 0, 1);
     }
-    glEnd();
-    glColor4f(1, 1, 1, 1);
+}
+
+// The end of the last flip on the engine clock, of the window's own class.
+uint32_t lastFlip(KScreen* screen) {
+    return dynamic_cast<KScreenD3D*>(screen) ? KScreenD3D::s_lastFlipTime
+                                             : KScreenGL::s_lastFlipTime;
 }
 
 double percentile(std::vector<double> values, double fraction) {
@@ -60,16 +61,18 @@ double percentile(std::vector<double> values, double fraction) {
 
 } // namespace
 
-int main() {
-    KScreenGL screen(false);
-    if (!screen.CreateGameWindow(320, 480, 32, true, "Quellwick pacing")) {
-        std::printf("no OpenGL window\n");
+int main(int argc, char** argv) {
+    const int renderer = argc > 1 ? std::atoi(argv[1]) : 2;
+    KScreen* screen = KFactory::CreateScreen(static_cast<KRenderer>(renderer), false);
+    if (!screen->CreateGameWindow(320, 480, 32, true, "Quellwick pacing")) {
+        std::printf("no window for renderer %d\n", renderer);
         return 1;
     }
-    screen.SetMaxFrameRate(90);
+    KGraphic* picture = KFactory::CreateGraphic();
+    screen->SetMaxFrameRate(90);
     for (int i = 0; i < kWarmUp; ++i) {
-        drawFrame(screen, i);
-        screen.FlipBackBuffer(true, false);
+        drawFrame(*screen, *picture, i);
+        screen->FlipBackBuffer(true, false);
     }
     LARGE_INTEGER frequency, now;
     QueryPerformanceFrequency(&frequency);
@@ -77,28 +80,29 @@ int main() {
     std::vector<uint32_t> engineIntervals;
     QueryPerformanceCounter(&now);
     double previous = secondsOf(now, frequency);
-    uint32_t previousMark = KScreenGL::s_lastFlipTime;
+    uint32_t previousMark = lastFlip(screen);
     const double cpuStart = processorSeconds();
     double longestDrawing = 0;
     for (int i = 0; i < kFlips; ++i) {
-        drawFrame(screen, i);
-        glFinish(); // the drawing's own cost, apart from the flip's
+        drawFrame(*screen, *picture, i);
+        picture->Finish(); // the drawing's own cost, apart from the flip's
         QueryPerformanceCounter(&now);
         longestDrawing = std::max(longestDrawing, (secondsOf(now, frequency) - previous) * 1000.0);
-        screen.FlipBackBuffer(true, false);
+        screen->FlipBackBuffer(true, false);
         QueryPerformanceCounter(&now);
         const double t = secondsOf(now, frequency);
         intervals.push_back((t - previous) * 1000.0);
-        engineIntervals.push_back(KScreenGL::s_lastFlipTime - previousMark);
+        engineIntervals.push_back(lastFlip(screen) - previousMark);
         previous = t;
-        previousMark = KScreenGL::s_lastFlipTime;
+        previousMark = lastFlip(screen);
     }
     const double cpu = processorSeconds() - cpuStart;
     double sum = 0;
     for (double v : intervals)
         sum += v;
     const uint32_t shortest = *std::min_element(engineIntervals.begin(), engineIntervals.end());
-    std::printf("flips: %d at a cap of 90 (delay %d ms)\n", kFlips, screen.GetFrameDelay());
+    std::printf("renderer %d (%s)\n", renderer, renderer == 0 ? "Direct3D 7" : "OpenGL");
+    std::printf("flips: %d at a cap of 90\n", kFlips);
     std::printf("interval mean: %.3f ms\n", sum / kFlips);
     std::printf("interval median: %.3f ms\n", percentile(intervals, 0.5));
     std::printf("interval p99: %.3f ms\n", percentile(intervals, 0.99));
@@ -110,5 +114,6 @@ int main() {
     std::printf("longest drawing of a frame: %.3f ms\n", longestDrawing);
     std::printf("shortest on the engine clock: %u ms\n", static_cast<unsigned>(shortest));
     std::printf("processor time per flip: %.3f ms\n", cpu * 1000.0 / kFlips);
+    KFactory::DestroyGraphic(picture);
     return 0;
 }
