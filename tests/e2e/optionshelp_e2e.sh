@@ -48,18 +48,31 @@ check_options_file() {
 # The switches as the screen shows them (sound, music, effects), after the
 # sight was moved off them.
 check_switches() {
-    xdotool mousemove --window "$window" 300 460
-    sleep 0.3
     local shown
-    shown="$(look switches)"
+    shown="$(shown_switches)"
     [ "$shown" = "$1" ] && pass "$2: the switches show $1" || fail "$2: the switches show $shown, not $1"
 }
 
-# A press on a switch's band, then enough frames for the next press to pass
-# the screen's guard of 31 frames.
+# The switches as the screen shows them now, with the sight moved off them.
+shown_switches() {
+    xdotool mousemove --window "$window" 300 460
+    sleep 0.3
+    look switches
+}
+
+# A press on a switch's band, repeated until the screen shows the switches as
+# $2: a press inside the screen's guard of 31 frames is not taken, and on a
+# busy machine frames come slower than 90 a second. Each press is given
+# three seconds to show before the next, so none is taken twice.
 press_switch() {
-    click_at 160 "$1"
-    sleep 0.6
+    local try i
+    for try in 1 2 3 4; do
+        click_at 160 "$1"
+        for i in $(seq 8); do
+            [ "$(shown_switches)" = "$2" ] && { sleep 0.6; return 0; }
+        done
+    done
+    return 1
 }
 
 open_options() {
@@ -76,8 +89,8 @@ first_run() {
     snap 01-options-all-on
     [ -e "$options_file" ] && fail "options.dat written before a switch changed" ||
         pass "no options.dat before a switch changes"
-    press_switch 150 # SOUND
-    press_switch 290 # EFFECTS
+    press_switch 150 011 # SOUND
+    press_switch 290 010 # EFFECTS
     check_switches 010 "sound and effects pressed"
     snap 02-options-sound-effects-off
     check_options_file "0 0 1" 0
@@ -93,9 +106,9 @@ second_run() {
     open_options || return
     check_switches 010 "after a restart"
     snap 03-options-after-restart
-    press_switch 220 # MUSIC
+    press_switch 220 000 # MUSIC
     check_options_file "0 0 0" 1
-    press_switch 150 # SOUND
+    press_switch 150 100 # SOUND
     check_switches 100 "music off, sound on again"
     check_options_file "1 0 0" 1
     snap 04-options-sound-on-music-off
