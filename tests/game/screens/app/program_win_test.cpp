@@ -26,6 +26,7 @@
 #include "game/screens/core/random.h"
 #include "game/screens/playing/playing.h"
 #include "game/screens/sound/sound.h"
+#include "gl_call_counter.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ struct FrameCost {
     double threadCpuMs;  // the game's thread
     double processCpuMs; // every thread of the process
     double wallMs;
+    double glCalls; // counted as they are made
 };
 
 // Play frames run with no GL context current: every gl call returns at once
@@ -141,11 +143,13 @@ void timePlayFrame(Driver driver, FrameCost& sum) {
     const HGLRC context = wglGetCurrentContext();
     if (driver == Driver::None) wglMakeCurrent(nullptr, nullptr);
     profiler().set(true);
+    GlCallCounter::Reset();
     // Nested readings, so that the slower process reading (a server call
     // under Wine) stays out of the thread's figure.
     const double p0 = processCpuMs(), c0 = threadCpuMs(), w0 = nowMs();
     runPlayScreen();
     const double w1 = nowMs(), c1 = threadCpuMs(), p1 = processCpuMs();
+    sum.glCalls += static_cast<double>(GlCallCounter::Total());
     profiler().set(false);
     sum.threadCpuMs += c1 - c0;
     sum.processCpuMs += p1 - p0;
@@ -163,7 +167,8 @@ FrameCost measurePlayFrames(bool withParticles, Driver driver = Driver::Real) {
     g_screen = GameScreen::Playing;
     const char* asked = std::getenv("QW_PLAY_FRAMES");
     const int frames = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 200;
-    FrameCost sum = {0, 0, 0};
+    GlCallCounter::Install();
+    FrameCost sum = {0, 0, 0, 0};
     for (int i = 0; i < frames && g_screen == GameScreen::Playing; ++i) {
         fillTables();
         if (!withParticles) clearParticles();
@@ -171,13 +176,14 @@ FrameCost measurePlayFrames(bool withParticles, Driver driver = Driver::Real) {
         g_window->FlipBackBuffer(false, true);
         g_window->ProcessEvents();
     }
-    return {sum.threadCpuMs / frames, sum.processCpuMs / frames, sum.wallMs / frames};
+    return {sum.threadCpuMs / frames, sum.processCpuMs / frames, sum.wallMs / frames,
+            sum.glCalls / frames};
 }
 
 void printCost(const char* what, const FrameCost& cost) {
     std::printf("play frame, %s: %.3f ms CPU of the game's thread, %.3f ms CPU of the process, "
-                "%.3f ms wall\n",
-                what, cost.threadCpuMs, cost.processCpuMs, cost.wallMs);
+                "%.3f ms wall, %.0f gl calls\n",
+                what, cost.threadCpuMs, cost.processCpuMs, cost.wallMs, cost.glCalls);
 }
 
 // The module range of the program, for profilers that count samples in the
