@@ -8,7 +8,8 @@
 //   for the whole frame with its view and flip, the most made ones by name;
 // - the median frame time (drawing calls plus flip) with the real driver;
 // - the median time inside the drawing calls alone with the real driver
-//   (the engine plus the driver's recording of what it is sent);
+//   (the engine plus the driver's recording of what it is sent, gathered
+//   blits included);
 // - the engine's own time per frame: the same frame drawn with no OpenGL
 //   context current, so that every gl call returns at once from Wine's
 //   empty table, minus the counted calls of that frame times the cost of
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KQuadListGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
 #include "gl_call_counter.h"
@@ -92,6 +94,7 @@ void drawFrame(KGraphicGL& sheet, const std::vector<Sprite>& sprites, int frame)
         sheet.BlitAlphaRectFx(sx, sy, sx + 100, sy + 100, (i % 6) * 50, (i / 6) * 90,
                               (float)(frame * 3 + i * 12), 1, 1, false, false, 0, 0);
     }
+    KQuadListGL::Flush(); // what the flip would send first belongs to the drawing
 }
 
 // The cost of one gl call with no context current, from a long run of them.

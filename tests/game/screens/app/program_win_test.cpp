@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KQuadListGL.h"
 #include "engine/KScreen.h"
 #include "game/play/newgame.h"
 #include "game/play/particles.h"
@@ -148,6 +149,7 @@ void timePlayFrame(Driver driver, FrameCost& sum) {
     // under Wine) stays out of the thread's figure.
     const double p0 = processCpuMs(), c0 = threadCpuMs(), w0 = nowMs();
     runPlayScreen();
+    KQuadListGL::Flush(); // what the flip would send first belongs to the frame
     const double w1 = nowMs(), c1 = threadCpuMs(), p1 = processCpuMs();
     sum.glCalls += static_cast<double>(GlCallCounter::Total());
     profiler().set(false);
@@ -281,6 +283,7 @@ std::vector<uint8_t> drawnParticles(KGraphicGL& flare, int first, int last, bool
             drawMatrixPlaced(flare, g_particles[i]);
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    KQuadListGL::Flush();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
