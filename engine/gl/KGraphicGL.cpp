@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include "engine/gl/KQuadListGL.h"
 #include "engine/picture/KPictureLoad.h"
 #include "engine/system/KSystem.h"
 #include "imagelib/RxImage.h"
@@ -154,6 +155,7 @@ bool KGraphicGL::MakePictureFromArray(uint32_t* pixels, int width, int height, u
 
 void KGraphicGL::UpdatePictureFromArray() {
     if (!_sourceArray) return;
+    KQuadListGL::Flush();
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
     BindTexture();

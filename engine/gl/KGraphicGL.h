@@ -1,7 +1,8 @@
 // KGraphicGL: the OpenGL picture. Owns one square power-of-two RGBA texture
 // (the picture in its top-left corner) made from a picture file, a memory
 // buffer, a pixel array or the screen, and draws rectangles of it with
-// immediate-mode quads placed by KBlitPlacement. The texture and drawing
+// quads placed by KBlitPlacement, gathered into one draw (KQuadListGL) or,
+// turned ones, drawn at once in immediate mode. The texture and drawing
 // state (binding, filtering, blend factors, tint, scale) is in
 // KGraphicGLState.cpp; loading (KGraphicGL.cpp), drawing (KGraphicGLDraw.cpp)
 // and textures taken from the screen (KGraphicGLGrab.cpp) build on it.
@@ -122,6 +123,9 @@ class KGraphicGL : public KGraphic {
     KBlitSource source(float sx1, float sy1, float sx2, float sy2) const;
     // One immediate-mode quad where the placement puts it.
     static void drawPlaced(const KPlacedQuad& quad);
+    static bool gathers(const KPlacedQuad& quad);
+    void drawBlit(const KPlacedQuad& quad, bool blend, const float* colour, const float* after);
+    void drawAtOnce(const KPlacedQuad& quad, bool blend, const float* colour, const float* after);
     void DrawQuad(float sx1, float sy1, float sx2, float sy2, int16_t x, int16_t y, bool flipX,
                   bool flipY);
     void DrawQuadF(float sx1, float sy1, float sx2, float sy2, float x, float y, bool flipX,
@@ -138,7 +142,7 @@ class KGraphicGL : public KGraphic {
                      float zoom, float alpha, bool flipX, bool flipY, float cx, float cy,
                      bool whole);
     void startBlend();
-    void setBlitColor(float alpha);
+    void blitColour(float alpha, float* colour) const;
     bool grab(bool backBuffer, KGrabPixelFunc perPixel, bool useKey);
 
     int16_t _colorKeyX = -1, _colorKeyY = -1;

@@ -1,15 +1,17 @@
 // KGraphicGL drawing: the blit family (whole-number and float destinations,
 // turned and zoomed, stretched, free corners, the whole texture) placed by
-// KBlitPlacement, and the untextured primitives. Operations leave OpenGL
-// state for the next: blended blits leave blending on, untextured ones
-// switch texturing off and forget the bound texture, and the turning blits
-// and primitives reset the colour to white.
+// KBlitPlacement and gathered into KQuadListGL, and the untextured
+// primitives. Operations leave OpenGL state for the next: blended blits
+// leave blending on, untextured ones switch texturing off and forget the
+// bound texture, and the turning blits and primitives reset the colour to
+// white.
 #include "engine/gl/KGraphicGL.h"
 
 #include <windows.h>
 
 #include <GL/gl.h>
 
+#include "engine/gl/KQuadListGL.h"
 #include "engine/picture/KBlitPlacement.h"
 
 using KBlitPlacement::ToInt;
@@ -17,7 +19,10 @@ using KBlitPlacement::ToShort;
 
 namespace {
 
+const float kWhite[4] = {1, 1, 1, 1};
+
 void untexturedStart() {
+    KQuadListGL::Flush();
     KGraphicGL::s_boundTexture = -1;
     glDisable(GL_TEXTURE_2D);
 }
@@ -69,48 +74,88 @@ void KGraphicGL::drawPlaced(const KPlacedQuad& quad) {
     glPopMatrix();
 }
 
+// Whether a quad joins the list, with its corners placed on the processor.
+// Unturned ones are placed that way anyway (drawPlaced). Turned ones keep
+// the driver's matrix: corners turned on the processor round differently
+// from the driver's matrix products and move edges and texel choices by a
+// pixel in about four of ten turned blits.
+bool KGraphicGL::gathers(const KPlacedQuad& quad) {
+    return quad.at.kind == KQuadPlacement::Kind::Scaled;
+}
+
+// One textured quad of this picture, with the picture's blending or none,
+// drawn in `colour` (null: the current colour) and leaving `after` as the
+// current colour (null: `colour`, or the current one unchanged).
+void KGraphicGL::drawBlit(const KPlacedQuad& quad, bool blend, const float* colour,
+                          const float* after) {
+    if (!KQuadListGL::IsGathering() || !gathers(quad)) {
+        drawAtOnce(quad, blend, colour, after);
+        return;
+    }
+    KQuadListGL::Begin({(int32_t)_texture, blend, _blendSource, _blendDest});
+    BindTexture();
+    KQuadCorner placed[4];
+    KBlitPlacement::Resolve(quad, placed);
+    KQuadListGL::Add(placed, colour ? colour : KQuadListGL::CurrentColour());
+    if (after || colour) KQuadListGL::LeaveColour(after ? after : colour);
+}
+
+// The same drawn at once in immediate mode, after what was gathered.
+void KGraphicGL::drawAtOnce(const KPlacedQuad& quad, bool blend, const float* colour,
+                            const float* after) {
+    KQuadListGL::Flush();
+    if (colour) glColor4fv(colour);
+    BindTexture();
+    if (blend)
+        startBlend();
+    else
+        glDisable(GL_BLEND);
+    drawPlaced(quad);
+    if (after) glColor4fv(after);
+}
+
+// Immediate-mode quads with the state in force.
 void KGraphicGL::DrawQuad(float sx1, float sy1, float sx2, float sy2, int16_t x, int16_t y,
                           bool flipX, bool flipY) {
+    KQuadListGL::Flush();
     drawPlaced(KBlitPlacement::Quad(source(sx1, sy1, sx2, sy2), x, y, true, flipX, flipY));
 }
 
 void KGraphicGL::DrawQuadF(float sx1, float sy1, float sx2, float sy2, float x, float y, bool flipX,
                            bool flipY) {
+    KQuadListGL::Flush();
     drawPlaced(KBlitPlacement::Quad(source(sx1, sy1, sx2, sy2), x, y, false, flipX, flipY));
 }
 
 void KGraphicGL::BlitRect(float sx1, float sy1, float sx2, float sy2, int dx, int dy, bool flipX,
                           bool flipY) {
-    BindTexture();
-    glDisable(GL_BLEND);
-    drawPlaced(
-        KBlitPlacement::Rect(source(sx1, sy1, sx2, sy2), dx, dy, s_screenHeight, flipX, flipY));
+    drawBlit(KBlitPlacement::Rect(source(sx1, sy1, sx2, sy2), dx, dy, s_screenHeight, flipX, flipY),
+             false, nullptr, nullptr);
 }
 
 void KGraphicGL::BlitRectF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
                            bool flipX, bool flipY) {
-    BindTexture();
-    glDisable(GL_BLEND);
-    drawPlaced(KBlitPlacement::RectF(source(sx1, sy1, sx2, sy2), dx, dy, (float)s_screenHeight,
-                                     flipX, flipY));
+    drawBlit(KBlitPlacement::RectF(source(sx1, sy1, sx2, sy2), dx, dy, (float)s_screenHeight, flipX,
+                                   flipY),
+             false, nullptr, nullptr);
 }
 
+// The tint, or white, is left set afterwards.
 void KGraphicGL::BlitAlphaRect(float sx1, float sy1, float sx2, float sy2, int dx, int dy,
                                bool flipX, bool flipY) {
-    BindTexture();
-    startBlend();
-    setBlitColor(1.0f); // the tint, or white; left set afterwards
-    drawPlaced(
-        KBlitPlacement::Rect(source(sx1, sy1, sx2, sy2), dx, dy, s_screenHeight, flipX, flipY));
+    float colour[4];
+    blitColour(1.0f, colour);
+    drawBlit(KBlitPlacement::Rect(source(sx1, sy1, sx2, sy2), dx, dy, s_screenHeight, flipX, flipY),
+             true, colour, nullptr);
 }
 
 void KGraphicGL::BlitAlphaRectF(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
                                 bool flipX, bool flipY) {
-    BindTexture();
-    startBlend();
-    setBlitColor(1.0f);
-    drawPlaced(KBlitPlacement::RectF(source(sx1, sy1, sx2, sy2), dx, dy, (float)s_screenHeight,
-                                     flipX, flipY));
+    float colour[4];
+    blitColour(1.0f, colour);
+    drawBlit(KBlitPlacement::RectF(source(sx1, sy1, sx2, sy2), dx, dy, (float)s_screenHeight, flipX,
+                                   flipY),
+             true, colour, nullptr);
 }
 
 void KGraphicGL::BlitRectNoFlip(float sx1, float sy1, float sx2, float sy2, int dx, int dy) {
@@ -125,10 +170,9 @@ void KGraphicGL::BlitAlphaRectNoFlip(float sx1, float sy1, float sx2, float sy2,
 void KGraphicGL::blitFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                         float zoom, bool flipX, bool flipY, bool whole) {
     if (zoom == 0) return;
-    BindTexture();
-    glDisable(GL_BLEND);
-    drawPlaced(KBlitPlacement::RectFx(source(sx1, sy1, sx2, sy2), dx, dy, (float)s_screenHeight,
-                                      angle, zoom, whole, flipX, flipY));
+    drawBlit(KBlitPlacement::RectFx(source(sx1, sy1, sx2, sy2), dx, dy, (float)s_screenHeight,
+                                    angle, zoom, whole, flipX, flipY),
+             false, nullptr, nullptr);
 }
 
 void KGraphicGL::BlitRectFx(float sx1, float sy1, float sx2, float sy2, int dx, int dy, float angle,
@@ -149,11 +193,9 @@ void KGraphicGL::blitAlphaFx(float sx1, float sy1, float sx2, float sy2, float d
     const KPlacedQuad quad =
         KBlitPlacement::AlphaRectFx(source(sx1, sy1, sx2, sy2), dx, dy, (float)s_screenHeight,
                                     angle, zoom, _scaleX, _scaleY, cx, cy, whole, flipX, flipY);
-    setBlitColor(alpha);
-    BindTexture();
-    startBlend();
-    drawPlaced(quad);
-    glColor4f(1, 1, 1, 1);
+    float colour[4];
+    blitColour(alpha, colour);
+    drawBlit(quad, true, colour, kWhite);
 }
 
 void KGraphicGL::BlitAlphaRectFx(float sx1, float sy1, float sx2, float sy2, int dx, int dy,
@@ -169,9 +211,11 @@ void KGraphicGL::BlitAlphaRectFxF(float sx1, float sy1, float sx2, float sy2, fl
     blitAlphaFx(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, flipX, flipY, cx, cy, false);
 }
 
-// A stretched quad between two corners in drawing coordinates (y up).
+// A stretched quad between two corners in drawing coordinates (y up), at
+// once with the state in force.
 void KGraphicGL::DrawStretchedQuads(float sx1, float sy1, float sx2, float sy2, float x1, float y1,
                                     float x2, float y2, bool flipX, bool flipY) {
+    KQuadListGL::Flush();
     drawPlaced(
         KBlitPlacement::StretchedQuad(source(sx1, sy1, sx2, sy2), x1, y1, x2, y2, flipX, flipY));
 }
@@ -179,15 +223,16 @@ void KGraphicGL::DrawStretchedQuads(float sx1, float sy1, float sx2, float sy2, 
 void KGraphicGL::StretchBlit(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1,
                              float dx2, float dy2, float alpha, float angle, bool flipX, bool flipY,
                              float cx, float cy) {
-    setBlitColor(_blitColorOn || alpha >= 0 ? alpha : 1.0f);
-    BindTexture();
-    startBlend();
-    drawPlaced(KBlitPlacement::Stretch(source(sx1, sy1, sx2, sy2), dx1, dy1, dx2, dy2,
-                                       (float)s_screenHeight, angle, cx, cy, flipX, flipY));
-    glColor4f(1, 1, 1, 1);
+    float colour[4];
+    blitColour(_blitColorOn || alpha >= 0 ? alpha : 1.0f, colour);
+    drawBlit(KBlitPlacement::Stretch(source(sx1, sy1, sx2, sy2), dx1, dy1, dx2, dy2,
+                                     (float)s_screenHeight, angle, cx, cy, flipX, flipY),
+             true, colour, kWhite);
 }
 
+// Four free corners, at once with the state in force.
 void KGraphicGL::DrawFreeQuad(const float* sourcePoints, const float* windowPoints) {
+    KQuadListGL::Flush();
     drawPlaced(KBlitPlacement::FreeQuad(sourcePoints, windowPoints, _textureWidth, _textureHeight,
                                         (float)s_screenHeight));
 }
@@ -197,25 +242,24 @@ void KGraphicGL::BlitArbitraryQuad(float sx1, float sy1, float sx2, float sy2, f
                                    float dx3, float dy3, float dx4, float dy4) {
     const float sourcePoints[8] = {sx1, sy1, sx2, sy2, sx3, sy3, sx4, sy4};
     const float windowPoints[8] = {dx1, dy1, dx2, dy2, dx3, dy3, dx4, dy4};
-    BindTexture();
-    startBlend();
-    setBlitColor(1.0f);
-    DrawFreeQuad(sourcePoints, windowPoints);
+    float colour[4];
+    blitColour(1.0f, colour);
+    drawBlit(KBlitPlacement::FreeQuad(sourcePoints, windowPoints, _textureWidth, _textureHeight,
+                                      (float)s_screenHeight),
+             true, colour, nullptr);
 }
 
 void KGraphicGL::BlitWholeTexture(int16_t x, int16_t y, int16_t width, int16_t height, float repeat,
                                   float angle) {
-    glDisable(GL_BLEND);
-    BindTexture();
-    drawPlaced(KBlitPlacement::WholeTexture(x, y, width, height, repeat, angle, s_screenHeight));
+    drawBlit(KBlitPlacement::WholeTexture(x, y, width, height, repeat, angle, s_screenHeight),
+             false, nullptr, nullptr);
 }
 
 // Kept for completeness of the picture class; nothing in the game calls it.
 void KGraphicGL::DrawAtPosition() {
-    BindTexture();
-    startBlend();
-    DrawQuad(0, 0, _width, _height, ToShort(_posX), ToShort((float)s_screenHeight - _posY), false,
-             false);
+    drawBlit(KBlitPlacement::Quad(source(0, 0, _width, _height), ToShort(_posX),
+                                  ToShort((float)s_screenHeight - _posY), true, false, false),
+             true, nullptr, nullptr);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <new>
 
+#include "engine/gl/KQuadListGL.h"
 #include "engine/picture/KPictureLoad.h"
 #include "engine/system/KSystem.h"
 
@@ -27,6 +28,7 @@ bool KGraphicGL::grab(bool backBuffer, KGrabPixelFunc perPixel, bool useKey) {
         return false;
     }
     _textureWidth = _textureHeight = (float)side;
+    KQuadListGL::Flush(); // the gathered quads belong to the frame read
     glReadBuffer(backBuffer ? GL_BACK : GL_FRONT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
@@ -56,6 +58,7 @@ bool KGraphicGL::GrabScreen() {
 }
 
 bool KGraphicGL::CopyScreenToTexture(int x, int y, int width, int height) {
+    KQuadListGL::Flush();
     GLint readBuffer = GL_BACK;
     glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     glReadBuffer(GL_BACK);
@@ -78,6 +81,7 @@ void KGraphicGL::ReportGLError(uint32_t code, const char* text) {
 }
 
 void KGraphicGL::CopyScreenRect(int x1, int y1, int x2, int y2, int dx, int dy) {
+    KQuadListGL::Flush();
     glReadBuffer(GL_BACK);
     glRasterPos2i(dx, dy);
     glCopyPixels(x1, y1, x2 - x1, y2 - y1, GL_COLOR);

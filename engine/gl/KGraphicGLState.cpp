@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include "engine/gl/KQuadListGL.h"
 #include "engine/picture/KPictureLoad.h"
 
 #ifndef GL_CLAMP
@@ -57,6 +58,7 @@ void KGraphicGL::applyFilterAndWrap(bool repeat) {
 // The caller's array goes too: a later UpdatePictureFromArray must not read
 // the old array at the size of a newer picture.
 void KGraphicGL::releaseTexture() {
+    KQuadListGL::Flush(); // the gathered quads may use the texture
     std::vector<uint8_t>().swap(_pixels);
     _sourceArray = nullptr;
     if (_width > 0) {
@@ -66,7 +68,9 @@ void KGraphicGL::releaseTexture() {
     }
 }
 
+// Filtering and wrapping change how gathered quads of the texture draw.
 void KGraphicGL::SetTextureQuality(bool linear) {
+    KQuadListGL::Flush();
     BindTexture();
     const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -75,6 +79,7 @@ void KGraphicGL::SetTextureQuality(bool linear) {
 
 void KGraphicGL::SetTextureWrap(bool repeat) {
     _wrapRepeat = repeat;
+    KQuadListGL::Flush();
     BindTexture();
     applyWrap(repeat);
 }
@@ -94,6 +99,7 @@ void KGraphicGL::BindTexture() {
 }
 
 void KGraphicGL::BindTextureRepeat() {
+    KQuadListGL::Flush();
     glEnable(GL_TEXTURE_2D);
     BindTexture();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -108,6 +114,7 @@ void KGraphicGL::SetScreenSize(int width, int height, int depth) {
     s_screenWidth = (int16_t)width;
     s_screenHeight = (int16_t)height;
     s_screenDepth = (int16_t)depth;
+    KQuadListGL::Flush();
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_FLAT);
 }
@@ -152,13 +159,15 @@ void KGraphicGL::startBlend() {
 }
 
 // The tint with its alpha scaled, or white with the given alpha.
-void KGraphicGL::setBlitColor(float alpha) {
-    if (_blitColorOn)
-        glColor4f(_blitColor[0], _blitColor[1], _blitColor[2], alpha * _blitColor[3]);
-    else
-        glColor4f(1, 1, 1, alpha);
+void KGraphicGL::blitColour(float alpha, float* colour) const {
+    const bool tint = _blitColorOn != 0;
+    colour[0] = tint ? _blitColor[0] : 1;
+    colour[1] = tint ? _blitColor[1] : 1;
+    colour[2] = tint ? _blitColor[2] : 1;
+    colour[3] = tint ? alpha * _blitColor[3] : alpha;
 }
 
 void KGraphicGL::Finish() {
+    KQuadListGL::Flush();
     glFinish();
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KQuadListGL.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
 #include "engine/win32/KWin32.h"
@@ -56,6 +57,7 @@ KScreenGL::~KScreenGL() {
     _eventCallback = nullptr;
     if (!_probeMode) KControls::ShowCursor();
     if (_glContext) {
+        if (wglGetCurrentContext() == _glContext) KQuadListGL::Flush();
         if (wglGetCurrentContext() == _glContext) wglMakeCurrent(nullptr, nullptr);
         wglDeleteContext(_glContext);
         _glContext = nullptr;
@@ -71,6 +73,7 @@ KScreenGL::~KScreenGL() {
 
 bool KScreenGL::CreateGameWindow(int width, int height, int depth, bool windowed,
                                  const char* title) {
+    KQuadListGL::Flush(); // into the context current until now
     _quitRequested = 0;
     if (_probeMode) {
         width = height = kProbeSide;
@@ -425,6 +428,7 @@ void KScreenGL::SetSoftwarePointer(bool on) {
 }
 
 void KScreenGL::SetClipRect(int x1, int y1, int x2, int y2) {
+    KQuadListGL::Flush();
     glScissor(x1, _height - y2, x2 - x1, y2 - y1);
     glEnable(GL_SCISSOR_TEST);
 }
@@ -450,6 +454,7 @@ bool KScreenGL::IsFullscreen() {
 
 void KScreenGL::DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b, float a,
                          float screenHeight) {
+    KQuadListGL::Flush();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);

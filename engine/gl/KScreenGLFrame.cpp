@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KQuadListGL.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
 #include "engine/win32/KWin32.h"
@@ -25,7 +26,9 @@ void KScreenGL::ResetView() {
 
 // One unit is one window pixel, origin at the bottom left. The view turns and
 // zooms about the window centre; the offset is in pixels, turned with it.
+// The quads gathered so far were placed for the view in force.
 void KScreenGL::SetWorldView(float x, float y, float angle, float zoom, bool clear) {
+    KQuadListGL::Flush();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, _width, 0, _height, -100, 100);
@@ -68,6 +71,7 @@ void KScreenGL::FlipBackBuffer(bool waitWhileInactive, bool resetViewAfter) {
     const uint32_t start = KSystem::ClockNow();
     if (_frameDelay >= 0 && _hasSwapControl && s_swapIntervalProc) s_swapIntervalProc(1);
     if (_fade < 1.0f) DrawFade();
+    KQuadListGL::Flush();
     SwapBuffers(_deviceContext);
     if (resetViewAfter) ResetView();
     ProcessEvents();
@@ -76,7 +80,7 @@ void KScreenGL::FlipBackBuffer(bool waitWhileInactive, bool resetViewAfter) {
 }
 
 void KScreenGL::DrawFade() {
-    ResetView();
+    ResetView(); // draws what was gathered
     float alpha = 1.0f - _fade;
     if (alpha < 0) alpha = 0;
     glDisable(GL_TEXTURE_2D);

@@ -9,6 +9,7 @@
 
 #include "engine/gl/KGraphicGL.h"
 #include "engine/picture/KPictureLoad.h"
+#include "engine/gl/KQuadListGL.h"
 #include "imagelib/RxImage.h"
 
 namespace {
@@ -32,6 +33,7 @@ bool SavePixels(const char* path, int width, int height, uint32_t imageFormat) {
     if (bytes > RxImage::kMaxPixelBytes) return false;
     uint8_t* pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
     if (!pixels) return false;
+    KQuadListGL::Flush();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gl/KQuadListGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
 
@@ -30,8 +31,9 @@ std::ostream& operator<<(std::ostream& o, const Rgba& p) {
     return o << "(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
 }
 
-// Window pixel (y down) from the back buffer.
+// Window pixel (y down) from the back buffer, with the gathered quads drawn.
 Rgba windowPixel(int x, int y) {
+    KQuadListGL::Flush();
     unsigned char p[4] = {0, 0, 0, 0};
     glReadBuffer(GL_BACK);
     glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
@@ -52,6 +54,7 @@ testing::AssertionResult rgbNear(const Rgba& got, int r, int g, int b) {
 std::vector<uint8_t> readTexels(KGraphicGL& picture) {
     const size_t side = (size_t)picture.GetTextureWidth();
     std::vector<uint8_t> texels(side * side * 4);
+    KQuadListGL::Flush(); // before binding behind the pictures' back
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, picture.GetTextureName());
     KGraphicGL::s_boundTexture = (int32_t)picture.GetTextureName();
@@ -273,6 +276,7 @@ TEST_F(GraphicTest, ArrayPicturesReplaceTheirTexture) {
 
 namespace {
 GLint textureParameter(KGraphicGL& picture, GLenum name) {
+    KQuadListGL::Flush();
     glBindTexture(GL_TEXTURE_2D, picture.GetTextureName());
     KGraphicGL::s_boundTexture = (int32_t)picture.GetTextureName();
     GLint value = 0;

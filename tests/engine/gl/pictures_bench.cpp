@@ -3,13 +3,17 @@
 // from one 1024 x 1024 sheet, then a flip without a frame cap.
 //
 // Figures printed:
+// - the GL calls of one frame, counted as they are made (a counting layer
+//   on the program's imports from opengl32.dll), for the drawing calls and
+//   for the whole frame with its view and flip, the most made ones by name;
 // - the median frame time (drawing calls plus flip) with the real driver;
 // - the median time inside the drawing calls alone with the real driver
-//   (the engine plus the driver's immediate-mode recording);
+//   (the engine plus the driver's recording of what it is sent, gathered
+//   blits included);
 // - the engine's own time per frame: the same frame drawn with no OpenGL
 //   context current, so that every gl call returns at once from Wine's
-//   empty table, minus the cost of the same gl calls made directly with no
-//   context (a loop issuing exactly the calls the engine makes per blit).
+//   empty table, minus the counted calls of that frame times the cost of
+//   one such empty call.
 // It also prints its module range so that the script can count profiler
 // samples that land in the engine's own code.
 //
@@ -26,21 +30,16 @@
 #include <vector>
 
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KQuadListGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
+#include "gl_call_counter.h"
 
 namespace {
 
 const int kSheetSide = 1024;
 const int kSmallBlits = 2000;
 const int kTurnedBlits = 30;
-// gl calls per blit as the engine makes them (counted from its code): an
-// unturned blit places its corners itself: colour, blend on, blend function,
-// begin, 4 x (texcoord, vertex), end, colour; a turned one goes through the
-// matrix stack: push, translate, rotate, colour, blend on, blend function,
-// push, begin, 4 x (texcoord, vertex), end, pop, colour, pop.
-const int kCallsPerPlainBlit = 14;
-const int kCallsPerTurnedBlit = 20;
 
 double g_tickMs = 0;
 
@@ -95,49 +94,27 @@ void drawFrame(KGraphicGL& sheet, const std::vector<Sprite>& sprites, int frame)
         sheet.BlitAlphaRectFx(sx, sy, sx + 100, sy + 100, (i % 6) * 50, (i / 6) * 90,
                               (float)(frame * 3 + i * 12), 1, 1, false, false, 0, 0);
     }
+    KQuadListGL::Flush(); // what the flip would send first belongs to the drawing
 }
 
-void rawQuadCalls() {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(10, 10);
-    glTexCoord2f(0, 0.1f);
-    glVertex2f(10, 0);
-    glTexCoord2f(0.1f, 0.1f);
-    glVertex2f(20, 0);
-    glTexCoord2f(0.1f, 0);
-    glVertex2f(20, 10);
-    glEnd();
+// The cost of one gl call with no context current, from a long run of them.
+double emptyCallMs() {
+    const int kCalls = 200000;
+    const double start = nowMs();
+    for (int i = 0; i < kCalls; i++)
+        glColor4f(1, 1, 1, 1);
+    return (nowMs() - start) / kCalls;
 }
 
-// The gl calls of one plain blit, issued directly with fixed values.
-void rawPlainBlitCalls() {
-    glColor4f(1, 1, 1, 1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    rawQuadCalls();
-    glColor4f(1, 1, 1, 1);
-}
-
-void rawTurnedBlitCalls() {
-    glPushMatrix();
-    glTranslatef(50, 50, 0);
-    glRotatef(30, 0, 0, 1);
-    glColor4f(1, 1, 1, 1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glPushMatrix();
-    rawQuadCalls();
-    glPopMatrix();
-    glColor4f(1, 1, 1, 1);
-    glPopMatrix();
-}
-
-void rawFrameCalls() {
-    for (int i = 0; i < kSmallBlits; i++)
-        rawPlainBlitCalls();
-    for (int i = 0; i < kTurnedBlits; i++)
-        rawTurnedBlitCalls();
+// The gl calls of the drawing calls of one frame by name, most made first.
+void printCallsByName() {
+    std::printf("gl calls of one frame's drawing by name:");
+    int shown = 0;
+    for (const auto& call : GlCallCounter::PerFunction()) {
+        if (shown++ == 12) break;
+        std::printf(" %s %u", call.first.c_str(), call.second);
+    }
+    std::printf("\n");
 }
 
 void quietMessageBox(const char* caption, const char* message) {
@@ -146,46 +123,54 @@ void quietMessageBox(const char* caption, const char* message) {
 
 struct RealFigures {
     double frameMs, drawMs;
+    uint64_t drawCalls, frameCalls; // counted in the last frame
 };
 
 RealFigures runReal(KScreenGL& screen, KGraphicGL& sheet, const std::vector<Sprite>& sprites,
                     int frames) {
     std::vector<double> frameTimes, drawTimes;
+    uint64_t drawCalls = 0, frameCalls = 0;
     for (int f = -30; f < frames; f++) { // 30 frames of warm-up
+        GlCallCounter::Reset();
         const double start = nowMs();
         screen.SetWorldView(0, 0, 0, 1, true);
+        const uint64_t viewCalls = GlCallCounter::Total();
+        GlCallCounter::Reset();
         drawFrame(sheet, sprites, f);
         const double drawn = nowMs();
+        drawCalls = GlCallCounter::Total();
+        if (f == frames - 1) printCallsByName();
         screen.FlipBackBuffer(false, true);
         screen.ProcessEvents();
+        frameCalls = viewCalls + GlCallCounter::Total();
         if (f >= 0) {
             frameTimes.push_back(nowMs() - start);
             drawTimes.push_back(drawn - start);
         }
     }
-    return {median(frameTimes), median(drawTimes)};
+    return {median(frameTimes), median(drawTimes), drawCalls, frameCalls};
 }
 
 // Frames drawn with no context current: the engine's work with gl calls
-// that return at once. Returns the median per frame and the median of the
-// same gl calls made directly.
+// that return at once. Returns the median per frame and the cost of that
+// frame's counted gl calls made empty.
 void runNoContext(KGraphicGL& sheet, const std::vector<Sprite>& sprites, int frames,
                   double& engineMs, double& callsMs) {
     HDC dc = wglGetCurrentDC();
     HGLRC context = wglGetCurrentContext();
     wglMakeCurrent(nullptr, nullptr);
-    std::vector<double> engine, calls;
+    std::vector<double> engine;
+    uint64_t calls = 0;
     for (int f = 0; f < frames; f++) {
-        double start = nowMs();
+        GlCallCounter::Reset();
+        const double start = nowMs();
         drawFrame(sheet, sprites, f);
         engine.push_back(nowMs() - start);
-        start = nowMs();
-        rawFrameCalls();
-        calls.push_back(nowMs() - start);
+        calls = GlCallCounter::Total();
     }
+    callsMs = (double)calls * emptyCallMs();
     wglMakeCurrent(dc, context);
     engineMs = median(engine);
-    callsMs = median(calls);
 }
 
 void printModuleRange() {
@@ -207,6 +192,7 @@ int main(int argc, char** argv) {
     g_tickMs = 1000.0 / (double)frequency.QuadPart;
     KSystem::s_messageBoxHandler = quietMessageBox;
     printModuleRange();
+    if (!GlCallCounter::Install()) std::fprintf(stderr, "gl calls not counted\n");
 
     KScreenGL screen(false);
     if (!screen.CreateGameWindow(320, 480, 32, true, "pictures benchmark")) {
@@ -223,15 +209,15 @@ int main(int argc, char** argv) {
 
     const RealFigures real = runReal(screen, sheet, sprites, frames);
     std::printf("frames %d\n", frames);
-    std::printf("gl calls per frame %d\n",
-                kSmallBlits * kCallsPerPlainBlit + kTurnedBlits * kCallsPerTurnedBlit);
+    std::printf("gl calls per frame, drawing calls %llu, whole frame with view and flip %llu\n",
+                (unsigned long long)real.drawCalls, (unsigned long long)real.frameCalls);
     std::printf("median frame ms %.3f\n", real.frameMs);
     std::printf("median drawing calls ms (engine + driver recording) %.3f\n", real.drawMs);
     if (noop) {
         double engineMs = 0, callsMs = 0;
         runNoContext(sheet, sprites, frames, engineMs, callsMs);
         std::printf("no-context frame ms %.3f\n", engineMs);
-        std::printf("no-context bare gl calls ms %.3f\n", callsMs);
+        std::printf("no-context counted gl calls made empty ms %.3f\n", callsMs);
         std::printf("engine own ms per frame %.3f\n", engineMs - callsMs);
     }
     screen.Terminate();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KQuadListGL.h"
 #include "engine/KScreen.h"
 #include "engine/system/KControls.h"
 #include "game/play/newgame.h"
@@ -31,6 +32,7 @@
 #include "game/screens/playing/playing.h"
 #include "game/screens/sound/sound.h"
 #include "tests/game/play/recording_graphic.h"
+#include "gl_call_counter.h"
 
 namespace {
 
@@ -95,6 +97,7 @@ struct FrameCost {
     double threadCpuMs;  // the game's thread
     double processCpuMs; // every thread of the process
     double wallMs;
+    double glCalls; // counted as they are made
 };
 
 // Play frames run with no GL context current: every gl call returns at once
@@ -146,11 +149,14 @@ void timePlayFrame(Driver driver, FrameCost& sum) {
     const HGLRC context = wglGetCurrentContext();
     if (driver == Driver::None) wglMakeCurrent(nullptr, nullptr);
     profiler().set(true);
+    GlCallCounter::Reset();
     // Nested readings, so that the slower process reading (a server call
     // under Wine) stays out of the thread's figure.
     const double p0 = processCpuMs(), c0 = threadCpuMs(), w0 = nowMs();
     runPlayScreen();
+    KQuadListGL::Flush(); // what the flip would send first belongs to the frame
     const double w1 = nowMs(), c1 = threadCpuMs(), p1 = processCpuMs();
+    sum.glCalls += static_cast<double>(GlCallCounter::Total());
     profiler().set(false);
     sum.threadCpuMs += c1 - c0;
     sum.processCpuMs += p1 - p0;
@@ -230,7 +236,8 @@ FrameCost measurePlayFrames(bool withParticles, Driver driver = Driver::Real) {
     g_screen = GameScreen::Playing;
     const char* asked = std::getenv("QW_PLAY_FRAMES");
     const int frames = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 200;
-    FrameCost sum = {0, 0, 0};
+    GlCallCounter::Install();
+    FrameCost sum = {0, 0, 0, 0};
     for (int i = 0; i < frames && g_screen == GameScreen::Playing; ++i) {
         fillTables();
         if (!withParticles) clearParticles();
@@ -240,13 +247,14 @@ FrameCost measurePlayFrames(bool withParticles, Driver driver = Driver::Real) {
         g_window->FlipBackBuffer(false, true);
         g_window->ProcessEvents();
     }
-    return {sum.threadCpuMs / frames, sum.processCpuMs / frames, sum.wallMs / frames};
+    return {sum.threadCpuMs / frames, sum.processCpuMs / frames, sum.wallMs / frames,
+            sum.glCalls / frames};
 }
 
 void printCost(const char* what, const FrameCost& cost) {
     std::printf("play frame, %s: %.3f ms CPU of the game's thread, %.3f ms CPU of the process, "
-                "%.3f ms wall\n",
-                what, cost.threadCpuMs, cost.processCpuMs, cost.wallMs);
+                "%.3f ms wall, %.0f gl calls\n",
+                what, cost.threadCpuMs, cost.processCpuMs, cost.wallMs, cost.glCalls);
 }
 
 // The module range of the program, for profilers that count samples in the
@@ -344,6 +352,7 @@ std::vector<uint8_t> drawnParticles(KGraphicGL& flare, int first, int last, bool
             drawMatrixPlaced(flare, g_particles[i]);
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    KQuadListGL::Flush();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;

@@ -1,0 +1,399 @@
+// Gathered blits under Wine: a long mixed sequence of picture operations
+// (several pictures, every blend mode, tints, turns, zooms, the picture's
+// scale, stretched and free quads, primitives in between, a turned view)
+// draws the same frame, to the bit, and leaves the same GL state after
+// every operation, whether blits are gathered into one draw or each drawn
+// at once in immediate mode; and every flush point draws what was gathered.
+#include <windows.h>
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KQuadListGL.h"
+#include "engine/gl/KScreenGL.h"
+#include "engine/system/KSystem.h"
+
+namespace {
+
+const int kWidth = 320;
+const int kHeight = 480;
+
+uint32_t rgba(int r, int g, int b, int a) {
+    const uint8_t bytes[4] = {(uint8_t)r, (uint8_t)g, (uint8_t)b, (uint8_t)a};
+    uint32_t v;
+    std::memcpy(&v, bytes, 4);
+    return v;
+}
+
+// A small linear congruential generator: the same operations both ways.
+class Dice {
+  public:
+    uint32_t next() {
+        _s = _s * 1664525u + 1013904223u;
+        return _s >> 8;
+    }
+    int below(int n) { return (int)(next() % (uint32_t)n); }
+    float in(float lo, float hi) { return lo + (hi - lo) * (float)(next() % 65536) / 65535.0f; }
+    bool coin() { return (next() & 1) != 0; }
+
+  private:
+    uint32_t _s = 20240601u;
+};
+
+// GL state after one operation.
+struct GlState {
+    GLboolean blend, texturing;
+    GLint source, dest, binding;
+    GLfloat colour[4];
+    int32_t bound;
+    bool operator==(const GlState& o) const {
+        return blend == o.blend && texturing == o.texturing && source == o.source &&
+               dest == o.dest && binding == o.binding && bound == o.bound &&
+               std::memcmp(colour, o.colour, sizeof colour) == 0;
+    }
+};
+
+std::string describe(const GlState& s) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "blend %d (%#x, %#x) texturing %d binding %d bound %d colour %g %g %g %g",
+                  s.blend, s.source, s.dest, s.texturing, s.binding, s.bound, s.colour[0],
+                  s.colour[1], s.colour[2], s.colour[3]);
+    return text;
+}
+
+// Read without drawing what was gathered: the state is applied at once.
+GlState readState() {
+    GlState s = {};
+    s.blend = glIsEnabled(GL_BLEND);
+    s.texturing = glIsEnabled(GL_TEXTURE_2D);
+    glGetIntegerv(GL_BLEND_SRC, &s.source);
+    glGetIntegerv(GL_BLEND_DST, &s.dest);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.binding);
+    glGetFloatv(GL_CURRENT_COLOR, s.colour);
+    s.bound = KGraphicGL::s_boundTexture;
+    return s;
+}
+
+// Red when the top-left cell of the quadrants picture is drawn there;
+// read as it is, without drawing what was gathered.
+bool redAt(int x, int y) {
+    uint8_t p[4] = {0, 0, 0, 0};
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return p[0] > 200 && p[1] < 50 && p[2] < 50;
+}
+
+std::vector<uint8_t> frame() {
+    KQuadListGL::Flush();
+    std::vector<uint8_t> pixels((size_t)kWidth * kHeight * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// A sheet of soft-edged colour cells, a flare of two round glows and a
+// picture of four coloured quadrants.
+struct Pictures {
+    std::vector<uint32_t> sheetPixels, flarePixels, quadPixels;
+    KGraphicGL sheet, flare, quad;
+
+    bool make() {
+        sheetPixels.resize(256 * 256);
+        for (int y = 0; y < 256; y++)
+            for (int x = 0; x < 256; x++)
+                sheetPixels[y * 256 + x] =
+                    rgba(x, y, (x * y) & 255, (x % 32) * 8 + (y % 32) < 20 ? 0 : (x * 7 + y) & 255);
+        flarePixels.resize(128 * 64);
+        for (int y = 0; y < 64; y++)
+            for (int x = 0; x < 128; x++) {
+                const int cx = x % 64 - 32, cy = y - 32, d = cx * cx + cy * cy;
+                flarePixels[y * 128 + x] =
+                    rgba(255, 200, x < 64 ? 80 : 255, d >= 1024 ? 0 : 255 - d / 4);
+            }
+        quadPixels.resize(16 * 16);
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++)
+                quadPixels[y * 16 + x] =
+                    y < 8 ? (x < 8 ? rgba(255, 0, 0, 255) : rgba(0, 255, 0, 200))
+                          : (x < 8 ? rgba(0, 0, 255, 120) : rgba(255, 255, 255, 255));
+        if (!sheet.MakePictureFromArray(sheetPixels.data(), 256, 256, 1) ||
+            !flare.MakePictureFromArray(flarePixels.data(), 128, 64, 1) ||
+            !quad.MakePictureFromArray(quadPixels.data(), 16, 16, 1))
+            return false;
+        sheet.SetTextureQuality(true);
+        flare.SetTextureQuality(true);
+        quad.SetTextureWrap(true);
+        reset();
+        return true;
+    }
+
+    // Blending, scale and tint as made.
+    void reset() {
+        for (KGraphicGL* p : {&sheet, &flare, &quad}) {
+            p->SetAlphaMode(KBlendMode::Normal);
+            p->SetScale(1, 1);
+            p->SetBlitColor(1, 1, 1, 1);
+        }
+        flare.SetAlphaMode(KBlendMode::Additive);
+    }
+};
+
+class GatherTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        KSystem::s_messageBoxHandler = [](const char*, const char*) {};
+        s_screen = new KScreenGL(false);
+        ASSERT_TRUE(s_screen->CreateGameWindow(kWidth, kHeight, 32, true, "gathering"));
+    }
+    static void TearDownTestSuite() {
+        KQuadListGL::SetGathering(true);
+        s_screen->Terminate();
+        delete s_screen;
+        s_screen = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(s_screen, nullptr);
+        ASSERT_TRUE(_pictures.make());
+    }
+    void TearDown() override { KQuadListGL::SetGathering(true); }
+
+    // A source rectangle inside a w x h picture.
+    static void cell(Dice& d, int w, int h, float* s) {
+        s[0] = (float)d.below(w - 4);
+        s[1] = (float)d.below(h - 4);
+        s[2] = s[0] + 4 + (float)d.below(w - (int)s[0] - 3);
+        s[3] = s[1] + 4 + (float)d.below(h - (int)s[1] - 3);
+    }
+    static void tint(Dice& d, KGraphicGL& p) {
+        if (d.below(3) == 0)
+            p.SetBlitColor(1, 1, 1, 1);
+        else
+            p.SetBlitColor(d.in(0, 1.2f), d.in(0, 1), d.in(0, 1), d.in(0.2f, 1));
+    }
+
+    void particles(Dice& d, int count);
+    void oneOperation(Dice& d);
+    // Draws the whole sequence; the state after each operation goes to `states`.
+    std::vector<uint8_t> drawSequence(bool gathering, std::vector<GlState>* states);
+
+    static KScreenGL* s_screen;
+    Pictures _pictures;
+};
+KScreenGL* GatherTest::s_screen = nullptr;
+
+// The play screen's particles: tinted, zoomed additive glows.
+void GatherTest::particles(Dice& d, int count) {
+    KGraphicGL& flare = _pictures.flare;
+    for (int i = 0; i < count; i++) {
+        flare.SetBlitColor(d.in(0, 1), d.in(0, 1), d.in(0, 1), 1);
+        const float left = d.coin() ? 0.0f : 64.0f;
+        flare.BlitAlphaRectFx(left, 0, left + 64, 64, d.below(360) - 52, d.below(520) - 52, 0,
+                              d.in(0.05f, 2.5f), 1, false, false, 0, 0);
+    }
+}
+
+void GatherTest::oneOperation(Dice& d) {
+    KGraphicGL& sheet = _pictures.sheet;
+    KGraphicGL& quad = _pictures.quad;
+    KGraphicGL& any = d.coin() ? sheet : quad;
+    const int anyW = &any == &sheet ? 256 : 16;
+    float s[4];
+    cell(d, anyW, anyW, s);
+    const int dx = d.below(360) - 30, dy = d.below(520) - 30;
+    const float fx = d.in(-30, 330), fy = d.in(-30, 490);
+    const bool flipX = d.coin(), flipY = d.below(4) == 0;
+    const float angle = d.below(3) == 0 ? 0.0f : d.in(-400, 400);
+    const float zoom = d.coin() ? 1.0f : d.in(0.3f, 2.5f);
+    switch (d.below(16)) {
+    case 0:
+        particles(d, 5 + d.below(80));
+        break;
+    case 1:
+    case 2:
+        any.BlitAlphaRectFx(s[0], s[1], s[2], s[3], dx, dy, angle, zoom, d.in(-0.2f, 1.3f), flipX,
+                            flipY, d.in(-8, 8), d.in(-8, 8));
+        break;
+    case 3:
+        any.BlitAlphaRectFxF(s[0], s[1], s[2], s[3], fx, fy, angle, zoom, d.in(0.1f, 1), flipX,
+                             flipY, d.in(-4, 4), 0);
+        break;
+    case 4:
+        any.BlitAlphaRect(s[0], s[1], s[2], s[3], dx, dy, flipX, flipY);
+        break;
+    case 5:
+        any.BlitAlphaRectF(s[0], s[1], s[2], s[3], fx, fy, flipX, flipY);
+        break;
+    case 6:
+        if (d.coin())
+            any.BlitRect(s[0], s[1], s[2], s[3], dx, dy, flipX, flipY);
+        else
+            any.BlitRectF(s[0], s[1], s[2], s[3], fx, fy, flipX, flipY);
+        break;
+    case 7:
+        if (d.coin())
+            any.BlitRectFx(s[0], s[1], s[2], s[3], dx, dy, angle, zoom, flipX, flipY);
+        else
+            any.BlitRectFxF(s[0], s[1], s[2], s[3], fx, fy, angle, zoom, flipX, flipY);
+        break;
+    case 8:
+        any.StretchBlit(s[0], s[1], s[2], s[3], fx, fy, fx + d.in(-40, 120), fy + d.in(-40, 120),
+                        d.in(-0.5f, 1), d.coin() ? 0.0f : angle, flipX, flipY, d.in(-5, 5),
+                        d.in(-5, 5));
+        break;
+    case 9: {
+        const float x = fx, y = fy;
+        // Free corners: no parallelogram, so the split of the quad shows.
+        any.BlitArbitraryQuad(s[0], s[1], s[2], s[1], s[2], s[3], s[0], s[3], x, y,
+                              x + d.in(10, 90), y + d.in(-10, 10), x + d.in(10, 90),
+                              y + d.in(20, 90), x + d.in(-10, 10), y + d.in(20, 90));
+        break;
+    }
+    case 10:
+        quad.BlitWholeTexture((int16_t)dx, (int16_t)dy, (int16_t)(8 + d.below(60)),
+                              (int16_t)(8 + d.below(60)), d.coin() ? 1.0f : 2.0f, angle);
+        break;
+    case 11:
+        switch (d.below(3)) {
+        case 0:
+            any.DrawLine(fx, fy, d.in(0, 320), d.in(0, 480), d.in(0, 1), d.in(0, 1), 1,
+                         d.in(0.3f, 1));
+            break;
+        case 1:
+            any.DrawFilledRect(fx, fy, fx + d.in(2, 40), fy + d.in(2, 40), d.in(0, 1), 0.5f,
+                               d.in(0, 1), d.coin() ? 1.0f : 0.4f);
+            break;
+        default:
+            any.PlotPixel(fx, fy, 1, d.in(0, 1), 0, 1);
+            break;
+        }
+        break;
+    case 12:
+        any.SetAlphaMode(static_cast<KBlendMode>(d.below(8)));
+        break;
+    case 13:
+        sheet.SetScale(d.coin() ? 1.0f : d.in(0.5f, 1.8f), d.coin() ? 1.0f : d.in(0.5f, 1.8f));
+        break;
+    case 14:
+        tint(d, any);
+        break;
+    default:
+        if (d.below(4) == 0)
+            s_screen->SetWorldView(d.in(-6, 6), d.in(-6, 6), d.in(-8, 8), d.in(0.9f, 1.1f), false);
+        else
+            s_screen->ResetView();
+        break;
+    }
+}
+
+std::vector<uint8_t> GatherTest::drawSequence(bool gathering, std::vector<GlState>* states) {
+    KQuadListGL::SetGathering(gathering);
+    _pictures.reset();
+    s_screen->SetClearColor(0.1f, 0.2f, 0.3f, 0.5f);
+    s_screen->SetWorldView(0, 0, 0, 1, true);
+    Dice d;
+    for (int i = 0; i < 3000; i++) {
+        if (i == 1500) particles(d, KQuadListGL::kCapacity + 900); // more than the list holds
+        oneOperation(d);
+        states->push_back(readState());
+    }
+    return frame();
+}
+
+} // namespace
+
+TEST_F(GatherTest, MixedSequenceDrawsTheSameFrameGatheredOrNot) {
+    std::vector<GlState> statesOff, statesOn;
+    const std::vector<uint8_t> off = drawSequence(false, &statesOff);
+    const std::vector<uint8_t> on = drawSequence(true, &statesOn);
+
+    int differing = 0, firstAt = -1;
+    for (size_t i = 0; i < off.size(); i += 4) {
+        if (std::memcmp(&off[i], &on[i], 4) == 0) continue;
+        if (firstAt < 0) firstAt = (int)(i / 4);
+        differing++;
+    }
+    EXPECT_EQ(differing, 0) << "first at x " << firstAt % kWidth << ", row " << firstAt / kWidth;
+    int changed = 0;
+    for (size_t i = 0; i + 4 < off.size(); i += 4)
+        changed += std::memcmp(&off[i], &off[i + 4], 3) != 0;
+    EXPECT_GT(changed, 30000); // the sequence did draw all over the frame
+
+    ASSERT_EQ(statesOff.size(), statesOn.size());
+    for (size_t i = 0; i < statesOff.size(); i++)
+        ASSERT_TRUE(statesOff[i] == statesOn[i])
+            << "after operation " << i << ":\n  at once  " << describe(statesOff[i])
+            << "\n  gathered " << describe(statesOn[i]);
+}
+
+// Each operation that changes or reads GL state or the frame draws the
+// gathered blit first; the blit waits until then.
+TEST_F(GatherTest, EveryFlushPointDrawsWhatWasGathered) {
+    KGraphicGL& quad = _pictures.quad;
+    KGraphicGL& sheet = _pictures.sheet;
+    KGraphicGL grab;
+    const std::string shot = std::string(getenv("TEMP") ? getenv("TEMP") : ".") + "\\qw_gather.bmp";
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } points[] = {
+        {"the view", [&] { s_screen->SetWorldView(0, 0, 0, 1, false); }},
+        {"a filled rectangle", [&] { quad.DrawFilledRect(300, 0, 302, 2, 0, 1, 0, 1); }},
+        {"a line", [&] { quad.DrawLine(300, 10, 310, 10, 0, 1, 0, 1); }},
+        {"a point", [&] { quad.PlotPixel(300, 20, 0, 1, 0, 1); }},
+        {"the window's line", [&] { KScreenGL::DrawLine(300, 30, 310, 30, 0, 1, 0, 1, kHeight); }},
+        {"a blit of another picture",
+         [&] { sheet.BlitAlphaRect(0, 0, 8, 8, 300, 40, false, false); }},
+        {"another blend mode",
+         [&] {
+             quad.SetAlphaMode(KBlendMode::Additive);
+             quad.BlitAlphaRect(0, 0, 8, 8, 300, 50, false, false);
+         }},
+        {"an opaque blit", [&] { quad.BlitRect(0, 0, 8, 8, 300, 60, false, false); }},
+        {"a turned blit",
+         [&] { quad.BlitAlphaRectFx(0, 0, 8, 8, 300, 70, 30, 1, 1, false, false, 0, 0); }},
+        {"the filtering", [&] { quad.SetTextureQuality(false); }},
+        {"the wrapping", [&] { quad.SetTextureWrap(true); }},
+        {"a screen grab", [&] { grab.GrabFromScreen(nullptr); }},
+        {"a screen copy", [&] { sheet.CopyScreenToTexture(0, 0, 8, 8); }},
+        {"the clip rectangle", [&] { s_screen->SetClipRect(0, 0, kWidth, kHeight); }},
+        {"finishing", [&] { quad.Finish(); }},
+        {"a screenshot",
+         [&] { s_screen->SaveBackBuffer(shot.c_str(), KScreenshotFormat::Bmp, 0, 0); }},
+        {"a full list",
+         [&] {
+             for (int i = 0; i < KQuadListGL::kCapacity; i++)
+                 quad.BlitAlphaRect(0, 0, 8, 8, 300, 90, false, false);
+         }},
+    };
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.name);
+        _pictures.reset();
+        s_screen->SetClearColor(0, 0, 0, 1);
+        s_screen->SetWorldView(0, 0, 0, 1, true);
+        quad.BlitAlphaRect(0, 0, 16, 16, 100, 100, false, false);
+        EXPECT_EQ(KQuadListGL::PendingQuads(), 1);
+        EXPECT_FALSE(redAt(102, 102)); // gathered, not drawn yet
+        point.act();
+        EXPECT_TRUE(redAt(102, 102));
+        EXPECT_LE(KQuadListGL::PendingQuads(), 1);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    DeleteFileA(shot.c_str());
+    // What the grab took holds the blit.
+    KQuadListGL::Flush();
+    glBindTexture(GL_TEXTURE_2D, grab.GetTextureName());
+    KGraphicGL::s_boundTexture = -1;
+    std::vector<uint8_t> texels(512 * 512 * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    EXPECT_EQ(texels[(102 * 512 + 102) * 4], 255);
+}
