@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/d3d7/KScreenD3D.h"
+#include "engine/gl/KQuadListGL.h"
 #include "imagelib/RxImage.h"
 
 namespace frames {
@@ -60,6 +61,8 @@ Frame ReadGL(int width, int height) {
     f.width = width;
     f.height = height;
     std::vector<uint8_t> rgba((size_t)width * height * 4);
+    // Blits still gathered are drawn before the frame is read.
+    KQuadListGL::Flush();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
