@@ -29,16 +29,9 @@ xvfb_pid=""
 game_pid=""
 failures=0
 
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    WINEPREFIX="$tmp/prefix" wineserver -k >/dev/null 2>&1
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/e2e_common.sh"
 . "$(dirname "$0")/e2e_window.sh"
+trap end_run EXIT
 
 [ -n "${QW_TEST_SCORE_PORT:-}" ] || { echo "run through with_score_server.sh" >&2; exit 1; }
 control="http://127.0.0.1:$QW_TEST_SCORE_CONTROL"
@@ -98,25 +91,52 @@ wait_lists() {
     return 1
 }
 
-# Holds F1 while a button is clicked and the server takes its time, then
-# keeps as $1.png the first screenshot that shows the waiting picture.
-snap_waiting() {
-    rm -f "$tmp"/prog/ScreenShot*.png
-    xdotool keydown F1
-    click_at "$2" "$3"
-    sleep 1
-    xdotool keyup F1
-    sleep 0.3
+# Clicks at ($1, $2) until the check that follows holds, at most three
+# times. The press is held a while: a click whose press and release fall
+# between two frames is never seen, and a busy machine stretches frames.
+click_then() {
+    local x="$1" y="$2" attempt
+    shift 2
+    for attempt in 1 2 3; do
+        click_at "$x" "$y" 0.2
+        "$@" && return 0
+        echo "click $attempt at $x,$y not taken: $state $view $names $list"
+    done
+    return 1
+}
+
+state_is() { sleep "$2"; read_hof; [ "$state" = "$1" ]; }
+
+# The F1 screenshot (of those in the program folder) whose reading matches
+# the pattern $2 first is kept as $1.png.
+keep_shot() {
     local file
     for file in $(ls "$tmp"/prog/ScreenShot*.png 2>/dev/null); do
-        if [ "$(python3 "$here/play_window.py" - hof "$file" | cut -d' ' -f1)" = waiting ]; then
+        if [[ "$(python3 "$here/play_window.py" - hof "$file")" =~ $2 ]]; then
             cp "$file" "$shots/$1.png"
-            rm -f "$tmp"/prog/ScreenShot*.png
             return 0
         fi
     done
-    fail "no screenshot of the waiting picture for $1"
-    rm -f "$tmp"/prog/ScreenShot*.png
+    fail "no screenshot reads as $1"
+    return 1
+}
+
+# Holds F1 for $1 seconds from a click at ($2, $3) that makes the screen
+# talk to the server, so that every frame in between leaves a screenshot
+# (the waiting picture lasts two frames). The click is repeated only while
+# the server has heard nothing from it.
+click_holding_f1() {
+    local heard attempt
+    heard="$(requests | wc -l)"
+    for attempt in 1 2 3; do
+        rm -f "$tmp"/prog/ScreenShot*.png
+        xdotool keydown F1
+        click_at "$2" "$3" 0.2
+        sleep "$1"
+        xdotool keyup F1
+        sleep 0.3
+        [ "$(requests | wc -l)" = "$heard" ] || return 0
+    done
     return 1
 }
 
@@ -139,8 +159,7 @@ open_hall_of_fame() {
 error_pages() {
     order "/reset"
     order "/behave?kind=status&code=500"
-    click_at 260 450 # World
-    wait_hof message 10 || fail "no message after World with an error page"
+    click_then 260 450 wait_hof message 3 || fail "no message after World with an error page"
     expect "an error page: World reads as an error, the view stays local" \
         "$state $view $second" "message local 0"
     local getting="$width"
@@ -149,8 +168,7 @@ error_pages() {
     wait_hof rows 5 || fail "the error message does not end"
     order "/reset"
     order "/behave?kind=status&code=500"
-    click_at 60 450 # Submit
-    wait_hof message 10 || fail "no message after Submit with an error page"
+    click_then 60 450 wait_hof message 3 || fail "no message after Submit with an error page"
     [ "$width" -gt "$getting" ] && pass "Submit's error is the longer text" ||
         fail "Submit's error text is $width pixels wide, World's $getting"
     snap 03-error-submitting
@@ -163,10 +181,8 @@ silent_server() {
     order "/behave?kind=silent"
     local start end held
     start=$(date +%s)
-    click_at 260 450 # World
-    sleep 1
-    read_hof
-    expect "the window holds the waiting picture" "$state" waiting
+    click_then 260 450 state_is waiting 1 && pass "the window holds the waiting picture" ||
+        fail "no waiting picture after World with a silent server"
     wait_hof message 60 || fail "no message after World with a silent server"
     end=$(date +%s)
     held=$((end - start))
@@ -177,8 +193,8 @@ silent_server() {
     order "/behave?kind=ok"
     wait_hof rows 5 || fail "the error message does not end"
     sleep 0.5
-    click_at 160 95 # the list line: NORMAL
-    wait_lists "local 0000000000 1" 3 && pass "the window takes clicks again: NORMAL shows" ||
+    click_then 160 95 wait_lists "local 0000000000 1" 2 &&
+        pass "the window takes clicks again: NORMAL shows" ||
         fail "the list line did not show NORMAL: $state $view $names $list"
 }
 
@@ -191,10 +207,13 @@ submit_and_world() {
     body 0 1 1 "MONTH#10#1#@"
     order "/behave?kind=delay&ms=500"
     sleep 0.5
-    snap_waiting 04-submitting 60 450
-    wait_hof message 10 || fail "no message after Submit"
-    expect "HISCORES SUBMITTED OK and PLEASE WAIT..." "$state $second" "message 1"
-    snap 05-submitted-ok
+    # Submit waits two frames, talks to the server for 2 s and shows its
+    # message for 180 frames: F1 is held through all of it.
+    click_holding_f1 3.5 60 450 || fail "Submit was never heard"
+    keep_shot 04-submitting '^waiting '
+    keep_shot 05-submitted-ok '^message [a-z]+ [01]+ [0-9]+ 1 ' &&
+        pass "HISCORES SUBMITTED OK and PLEASE WAIT... show"
+    rm -f "$tmp"/prog/ScreenShot*.png
     local id
     id="$(requests | sed -n 's/^GET \/hof\/hiscore_delete_v1.asp?id=\([^&]*\)&game=VOXL HTTP\/1.1$/\1/p')"
     [[ "$id" =~ ^[A-Za-z0-9]{15}$ ]] && pass "the player identifier is 15 letters: $id" ||
@@ -218,16 +237,17 @@ GET /hof/hiscore_submit_v1.asp?$who&name=CY&score=120000&diff=0&mode=1&game=VOXL
     local before
     before="$(requests | wc -l)"
     sleep 0.5
-    click_at 260 450 # Local, within the cooldown
-    wait_lists "local 0000000000 1" 3 && pass "Local shows the local NORMAL list" ||
+    click_then 260 450 wait_lists "local 0000000000 1" 2 && pass "Local shows the local NORMAL list" ||
         fail "after Local: $view $names $list"
     sleep 0.5
-    click_at 260 450 # World, within the cooldown
-    wait_lists "online 1110000000 1" 3 && pass "World within the cooldown shows the online list kept" ||
+    click_then 260 450 wait_lists "online 1110000000 1" 2 &&
+        pass "World within the cooldown shows the online list kept" ||
         fail "after World: $view $names $list"
     expect "and asks the server for nothing" "$(requests | wc -l)" "$before"
     sleep 1 # the period line takes clicks after 50 frames
-    snap_waiting 07-getting 160 120 # the period line: this month
+    click_holding_f1 1 160 120 || fail "the period line was never heard" # this month
+    keep_shot 07-getting '^waiting '
+    rm -f "$tmp"/prog/ScreenShot*.png
     wait_lists "online 1000000000 1" 10 && pass "this month's NORMAL list shows" ||
         fail "after the period line: $state $view $names $list"
     expect "asked for with time=1" "$(requests | tail -4 | grep -c 'time=1 HTTP')" 4
