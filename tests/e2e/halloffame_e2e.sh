@@ -68,28 +68,20 @@ read_hof() {
     read -r state view names width second list <<<"$(look hof)"
 }
 
-# Waits up to $2 seconds for the hall of fame to read state $1.
-wait_hof() {
+# Waits up to $3 seconds for the reading's fields named in $1 (as
+# '$state' or '$view $names $list') to read $2; the window may take a few
+# frames to show a click.
+wait_reading() {
     local i
-    for i in $(seq $(($2 * 4))); do
+    for i in $(seq $(($3 * 4))); do
         read_hof
-        [ "$state" = "$1" ] && return 0
+        [ "$(eval echo "$1")" = "$2" ] && return 0
         sleep 0.25
     done
     return 1
 }
-
-# Waits up to $2 seconds for the fields "VIEW NAMES LIST" to read $1; the
-# window may take a few frames to show a click.
-wait_lists() {
-    local i
-    for i in $(seq $(($2 * 4))); do
-        read_hof
-        [ "$view $names $list" = "$1" ] && return 0
-        sleep 0.25
-    done
-    return 1
-}
+wait_hof() { wait_reading '$state' "$1" "$2"; }
+wait_lists() { wait_reading '$view $names $list' "$1" "$2"; }
 
 # Clicks at ($1, $2) until the check that follows holds, at most three
 # times. The press is held a while: a click whose press and release fall

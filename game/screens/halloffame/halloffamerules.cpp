@@ -236,18 +236,24 @@ void normalView(HofView& view, const PointerInput& in, uint32_t now, const HofOn
     flicksAndScroll(in, now);
 }
 
-void waitingPicture(HofView& view, const char* text) {
+// The two-frame wait of a talk with the server: in a frame of state 2 or
+// more the waiting picture shows and the state counts down; in the frame of
+// state 1 it shows again (the frame before is on screen while the talk
+// blocks), the state ends and the caller talks: true.
+bool waitOrTalk(int32_t& state, HofView& view, const char* text) {
+    if (state <= 0) return false;
     view.waitingText = text;
     view.waitingLocal = g_localView;
+    if (state >= 2) {
+        --state;
+        return false;
+    }
+    state = 0;
+    return true;
 }
 
 void downloadStep(HofView& view, uint32_t now, const HofOnline& online) {
-    if (g_hofDownloadState <= 0) return;
-    waitingPicture(view, "GETTING ONLINE HISCORES...");
-    if (g_hofDownloadState >= 2) {
-        --g_hofDownloadState;
-        return;
-    }
+    if (!waitOrTalk(g_hofDownloadState, view, "GETTING ONLINE HISCORES...")) return;
     const bool ok = downloadAll(online);
     g_localView = !ok;
     if (ok) {
@@ -256,20 +262,13 @@ void downloadStep(HofView& view, uint32_t now, const HofOnline& online) {
     } else {
         g_hofErrorFrames = kHofMessageFrames;
     }
-    g_hofDownloadState = 0;
 }
 
 void submitStep(HofView& view, uint32_t now, const HofOnline& online) {
-    if (g_hofSubmitState <= 0) return;
-    waitingPicture(view, "SUBMITTING HISCORES...");
-    if (g_hofSubmitState >= 2) {
-        --g_hofSubmitState;
-        return;
-    }
+    if (!waitOrTalk(g_hofSubmitState, view, "SUBMITTING HISCORES...")) return;
     g_hofSubmitOk = online.submit();
     if (g_hofSubmitOk) startCooldown(now);
     g_hofSubmitMessageFrames = kHofMessageFrames;
-    g_hofSubmitState = 0;
 }
 
 } // namespace

@@ -64,3 +64,10 @@ HofView HofTest::tap(int x, int y) {
     frame(true, x, y);
     return frame(false, x, y);
 }
+
+HofView HofTest::holdAndDrag(int fromY, int toY, int toX) {
+    frame(true, 160, fromY);
+    g_now += kHofFlickMs + 50;
+    frame(true, toX, toY);
+    return frame(true, toX, toY);
+}

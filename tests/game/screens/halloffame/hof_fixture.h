@@ -29,6 +29,10 @@ class HofTest : public ScreenTest {
     // A press and its release at once at (x, y): a click, and a flick that
     // moves nothing.
     HofView tap(int x, int y);
+    // A press at (160, fromY) held past a flick's time, then dragged to
+    // (toX, toY) and held there for two frames: the second one's view shows
+    // the drag. The button stays down.
+    HofView holdAndDrag(int fromY, int toY, int toX = 160);
     // The frames the screen ignores presses for after entry or a click.
     void settle() { idle(31); }
     HofOnline online_ = kRecordingOnline;

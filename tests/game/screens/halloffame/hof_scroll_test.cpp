@@ -85,12 +85,8 @@ TEST_F(HofScroll, AFlickDownStopsAtTheTop) {
 
 TEST_F(HofScroll, HoldingThenDraggingMovesTheListAndItStays) {
     g_hofScroll = 10.0f;
-    frame(true, 160, 300);
-    g_now += 300;
-    frame(true, 160, 250);
-    HofView view = frame(true, 160, 200); // 100 px up: 5 rows
+    const HofView view = holdAndDrag(300, 200); // 100 px up: 5 rows
     EXPECT_FLOAT_EQ(g_hofDragOffset, 5.0f);
-    view = frame(true, 160, 200);
     EXPECT_EQ(view.rowLayout[0].place, 16);
     frame(false, 160, 200);
     EXPECT_FLOAT_EQ(g_hofScroll, 15.0f);
@@ -98,28 +94,20 @@ TEST_F(HofScroll, HoldingThenDraggingMovesTheListAndItStays) {
     idle(20);
     EXPECT_FLOAT_EQ(g_hofScroll, 15.0f);
     // Sideways by 100 px or more the drag is not followed.
-    frame(true, 160, 300);
-    g_now += 300;
-    frame(true, 60, 200);
+    holdAndDrag(300, 200, 60);
     EXPECT_FLOAT_EQ(g_hofDragOffset, 0.0f);
 }
 
 TEST_F(HofScroll, DragsPastTheEndsSettle) {
     g_hofScroll = 88.0f;
-    frame(true, 160, 300);
-    g_now += 300;
-    frame(true, 160, 200);
-    const HofView below = frame(true, 160, 200);
+    const HofView below = holdAndDrag(300, 200);
     EXPECT_EQ(below.rowLayout[0].place, 94);
     EXPECT_EQ(below.rowLayout[7].place, 0); // fewer than ten rows
     frame(false, 160, 200);
     EXPECT_FLOAT_EQ(g_hofScroll, kHofMaxScroll);
 
     g_hofScroll = 0.0f;
-    frame(true, 160, 200);
-    g_now += 300;
-    frame(true, 160, 300); // 100 px down at the top
-    const HofView above = frame(true, 160, 300);
+    const HofView above = holdAndDrag(200, 300); // 100 px down at the top
     EXPECT_EQ(above.rowLayout[0].place, 1);
     EXPECT_FLOAT_EQ(above.rowLayout[0].y, 147.0f);
     frame(false, 160, 300);
