@@ -61,11 +61,22 @@ EOF
 }
 
 # The hall of fame as play_window.py reads it: STATE VIEW NAMES WIDTH
-# SECOND LIST, with the sight moved off the rows first.
+# SECOND LIST. The sight must not lie over the list line or the rows.
 read_hof() {
-    xdotool mousemove --window "$window" 300 10
-    sleep 0.15
     read -r state view names width second list <<<"$(look hof)"
+}
+
+# A click the game can neither miss nor misplace, even when a busy machine
+# stretches its frames: the pointer rests on the spot first, the press is
+# held, and the pointer stays there a while after the release. A click on
+# the upper half then moves the sight off the list to the bottom right,
+# far enough across and down that the move could never read as a flick.
+press_at() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.3
+    click_at "$1" "$2" 0.2
+    sleep 0.3
+    if [ "$2" -lt 240 ]; then xdotool mousemove --window "$window" 300 470; fi
 }
 
 # Waits up to $3 seconds for the reading's fields named in $1 (as
@@ -84,13 +95,12 @@ wait_hof() { wait_reading '$state' "$1" "$2"; }
 wait_lists() { wait_reading '$view $names $list' "$1" "$2"; }
 
 # Clicks at ($1, $2) until the check that follows holds, at most three
-# times. The press is held a while: a click whose press and release fall
-# between two frames is never seen, and a busy machine stretches frames.
+# times.
 click_then() {
     local x="$1" y="$2" attempt
     shift 2
     for attempt in 1 2 3; do
-        click_at "$x" "$y" 0.2
+        press_at "$x" "$y"
         "$@" && return 0
         echo "click $attempt at $x,$y not taken: $state $view $names $list"
     done
@@ -123,7 +133,7 @@ click_holding_f1() {
     for attempt in 1 2 3; do
         rm -f "$tmp"/prog/ScreenShot*.png
         xdotool keydown F1
-        click_at "$2" "$3" 0.2
+        press_at "$2" "$3"
         sleep "$1"
         xdotool keyup F1
         sleep 0.3
@@ -142,6 +152,7 @@ open_hall_of_fame() {
     sleep 2 # the buttons slide in
     click_until halloffame 160 290 || return 1
     pass "the menu's HALL OF FAME button opens the hall of fame"
+    xdotool mousemove --window "$window" 300 470
     sleep 0.5 # past the 30 frames in which it ignores the mouse
     wait_lists "local 1000000000 0" 3 && pass "the local EASY list with ANNA B in row 1" ||
         fail "the hall of fame from the menu reads: $state $view $names $list"
