@@ -2,6 +2,7 @@
 #include "game/screens/halloffame/halloffamerules.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "game/play/newgame.h"
 #include "game/screens/common/screentable.h"
@@ -34,7 +35,17 @@ constexpr float kFlickReach = 160.0f; // a vertical flick counts this far at mos
 constexpr float kFlickRowsPerPixel = 1.0f / 40.0f;
 constexpr float kDragRowsPerPixel = 1.0f / 20.0f;
 constexpr float kStillVelocity = 0.0033f;
+// Boxes a press and its release must both lie in (edges outside): the list
+// line (its top by view, any x), the period line of the online view, and
+// the bottom bar's three buttons below kButtonsTop.
+constexpr int32_t kListLineTopLocal = 82;
+constexpr int32_t kListLineTopOnline = 68;
+constexpr int32_t kListLineHeight = 40;
+constexpr int32_t kPeriodLineTop = 108;
+constexpr int32_t kPeriodLineBottom = 138;
 constexpr int32_t kButtonsTop = 433;
+constexpr int32_t kMenuButtonLeft = 120;
+constexpr int32_t kMenuButtonRight = 209;
 constexpr float kMessageY = 235.0f;
 constexpr float kSecondMessageY = 252.0f;
 
@@ -129,9 +140,9 @@ void messagesOrRows(HofView& view, uint32_t now, const HofOnline& online) {
 
 void bottomButtons(const PointerInput& in, uint32_t now) {
     if (g_hofPressY <= kButtonsTop || in.y <= kButtonsTop || g_screenFrames <= kClickGuard) return;
-    const bool menu = bothBetween(g_hofPressX, in.x, 120, 209);
-    const bool submit = bothBetween(g_hofPressX, in.x, 0, 120);
-    const bool world = bothBetween(g_hofPressX, in.x, 209, 320);
+    const bool menu = bothBetween(g_hofPressX, in.x, kMenuButtonLeft, kMenuButtonRight);
+    const bool submit = bothBetween(g_hofPressX, in.x, 0, kMenuButtonLeft);
+    const bool world = bothBetween(g_hofPressX, in.x, kMenuButtonRight, kWindowWidth);
     if (!menu && !submit && !world) return;
     g_menuChoice = 0;
     g_menuFrames = 0;
@@ -154,13 +165,14 @@ void bottomButtons(const PointerInput& in, uint32_t now) {
 }
 
 void clicks(const PointerInput& in, uint32_t now) {
-    const int32_t top = g_localView ? 82 : 68;
-    if (bothBetween(g_hofPressY, in.y, top, top + 40) && g_screenFrames > kClickGuard) {
+    const int32_t top = g_localView ? kListLineTopLocal : kListLineTopOnline;
+    if (bothBetween(g_hofPressY, in.y, top, top + kListLineHeight) &&
+        g_screenFrames > kClickGuard) {
         g_hofScroll = 0.0f;
         playSound(SoundId::Key);
         hofNextList();
         clickHandled();
-    } else if (!g_localView && bothBetween(g_hofPressY, in.y, 108, 138) &&
+    } else if (!g_localView && bothBetween(g_hofPressY, in.y, kPeriodLineTop, kPeriodLineBottom) &&
                g_screenFrames > kPeriodGuard) {
         g_allTimeView = !g_allTimeView;
         playSound(SoundId::Key);
