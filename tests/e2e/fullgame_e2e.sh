@@ -6,8 +6,10 @@
 # - first run: logo, main menu, NORMAL GAME, EASY, get-ready, a game played
 #   by shooting at the targets found in the window until the bullets run
 #   out (it must score), game over, statistics, the name entry typing "ANNA"
-#   on the letter grid and confirming it; then "quellwick.his" holds that
-#   score and name in row 0 of the easy list (offset 0) and nothing else;
+#   on the letter grid and confirming it; the hall of fame then shows the
+#   local EASY list with the new name in row 1 and "quellwick.his" holds
+#   that score and name in row 0 of the easy list (offset 0) and nothing
+#   else; the hall of fame's menu button leads back to the main menu;
 # - second run: the main menu's PRIZES button opens the prizes page, which
 #   shows in colour exactly what "quellwick.prize" says the first game won
 #   (the introduction when it won nothing).
@@ -71,10 +73,13 @@ first_run() {
     for key in "29 248" "86 349" "86 349" "29 248"; do click_at $key; done # A N N A
     snap 10-name-typed # with the last key's flash fading
     click_at 268 446 # DONE
-    sleep 0.5
-    [ "$(look is name)" = 0 ] && pass "done leaves the name entry" || fail "still on the name entry"
-    snap 11-after-name
+    wait_for halloffame 5 && pass "done leads to the hall of fame" ||
+        fail "no hall of fame after the name entry"
+    check_new_name_shown
+    snap 11-halloffame
     check_hiscore_file
+    click_until menu 160 450 && pass "the hall of fame's menu button leads to the menu"
+    snap 12-menu-from-halloffame
     stop_game
 }
 
@@ -89,6 +94,20 @@ play_to_the_end() {
         look shoot 1 >/dev/null
     done
     fail "no game over after 40 more shots"
+}
+
+# The hall of fame after the name entry: the local EASY list from the top,
+# with a name in row 1, the new entry's place, and in no other row.
+check_new_name_shown() {
+    # The sight must not lie over the rows while they are read.
+    xdotool mousemove --window "$window" 300 10
+    sleep 0.2
+    local hof
+    hof="$(look hof)"
+    read -r state view names _ _ list <<<"$hof"
+    [ "$state $view $names $list" = "rows local 1000000000 0" ] &&
+        pass "the hall of fame shows the new name in row 1 of the local EASY list" ||
+        fail "the hall of fame after the name entry reads: $hof"
 }
 
 check_hiscore_file() {
@@ -117,7 +136,7 @@ second_run() {
     # The sight must not lie over a prize while the page is checked.
     xdotool mousemove --window "$window" 300 10
     sleep 0.1
-    snap 12-prizes
+    snap 13-prizes
     local prize="$tmp/docs/Quellwick/quellwick.prize"
     if [ -e "$prize" ]; then
         echo "the first game won: $(od -A n -t d4 "$prize" | tr -s ' ')"
@@ -133,7 +152,7 @@ second_run() {
     sleep 0.5
     [ "$(look is menu)" = 1 ] && pass "the prizes page's back button leads to the menu" ||
         fail "no menu after the prizes page"
-    snap 13-menu-again
+    snap 14-menu-again
     stop_game
 }
 

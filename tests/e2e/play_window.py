@@ -11,13 +11,21 @@ Usage: play_window.py WINDOW COMMAND [ARGS]
                 menu (its buttons in place), difficulty, field (the play
                 field's wooden strips: get-ready, play, game over), gameover
                 (its banner), statistics, name, options, help (a page
-                before the credits), credits
+                before the credits), credits, halloffame
   prizes FILE   checks the prizes page against a prize file (60 bytes, or
                 missing): owned prizes in colour, the others dark, the
                 introduction only while nothing is owned; prints one line per
                 finding and "bad" on a mismatch
   switches      prints the options screen's sound, music and effects switches
                 as three digits, 1 for a lit switch and 0 for a faded one
+  hof [PNG]     reads the hall of fame from the window (or from a screenshot
+                file): prints "none" when it does not show, else
+                "STATE VIEW NAMES WIDTH SECOND LIST": STATE rows, message or
+                waiting; VIEW local or online; NAMES ten digits, 1 where the
+                row in view shows a name; WIDTH the span in pixels of the text
+                at the message line, SECOND 1 when a second line shows below,
+                LIST the list named at full light (0 EASY to 3 TIMETRIAL, -1)
+WINDOW may be "-" for the commands that read a file.
 """
 import subprocess
 import sys
@@ -34,6 +42,10 @@ SPARE = (160, 120)  # a shot with no target in sight
 def capture(window):
     data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
                           capture_output=True).stdout
+    return parse_ppm(data)
+
+
+def parse_ppm(data):
     # Header: "P6", width, height, maxval, each ended by one whitespace byte.
     fields, pos = [], 0
     while len(fields) < 4 and pos < len(data):
@@ -230,6 +242,57 @@ def check_prizes(window, path):
         print("bad")
 
 
+def load_png(path):
+    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True).stdout
+    return parse_ppm(data)
+
+
+def lit(shot, x0, x1, y0, y1):
+    """White text pixels in a box."""
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if min(pixel(shot, x, y)) > 200)
+
+
+def count(shot, box, test):
+    x0, x1, y0, y1 = box
+    return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2) if test(*pixel(shot, x, y)))
+
+
+def hall_of_fame(shot):
+    # The green Submit and the orange menu button on the bottom bar; the
+    # rows' numbers right-aligned at x 28, one every 27 pixels from y 147.
+    green = count(shot, (25, 95, 445, 468), lambda r, g, b: g > r + 40 and g > b + 40)
+    orange = count(shot, (135, 185, 445, 468), lambda r, g, b: r > 180 and 90 < g < 180 and b < 100)
+    if orange < 40:
+        return "none"
+    heading = lit(shot, 60, 260, 64, 80)
+    lines = lit(shot, 20, 300, 84, 110)
+    band = [x for x in range(0, 320) for y in range(235, 249) if min(pixel(shot, x, y)) > 200]
+    width = max(band) - min(band) + 1 if band else 0
+    second = int(lit(shot, 20, 300, 254, 266) > 40)
+    ranks = lit(shot, 8, 29, 147, 400)
+    names = "".join("1" if lit(shot, 35, 200, 147 + 27 * k, 162 + 27 * k) > 30 else "0"
+                    for k in range(10))
+    if lines < 40 and ranks == 0:
+        state = "waiting"
+    elif ranks < 40:
+        state = "message"
+    else:
+        state = "rows"
+    view = "online" if heading > 150 else "local"
+    if state == "waiting":
+        view = "-"  # the waiting picture has no heading to tell the view by
+    # The list in view is named at full light, the others dimmed.
+    y = 88 if view == "online" else 95
+    named = [lit(shot, x0, x1, y, y + 14) for x0, x1 in ((24, 72), (77, 152), (160, 208), (220, 300))]
+    shown = max(range(4), key=lambda i: named[i]) if max(named) > 30 else -1
+    return "%s %s %s %d %d %d" % (state, view, names, width, second, shown)
+
+
+def hall_of_fame_shown(window):
+    shot = capture(window)
+    return bool(shot) and hall_of_fame(shot) != "none"
+
+
 def colour_at(window, points, test):
     shot = capture(window)
     return bool(shot) and all(test(*pixel(shot, x, y)) for x, y in points)
@@ -293,6 +356,7 @@ SCREENS = {
     "statistics": lambda w: colour_at(w, [(100, 80)], lambda r, g, b: r > 170 and g < 80),
     # The green DONE key.
     "name": lambda w: colour_at(w, [(250, 432), (268, 460)], lambda r, g, b: g > 110 and r < 90),
+    "halloffame": lambda w: hall_of_fame_shown(w),
 }
 
 
@@ -307,6 +371,10 @@ def main():
         return
     if sys.argv[2] == "prizes":
         check_prizes(window, sys.argv[3])
+        return
+    if sys.argv[2] == "hof":
+        shot = load_png(sys.argv[3]) if len(sys.argv) > 3 else capture(window)
+        print(hall_of_fame(shot) if shot else "none")
         return
     shots = int(sys.argv[3])
     hits_aimed = 0

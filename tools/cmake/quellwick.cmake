@@ -25,11 +25,14 @@ endif()
 # Where the tests find their committed fixtures.
 set(QW_FIXTURES ${CMAKE_SOURCE_DIR}/tests/fixtures)
 
-# qw_add_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT s] [LABELS ...] [SERIAL])
+# qw_add_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT s] [LABELS ...] [SERIAL]
+#             [SCORE_SERVER])
 # One GoogleTest executable = one ctest entry: under Wine every launch costs
 # about a second, so an executable is started once and runs all its cases.
+# SCORE_SERVER runs it beside a fresh test score server on loopback ports
+# chosen at run time (tests/engine/web/with_score_server.sh).
 function(qw_add_test)
-  cmake_parse_arguments(T "SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;SCORE_SERVER" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE
@@ -37,7 +40,13 @@ function(qw_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(T_SCORE_SERVER)
+    add_test(NAME ${T_NAME}
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/engine/web/with_score_server.sh
+              ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_SERIAL)
     # Tests that own the foreground window must not run beside each other.

@@ -1,7 +1,6 @@
-// The hall-of-fame screen: the local and online hiscore lists. Not built yet:
-// its frame shows only the sight and has no way back. What it starts from is
-// here already, since the main menu and the name entry lead to it: which
-// list is in view and how the screen was entered.
+// The hall-of-fame screen: the local and online hiscore lists. What it starts
+// from, which the main menu and the name entry lead to: which list is in view
+// and how the screen was entered. Its rules are in halloffamerules.h.
 #pragma once
 #include <cstdint>
 
@@ -22,5 +21,6 @@ extern int32_t g_viewDifficulty;
 // near the top.
 void enterHallOfFame(GameScreen from);
 
-// One frame of the hall of fame (Windows build only).
+// One frame of the hall of fame: its rules with the pointer, the game clock
+// and the online client, then its picture (Windows build only).
 void runHallOfFameScreen();

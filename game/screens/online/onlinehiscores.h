@@ -1,0 +1,81 @@
+// The online hall of fame's client: the score server's requests (list,
+// withdrawal, submission) with their percent-encoded values, the reader of
+// the list reply, the two online tables it fills, the player identifier,
+// and the download and submission rules over a web transport. The requests
+// themselves go through the engine's KWebFetch in the Windows build.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/screens/saved/hiscores.h"
+
+// The downloaded lists; only name and score are used.
+extern HiscoreEntry g_onlineHiscores[kHiscoreLists][kHiscoreRows];
+extern HiscoreEntry g_onlineTimeHiscores[kHiscoreRows];
+// The period the lists are asked for: true all time, false this month.
+extern bool g_allTimeView;
+
+constexpr const char* kGameCode = "VOXL";
+constexpr int kPlayerIdLength = 15;
+constexpr int kListRowsAsked = 100;
+// A reply field holds at most this many characters; a longer one is cut and
+// the character after the cut is stepped over like a '#'.
+constexpr int kReplyFieldLength = 25;
+// A request address, the base address included, and its terminator.
+constexpr size_t kRequestSize = 2048;
+constexpr size_t kServerBaseSize = 512;
+
+// The base address every request path follows: the one set for tests, else
+// the environment's QW_SCORE_SERVER, else the build's default.
+const char* scoreServerBase();
+// Points the client at another server (tests); null or "" drops the choice.
+void setScoreServerBase(const char* base);
+
+// Writes in percent-encoded into out (capacity bytes with the terminator):
+// every byte outside A-Z a-z 0-9 - . _ ~ as %XX in upper-case hex. False,
+// with out empty, when it does not fit.
+bool percentEncode(const char* in, char* out, size_t capacity);
+
+// The three requests as whole addresses; false when one does not fit.
+bool formatListRequest(char* out, size_t capacity, int mode, int diff, bool allTime);
+bool formatWithdrawalRequest(char* out, size_t capacity, const char* playerId);
+bool formatSubmissionRequest(char* out, size_t capacity, const char* playerId,
+                             const HiscoreEntry& best, int diff, int mode);
+
+// A reply field read as a decimal number: leading blanks and one sign, then
+// digits up to the first other character (none give 0); held within the
+// 32-bit range.
+int32_t readReplyNumber(const char* field, size_t length);
+// Reads the list reply text[0, length) into rows (at most kHiscoreRows):
+// records of name, score and level, each field ended by '#'; '@' where a
+// field would begin, or the end of the text, ends the list. A row gets the
+// first 15 characters of the name (terminated) and the score; rows behind
+// the last record are left as they were. Returns the rows written.
+int parseHiscoreReply(const char* text, size_t length, HiscoreEntry* rows);
+
+// The 15-letter player identifier (A-Z a-z 0-9) derived from the computer's
+// and the user's names, so it is the same on every run on one machine.
+void derivePlayerId(const char* computerName, const char* userName, char out[kPlayerIdLength + 1]);
+
+// One GET: true and the body when a reply came.
+using WebGet = bool (*)(const char* url, std::string& body);
+
+// Empties both online tables.
+void clearOnlineHiscores();
+// Asks for one list of the period in g_allTimeView (mode 0 with diff 0-2, or
+// mode 1, the time trial) and reads it into its table; false, with the table
+// as it was, when no reply came.
+bool downloadHiscoresWith(WebGet get, int mode, int diff);
+// Withdraws the player's online scores and sends the best row of every local
+// list that holds a score above 0. True when the withdrawal and every
+// submission got a reply; every submission is sent even after one fails.
+// With no score to send nothing is sent (the withdrawal alone would only
+// delete the player's scores) and the result is true.
+bool submitHiscoresWith(WebGet get, const char* playerId);
+
+// Windows build: the same over the engine's KWebFetch, with this machine's
+// player identifier.
+const char* playerIdentifier();
+bool downloadHiscores(int mode, int diff);
+bool submitHiscores();

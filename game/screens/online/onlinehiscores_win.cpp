@@ -1,0 +1,45 @@
+// The online client over the engine's KWebFetch, and this machine's player
+// identifier.
+#include "game/screens/online/onlinehiscores.h"
+
+#include <windows.h>
+
+#include <lmcons.h>
+
+#include "engine/web/KWebFetch.h"
+
+namespace {
+
+// One request on an object of its own; the reply is copied before the
+// object (and with it the text) goes.
+bool fetchGet(const char* url, std::string& body) {
+    KWebFetch fetch;
+    const char* text = fetch.Download(url, true);
+    if (!text) return false;
+    body.assign(text, fetch.GetSize());
+    return true;
+}
+
+} // namespace
+
+const char* playerIdentifier() {
+    static char id[kPlayerIdLength + 1] = {};
+    if (!id[0]) {
+        char computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+        DWORD computerSize = sizeof computer;
+        if (!GetComputerNameA(computer, &computerSize)) computer[0] = 0;
+        char user[UNLEN + 1] = {};
+        DWORD userSize = sizeof user;
+        if (!GetUserNameA(user, &userSize)) user[0] = 0;
+        derivePlayerId(computer, user, id);
+    }
+    return id;
+}
+
+bool downloadHiscores(int mode, int diff) {
+    return downloadHiscoresWith(fetchGet, mode, diff);
+}
+
+bool submitHiscores() {
+    return submitHiscoresWith(fetchGet, playerIdentifier());
+}

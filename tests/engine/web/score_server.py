@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""A score server for the tests, on loopback ports chosen at run time.
+
+It answers the game's list, submit and delete requests on its service port
+and takes orders on a second, control port, so that a test can change what
+the service does while the game or a test program talks to it.
+
+Service port: every request line and its User-Agent is recorded in order.
+  hiscore_list_v1.asp  the body set for its (mode, diff, time), else "@"
+  anything else        "OK"
+Behaviours (control /behave?kind=...):
+  ok                   answer at once (the start)
+  status&code=N        answer status N with an HTML error page
+  delay&ms=N           wait N ms, then answer as ok
+  silent               accept, read the request, never answer (the
+                       connection is dropped only when the behaviour changes
+                       or the server stops)
+  refuse               the service port stops listening: connections are
+                       refused; any other behaviour listens again
+Control port (plain GET, answers 200 "ok" unless said):
+  /behave?kind=...     as above
+  /body?mode=M&diff=D&time=T&text=...[&size=N]   the list body for that
+                       request (with size, the text repeated to N bytes)
+  /log                 the record: one line per request, "LINE<TAB>AGENT"
+  /reset               empties the record and the bodies, behaviour ok
+
+Usage: score_server.py PORTFILE
+  Writes "SERVICE CONTROL\n" (the two port numbers) to PORTFILE once both
+  listen, and serves until it is killed.
+"""
+import http.server
+import os
+import socketserver
+import sys
+import threading
+import time
+import urllib.parse
+
+HTML_PAGE = ("<!DOCTYPE html>\n<html><head><title>%d Error</title></head>\n"
+             "<body><h1>%d Error</h1><p>The score server could not answer "
+             "this request.</p></body></html>\n")
+
+
+class State:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.log = []
+        self.bodies = {}
+        self.kind = "ok"
+        self.code = 500
+        self.delay_ms = 0
+        # Released to drop the connections held by a silent server.
+        self.release = threading.Event()
+
+    def reset(self):
+        with self.lock:
+            self.log = []
+            self.bodies = {}
+        self.set_behaviour("ok", 500, 0)
+
+    def set_behaviour(self, kind, code, delay_ms):
+        with self.lock:
+            old = self.release
+            self.release = threading.Event()
+            self.kind, self.code, self.delay_ms = kind, code, delay_ms
+        old.set()
+
+
+STATE = State()
+
+
+class Quiet(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    def reply(self, code, body, ctype="text/plain"):
+        data = body.encode("latin-1")
+        self.send_response(code)
+        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(data)
+
+
+class Service(Quiet):
+    def do_GET(self):
+        with STATE.lock:
+            STATE.log.append("%s\t%s" % (self.requestline, self.headers.get("User-Agent", "")))
+            kind, code, delay = STATE.kind, STATE.code, STATE.delay_ms
+            release = STATE.release
+        if kind == "silent":
+            release.wait(600)
+            self.close_connection = True
+            return
+        if kind == "delay":
+            time.sleep(delay / 1000.0)
+        if kind == "status":
+            self.reply(code, HTML_PAGE % (code, code), "text/html")
+            return
+        url = urllib.parse.urlsplit(self.path)
+        if url.path.endswith("hiscore_list_v1.asp"):
+            q = urllib.parse.parse_qs(url.query)
+            key = tuple(q.get(k, [""])[0] for k in ("mode", "diff", "time"))
+            with STATE.lock:
+                body = STATE.bodies.get(key, "@")
+            self.reply(200, body)
+        else:
+            self.reply(200, "OK")
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+class ServiceListener:
+    """The service port, which can stop listening and listen again."""
+
+    def __init__(self):
+        self.server = Server(("127.0.0.1", 0), Service)
+        self.port = self.server.server_address[1]
+        self.start()
+
+    def start(self):
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def refuse(self):
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
+
+    def listen(self):
+        if not self.server:
+            self.server = Server(("127.0.0.1", self.port), Service)
+            self.start()
+
+
+SERVICE = None
+
+
+class Control(Quiet):
+    def do_GET(self):
+        url = urllib.parse.urlsplit(self.path)
+        q = {k: v[0] for k, v in urllib.parse.parse_qs(
+            url.query, keep_blank_values=True, encoding="latin-1").items()}
+        if url.path == "/log":
+            with STATE.lock:
+                text = "".join(line + "\n" for line in STATE.log)
+            self.reply(200, text)
+            return
+        if url.path == "/reset":
+            STATE.reset()
+            SERVICE.listen()
+        elif url.path == "/body":
+            key = (q.get("mode", ""), q.get("diff", ""), q.get("time", ""))
+            text = q.get("text", "")
+            if "size" in q:
+                n = int(q["size"])
+                text = (text * (n // max(len(text), 1) + 1))[:n]
+            with STATE.lock:
+                STATE.bodies[key] = text
+        elif url.path == "/behave":
+            kind = q.get("kind", "ok")
+            if kind == "refuse":
+                SERVICE.refuse()
+            else:
+                SERVICE.listen()
+            STATE.set_behaviour(kind, int(q.get("code", "500")), int(q.get("ms", "0")))
+        else:
+            self.reply(404, "unknown order")
+            return
+        self.reply(200, "ok")
+
+
+def main():
+    global SERVICE
+    SERVICE = ServiceListener()
+    control = Server(("127.0.0.1", 0), Control)
+    threading.Thread(target=control.serve_forever, daemon=True).start()
+    with open(sys.argv[1] + ".tmp", "w") as f:
+        f.write("%d %d\n" % (SERVICE.port, control.server_address[1]))
+    # Written whole, then renamed: a reader never sees half a line.
+    os.replace(sys.argv[1] + ".tmp", sys.argv[1])
+    threading.Event().wait()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,136 @@
+// KWebFetch against the test score server on a loopback port: bodies of
+// every size arrive whole and terminated, with the buffer growth of the
+// download; error statuses, refused and silent servers give no reply, the
+// silent one only after the timeout; the request line and agent as sent.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "engine/web/KWebFetch.h"
+#include "tests/engine/web/score_server_control.h"
+
+namespace {
+
+const char* const kListPath = "/hof/hiscore_list_v1.asp?mode=0&diff=1&game=VOXL&antall=100&time=1";
+
+class WebFetchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!score_server::available()) GTEST_SKIP() << "no test score server";
+        ASSERT_TRUE(score_server::order("/reset"));
+    }
+    std::string list() const { return score_server::address(kListPath); }
+};
+
+TEST_F(WebFetchTest, ReturnsTheBodyAndSendsOneGetWithTheAgent) {
+    ASSERT_TRUE(score_server::setBody(0, 1, 1, "ANNA#15000#3#BO#9000#1#@"));
+    KWebFetch fetch;
+    const char* text = fetch.Download(list().c_str(), true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "ANNA#15000#3#BO#9000#1#@");
+    EXPECT_EQ(fetch.GetSize(), 24u);
+    const std::vector<std::string> log = score_server::log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0],
+              std::string("GET ") + kListPath + " HTTP/1.1\tZNT - https://quellwick.example/");
+}
+
+TEST_F(WebFetchTest, BodiesOfEverySizeArriveWholeInADoublingBuffer) {
+    const struct {
+        unsigned size, capacity;
+    } cases[] = {
+        {0, 16384},                       // an empty body is an empty text, not null
+        {1, 16384},       {16127, 16384}, // one byte short of needing room for another read
+        {16128, 32768},                   // 16128 + 256 reaches the capacity: it doubles
+        {100000, 131072},
+    };
+    for (const auto& c : cases) {
+        char query[64];
+        std::snprintf(query, sizeof query, "/body?mode=0&diff=1&time=1&text=0123456789&size=%u",
+                      c.size);
+        ASSERT_TRUE(score_server::order(query));
+        KWebFetch fetch;
+        const char* text = fetch.Download(list().c_str(), true);
+        ASSERT_NE(text, nullptr) << c.size;
+        EXPECT_EQ(fetch.GetSize(), c.size);
+        EXPECT_EQ(fetch.GetCapacity(), c.capacity) << c.size;
+        EXPECT_EQ(text[c.size], 0);
+        bool same = true;
+        for (unsigned i = 0; i < c.size; ++i)
+            same = same && text[i] == static_cast<char>('0' + i % 10);
+        EXPECT_TRUE(same) << c.size;
+        // Everything behind the body is zero.
+        bool zero = true;
+        for (unsigned i = c.size; i < c.capacity; ++i)
+            zero = zero && text[i] == 0;
+        EXPECT_TRUE(zero) << c.size;
+    }
+}
+
+TEST_F(WebFetchTest, ErrorStatusesAreNoReplyAndOtherSuccessesAreBodies) {
+    const struct {
+        int code;
+        bool reply;
+    } cases[] = {{404, false}, {500, false}, {503, false}, {403, false}, {202, true}, {200, true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(score_server::order("/behave?kind=status&code=" + std::to_string(c.code)));
+        KWebFetch fetch;
+        const char* text = fetch.Download(list().c_str(), true);
+        EXPECT_EQ(text != nullptr, c.reply) << c.code;
+        if (!c.reply) {
+            EXPECT_EQ(fetch.GetSize(), 0u) << c.code;
+        }
+    }
+}
+
+TEST_F(WebFetchTest, EachDownloadFreesThePreviousBody) {
+    ASSERT_TRUE(score_server::setBody(0, 1, 1, "ANNA#1#1#@"));
+    KWebFetch fetch;
+    ASSERT_NE(fetch.Download(list().c_str(), true), nullptr);
+    EXPECT_EQ(fetch.GetSize(), 10u);
+    ASSERT_TRUE(score_server::order("/behave?kind=status&code=404"));
+    EXPECT_EQ(fetch.Download(list().c_str(), true), nullptr);
+    EXPECT_EQ(fetch.GetSize(), 0u);
+    EXPECT_EQ(fetch.GetCapacity(), 0u);
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+    const char* again = fetch.Download(list().c_str(), false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again, "ANNA#1#1#@");
+}
+
+TEST_F(WebFetchTest, RefusedConnectionsAndBadAddressesAreNoReply) {
+    ASSERT_TRUE(score_server::order("/behave?kind=refuse"));
+    KWebFetch fetch;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(fetch.Download(list().c_str(), true), nullptr);
+    EXPECT_LT(GetTickCount() - start, 5000u);
+    EXPECT_EQ(fetch.Download("not an address", true), nullptr);
+    EXPECT_EQ(fetch.Download("", true), nullptr);
+}
+
+TEST_F(WebFetchTest, ADelayBelowTheTimeoutIsWaitedFor) {
+    ASSERT_TRUE(score_server::setBody(0, 1, 1, "@"));
+    ASSERT_TRUE(score_server::order("/behave?kind=delay&ms=1500"));
+    KWebFetch fetch;
+    const DWORD start = GetTickCount();
+    const char* text = fetch.Download(list().c_str(), true);
+    const DWORD took = GetTickCount() - start;
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "@");
+    EXPECT_GE(took, 1400u);
+}
+
+TEST_F(WebFetchTest, ASilentServerIsGivenUpAfterTheTimeout) {
+    ASSERT_TRUE(score_server::order("/behave?kind=silent"));
+    KWebFetch fetch;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(fetch.Download(list().c_str(), true), nullptr);
+    const DWORD took = GetTickCount() - start;
+    EXPECT_GE(took, KWebFetch::kTimeoutMs - 500);
+    EXPECT_LT(took, KWebFetch::kTimeoutMs + 5000);
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// The online client through the real KWebFetch under Wine, against the test
+// score server on a loopback port: the exact request lines and their order
+// for a download of the four lists and for a submission, and no reply from
+// error pages, refused and silent servers.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/screens/saved/hiscores.h"
+#include "game/screens/online/onlinehiscores.h"
+#include "tests/engine/web/score_server_control.h"
+
+namespace {
+
+class OnlineWin : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!score_server::available()) GTEST_SKIP() << "no test score server";
+        ASSERT_TRUE(score_server::order("/reset"));
+        setScoreServerBase(score_server::address("/hof/").c_str());
+        std::memset(g_hiscores, 0, sizeof g_hiscores);
+        std::memset(g_timeHiscores, 0, sizeof g_timeHiscores);
+        clearOnlineHiscores();
+    }
+    void TearDown() override { setScoreServerBase(nullptr); }
+    static void best(HiscoreEntry* list, const char* name, int32_t score) {
+        setHiscoreName(list[0], name);
+        list[0].score = score;
+    }
+};
+
+TEST_F(OnlineWin, ThePlayerIdentifierIsFifteenLettersAndStable) {
+    const std::string id = playerIdentifier();
+    ASSERT_EQ(id.size(), 15u);
+    for (char c : id)
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << id;
+    EXPECT_EQ(id, playerIdentifier());
+}
+
+TEST_F(OnlineWin, DownloadsTheFourListsOfEachPeriod) {
+    ASSERT_TRUE(score_server::setBody(0, 0, 0, "ANNA#15000#3#BO#9000#1#@"));
+    ASSERT_TRUE(score_server::setBody(0, 1, 0, "NORMA#800#2#@"));
+    ASSERT_TRUE(score_server::setBody(0, 2, 0, "@"));
+    ASSERT_TRUE(score_server::setBody(1, 0, 0, "CY#120000#1#@"));
+    ASSERT_TRUE(score_server::setBody(0, 0, 1, "MONTH#10#1#@"));
+    const int lists[4][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}};
+    g_allTimeView = true;
+    for (const auto& l : lists)
+        EXPECT_TRUE(downloadHiscores(l[0], l[1]));
+    EXPECT_STREQ(g_onlineHiscores[0][1].name, "BO");
+    EXPECT_EQ(g_onlineHiscores[0][1].score, 9000);
+    EXPECT_EQ(g_onlineHiscores[1][0].score, 800);
+    EXPECT_STREQ(g_onlineHiscores[2][0].name, "");
+    EXPECT_EQ(g_onlineTimeHiscores[0].score, 120000);
+    g_allTimeView = false;
+    clearOnlineHiscores();
+    EXPECT_TRUE(downloadHiscores(0, 0));
+    EXPECT_STREQ(g_onlineHiscores[0][0].name, "MONTH");
+
+    const std::vector<std::string> expected = {
+        "GET /hof/hiscore_list_v1.asp?mode=0&diff=0&game=VOXL&antall=100&time=0 HTTP/1.1",
+        "GET /hof/hiscore_list_v1.asp?mode=0&diff=1&game=VOXL&antall=100&time=0 HTTP/1.1",
+        "GET /hof/hiscore_list_v1.asp?mode=0&diff=2&game=VOXL&antall=100&time=0 HTTP/1.1",
+        "GET /hof/hiscore_list_v1.asp?mode=1&diff=0&game=VOXL&antall=100&time=0 HTTP/1.1",
+        "GET /hof/hiscore_list_v1.asp?mode=0&diff=0&game=VOXL&antall=100&time=1 HTTP/1.1",
+    };
+    EXPECT_EQ(score_server::requestLines(), expected);
+    for (const std::string& line : score_server::log())
+        EXPECT_EQ(line.substr(line.find('\t') + 1), "ZNT - https://quellwick.example/");
+}
+
+TEST_F(OnlineWin, SubmitsTheExampleTables) {
+    best(g_hiscores[0], "ANNA B", 15000);
+    best(g_hiscores[2], "BO", 9000);
+    best(g_timeHiscores, "CY", 120000);
+    EXPECT_TRUE(submitHiscores());
+    const std::string id = playerIdentifier();
+    const std::string who = "code=" + id + "&id=" + id;
+    const std::vector<std::string> expected = {
+        "GET /hof/hiscore_delete_v1.asp?id=" + id + "&game=VOXL HTTP/1.1",
+        "GET /hof/hiscore_submit_v1.asp?" + who +
+            "&name=ANNA%20B&score=15000&diff=0&mode=0&game=VOXL HTTP/1.1",
+        "GET /hof/hiscore_submit_v1.asp?" + who +
+            "&name=BO&score=9000&diff=2&mode=0&game=VOXL HTTP/1.1",
+        "GET /hof/hiscore_submit_v1.asp?" + who +
+            "&name=CY&score=120000&diff=0&mode=1&game=VOXL HTTP/1.1",
+    };
+    EXPECT_EQ(score_server::requestLines(), expected);
+}
+
+TEST_F(OnlineWin, NamesWithOtherBytesArriveEncoded) {
+    best(g_hiscores[1], "A&B=C #1", 77);
+    EXPECT_TRUE(submitHiscores());
+    const std::vector<std::string> lines = score_server::requestLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("&name=A%26B%3DC%20%231&score=77&diff=1&mode=0&game=VOXL HTTP/1.1"),
+              std::string::npos)
+        << lines[1];
+}
+
+TEST_F(OnlineWin, ServersThatGiveNoReply) {
+    best(g_hiscores[0], "ANNA", 5);
+    const char* behaviours[] = {"kind=status&code=404", "kind=status&code=500", "kind=refuse"};
+    for (const char* behaviour : behaviours) {
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + behaviour));
+        g_onlineHiscores[0][0].score = 42;
+        const DWORD start = GetTickCount();
+        EXPECT_FALSE(downloadHiscores(0, 0)) << behaviour;
+        EXPECT_EQ(g_onlineHiscores[0][0].score, 42) << behaviour;
+        EXPECT_FALSE(submitHiscores()) << behaviour;
+        EXPECT_LT(GetTickCount() - start, 5000u) << behaviour;
+    }
+    // Only the withdrawal was tried: nothing is submitted without it.
+    for (const std::string& line : score_server::requestLines())
+        EXPECT_EQ(line.find("hiscore_submit"), std::string::npos) << line;
+}
+
+} // namespace
