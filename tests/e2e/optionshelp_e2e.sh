@@ -60,14 +60,29 @@ shown_switches() {
     look switches
 }
 
-# A press on a switch's band, repeated until the screen shows the switches as
-# $2: a press inside the screen's guard of 31 frames is not taken, and on a
-# busy machine frames come slower than 90 a second. Each press is given
-# three seconds to show before the next, so none is taken twice.
+# The switches as "options.dat" holds them, in the screen's order (sound,
+# music, effects); the file holds sound, effects, music.
+saved_switches() {
+    local b
+    b=($(od -A n -t u1 -N 3 "$options_file" 2>/dev/null))
+    [ "${#b[@]}" = 3 ] && echo "${b[0]}${b[2]}${b[1]}"
+}
+
+# A press on a switch's band until the screen shows the switches as $2. The
+# button is held until "options.dat" holds them (each turn saves it), then
+# let go at once: a held press turns the switch again only after the
+# screen's guard of 31 frames, and a short press can start and end between
+# two of the game's looks at the button on a busy machine. Repeated if the
+# turn never came.
 press_switch() {
     local try i
     for try in 1 2 3 4; do
-        click_at 160 "$1"
+        xdotool mousemove --window "$window" 160 "$1" mousedown 1
+        for i in $(seq 150); do
+            [ "$(saved_switches)" = "$2" ] && break
+            sleep 0.02
+        done
+        xdotool mouseup 1
         for i in $(seq 8); do
             [ "$(shown_switches)" = "$2" ] && { sleep 0.6; return 0; }
         done
