@@ -1,10 +1,11 @@
-// KFactory: objects of the renderer in use. The batches and meshes of both
-// renderers are not part of this build yet: their requests answer null.
+// KFactory: objects of the renderer in use. The Direct3D 7 sprite batch and
+// mesh are not part of this build yet: their requests answer null.
 #include "engine/KFactory.h"
 
 #include "engine/d3d7/KGraphicD3D.h"
 #include "engine/d3d7/KScreenD3D.h"
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KMeshGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
@@ -51,7 +52,8 @@ KBatch* KFactory::CreateBatch() {
 }
 
 KMesh* KFactory::CreateMesh() {
-    return nullptr;
+    if (s_renderer == kDirect3D) return nullptr;
+    return new KMeshGL();
 }
 
 void KFactory::DestroyGraphic(KGraphic* graphic) {

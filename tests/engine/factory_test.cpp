@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "engine/KMesh.h"
 #include "engine/d3d7/KGraphicD3D.h"
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KMeshGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
 
@@ -42,15 +44,21 @@ TEST(Factory, RendererChoosesTheImplementation) {
     EXPECT_EQ(graphic->GetWidth(), 0);
     KFactory::DestroyGraphic(graphic);
 
-    // Any renderer other than 0 is OpenGL for pictures, but only 0 and 2 for
-    // CreateGraphicAndLoad; batches and meshes are not built yet.
+    KMesh* mesh = KFactory::CreateMesh();
+    EXPECT_NE(dynamic_cast<KMeshGL*>(mesh), nullptr);
+    delete mesh;
+
+    // Any renderer other than 0 is OpenGL for pictures and meshes, but only
+    // 0 and 2 for CreateGraphicAndLoad; batches are not built yet.
     KFactory::s_renderer = 1;
     graphic = KFactory::CreateGraphic();
     EXPECT_NE(dynamic_cast<KGraphicGL*>(graphic), nullptr);
     KFactory::DestroyGraphic(graphic);
     EXPECT_EQ(KFactory::CreateGraphicAndLoad(name.c_str()), nullptr);
     EXPECT_EQ(KFactory::CreateBatch(), nullptr);
-    EXPECT_EQ(KFactory::CreateMesh(), nullptr);
+    mesh = KFactory::CreateMesh();
+    EXPECT_NE(dynamic_cast<KMeshGL*>(mesh), nullptr);
+    delete mesh;
 
     // Renderer 0 makes Direct3D 7 pictures (loading needs its window's
     // device, which this test does not make: the load fails, the picture is
@@ -63,6 +71,7 @@ TEST(Factory, RendererChoosesTheImplementation) {
     ASSERT_NE(dynamic_cast<KGraphicD3D*>(graphic), nullptr);
     EXPECT_EQ(graphic->GetWidth(), 0);
     KFactory::DestroyGraphic(graphic);
+    EXPECT_EQ(KFactory::CreateMesh(), nullptr);
     EXPECT_EQ(g_messageBoxes, 0); // the window set the screen size first
 
     screen->Terminate();

@@ -1,0 +1,37 @@
+// Shapes for the rendering tests, written out in each mesh file format by
+// the test itself: a cube whose every face shows the whole texture, and a
+// sphere of slices and stacks. Points and faces run counter-clockwise seen
+// from outside.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace meshtest {
+
+struct Shape {
+    std::vector<std::array<float, 3>> points;
+    std::vector<std::array<float, 3>> normals; // per point, for the binary file
+    std::vector<std::array<uint32_t, 3>> faces;
+    std::vector<std::array<float, 2>> texturePoints; // v upwards, as the exports write it
+    std::vector<std::array<uint32_t, 3>> textureFaces;
+};
+
+// Corners at +-1; texture points (0,0), (1,0), (1,1), (0,1) on every face
+// with the texture's top row at the face's top.
+Shape Cube();
+// Radius 1 about the origin; point normals are the unit points.
+Shape Sphere(int slices, int stacks);
+
+// The shape as an ASCII scene export; with a texture name, its *BITMAP and
+// the texture lists.
+std::string AseText(const Shape& shape, const std::string& texture);
+// The shape as the MilkShape ASCII mesh "object" (CR LF line ends).
+std::string MilkShapeText(const Shape& shape);
+// The shape as a binary mesh file with its face normals, its point normals
+// and the texture points as the readers keep them (v turned over).
+std::string BinaryFile(const Shape& shape, const std::string& texture);
+
+} // namespace meshtest
