@@ -4,6 +4,7 @@
 
 #include "engine/d3d7/KGraphicD3D.h"
 #include "engine/d3d7/KScreenD3D.h"
+#include "engine/gl/KBatchGL.h"
 #include "engine/gl/KGraphicGL.h"
 #include "engine/gl/KMeshGL.h"
 #include "engine/gl/KScreenGL.h"
@@ -48,6 +49,7 @@ KGraphic* KFactory::CreateGraphicAndLoad(const char* name) {
 }
 
 KBatch* KFactory::CreateBatch() {
+    if (s_renderer == kOpenGL) return new KBatchGL();
     return nullptr;
 }
 

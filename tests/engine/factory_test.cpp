@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "engine/KBatch.h"
 #include "engine/KMesh.h"
 #include "engine/d3d7/KGraphicD3D.h"
+#include "engine/gl/KBatchGL.h"
 #include "engine/gl/KGraphicGL.h"
 #include "engine/gl/KMeshGL.h"
 #include "engine/gl/KScreenGL.h"
@@ -47,9 +49,12 @@ TEST(Factory, RendererChoosesTheImplementation) {
     KMesh* mesh = KFactory::CreateMesh();
     EXPECT_NE(dynamic_cast<KMeshGL*>(mesh), nullptr);
     delete mesh;
+    KBatch* batch = KFactory::CreateBatch();
+    EXPECT_NE(dynamic_cast<KBatchGL*>(batch), nullptr);
+    delete batch;
 
     // Any renderer other than 0 is OpenGL for pictures and meshes, but only
-    // 0 and 2 for CreateGraphicAndLoad; batches are not built yet.
+    // 0 and 2 for CreateGraphicAndLoad and batches.
     KFactory::s_renderer = 1;
     graphic = KFactory::CreateGraphic();
     EXPECT_NE(dynamic_cast<KGraphicGL*>(graphic), nullptr);
@@ -72,6 +77,7 @@ TEST(Factory, RendererChoosesTheImplementation) {
     EXPECT_EQ(graphic->GetWidth(), 0);
     KFactory::DestroyGraphic(graphic);
     EXPECT_EQ(KFactory::CreateMesh(), nullptr);
+    EXPECT_EQ(KFactory::CreateBatch(), nullptr);
     EXPECT_EQ(g_messageBoxes, 0); // the window set the screen size first
 
     screen->Terminate();
