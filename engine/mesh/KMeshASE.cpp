@@ -139,16 +139,9 @@ bool readFaces(const AseText& ase, uint32_t count, const std::vector<MeshVertex>
     at += sizeof kFaceList - 1;
     for (uint32_t j = 0; j < count; j++) {
         int64_t index[3];
-        if ((at = ase.Entry("*MESH_FACE", j, at)) == npos || !readTriple(ase, at, index))
+        if ((at = ase.Entry("*MESH_FACE", j, at)) == npos || !readTriple(ase, at, index) ||
+            !KMeshGeometry::AddFace(vertices, index, faces))
             return false;
-        for (int64_t v : index)
-            if (v < 0 || v >= (int64_t)vertices.size()) return false;
-        MeshFace face = {};
-        face.a = (uint32_t)index[0];
-        face.b = (uint32_t)index[1];
-        face.c = (uint32_t)index[2];
-        KMeshGeometry::SetFaceNormal(vertices, face);
-        faces.push_back(face);
     }
     return true;
 }

@@ -35,12 +35,21 @@ void KMeshGeometry::FaceNormal(const MeshVertex& p0, const MeshVertex& p1, const
         normal[i] = length > 0 ? (float)(n[i] / length) : 0.0f;
 }
 
-void KMeshGeometry::SetFaceNormal(const std::vector<MeshVertex>& vertices, MeshFace& face) {
+bool KMeshGeometry::AddFace(const std::vector<MeshVertex>& vertices, const int64_t* index,
+                            std::vector<MeshFace>& faces) {
+    for (int k = 0; k < 3; k++)
+        if (index[k] < 0 || index[k] >= (int64_t)vertices.size()) return false;
+    MeshFace face = {};
+    face.a = (uint32_t)index[0];
+    face.b = (uint32_t)index[1];
+    face.c = (uint32_t)index[2];
     float n[3];
     FaceNormal(vertices[face.a], vertices[face.b], vertices[face.c], n);
     face.nx = n[0];
     face.ny = n[1];
     face.nz = n[2];
+    faces.push_back(face);
+    return true;
 }
 
 // The faces are scanned once: for every vertex the first two faces that use

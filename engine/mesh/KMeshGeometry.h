@@ -17,8 +17,10 @@ void CenterVertices(std::vector<MeshVertex>& vertices);
 // computed in double precision; (0, 0, 0) for a triangle without area.
 void FaceNormal(const MeshVertex& p0, const MeshVertex& p1, const MeshVertex& p2, float* normal);
 
-// Sets the face's normal from its three vertices (indices must be valid).
-void SetFaceNormal(const std::vector<MeshVertex>& vertices, MeshFace& face);
+// Appends the face of these vertex indices with its normal; false, with
+// nothing appended, when an index names no vertex.
+bool AddFace(const std::vector<MeshVertex>& vertices, const int64_t* index,
+             std::vector<MeshFace>& faces);
 
 // Each vertex normal becomes the mean of the normals of the first two faces
 // (in face order) that use the vertex: one face gives its normal, none the

@@ -121,16 +121,9 @@ bool readFaces(Lines& lines, uint32_t count, const std::vector<MeshVertex>& vert
     for (uint32_t j = 0; j < count; j++) {
         int64_t flags, index[3];
         if (!lines.Next(fields) || !fields.Int(flags) || !fields.Int(index[0]) ||
-            !fields.Int(index[1]) || !fields.Int(index[2]))
+            !fields.Int(index[1]) || !fields.Int(index[2]) ||
+            !KMeshGeometry::AddFace(vertices, index, faces))
             return false;
-        for (int64_t v : index)
-            if (v < 0 || v >= (int64_t)vertices.size()) return false;
-        MeshFace face = {};
-        face.a = (uint32_t)index[0];
-        face.b = (uint32_t)index[1];
-        face.c = (uint32_t)index[2];
-        KMeshGeometry::SetFaceNormal(vertices, face);
-        faces.push_back(face);
     }
     return true;
 }
