@@ -85,6 +85,22 @@ void KMeshGeometry::ComputeVertexNormals(std::vector<MeshVertex>& vertices,
     }
 }
 
+std::vector<MeshRenderVertex> KMeshGeometry::RenderVertices(const std::vector<MeshVertex>& vertices,
+                                                            const std::vector<MeshFace>& faces,
+                                                            bool smooth) {
+    std::vector<MeshRenderVertex> out;
+    out.reserve(faces.size() * 3);
+    for (const MeshFace& face : faces) {
+        const uint32_t corners[3] = {face.a, face.b, face.c};
+        for (int k = 0; k < 3; k++) {
+            const MeshVertex& v = vertices[corners[k]];
+            out.push_back({v.x, v.y, v.z, smooth ? v.nx : face.nx, smooth ? v.ny : face.ny,
+                           smooth ? v.nz : face.nz, face.corner[k].u, face.corner[k].v});
+        }
+    }
+    return out;
+}
+
 bool KMeshGeometry::IndicesValid(const std::vector<MeshFace>& faces, uint32_t pointCount) {
     for (const MeshFace& face : faces)
         if (face.a >= pointCount || face.b >= pointCount || face.c >= pointCount) return false;

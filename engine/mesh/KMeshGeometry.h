@@ -27,6 +27,11 @@ bool AddFace(const std::vector<MeshVertex>& vertices, const int64_t* index,
 // last face's normal. With fewer than two faces the normals stay as they are.
 void ComputeVertexNormals(std::vector<MeshVertex>& vertices, const std::vector<MeshFace>& faces);
 
+// Three corners per face (A, B, C) with their positions and texture points,
+// and the face's normal (flat) or each vertex's own normal (smooth).
+std::vector<MeshRenderVertex> RenderVertices(const std::vector<MeshVertex>& vertices,
+                                             const std::vector<MeshFace>& faces, bool smooth);
+
 // True when every face's indices are below pointCount.
 bool IndicesValid(const std::vector<MeshFace>& faces, uint32_t pointCount);
 

@@ -25,7 +25,16 @@ struct MeshFace {
     MeshCorner corner[3]; // A, B, C
 };
 
+// A corner as a renderer draws it (the Direct3D vertex of position, normal
+// and one texture point, 32 bytes).
+struct MeshRenderVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+};
+
 static_assert(sizeof(MeshVertex) == 24, "vertex record");
+static_assert(sizeof(MeshRenderVertex) == 32, "render vertex");
 static_assert(offsetof(MeshVertex, nx) == 12, "vertex normal");
 static_assert(sizeof(MeshCorner) == 24, "corner");
 static_assert(sizeof(MeshFace) == 96, "face record");

@@ -65,6 +65,30 @@ TEST(MeshGeometry, VertexNormalsNeedTwoFaces) {
     EXPECT_EQ(vertices[2].nz, 7);
 }
 
+TEST(MeshGeometry, RenderVerticesCarryFaceOrVertexNormals) {
+    const std::vector<MeshVertex> vertices = {
+        {0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 1, 0}, {0, 1, 0, 0, 0, 1}, {1, 1, 0, 0.5f, 0.5f, 0}};
+    MeshFace first = {}, second = {};
+    first = {0, 1, 2, 0, 0, 7, {{0.1f, 0.2f, {}}, {0.3f, 0.4f, {}}, {0.5f, 0.6f, {}}}};
+    second = {3, 2, 1, 0, 0, 9, {{1, 2, {}}, {3, 4, {}}, {5, 6, {}}}};
+    for (bool smooth : {false, true}) {
+        const std::vector<MeshRenderVertex> out =
+            KMeshGeometry::RenderVertices(vertices, {first, second}, smooth);
+        ASSERT_EQ(out.size(), 6u);
+        const uint32_t order[6] = {0, 1, 2, 3, 2, 1};
+        const float uv[6][2] = {{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}, {1, 2}, {3, 4}, {5, 6}};
+        for (int i = 0; i < 6; i++) {
+            const MeshVertex& v = vertices[order[i]];
+            EXPECT_EQ(out[i].x, v.x);
+            EXPECT_EQ(out[i].y, v.y);
+            EXPECT_EQ(out[i].nx, smooth ? v.nx : 0);
+            EXPECT_EQ(out[i].nz, smooth ? v.nz : (i < 3 ? 7 : 9));
+            EXPECT_EQ(out[i].u, uv[i][0]);
+            EXPECT_EQ(out[i].v, uv[i][1]);
+        }
+    }
+}
+
 TEST(MeshTexturePath, FolderOfTheMeshAndFileOfTheTexture) {
     const struct {
         const char* mesh;
