@@ -62,11 +62,13 @@ bool Fx(const KBatchPicture& p, const KBatchOffsets& o, float sx1, float sy1, fl
         float dx, float dy, float angle, float zoom, float alpha, bool flipX, bool flipY, float cx,
         float cy, KBatchVertex* out) {
     if (!(alpha > 0) || zoom == 0) return false;
-    const float hw = (sx2 - sx1) * 0.5f, hh = (sy2 - sy1) * 0.5f;
-    // The pivot, the source's centre moved by (cx, cy), lands where it lies
-    // in the unturned sprite at (dx, dy).
-    const float centreX = std::trunc(hw + cx) + dx, centreY = std::trunc(hh + cy) + dy;
-    Corners c = {-hw - cx, -hh - cy, hw - cx, hh - cy};
+    // The pivot, the source's centre moved by (cx, cy) and truncated to a
+    // whole pixel, lands where it lies in the unturned sprite at (dx, dy):
+    // unturned sprites land on whole pixels, as the pictures' blits do.
+    const float w = sx2 - sx1, h = sy2 - sy1;
+    const float pivotX = std::trunc(w * 0.5f + cx), pivotY = std::trunc(h * 0.5f + cy);
+    const float centreX = pivotX + dx, centreY = pivotY + dy;
+    Corners c = {-pivotX, -pivotY, w - pivotX, h - pivotY};
     flip(c, flipX, flipY);
     const double r = angle * 2 * kPi / 360;
     const float cs = angle != 0 ? (float)std::cos(r) : 1.0f;

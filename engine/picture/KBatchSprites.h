@@ -17,9 +17,11 @@ struct KBatchVertex {
     uint32_t colour; // alpha in the top byte, then red, green, blue
 };
 
+// The defaults put a sprite's edges on pixel edges where pixel centres lie
+// on whole coordinates (Direct3D 7), as the pictures' own blits lie.
 struct KBatchOffsets {
-    float u = 0.0f, v = 0.1f; // added to source pixels
-    float x = 0.5f, y = 0.5f; // added to window positions
+    float u = 0.0f, v = 0.1f;   // added to source pixels
+    float x = -0.5f, y = -0.5f; // added to window positions
 };
 
 // What the batch knows of its picture: the texture size and the tint.
@@ -46,8 +48,9 @@ void Rect(const KBatchPicture& picture, const KBatchOffsets& offsets, int32_t sx
           int32_t sx2, int32_t sy2, float dx, float dy, bool flipX, bool flipY, KBatchVertex* out);
 
 // The source turned by angle degrees and zoomed about its centre moved by
-// (cx, cy), which lands on (dx, dy) plus the centre offset, so that an
-// unturned, unzoomed sprite lies at (dx, dy). False, with nothing written,
+// (cx, cy) and truncated to a whole pixel, which lands where it lies in the
+// unturned sprite at (dx, dy); the x / y offsets are added after the turn
+// and the zoom. False, with nothing written,
 // for zoom 0 or alpha 0 or less. The picture's own scale is not used.
 bool Fx(const KBatchPicture& picture, const KBatchOffsets& offsets, float sx1, float sy1, float sx2,
         float sy2, float dx, float dy, float angle, float zoom, float alpha, bool flipX, bool flipY,

@@ -3,12 +3,15 @@
 // 1024 x 1024 sheet drawn as single blits and through a sprite batch, a
 // frame being a clear, the 2000 sprites and a flip without a frame cap.
 //
-// Figures per renderer: the game thread's processor time per frame (the
-// thread's own user and kernel time, so work that a driver does on threads
-// of its own is not counted; Wine counts it in 10 ms steps, so it is taken
-// over all measured frames and divided) and the mean wall time per frame,
-// for single blits and for the batch, and the batch's share of the single
-// blits' thread time.
+// Figures per renderer, for an empty frame, single blits and the batch:
+// - the game thread's processor time per frame (its own user and kernel
+//   time; Wine counts it in 10 ms steps, so it is summed over all measured
+//   frames and divided), and the wall time per frame (clear, drawing, flip);
+// - the same two for the drawing calls alone (the 2000 blits; Begin, the
+//   2000 sprites and End), without the clear and the flip;
+// and the batch's share of the single blits' time, for the frame and for
+// the drawing calls. Under Wine the Direct3D flip waits, busy, for the
+// frame's drawing to be done, so a frame's thread time holds that wait.
 //
 // Usage: engine_batch_bench.exe [frames] [renderer numbers...]
 //   default 300 frames on renderers 0 (Direct3D 7) and 2 (OpenGL).
@@ -30,6 +33,7 @@ namespace {
 
 const int kSheetSide = 1024;
 const int kSprites = 2000;
+const DWORD kPauseMs = 25;
 
 double g_tickMs = 0;
 
@@ -77,23 +81,46 @@ std::vector<Sprite> makeSprites() {
 }
 
 struct Figures {
-    double threadMs, wallMs;
+    double frameThread, frameWall; // ms per frame
+    double drawThread, drawWall;   // ms per frame in the drawing calls
 };
 
-// Frames of the sprites drawn by draw(), after 30 frames of warm-up; the
-// thread and wall time per frame.
+// Frames of the sprites drawn by draw(), after 30 frames of warm-up. Each
+// frame starts after a pause in which the renderer finishes the frame
+// before (Wine's Direct3D draws on a thread of its own and makes the game
+// thread wait, busy, when its queue is full): the drawing calls' time is
+// then their own. Sums over all measured frames, divided.
 template <typename Draw> Figures measure(KScreen& screen, int frames, Draw draw) {
-    double t0 = 0, w0 = 0;
-    for (int f = -30; f < frames; f++) {
-        if (f == 0) {
-            t0 = threadMs();
-            w0 = wallMs();
-        }
+    Figures f = {0, 0, 0, 0};
+    for (int i = -30; i < frames; i++) {
+        Sleep(kPauseMs);
+        const double t0 = threadMs(), w0 = wallMs();
         screen.SetWorldView(0, 0, 0, 1, true);
+        const double t1 = threadMs(), w1 = wallMs();
         draw();
+        const double t2 = threadMs(), w2 = wallMs();
         screen.FlipBackBuffer(false, true);
+        if (i < 0) continue;
+        f.drawThread += t2 - t1;
+        f.drawWall += w2 - w1;
+        f.frameThread += threadMs() - t0;
+        f.frameWall += wallMs() - w0;
     }
-    return {(threadMs() - t0) / frames, (wallMs() - w0) / frames};
+    f.frameThread /= frames;
+    f.frameWall /= frames;
+    f.drawThread /= frames;
+    f.drawWall /= frames;
+    return f;
+}
+
+void print(const char* name, const Figures& f) {
+    std::printf("  %-13s frame: thread %7.3f ms, wall %7.3f ms;  drawing calls: thread %7.3f "
+                "ms, wall %7.3f ms\n",
+                name, f.frameThread, f.frameWall, f.drawThread, f.drawWall);
+}
+
+double share(double part, double whole) {
+    return whole > 0 ? part / whole : 0;
 }
 
 void quietMessageBox(const char* caption, const char* message) {
@@ -115,6 +142,7 @@ bool runRenderer(uint32_t renderer, int frames, std::vector<uint32_t>& pixels,
                        sheet->MakePictureFromArray(pixels.data(), kSheetSide, kSheetSide, 1) &&
                        batch->Allocate(1024);
     if (ready) {
+        const Figures empty = measure(*screen, frames, [] {});
         const Figures single = measure(*screen, frames, [&] {
             for (const Sprite& s : sprites)
                 sheet->BlitAlphaRectFx(s.sx, s.sy, s.sx + 16, s.sy + 16, (int)s.dx, (int)s.dy, 0, 1,
@@ -129,12 +157,14 @@ bool runRenderer(uint32_t renderer, int frames, std::vector<uint32_t>& pixels,
         });
         std::printf("renderer %u (%s), %d frames of %d sprites\n", renderer,
                     renderer == 0 ? "Direct3D 7" : "OpenGL", frames, kSprites);
-        std::printf("  single blits: thread %.3f ms/frame, wall %.3f ms/frame\n", single.threadMs,
-                    single.wallMs);
-        std::printf("  batch:        thread %.3f ms/frame, wall %.3f ms/frame\n", batched.threadMs,
-                    batched.wallMs);
-        std::printf("  batch / single thread time: %.3f\n",
-                    single.threadMs > 0 ? batched.threadMs / single.threadMs : 0);
+        print("empty frame", empty);
+        print("single blits", single);
+        print("batch", batched);
+        std::printf("  batch / single blits: frame thread time %.3f, drawing calls thread time "
+                    "%.3f, drawing calls wall time %.3f\n",
+                    share(batched.frameThread, single.frameThread),
+                    share(batched.drawThread, single.drawThread),
+                    share(batched.drawWall, single.drawWall));
     } else {
         std::printf("renderer %u: no sheet or batch\n", renderer);
     }

@@ -23,8 +23,9 @@ using namespace rendergl;
 
 namespace {
 
-enum class Format { Ase, MilkShape, Binary };
-const char* const kFormatNames[] = {"scene export", "MilkShape", "binary"};
+using meshtest::Format;
+using meshtest::FormatName;
+using meshtest::kFormats;
 
 // Window point of the eye-space point (x, y, z) under the 45-degree
 // perspective of Begin3D on a 320 x 480 window.
@@ -42,37 +43,14 @@ class MeshGLTest : public RenderTest {
         // Made after the window: a picture made before it complains.
         _twotone.reset(new KGraphicGL());
         _halfWhite.reset(new KGraphicGL());
-        ASSERT_TRUE(_twotone->LoadPicture((TempFolder() + "twotone.png").c_str(), true, true));
-        ASSERT_TRUE(_halfWhite->LoadPicture((TempFolder() + "halfwhite.png").c_str(), true, true));
+        ASSERT_TRUE(
+            _twotone->LoadPicture((meshtest::ShapeFolder() + "twotone.png").c_str(), true, true));
+        ASSERT_TRUE(_halfWhite->LoadPicture((meshtest::ShapeFolder() + "halfwhite.png").c_str(),
+                                            true, true));
     }
 
-    // The shape written in the format to the temporary folder and read back.
-    // The scene export and the binary file name the two-tone texture (from
-    // other folders: the mesh's own folder is where it is looked for); the
-    // MilkShape file has none and gets it from the test.
     void load(KMeshGL& mesh, const meshtest::Shape& shape, Format format, bool textured) {
-        const std::string base = TempFolder() + "shape";
-        switch (format) {
-        case Format::Ase:
-            ASSERT_TRUE(mesh.LoadASE(
-                meshtest::TempFile("shape.ase",
-                                   meshtest::AseText(shape, textured ? "C:\\art\\twotone.png" : ""))
-                    .c_str(),
-                1, 1));
-            break;
-        case Format::MilkShape:
-            ASSERT_TRUE(mesh.LoadMilkShapeASCII(
-                meshtest::TempFile("shape.txt", meshtest::MilkShapeText(shape)).c_str(), 1, 1));
-            if (textured) mesh.SetTexture(_twotone.get());
-            break;
-        case Format::Binary:
-            ASSERT_TRUE(mesh.LoadMeshBinary(
-                meshtest::TempFile("shape.bin",
-                                   meshtest::BinaryFile(shape, textured ? "maps/twotone.png" : ""))
-                    .c_str(),
-                1));
-            break;
-        }
+        ASSERT_TRUE(meshtest::LoadShape(mesh, shape, format, textured ? _twotone.get() : nullptr));
         ASSERT_EQ(mesh.GetTexture() != nullptr, textured);
     }
 
@@ -88,8 +66,8 @@ TEST_F(MeshGLTest, TexturedCubeInPerspective) {
     double left, top, right, bottom;
     project(-1, 1, -5, &left, &top);
     project(1, -1, -5, &right, &bottom);
-    for (Format format : {Format::Ase, Format::MilkShape, Format::Binary}) {
-        SCOPED_TRACE(kFormatNames[(int)format]);
+    for (Format format : kFormats) {
+        SCOPED_TRACE(FormatName(format));
         Clear(0, 0, 0.5f);
         KMeshGL cube;
         load(cube, meshtest::Cube(), format, true);
@@ -136,9 +114,9 @@ int largestStep(const std::vector<int>& values) {
 // the eye: the left edge, turned away from it, is darker than the middle.
 // Flat shading shows the faces as steps; smooth shading has none.
 TEST_F(MeshGLTest, SphereIsLitAndSmoothWhenShadedSmooth) {
-    for (Format format : {Format::Ase, Format::MilkShape, Format::Binary}) {
+    for (Format format : kFormats) {
         for (int32_t mode : {0, 1}) {
-            SCOPED_TRACE(std::string(kFormatNames[(int)format]) + (mode ? " smooth" : " flat"));
+            SCOPED_TRACE(std::string(FormatName(format)) + (mode ? " smooth" : " flat"));
             Clear(0, 0, 0);
             KMeshGL sphere;
             load(sphere, meshtest::Sphere(24, 16), format, false);

@@ -2,7 +2,6 @@
 #include "tests/engine/gl/render_gl_fixture.h"
 
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/system/KSystem.h"
 
@@ -15,10 +14,6 @@ void quiet(const char* caption, const char* text) {
     std::fprintf(stderr, "message box: %s: %s\n", caption ? caption : "", text ? text : "");
 }
 
-void copyFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream(to, std::ios::binary) << in.rdbuf();
-}
 } // namespace
 
 std::ostream& operator<<(std::ostream& o, const Rgba& p) {
@@ -56,9 +51,6 @@ KScreenGL& RenderTest::Screen() {
         KSystem::s_messageBoxHandler = quiet;
         g_screen = new KScreenGL(true);
         EXPECT_TRUE(g_screen->CreateGameWindow(kWidth, kHeight, 32, true, "meshes and batches"));
-        const std::string fixtures = std::string(QW_FIXTURES) + "/engine/mesh/";
-        for (const char* name : {"twotone.png", "halfwhite.png"})
-            copyFile(fixtures + name, TempFolder() + name);
     }
     return *g_screen;
 }
@@ -66,10 +58,6 @@ KScreenGL& RenderTest::Screen() {
 void RenderTest::Clear(float r, float g, float b) {
     Screen().SetClearColor(r, g, b, 1);
     Screen().SetWorldView(0, 0, 0, 1, true);
-}
-
-std::string RenderTest::TempFolder() {
-    return testing::TempDir();
 }
 
 } // namespace rendergl

@@ -35,9 +35,6 @@ class RenderTest : public testing::Test {
     static KScreenGL& Screen();
     // Clears to the colour with the 2D view at rest.
     static void Clear(float r, float g, float b);
-    // The texture fixtures copied where the mesh files written by the tests
-    // are (the temporary folder).
-    static std::string TempFolder();
 };
 
 } // namespace rendergl

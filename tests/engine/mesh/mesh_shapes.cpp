@@ -1,9 +1,13 @@
 // Shapes for the rendering tests and their files.
 #include "tests/engine/mesh/mesh_shapes.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
+#include "engine/KMesh.h"
 #include "tests/engine/mesh/mesh_support.h"
 
 namespace meshtest {
@@ -149,6 +153,43 @@ std::string BinaryFile(const Shape& s, const std::string& texture) {
         faces.push_back(f);
     }
     return BinaryMesh(texture, points, faces, (uint32_t)points.size(), (uint32_t)faces.size());
+}
+
+const char* FormatName(Format format) {
+    static const char* const kNames[] = {"scene export", "MilkShape", "binary"};
+    return kNames[(int)format];
+}
+
+std::string ShapeFolder() {
+    static bool copied = false;
+    const std::string folder = testing::TempDir();
+    if (!copied) {
+        for (const char* name : {"twotone.png", "halfwhite.png"}) {
+            std::ifstream in(Fixture(name), std::ios::binary);
+            std::ofstream(folder + name, std::ios::binary) << in.rdbuf();
+        }
+        copied = true;
+    }
+    return folder;
+}
+
+bool LoadShape(KMesh& mesh, const Shape& shape, Format format, KGraphic* texture) {
+    ShapeFolder();
+    switch (format) {
+    case Format::Ase:
+        return mesh.LoadASE(
+            TempFile("shape.ase", AseText(shape, texture ? "C:\\art\\twotone.png" : "")).c_str(), 1,
+            1);
+    case Format::MilkShape:
+        if (!mesh.LoadMilkShapeASCII(TempFile("shape.txt", MilkShapeText(shape)).c_str(), 1, 1))
+            return false;
+        if (texture) mesh.SetTexture(texture);
+        return true;
+    case Format::Binary:
+        return mesh.LoadMeshBinary(
+            TempFile("shape.bin", BinaryFile(shape, texture ? "maps/twotone.png" : "")).c_str(), 1);
+    }
+    return false;
 }
 
 } // namespace meshtest

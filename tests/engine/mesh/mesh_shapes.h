@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+class KGraphic;
+class KMesh;
+
 namespace meshtest {
 
 struct Shape {
@@ -33,5 +36,21 @@ std::string MilkShapeText(const Shape& shape);
 // The shape as a binary mesh file with its face normals, its point normals
 // and the texture points as the readers keep them (v turned over).
 std::string BinaryFile(const Shape& shape, const std::string& texture);
+
+enum class Format { Ase, MilkShape, Binary };
+const Format kFormats[3] = {Format::Ase, Format::MilkShape, Format::Binary};
+const char* FormatName(Format format);
+
+// The temporary folder, where the shapes' files are written, with the
+// texture fixtures "twotone.png" (left half red, right half blue, 16 x 16)
+// and "halfwhite.png" (white, alpha 128) copied into it.
+std::string ShapeFolder();
+
+// The shape written in the format to the shape folder and read back into
+// the mesh (scale 1, textures loaded). With `texture`, the scene export and
+// the binary file name the two-tone texture (from other folders: the mesh
+// file's own folder is where it is looked for); the MilkShape file names
+// none and gets `texture` through SetTexture. False when the read fails.
+bool LoadShape(KMesh& mesh, const Shape& shape, Format format, KGraphic* texture);
 
 } // namespace meshtest

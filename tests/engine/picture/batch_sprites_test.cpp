@@ -1,6 +1,6 @@
 // Batch sprites: the six vertices a gathering batch makes of each sprite,
-// with the default offsets (u 0, v 0.1 source pixels; x, y 0.5 window
-// pixels). Expected corners are worked out by hand.
+// with offsets of u 0, v 0.1 source pixels and x, y 0.5 window pixels.
+// Expected corners are worked out by hand.
 #include "engine/picture/KBatchSprites.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 
 const KBatchPicture kPlain = {64, 32, false, {1, 1, 1, 1}};
 const KBatchPicture kTinted = {64, 32, true, {1, 0.5f, 0.25f, 0.8f}};
-const KBatchOffsets kOffsets;
+const KBatchOffsets kOffsets = {0, 0.1f, 0.5f, 0.5f};
 
 struct Corner {
     float x, y, u, v;
@@ -79,6 +79,20 @@ TEST(BatchSprites, TurnedSpritesTurnClockwiseAboutTheirMovedCentre) {
         EXPECT_NEAR(out[5].y, c.dy, 1e-4);
         EXPECT_FLOAT_EQ(out[0].u, kU1);
         EXPECT_FLOAT_EQ(out[5].v, kV2);
+    }
+}
+
+// A pivot between pixels is truncated: an odd-sized sprite, or one whose
+// centre is moved by a fraction, still lies on whole pixels unturned.
+TEST(BatchSprites, UnturnedSpritesLieOnWholePixels) {
+    const struct { float sx2, cx; } cases[] = {{17, 0}, {24, 0.7f}, {23, -0.3f}};
+    for (const auto& c : cases) {
+        KBatchVertex out[6];
+        ASSERT_TRUE(KBatchSprites::Fx(kPlain, kOffsets, 8, 4, c.sx2, 12, 10, 20, 0, 1, 1, false,
+                                      false, c.cx, 0, out));
+        EXPECT_FLOAT_EQ(out[0].x, 10.5f) << c.sx2 << " " << c.cx;
+        EXPECT_FLOAT_EQ(out[5].x, 10.5f + (c.sx2 - 8)) << c.sx2 << " " << c.cx;
+        EXPECT_FLOAT_EQ(out[5].y, 28.5f);
     }
 }
 
