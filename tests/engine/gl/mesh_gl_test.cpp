@@ -209,19 +209,26 @@ TEST_F(MeshGLTest, OrthographicPlacesYFromTheTop) {
 
 namespace {
 
-void draw2D(KGraphicGL& picture) {
-    picture.BlitAlphaRect(0, 0, 16, 16, 40, 50, false, false);
+// Two halves of a 2D scene: the first is drawn before a 3D bracket, the
+// second after it.
+void draw2DFirst(KGraphicGL& picture) {
     picture.BlitAlphaRectFx(0, 0, 16, 16, 200, 300, 30, 2, 1, false, false, 0, 0);
+    picture.BlitAlphaRect(0, 0, 16, 16, 40, 50, false, false);
+    picture.BlitAlphaRectFx(0, 0, 16, 16, 120, 200, 0, 1.5f, 0.8f, false, false, 0, 0);
+}
+
+void draw2DSecond(KGraphicGL& picture) {
     picture.DrawFilledRect(100, 400, 140, 420, 0, 1, 0, 1);
     picture.BlitRect(0, 0, 16, 16, 250, 100, true, false);
+    picture.BlitAlphaRect(0, 0, 16, 16, 60, 80, false, true);
 }
 
 } // namespace
 
-// 2D drawing right after End3D lands exactly where it did before Begin3D,
-// whatever the world view and whichever 3D mode ran (an untextured mesh
-// drawn last, too, which switches texturing off).
-TEST_F(MeshGLTest, TwoDDrawingAfterEnd3DLandsAsBefore) {
+// 2D drawing right before Begin3D and right after End3D lands exactly where
+// it does without the bracket, whatever the world view and whichever 3D mode
+// ran (an untextured mesh drawn last, too, which switches texturing off).
+TEST_F(MeshGLTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
     const struct {
         float x, y, angle, zoom;
         uint8_t orthographic;
@@ -233,17 +240,19 @@ TEST_F(MeshGLTest, TwoDDrawingAfterEnd3DLandsAsBefore) {
         SCOPED_TRACE(testing::Message() << v.x << "," << v.y << " " << v.angle << " " << v.zoom);
         Clear(0, 0, 0.5f);
         Screen().SetWorldView(v.x, v.y, v.angle, v.zoom, false);
-        draw2D(*_twotone);
-        const std::vector<uint8_t> before = Frame();
+        draw2DFirst(*_twotone);
+        draw2DSecond(*_twotone);
+        const std::vector<uint8_t> without = Frame();
 
         Clear(0, 0, 0.5f);
         Screen().SetWorldView(v.x, v.y, v.angle, v.zoom, false);
+        draw2DFirst(*_twotone);
         cube.Begin3D(1, v.orthographic);
         cube.Render(5000, 5000, -6, 10, 20, 30); // out of sight: only the state changes
         sphere.SetShadingMode(1);
         sphere.Render(5000, 5000, -6, 0, 0, 0);
         cube.End3D();
-        draw2D(*_twotone);
-        EXPECT_TRUE(Frame() == before);
+        draw2DSecond(*_twotone);
+        EXPECT_TRUE(Frame() == without);
     }
 }
