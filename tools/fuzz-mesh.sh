@@ -24,7 +24,7 @@ targets=(
 )
 wanted=("$@")
 
-sources=("$root"/engine/mesh/*.cpp "$root/engine/system/KSystem.cpp"
+sources=("$root"/engine/mesh/*.cpp "$root/engine/system/KSystem.cpp" "$root/engine/system/KLogFiles.cpp"
   "$root/engine/system/KSystemHost.cpp")
 
 # A binary mesh seed: one triangle, its texture named, written from the
