@@ -1,8 +1,9 @@
-// KFactory: objects of the renderer in use. The Direct3D 7 sprite batch and
-// mesh are not part of this build yet: their requests answer null.
+// KFactory: objects of the renderer in use.
 #include "engine/KFactory.h"
 
+#include "engine/d3d7/KBatchD3D.h"
 #include "engine/d3d7/KGraphicD3D.h"
+#include "engine/d3d7/KMeshD3D.h"
 #include "engine/d3d7/KScreenD3D.h"
 #include "engine/gl/KBatchGL.h"
 #include "engine/gl/KGraphicGL.h"
@@ -49,12 +50,13 @@ KGraphic* KFactory::CreateGraphicAndLoad(const char* name) {
 }
 
 KBatch* KFactory::CreateBatch() {
+    if (s_renderer == kDirect3D) return new KBatchD3D();
     if (s_renderer == kOpenGL) return new KBatchGL();
     return nullptr;
 }
 
 KMesh* KFactory::CreateMesh() {
-    if (s_renderer == kDirect3D) return nullptr;
+    if (s_renderer == kDirect3D) return new KMeshD3D();
     return new KMeshGL();
 }
 

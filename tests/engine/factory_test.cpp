@@ -7,7 +7,9 @@
 
 #include "engine/KBatch.h"
 #include "engine/KMesh.h"
+#include "engine/d3d7/KBatchD3D.h"
 #include "engine/d3d7/KGraphicD3D.h"
+#include "engine/d3d7/KMeshD3D.h"
 #include "engine/gl/KBatchGL.h"
 #include "engine/gl/KGraphicGL.h"
 #include "engine/gl/KMeshGL.h"
@@ -76,8 +78,12 @@ TEST(Factory, RendererChoosesTheImplementation) {
     ASSERT_NE(dynamic_cast<KGraphicD3D*>(graphic), nullptr);
     EXPECT_EQ(graphic->GetWidth(), 0);
     KFactory::DestroyGraphic(graphic);
-    EXPECT_EQ(KFactory::CreateMesh(), nullptr);
-    EXPECT_EQ(KFactory::CreateBatch(), nullptr);
+    mesh = KFactory::CreateMesh();
+    EXPECT_NE(dynamic_cast<KMeshD3D*>(mesh), nullptr);
+    delete mesh;
+    batch = KFactory::CreateBatch();
+    EXPECT_NE(dynamic_cast<KBatchD3D*>(batch), nullptr);
+    delete batch;
     EXPECT_EQ(g_messageBoxes, 0); // the window set the screen size first
 
     screen->Terminate();
