@@ -12,6 +12,7 @@
 
 #include "engine/d3d7/KGraphicD3D.h"
 #include "engine/system/KSystem.h"
+#include "tests/engine/batch_support.h"
 #include "tests/engine/d3d7/d3d_fixture.h"
 #include "tests/engine/d3d7/frames.h"
 
@@ -22,99 +23,9 @@ namespace {
 
 using namespace d3dtest;
 
-const int kSheet = 64;
+using namespace batchtest;
+
 const Rgb kBackground = {0, 0, 128};
-
-// 16 x 16 cells of changing colour with soft round alpha.
-std::vector<uint32_t> sheetPixels() {
-    std::vector<uint32_t> px(kSheet * kSheet);
-    for (int y = 0; y < kSheet; y++)
-        for (int x = 0; x < kSheet; x++) {
-            const int cx = x % 16 - 8, cy = y % 16 - 8, d = cx * cx + cy * cy;
-            px[y * kSheet + x] = Rgba((uint8_t)(x * 4), (uint8_t)(y * 4), (uint8_t)(255 - x * 2),
-                                      (uint8_t)(d >= 64 ? 0 : 255 - d * 3));
-        }
-    return px;
-}
-
-struct Sprite {
-    bool fx;
-    int sx, sy, w, h, dx, dy;
-    float angle, zoom, alpha, cx, cy;
-    bool flipX, flipY;
-};
-
-// Sprites over the whole window; `turned` gives half of them an angle and
-// most a zoom.
-std::vector<Sprite> sprites(int count, bool turned) {
-    std::vector<Sprite> out;
-    uint32_t r = 77;
-    auto next = [&r](uint32_t range) {
-        r = r * 1103515245u + 12345u;
-        return (r >> 8) % range;
-    };
-    for (int i = 0; i < count; i++) {
-        Sprite s;
-        s.fx = turned || next(3) != 0;
-        s.sx = (int)next(4) * 16;
-        s.sy = (int)next(4) * 16;
-        s.w = 8 + (int)next(9);
-        s.h = 8 + (int)next(9);
-        s.dx = (int)next(340) - 20;
-        s.dy = (int)next(500) - 20;
-        s.angle = turned && next(2) ? (float)next(360) : 0;
-        s.zoom = turned ? 0.5f + (float)next(11) / 10 : 1;
-        s.alpha = 0.2f + (float)next(9) / 10;
-        s.cx = (float)next(9) - 4;
-        s.cy = (float)next(9) - 4;
-        s.flipX = next(2) != 0;
-        s.flipY = next(2) != 0;
-        out.push_back(s);
-    }
-    return out;
-}
-
-void blit(KGraphic& picture, const Sprite& s) {
-    const float x2 = (float)(s.sx + s.w), y2 = (float)(s.sy + s.h);
-    if (s.fx)
-        picture.BlitAlphaRectFx((float)s.sx, (float)s.sy, x2, y2, s.dx, s.dy, -s.angle, s.zoom,
-                                s.alpha, s.flipX, s.flipY, s.cx, s.cy);
-    else
-        picture.BlitAlphaRect((float)s.sx, (float)s.sy, x2, y2, s.dx, s.dy, s.flipX, s.flipY);
-}
-
-void batchBlit(KBatch& batch, const Sprite& s) {
-    if (s.fx)
-        batch.BlitAlphaRectFx((float)s.sx, (float)s.sy, (float)(s.sx + s.w), (float)(s.sy + s.h),
-                              (float)s.dx, (float)s.dy, s.angle, s.zoom, s.alpha, s.flipX, s.flipY,
-                              s.cx, s.cy);
-    else
-        batch.BlitAlphaRect(s.sx, s.sy, s.sx + s.w, s.sy + s.h, (float)s.dx, (float)s.dy, s.flipX,
-                            s.flipY);
-}
-
-// Pixels of b unlike the pixel of a at the same place (`reach` 0) or unlike
-// every pixel of a around it (`reach` 1), within the tolerance.
-int unmatched(const Frame& a, const Frame& b, int tolerance, int reach) {
-    int count = 0;
-    for (int y = 0; y < a.height; y++)
-        for (int x = 0; x < a.width; x++) {
-            bool found = false;
-            for (int j = -reach; j <= reach && !found; j++)
-                for (int i = -reach; i <= reach && !found; i++)
-                    found = frames::Near(b.At(x, y), a.At(x + i, y + j), tolerance);
-            count += !found;
-        }
-    return count;
-}
-
-int covered(const Frame& f) {
-    int count = 0;
-    for (int y = 0; y < f.height; y++)
-        for (int x = 0; x < f.width; x++)
-            count += !frames::Near(f.At(x, y), kBackground, 2);
-    return count;
-}
 
 class BatchD3DTest : public testing::Test {
   protected:
@@ -123,7 +34,7 @@ class BatchD3DTest : public testing::Test {
         screen = &D3D();
         ASSERT_TRUE(KBatchD3D::s_device);
         clear();
-        _pixels = sheetPixels();
+        _pixels = SheetPixels();
         _sheet.reset(new KGraphicD3D());
         ASSERT_TRUE(_sheet->MakePictureFromArray(_pixels.data(), kSheet, kSheet, 1));
     }
@@ -135,13 +46,13 @@ class BatchD3DTest : public testing::Test {
     void drawBoth(const std::vector<Sprite>& all, Frame* oneByOne, Frame* batched) {
         clear();
         for (const Sprite& s : all)
-            blit(*_sheet, s);
+            Blit(*_sheet, s, -1); // the batch turns the other way
         *oneByOne = frames::ReadD3D(*screen);
         clear();
         KBatchD3D batch;
         batch.Begin(_sheet.get());
         for (const Sprite& s : all)
-            batchBlit(batch, s);
+            BatchBlit(batch, s);
         batch.End();
         *batched = frames::ReadD3D(*screen);
     }
@@ -159,9 +70,9 @@ TEST_F(BatchD3DTest, TwoThousandSpritesGiveTheSamePixelsAsTheBlits) {
         SCOPED_TRACE(tinted ? "tinted" : "plain");
         if (tinted) _sheet->SetBlitColor(1, 0.5f, 0.25f, 0.8f);
         Frame oneByOne, batched;
-        drawBoth(sprites(2000, false), &oneByOne, &batched);
-        EXPECT_GT(covered(oneByOne), kWidth * kHeight / 2);
-        EXPECT_EQ(unmatched(oneByOne, batched, 2, 0), 0);
+        drawBoth(Sprites({2000, false, true}), &oneByOne, &batched);
+        EXPECT_GT(frames::Covered(oneByOne, kBackground), kWidth * kHeight / 2);
+        EXPECT_EQ(frames::Unmatched(oneByOne, batched, 0, 2), 0);
     }
 }
 
@@ -169,17 +80,17 @@ TEST_F(BatchD3DTest, TwoThousandSpritesGiveTheSamePixelsAsTheBlits) {
 // after the turn and the zoom, the picture before, so edges and the texels
 // sampled may move by a pixel; beyond that the pixels are the same.
 TEST_F(BatchD3DTest, TurnedAndZoomedSpritesMatchTheBlitsWithinFiltering) {
-    std::vector<Sprite> all = sprites(60, true);
+    std::vector<Sprite> all = Sprites({60, true, true});
     for (size_t i = 0; i < all.size(); i++) {
-        all[i].dx = 10 + (int)(i % 6) * 50;
-        all[i].dy = 10 + (int)(i / 6) * 46;
+        all[i].dx = (float)(10 + (int)(i % 6) * 50);
+        all[i].dy = (float)(10 + (int)(i / 6) * 46);
     }
     Frame oneByOne, batched;
     drawBoth(all, &oneByOne, &batched);
-    const int area = covered(oneByOne);
+    const int area = frames::Covered(oneByOne, kBackground);
     EXPECT_GT(area, 5000);
-    EXPECT_LE(unmatched(oneByOne, batched, 30, 1), area / 100);
-    EXPECT_LE(unmatched(oneByOne, batched, 10, 1), area * 3 / 100);
+    EXPECT_LE(frames::Unmatched(oneByOne, batched, 1, 30), area / 100);
+    EXPECT_LE(frames::Unmatched(oneByOne, batched, 1, 10), area * 3 / 100);
 }
 
 // With Allocate (1) the block holds two sprites: the second draws both.
@@ -203,7 +114,7 @@ TEST_F(BatchD3DTest, DrawsItselfWhenTheBlockIsFull) {
     batch.End();
     f = frames::ReadD3D(*screen);
     EXPECT_TRUE(frames::Near(f.At(55, 15), {255, 255, 255}, 2));
-    EXPECT_EQ(unmatched(empty, f, 2, 0), 300); // three 10 x 10 sprites, nothing else
+    EXPECT_EQ(frames::Unmatched(empty, f, 0, 2), 300); // three 10 x 10 sprites, nothing else
 }
 
 // Begin (null) after a picture draws white, blended by the sprites' alpha,
@@ -255,7 +166,7 @@ TEST_F(BatchD3DTest, NullAndEmptyCasesDrawNothing) {
     batch.BlitAlphaRect(0, 0, 16, 16, 50, 50, false, false);
     batch.End();
     EXPECT_EQ(batch.GetCount(), 0);
-    EXPECT_EQ(unmatched(empty, frames::ReadD3D(*screen), 0, 0), 0);
+    EXPECT_EQ(frames::Unmatched(empty, frames::ReadD3D(*screen), 0, 0), 0);
 }
 
 TEST_F(BatchD3DTest, AllocateRefusesLessThanOneAndKeepsItsBlock) {

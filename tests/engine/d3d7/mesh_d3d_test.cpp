@@ -58,31 +58,17 @@ bool background(const Rgb& p) {
     return frames::Near(p, kBackground, 2);
 }
 
-// Pixels of b unlike the pixel of a at the same place or next to it
+// Pixels of b unlike every pixel of a at the same place and next to it
 // (`colour`), or drawn where a shows the background at the same place and
 // next to it, or the other way round (not `colour`).
 int unmatched(const Frame& a, const Frame& b, bool colour, int tolerance = 8) {
-    int count = 0;
-    for (int y = 0; y < a.height; y++)
-        for (int x = 0; x < a.width; x++) {
-            bool found = false;
-            for (int j = -1; j <= 1 && !found; j++)
-                for (int i = -1; i <= 1 && !found; i++) {
-                    const Rgb p = a.At(x + i, y + j);
-                    found = p.r >= 0 && (colour ? frames::Near(b.At(x, y), p, tolerance)
-                                                : background(b.At(x, y)) == background(p));
-                }
-            count += !found;
-        }
-    return count;
+    if (colour) return frames::Unmatched(a, b, 1, tolerance);
+    return frames::Unmatched(
+        a, b, 1, [](const Rgb& p, const Rgb& q) { return background(p) == background(q); });
 }
 
 int covered(const Frame& f) {
-    int count = 0;
-    for (int y = 0; y < f.height; y++)
-        for (int x = 0; x < f.width; x++)
-            count += !background(f.At(x, y));
-    return count;
+    return frames::Covered(f, kBackground);
 }
 
 class MeshD3DTest : public testing::Test {
@@ -133,14 +119,6 @@ class MeshD3DTest : public testing::Test {
     Textures _gl, _d3d;
 };
 
-// Window point of the eye-space point (x, y, z) under the 45-degree
-// perspective of Begin3D on a 320 x 480 window.
-void project(double x, double y, double z, double* px, double* py) {
-    const double t = std::tan(22.5 * 3.14159265358979 / 180), aspect = 320.0 / 480.0;
-    *px = (x / -z / (t * aspect) + 1) * kWidth / 2;
-    *py = (1 - y / -z / t) * kHeight / 2;
-}
-
 } // namespace
 
 // The cube at depth 6 facing the eye shows its front face, the square of
@@ -149,8 +127,8 @@ void project(double x, double y, double z, double* px, double* py) {
 // frames match. Turned, the outlines match.
 TEST_F(MeshD3DTest, TexturedCubeInPerspectiveMatchesOpenGL) {
     double left, top, right, bottom;
-    project(-1, 1, -5, &left, &top);
-    project(1, -1, -5, &right, &bottom);
+    meshtest::Project(-1, 1, -5, &left, &top);
+    meshtest::Project(1, -1, -5, &right, &bottom);
     for (Format format : kFormats) {
         for (bool turned : {false, true}) {
             SCOPED_TRACE(std::string(FormatName(format)) + (turned ? " turned" : ""));
@@ -188,13 +166,6 @@ std::vector<int> redRow(const Frame& f, int y, int x0, int x1) {
     return values;
 }
 
-int largestStep(const std::vector<int>& values) {
-    int step = 0;
-    for (size_t i = 1; i < values.size(); i++)
-        step = std::max(step, std::abs(values[i] - values[i - 1]));
-    return step;
-}
-
 } // namespace
 
 // A white sphere of radius 1 at depth 4: the same outline on both
@@ -221,9 +192,9 @@ TEST_F(MeshD3DTest, SphereOutlineMatchesOpenGLAndSmoothShadingHasNoSteps) {
             const std::vector<int> whole = redRow(d3d, 240, 12, 308); // to the rim
             EXPECT_GE(inside[160 - 16] - *std::min_element(whole.begin(), whole.end()), 25);
             if (mode)
-                EXPECT_LE(largestStep(inside), 10);
+                EXPECT_LE(meshtest::LargestStep(inside), 10);
             else
-                EXPECT_GE(largestStep(inside), 25);
+                EXPECT_GE(meshtest::LargestStep(inside), 25);
         }
     }
 }
@@ -301,24 +272,6 @@ TEST_F(MeshD3DTest, OrthographicPlacesYFromTheTop) {
     }
 }
 
-namespace {
-
-// Two halves of a 2D scene: the first is drawn before a 3D bracket, the
-// second after it.
-void draw2DFirst(KGraphic& picture) {
-    picture.BlitAlphaRectFx(0, 0, 16, 16, 200, 300, 30, 2, 1, false, false, 0, 0);
-    picture.BlitAlphaRect(0, 0, 16, 16, 40, 50, false, false);
-    picture.BlitAlphaRectFx(0, 0, 16, 16, 120, 200, 0, 1.5f, 0.8f, false, false, 0, 0);
-}
-
-void draw2DSecond(KGraphic& picture) {
-    picture.DrawFilledRect(100, 400, 140, 420, 0, 1, 0, 1);
-    picture.BlitRect(0, 0, 16, 16, 250, 100, true, false);
-    picture.BlitAlphaRect(0, 0, 16, 16, 60, 80, false, true);
-}
-
-} // namespace
-
 // 2D drawing right before Begin3D and right after End3D lands exactly where
 // it does without the bracket, whatever the world view and whichever 3D mode
 // ran (an untextured mesh drawn last, too).
@@ -334,19 +287,19 @@ TEST_F(MeshD3DTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
         SCOPED_TRACE(testing::Message() << v.x << "," << v.y << " " << v.angle << " " << v.zoom);
         clearD3D();
         screen->SetWorldView(v.x, v.y, v.angle, v.zoom, false);
-        draw2DFirst(*_d3d.twotone);
-        draw2DSecond(*_d3d.twotone);
+        meshtest::Draw2DFirst(*_d3d.twotone);
+        meshtest::Draw2DSecond(*_d3d.twotone);
         const Frame without = frames::ReadD3D(*screen);
 
         clearD3D();
         screen->SetWorldView(v.x, v.y, v.angle, v.zoom, false);
-        draw2DFirst(*_d3d.twotone);
+        meshtest::Draw2DFirst(*_d3d.twotone);
         cube.Begin3D(1, v.orthographic);
         cube.Render(5000, 5000, -6, 10, 20, 30); // out of sight: only the state changes
         sphere.SetShadingMode(1);
         sphere.Render(5000, 5000, -6, 0, 0, 0);
         cube.End3D();
-        draw2DSecond(*_d3d.twotone);
-        EXPECT_EQ(unmatched(without, frames::ReadD3D(*screen), true, 0), 0);
+        meshtest::Draw2DSecond(*_d3d.twotone);
+        EXPECT_EQ(frames::Unmatched(without, frames::ReadD3D(*screen), 0, 0), 0);
     }
 }

@@ -5,66 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/gl/KGraphicGL.h"
+#include "tests/engine/batch_support.h"
 #include "tests/engine/gl/render_gl_fixture.h"
 
 using namespace rendergl;
 
 namespace {
 
-const int kSheet = 64;
-
-// 16 x 16 cells of four colours with soft round alpha.
-std::vector<uint32_t> sheetPixels() {
-    std::vector<uint32_t> px(kSheet * kSheet);
-    for (int y = 0; y < kSheet; y++)
-        for (int x = 0; x < kSheet; x++) {
-            const int cx = x % 16 - 8, cy = y % 16 - 8, d = cx * cx + cy * cy;
-            const uint8_t bytes[4] = {(uint8_t)(x * 4), (uint8_t)(y * 4), (uint8_t)(255 - x * 2),
-                                      (uint8_t)(d >= 64 ? 0 : 255 - d * 3)};
-            std::memcpy(&px[y * kSheet + x], bytes, 4);
-        }
-    return px;
-}
-
-struct Sprite {
-    bool fx;
-    int sx, sy, w, h;
-    float dx, dy, angle, zoom, alpha, cx, cy;
-    bool flipX, flipY;
-};
-
-std::vector<Sprite> sprites(int count) {
-    std::vector<Sprite> out;
-    uint32_t r = 2024;
-    auto next = [&r](uint32_t range) {
-        r = r * 1103515245u + 12345u;
-        return (r >> 8) % range;
-    };
-    for (int i = 0; i < count; i++) {
-        Sprite s;
-        s.fx = next(3) != 0;
-        s.sx = (int)next(4) * 16;
-        s.sy = (int)next(4) * 16;
-        s.w = 8 + (int)next(9);
-        s.h = 8 + (int)next(9);
-        s.dx = (float)next(3400) / 10 - 20;
-        s.dy = (float)next(5000) / 10 - 20;
-        s.angle = next(2) ? 0 : (float)next(360);
-        s.zoom = 0.5f + (float)next(16) / 10;
-        s.alpha = 0.2f + (float)next(9) / 10;
-        s.cx = (float)next(9) - 4;
-        s.cy = (float)next(9) - 4;
-        s.flipX = next(2) != 0;
-        s.flipY = next(2) != 0;
-        out.push_back(s);
-    }
-    return out;
-}
+using namespace batchtest;
 
 int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     int most = 0;
@@ -86,7 +38,7 @@ class BatchGLTest : public RenderTest {
     void SetUp() override {
         Screen();
         Clear(0, 0, 0.5f);
-        _pixels = sheetPixels();
+        _pixels = SheetPixels();
         _sheet.reset(new KGraphicGL());
         ASSERT_TRUE(_sheet->MakePictureFromArray(_pixels.data(), kSheet, kSheet, 1));
     }
@@ -99,20 +51,13 @@ class BatchGLTest : public RenderTest {
 // The batch places each sprite on whole pixels as the picture's own blits
 // do; the frames may differ only by filtering.
 TEST_F(BatchGLTest, TwoThousandSpritesMatchTheSameBlitsDrawnOneByOne) {
-    const std::vector<Sprite> all = sprites(2000);
+    const std::vector<Sprite> all = Sprites({2000, true, false});
     for (bool tinted : {false, true}) {
         SCOPED_TRACE(tinted ? "tinted" : "plain");
         if (tinted) _sheet->SetBlitColor(1, 0.5f, 0.25f, 0.8f);
         Clear(0, 0, 0.5f);
-        for (const Sprite& s : all) {
-            const float x2 = (float)(s.sx + s.w), y2 = (float)(s.sy + s.h);
-            if (s.fx)
-                _sheet->BlitAlphaRectFx((float)s.sx, (float)s.sy, x2, y2, (int)s.dx, (int)s.dy,
-                                        s.angle, s.zoom, s.alpha, s.flipX, s.flipY, s.cx, s.cy);
-            else
-                _sheet->BlitAlphaRect((float)s.sx, (float)s.sy, x2, y2, (int)s.dx, (int)s.dy,
-                                      s.flipX, s.flipY);
-        }
+        for (const Sprite& s : all)
+            Blit(*_sheet, s, 1);
         const std::vector<uint8_t> oneByOne = Frame();
         EXPECT_GT(coveredShare(oneByOne), 0.3); // the sprites are there
 
@@ -120,15 +65,8 @@ TEST_F(BatchGLTest, TwoThousandSpritesMatchTheSameBlitsDrawnOneByOne) {
         KBatchGL batch;
         ASSERT_TRUE(batch.Allocate(512));
         batch.Begin(_sheet.get());
-        for (const Sprite& s : all) {
-            if (s.fx)
-                batch.BlitAlphaRectFx((float)s.sx, (float)s.sy, (float)(s.sx + s.w),
-                                      (float)(s.sy + s.h), s.dx, s.dy, s.angle, s.zoom, s.alpha,
-                                      s.flipX, s.flipY, s.cx, s.cy);
-            else
-                batch.BlitAlphaRect(s.sx, s.sy, s.sx + s.w, s.sy + s.h, s.dx, s.dy, s.flipX,
-                                    s.flipY);
-        }
+        for (const Sprite& s : all)
+            BatchBlit(batch, s);
         batch.End();
         EXPECT_LE(largestDifference(Frame(), oneByOne), 2);
     }

@@ -27,14 +27,6 @@ using meshtest::Format;
 using meshtest::FormatName;
 using meshtest::kFormats;
 
-// Window point of the eye-space point (x, y, z) under the 45-degree
-// perspective of Begin3D on a 320 x 480 window.
-void project(double x, double y, double z, double* px, double* py) {
-    const double t = std::tan(22.5 * 3.14159265358979 / 180), aspect = 320.0 / 480.0;
-    *px = (x / -z / (t * aspect) + 1) * kWidth / 2;
-    *py = (1 - y / -z / t) * kHeight / 2;
-}
-
 class MeshGLTest : public RenderTest {
   protected:
     void SetUp() override {
@@ -64,8 +56,8 @@ class MeshGLTest : public RenderTest {
 // no texture points: every corner takes the texture's top-left red).
 TEST_F(MeshGLTest, TexturedCubeInPerspective) {
     double left, top, right, bottom;
-    project(-1, 1, -5, &left, &top);
-    project(1, -1, -5, &right, &bottom);
+    meshtest::Project(-1, 1, -5, &left, &top);
+    meshtest::Project(1, -1, -5, &right, &bottom);
     for (Format format : kFormats) {
         SCOPED_TRACE(FormatName(format));
         Clear(0, 0, 0.5f);
@@ -100,13 +92,6 @@ std::vector<int> row(int y, int x0, int x1) {
     return values;
 }
 
-int largestStep(const std::vector<int>& values) {
-    int step = 0;
-    for (size_t i = 1; i < values.size(); i++)
-        step = std::max(step, std::abs(values[i] - values[i - 1]));
-    return step;
-}
-
 } // namespace
 
 // A white sphere of radius 1 at depth 4 spans x 10..310 on the middle row
@@ -130,9 +115,9 @@ TEST_F(MeshGLTest, SphereIsLitAndSmoothWhenShadedSmooth) {
             const int middle = inside[160 - 16], edge = inside[0];
             EXPECT_GT(middle - edge, mode ? 10 : 100) << edge << " .. " << middle;
             if (mode)
-                EXPECT_LE(largestStep(inside), 4);
+                EXPECT_LE(meshtest::LargestStep(inside), 4);
             else
-                EXPECT_GE(largestStep(inside), 30);
+                EXPECT_GE(meshtest::LargestStep(inside), 30);
         }
     }
 }
@@ -207,24 +192,6 @@ TEST_F(MeshGLTest, OrthographicPlacesYFromTheTop) {
     }
 }
 
-namespace {
-
-// Two halves of a 2D scene: the first is drawn before a 3D bracket, the
-// second after it.
-void draw2DFirst(KGraphicGL& picture) {
-    picture.BlitAlphaRectFx(0, 0, 16, 16, 200, 300, 30, 2, 1, false, false, 0, 0);
-    picture.BlitAlphaRect(0, 0, 16, 16, 40, 50, false, false);
-    picture.BlitAlphaRectFx(0, 0, 16, 16, 120, 200, 0, 1.5f, 0.8f, false, false, 0, 0);
-}
-
-void draw2DSecond(KGraphicGL& picture) {
-    picture.DrawFilledRect(100, 400, 140, 420, 0, 1, 0, 1);
-    picture.BlitRect(0, 0, 16, 16, 250, 100, true, false);
-    picture.BlitAlphaRect(0, 0, 16, 16, 60, 80, false, true);
-}
-
-} // namespace
-
 // 2D drawing right before Begin3D and right after End3D lands exactly where
 // it does without the bracket, whatever the world view and whichever 3D mode
 // ran (an untextured mesh drawn last, too, which switches texturing off).
@@ -240,19 +207,19 @@ TEST_F(MeshGLTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
         SCOPED_TRACE(testing::Message() << v.x << "," << v.y << " " << v.angle << " " << v.zoom);
         Clear(0, 0, 0.5f);
         Screen().SetWorldView(v.x, v.y, v.angle, v.zoom, false);
-        draw2DFirst(*_twotone);
-        draw2DSecond(*_twotone);
+        meshtest::Draw2DFirst(*_twotone);
+        meshtest::Draw2DSecond(*_twotone);
         const std::vector<uint8_t> without = Frame();
 
         Clear(0, 0, 0.5f);
         Screen().SetWorldView(v.x, v.y, v.angle, v.zoom, false);
-        draw2DFirst(*_twotone);
+        meshtest::Draw2DFirst(*_twotone);
         cube.Begin3D(1, v.orthographic);
         cube.Render(5000, 5000, -6, 10, 20, 30); // out of sight: only the state changes
         sphere.SetShadingMode(1);
         sphere.Render(5000, 5000, -6, 0, 0, 0);
         cube.End3D();
-        draw2DSecond(*_twotone);
+        meshtest::Draw2DSecond(*_twotone);
         EXPECT_TRUE(Frame() == without);
     }
 }

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
+#include "engine/KGraphic.h"
 #include "engine/KMesh.h"
 #include "tests/engine/mesh/mesh_support.h"
 
@@ -190,6 +193,33 @@ bool LoadShape(KMesh& mesh, const Shape& shape, Format format, KGraphic* texture
             TempFile("shape.bin", BinaryFile(shape, texture ? "maps/twotone.png" : "")).c_str(), 1);
     }
     return false;
+}
+
+void Project(double x, double y, double z, double* px, double* py) {
+    const double t = std::tan(22.5 * kPi / 180), aspect = 320.0 / 480.0;
+    *px = (x / -z / (t * aspect) + 1) * 320 / 2;
+    *py = (1 - y / -z / t) * 480 / 2;
+}
+
+// The last blit of the first half is one that waits to be drawn where a
+// renderer gathers blits; the second half starts with an untextured one.
+void Draw2DFirst(KGraphic& picture) {
+    picture.BlitAlphaRectFx(0, 0, 16, 16, 200, 300, 30, 2, 1, false, false, 0, 0);
+    picture.BlitAlphaRect(0, 0, 16, 16, 40, 50, false, false);
+    picture.BlitAlphaRectFx(0, 0, 16, 16, 120, 200, 0, 1.5f, 0.8f, false, false, 0, 0);
+}
+
+void Draw2DSecond(KGraphic& picture) {
+    picture.DrawFilledRect(100, 400, 140, 420, 0, 1, 0, 1);
+    picture.BlitRect(0, 0, 16, 16, 250, 100, true, false);
+    picture.BlitAlphaRect(0, 0, 16, 16, 60, 80, false, true);
+}
+
+int LargestStep(const std::vector<int>& values) {
+    int step = 0;
+    for (size_t i = 1; i < values.size(); i++)
+        step = std::max(step, std::abs(values[i] - values[i - 1]));
+    return step;
 }
 
 } // namespace meshtest

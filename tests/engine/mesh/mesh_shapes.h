@@ -53,4 +53,16 @@ std::string ShapeFolder();
 // none and gets `texture` through SetTexture. False when the read fails.
 bool LoadShape(KMesh& mesh, const Shape& shape, Format format, KGraphic* texture);
 
+// Window point of the eye-space point (x, y, z) under the 45-degree
+// perspective of Begin3D on a 320 x 480 window, worked out here.
+void Project(double x, double y, double z, double* px, double* py);
+
+// Two halves of a 2D scene with a 16 x 16 picture: the first is drawn
+// before a 3D bracket, the second after it (and both without one).
+void Draw2DFirst(KGraphic& picture);
+void Draw2DSecond(KGraphic& picture);
+
+// The largest difference between neighbouring values.
+int LargestStep(const std::vector<int>& values);
+
 } // namespace meshtest
