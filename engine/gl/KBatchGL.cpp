@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KQuadListGL.h"
 #include "engine/picture/KBlitPlacement.h"
 
 using KBlitPlacement::ToInt;
@@ -75,6 +76,7 @@ void KBatchGL::DrawFilledRect(float x1, float y1, float x2, float y2, float r, f
 void KBatchGL::DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b,
                         float a) {
     const float h = (float)KGraphicGL::s_screenHeight;
+    KQuadListGL::Flush();            // the pictures' gathered blits first
     KGraphicGL::s_boundTexture = -1; // texturing goes off behind the pictures' back
     glDisable(GL_TEXTURE_2D);
     if (a == 1) {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KQuadListGL.h"
 
 #ifndef GL_TEXTURE_RECTANGLE_NV
 #define GL_TEXTURE_RECTANGLE_NV 0x84F5
@@ -70,6 +71,7 @@ void KMeshGL::SetPerspective(double fieldOfViewDegrees, double aspect, double ne
 
 void KMeshGL::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
     const GLsizei width = screenWidth(), height = screenHeight();
+    KQuadListGL::Flush(); // the pictures' gathered blits, under the 2D matrices
     glFlush();
     if (!g_saved.held) {
         glGetFloatv(GL_PROJECTION_MATRIX, g_saved.projection);
@@ -104,6 +106,7 @@ void KMeshGL::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
 // Back to the window's 2D state: no depth test or lighting, the window's
 // viewport, the matrices and flat shading Begin3D found.
 void KMeshGL::End3D() {
+    KQuadListGL::Flush();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
@@ -138,6 +141,7 @@ void KMeshGL::place(float x, float y, float z, float angleX, float angleY, float
 
 void KMeshGL::render(float x, float y, float z, float angleX, float angleY, float angleZ,
                      bool smooth) {
+    KQuadListGL::Flush(); // and the pictures forget the state they set
     place(x, y, z, angleX, angleY, angleZ);
     if (_blending == 1)
         glEnable(GL_BLEND);

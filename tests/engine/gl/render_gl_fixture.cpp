@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "engine/gl/KQuadListGL.h"
 #include "engine/system/KSystem.h"
 
 namespace rendergl {
@@ -22,6 +23,7 @@ std::ostream& operator<<(std::ostream& o, const Rgba& p) {
 
 Rgba Pixel(int x, int y) {
     unsigned char p[4] = {0, 0, 0, 0};
+    KQuadListGL::Flush();
     glReadBuffer(GL_BACK);
     glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2], p[3]};
@@ -29,6 +31,7 @@ Rgba Pixel(int x, int y) {
 
 std::vector<uint8_t> Frame() {
     std::vector<uint8_t> pixels((size_t)kWidth * kHeight * 4);
+    KQuadListGL::Flush();
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
