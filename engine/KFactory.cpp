@@ -1,10 +1,13 @@
-// KFactory: objects of the renderer in use. The batches and meshes of both
-// renderers are not part of this build yet: their requests answer null.
+// KFactory: objects of the renderer in use.
 #include "engine/KFactory.h"
 
+#include "engine/d3d7/KBatchD3D.h"
 #include "engine/d3d7/KGraphicD3D.h"
+#include "engine/d3d7/KMeshD3D.h"
 #include "engine/d3d7/KScreenD3D.h"
+#include "engine/gl/KBatchGL.h"
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KMeshGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
@@ -47,11 +50,14 @@ KGraphic* KFactory::CreateGraphicAndLoad(const char* name) {
 }
 
 KBatch* KFactory::CreateBatch() {
+    if (s_renderer == kDirect3D) return new KBatchD3D();
+    if (s_renderer == kOpenGL) return new KBatchGL();
     return nullptr;
 }
 
 KMesh* KFactory::CreateMesh() {
-    return nullptr;
+    if (s_renderer == kDirect3D) return new KMeshD3D();
+    return new KMeshGL();
 }
 
 void KFactory::DestroyGraphic(KGraphic* graphic) {

@@ -140,6 +140,8 @@ class KGraphicD3D : public KGraphic {
     float GetTextureHeight() const { return _textureHeight; }
     const char* GetFileName() const { return _fileName; }
     bool IsColorKeyed() const { return _colorKeyed != 0; }
+    // The tint (r, g, b, a); false, with nothing written, while it is off.
+    bool GetBlitColor(float* rgba) const;
 
   private:
     // Loading (KGraphicD3D.cpp).

@@ -180,6 +180,15 @@ void KGraphicD3D::ApplyTextureStates() {
     s_device->SetRenderState(D3DRENDERSTATE_DESTBLEND, _blendDest);
 }
 
+bool KGraphicD3D::GetBlitColor(float* rgba) const {
+    if (!_blitColorOn) return false;
+    rgba[0] = _blitRed;
+    rgba[1] = _blitGreen;
+    rgba[2] = _blitBlue;
+    rgba[3] = _blitAlpha;
+    return true;
+}
+
 void KGraphicD3D::SetTextureQuality(bool linear) {
     _quality = linear;
     _filter = linear ? D3DTFG_LINEAR : D3DTFG_POINT;

@@ -7,7 +7,9 @@
 
 #include <cstring>
 
+#include "engine/d3d7/KBatchD3D.h"
 #include "engine/d3d7/KGraphicD3D.h"
+#include "engine/d3d7/KMeshD3D.h"
 #include "engine/win32/KWin32.h"
 
 namespace {
@@ -45,6 +47,8 @@ bool KScreenD3D::InitDirectX() {
 
 void KScreenD3D::HandOutDevice() {
     KGraphicD3D::SetDevice(_directDraw, _device, _backBuffer, _width, _height, _depth);
+    KMeshD3D::SetDevice(_width, _height, _device);
+    KBatchD3D::SetDevice(_direct3D, _device);
 }
 
 // Before this window's objects go, the pictures stop using them (those of
@@ -52,6 +56,8 @@ void KScreenD3D::HandOutDevice() {
 void KScreenD3D::TakeBackDevice() {
     if (KGraphicD3D::s_directDraw == _directDraw || KGraphicD3D::s_device == _device)
         KGraphicD3D::SetDevice(nullptr, nullptr, nullptr, _width, _height, _depth);
+    if (KMeshD3D::s_device == _device) KMeshD3D::SetDevice(_width, _height, nullptr);
+    if (KBatchD3D::s_device == _device) KBatchD3D::SetDevice(nullptr, nullptr);
 }
 
 bool KScreenD3D::SetViewport() {

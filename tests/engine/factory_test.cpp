@@ -5,8 +5,14 @@
 
 #include <string>
 
+#include "engine/KBatch.h"
+#include "engine/KMesh.h"
+#include "engine/d3d7/KBatchD3D.h"
 #include "engine/d3d7/KGraphicD3D.h"
+#include "engine/d3d7/KMeshD3D.h"
+#include "engine/gl/KBatchGL.h"
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KMeshGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
 
@@ -42,15 +48,24 @@ TEST(Factory, RendererChoosesTheImplementation) {
     EXPECT_EQ(graphic->GetWidth(), 0);
     KFactory::DestroyGraphic(graphic);
 
-    // Any renderer other than 0 is OpenGL for pictures, but only 0 and 2 for
-    // CreateGraphicAndLoad; batches and meshes are not built yet.
+    KMesh* mesh = KFactory::CreateMesh();
+    EXPECT_NE(dynamic_cast<KMeshGL*>(mesh), nullptr);
+    delete mesh;
+    KBatch* batch = KFactory::CreateBatch();
+    EXPECT_NE(dynamic_cast<KBatchGL*>(batch), nullptr);
+    delete batch;
+
+    // Any renderer other than 0 is OpenGL for pictures and meshes, but only
+    // 0 and 2 for CreateGraphicAndLoad and batches.
     KFactory::s_renderer = 1;
     graphic = KFactory::CreateGraphic();
     EXPECT_NE(dynamic_cast<KGraphicGL*>(graphic), nullptr);
     KFactory::DestroyGraphic(graphic);
     EXPECT_EQ(KFactory::CreateGraphicAndLoad(name.c_str()), nullptr);
     EXPECT_EQ(KFactory::CreateBatch(), nullptr);
-    EXPECT_EQ(KFactory::CreateMesh(), nullptr);
+    mesh = KFactory::CreateMesh();
+    EXPECT_NE(dynamic_cast<KMeshGL*>(mesh), nullptr);
+    delete mesh;
 
     // Renderer 0 makes Direct3D 7 pictures (loading needs its window's
     // device, which this test does not make: the load fails, the picture is
@@ -63,6 +78,12 @@ TEST(Factory, RendererChoosesTheImplementation) {
     ASSERT_NE(dynamic_cast<KGraphicD3D*>(graphic), nullptr);
     EXPECT_EQ(graphic->GetWidth(), 0);
     KFactory::DestroyGraphic(graphic);
+    mesh = KFactory::CreateMesh();
+    EXPECT_NE(dynamic_cast<KMeshD3D*>(mesh), nullptr);
+    delete mesh;
+    batch = KFactory::CreateBatch();
+    EXPECT_NE(dynamic_cast<KBatchD3D*>(batch), nullptr);
+    delete batch;
     EXPECT_EQ(g_messageBoxes, 0); // the window set the screen size first
 
     screen->Terminate();

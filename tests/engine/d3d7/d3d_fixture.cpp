@@ -31,7 +31,7 @@ KScreenD3D& D3D() {
 KScreenGL& GL() {
     if (!g_gl) {
         KSystem::s_messageBoxHandler = QuietMessageBox;
-        g_gl = new KScreenGL(false);
+        g_gl = new KScreenGL(true);
         EXPECT_TRUE(g_gl->CreateGameWindow(kWidth, kHeight, 32, true, "OpenGL test"));
         g_glDc = wglGetCurrentDC();
         g_glContext = wglGetCurrentContext();

@@ -22,7 +22,8 @@ void QuietMessageBox(const char*, const char*);
 // The shared Direct3D window (320 x 480, 32 bits, windowed, with a depth
 // buffer), made on first use and in front.
 KScreenD3D& D3D();
-// The shared OpenGL window, its context made current, in front.
+// The shared OpenGL window (with a depth buffer), its context made current,
+// in front.
 KScreenGL& GL();
 // Makes the OpenGL window's context current again.
 void UseGL();

@@ -81,6 +81,35 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
+int Unmatched(const Frame& a, const Frame& b, int reach,
+              const std::function<bool(const Rgb&, const Rgb&)>& same) {
+    int count = 0;
+    for (int y = 0; y < b.height; y++)
+        for (int x = 0; x < b.width; x++) {
+            bool found = false;
+            for (int j = -reach; j <= reach && !found; j++)
+                for (int i = -reach; i <= reach && !found; i++) {
+                    const Rgb p = a.At(x + i, y + j);
+                    found = p.r >= 0 && same(b.At(x, y), p);
+                }
+            count += !found;
+        }
+    return count;
+}
+
+int Unmatched(const Frame& a, const Frame& b, int reach, int tolerance) {
+    return Unmatched(a, b, reach,
+                     [tolerance](const Rgb& p, const Rgb& q) { return Near(p, q, tolerance); });
+}
+
+int Covered(const Frame& f, const Rgb& background) {
+    int count = 0;
+    for (int y = 0; y < f.height; y++)
+        for (int x = 0; x < f.width; x++)
+            count += !Near(f.At(x, y), background, 2);
+    return count;
+}
+
 Frame SideBySide(const Frame& left, const Frame& right) {
     const int gap = 10;
     Frame f;

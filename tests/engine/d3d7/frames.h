@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,6 +35,16 @@ Frame ReadGL(int width, int height);
 
 // Channels within `tolerance` of each other.
 bool Near(const Rgb& a, const Rgb& b, int tolerance);
+
+// Pixels of `b` that have no pixel of `a` at the same place (or, with reach
+// 1, next to it) for which same(b's pixel, a's pixel) holds.
+int Unmatched(const Frame& a, const Frame& b, int reach,
+              const std::function<bool(const Rgb&, const Rgb&)>& same);
+// Pixels of `b` with no pixel of `a` within the colour tolerance.
+int Unmatched(const Frame& a, const Frame& b, int reach, int tolerance);
+
+// Pixels that are not the background (within 2).
+int Covered(const Frame& f, const Rgb& background);
 
 // The two frames beside each other with a grey gap between.
 Frame SideBySide(const Frame& left, const Frame& right);

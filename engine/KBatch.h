@@ -1,0 +1,30 @@
+// KBatch: a sprite batch. Gathers many blended blits from one picture
+// between Begin and End and draws them together; each renderer has its own
+// implementation (make batches through KFactory::CreateBatch). Positions are
+// window pixels, y downwards; source coordinates are pixels of the picture.
+// Sprites given before the first Begin or after Free are ignored.
+#pragma once
+
+#include <cstdint>
+
+class KGraphic;
+
+class KBatch {
+  public:
+    virtual ~KBatch() {}
+    // Room for 2 x n sprites per draw; false for n below 1 or when the room
+    // cannot be had (the batch keeps what it had).
+    virtual bool Allocate(int32_t n) = 0;
+    // Starts a batch on the picture; null draws untextured white sprites.
+    virtual void Begin(KGraphic* picture) = 0;
+    // Draws what is gathered.
+    virtual void End() = 0;
+    virtual void BlitAlphaRect(int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, float dx,
+                               float dy, bool flipX, bool flipY) = 0;
+    virtual void BlitAlphaRectFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
+                                 float angle, float zoom, float alpha, bool flipX, bool flipY,
+                                 float cx, float cy) = 0;
+    virtual void DrawFilledRect(float x1, float y1, float x2, float y2, float r, float g, float b,
+                                float a) = 0;
+    virtual void Free() = 0;
+};

@@ -1,0 +1,96 @@
+// KBatchGL: sprites through the batch's picture, or untextured.
+#include "engine/gl/KBatchGL.h"
+
+#include <windows.h>
+
+#include <GL/gl.h>
+
+#include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KQuadListGL.h"
+#include "engine/picture/KBlitPlacement.h"
+
+using KBlitPlacement::ToInt;
+
+namespace {
+// A white picture: every source rectangle drawn from it is white (its
+// texture clamps, so sources past its 4 x 4 texels stay on white ones).
+const int kWhiteSide = 4;
+const uint32_t kWhitePixel = 0xFFFFFFFFu;
+} // namespace
+
+KBatchGL::KBatchGL() = default;
+KBatchGL::~KBatchGL() = default;
+
+bool KBatchGL::Allocate(int32_t n) {
+    return n >= 1;
+}
+
+void KBatchGL::Begin(KGraphic* picture) {
+    _picture = picture;
+    _begun = true;
+}
+
+void KBatchGL::End() {}
+
+void KBatchGL::Free() {
+    _picture = nullptr;
+    _begun = false;
+}
+
+KGraphicGL& KBatchGL::white() {
+    if (!_white) {
+        static uint32_t pixels[kWhiteSide * kWhiteSide];
+        for (uint32_t& p : pixels)
+            p = kWhitePixel;
+        _white.reset(new KGraphicGL());
+        _white->MakePictureFromArray(pixels, kWhiteSide, kWhiteSide, 1);
+    }
+    return *_white;
+}
+
+KGraphic* KBatchGL::target() {
+    return _picture ? _picture : &white();
+}
+
+void KBatchGL::BlitAlphaRect(int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, float dx, float dy,
+                             bool flipX, bool flipY) {
+    if (!_begun) return;
+    target()->BlitAlphaRect((float)sx1, (float)sy1, (float)sx2, (float)sy2, ToInt(dx), ToInt(dy),
+                            flipX, flipY);
+}
+
+void KBatchGL::BlitAlphaRectFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
+                               float angle, float zoom, float alpha, bool flipX, bool flipY,
+                               float cx, float cy) {
+    if (!_begun) return;
+    target()->BlitAlphaRectFx(sx1, sy1, sx2, sy2, ToInt(dx), ToInt(dy), angle, zoom, alpha, flipX,
+                              flipY, cx, cy);
+}
+
+// The picture's own untextured rectangle, which uses nothing of the picture.
+void KBatchGL::DrawFilledRect(float x1, float y1, float x2, float y2, float r, float g, float b,
+                              float a) {
+    white().DrawFilledRect(x1, y1, x2, y2, r, g, b, a);
+}
+
+void KBatchGL::DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b,
+                        float a) {
+    const float h = (float)KGraphicGL::s_screenHeight;
+    KQuadListGL::Flush();            // the pictures' gathered blits first
+    KGraphicGL::s_boundTexture = -1; // texturing goes off behind the pictures' back
+    glDisable(GL_TEXTURE_2D);
+    if (a == 1) {
+        glDisable(GL_BLEND);
+        glColor3f(r, g, b);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(r, g, b, a);
+    }
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(x1, h - y1);
+    glVertex2f(x2, h - y2);
+    glEnd();
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+}

@@ -1,0 +1,225 @@
+// Shapes for the rendering tests and their files.
+#include "tests/engine/mesh/mesh_shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/KGraphic.h"
+#include "engine/KMesh.h"
+#include "tests/engine/mesh/mesh_support.h"
+
+namespace meshtest {
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+std::string format(const char* pattern, double a = 0, double b = 0, double c = 0, double d = 0) {
+    char line[256];
+    std::snprintf(line, sizeof line, pattern, a, b, c, d);
+    return line;
+}
+
+std::array<float, 3> faceNormal(const Shape& shape, const std::array<uint32_t, 3>& f) {
+    const auto& p0 = shape.points[f[0]];
+    const auto& p1 = shape.points[f[1]];
+    const auto& p2 = shape.points[f[2]];
+    const double e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const double e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                         e1[0] * e2[1] - e1[1] * e2[0]};
+    const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    return {(float)(n[0] / l), (float)(n[1] / l), (float)(n[2] / l)};
+}
+
+} // namespace
+
+Shape Cube() {
+    Shape s;
+    for (int i = 0; i < 8; i++) {
+        const float p[3] = {i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f};
+        s.points.push_back({p[0], p[1], p[2]});
+        const float l = std::sqrt(3.0f);
+        s.normals.push_back({p[0] / l, p[1] / l, p[2] / l});
+    }
+    s.texturePoints = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // Each face: bottom-left, bottom-right, top-right, top-left seen from
+    // outside (front, back, right, left, top, bottom).
+    const uint32_t quads[6][4] = {{4, 5, 7, 6}, {1, 0, 2, 3}, {5, 1, 3, 7},
+                                  {0, 4, 6, 2}, {6, 7, 3, 2}, {0, 1, 5, 4}};
+    for (const auto& q : quads) {
+        s.faces.push_back({q[0], q[1], q[2]});
+        s.textureFaces.push_back({0, 1, 2});
+        s.faces.push_back({q[0], q[2], q[3]});
+        s.textureFaces.push_back({0, 2, 3});
+    }
+    return s;
+}
+
+Shape Sphere(int slices, int stacks) {
+    Shape s;
+    s.points.push_back({0, 1, 0});
+    for (int k = 1; k < stacks; k++) {
+        const double phi = kPi * k / stacks;
+        for (int j = 0; j < slices; j++) {
+            const double theta = 2 * kPi * j / slices;
+            s.points.push_back({(float)(std::sin(phi) * std::sin(theta)), (float)std::cos(phi),
+                                (float)(std::sin(phi) * std::cos(theta))});
+        }
+    }
+    s.points.push_back({0, -1, 0});
+    s.normals = s.points;
+    const uint32_t bottom = (uint32_t)s.points.size() - 1;
+    auto ring = [slices](int k, int j) { return (uint32_t)(1 + (k - 1) * slices + j % slices); };
+    for (int j = 0; j < slices; j++) {
+        s.faces.push_back({0, ring(1, j), ring(1, j + 1)});
+        for (int k = 1; k + 1 < stacks; k++) {
+            s.faces.push_back({ring(k, j), ring(k + 1, j), ring(k + 1, j + 1)});
+            s.faces.push_back({ring(k, j), ring(k + 1, j + 1), ring(k, j + 1)});
+        }
+        s.faces.push_back({ring(stacks - 1, j), bottom, ring(stacks - 1, j + 1)});
+    }
+    return s;
+}
+
+std::string AseText(const Shape& s, const std::string& texture) {
+    std::string t = "*3DSMAX_ASCIIEXPORT\t200\r\n";
+    if (!texture.empty())
+        t += "*MATERIAL_LIST {\r\n\t*MATERIAL 0 {\r\n\t\t*MAP_DIFFUSE {\r\n\t\t\t*BITMAP \"" +
+             texture + "\"\r\n\t\t}\r\n\t}\r\n}\r\n";
+    t += "*GEOMOBJECT {\r\n\t*MESH {\r\n";
+    t += format("\t\t*MESH_NUMVERTEX %.0f\r\n\t\t*MESH_NUMFACES %.0f\r\n", s.points.size(),
+                s.faces.size());
+    t += "\t\t*MESH_VERTEX_LIST {\r\n";
+    for (size_t i = 0; i < s.points.size(); i++)
+        t += format("\t\t\t*MESH_VERTEX %4.0f\t%.6f\t%.6f\t%.6f\r\n", (double)i, s.points[i][0],
+                    s.points[i][1], s.points[i][2]);
+    t += "\t\t}\r\n\t\t*MESH_FACE_LIST {\r\n";
+    for (size_t j = 0; j < s.faces.size(); j++)
+        t += format("\t\t\t*MESH_FACE %4.0f:    A: %4.0f B: %4.0f", (double)j, s.faces[j][0],
+                    s.faces[j][1]) +
+             format(" C: %4.0f AB:    1 BC:    1 CA:    0\r\n", s.faces[j][2]);
+    t += "\t\t}\r\n";
+    if (!texture.empty()) {
+        t += format("\t\t*MESH_NUMTVERTEX %.0f\r\n\t\t*MESH_TVERTLIST {\r\n",
+                    s.texturePoints.size());
+        for (size_t i = 0; i < s.texturePoints.size(); i++)
+            t += format("\t\t\t*MESH_TVERT %.0f\t%.4f\t%.4f\t0.0000\r\n", (double)i,
+                        s.texturePoints[i][0], s.texturePoints[i][1]);
+        t += format("\t\t}\r\n\t\t*MESH_NUMTVFACES %.0f\r\n\t\t*MESH_TFACELIST {\r\n",
+                    s.textureFaces.size());
+        for (size_t j = 0; j < s.textureFaces.size(); j++)
+            t += format("\t\t\t*MESH_TFACE %.0f\t%.0f\t%.0f\t%.0f\r\n", (double)j,
+                        s.textureFaces[j][0], s.textureFaces[j][1], s.textureFaces[j][2]);
+        t += "\t\t}\r\n";
+    }
+    return t + "\t}\r\n}\r\n";
+}
+
+std::string MilkShapeText(const Shape& s) {
+    std::string t = "// MilkShape 3D ASCII\r\n\r\nFrames: 1\r\nFrame: 1\r\n\r\nMeshes: 1\r\n";
+    t += "\"object\" 0 0\r\n" + format("%.0f\r\n", s.points.size());
+    for (const auto& p : s.points)
+        t += format("0 %.6f %.6f %.6f", p[0], p[1], p[2]) + " 0.000000 0.000000 -1\r\n";
+    t += format("%.0f\r\n", s.normals.size());
+    for (const auto& n : s.normals)
+        t += format("%.6f %.6f %.6f\r\n", n[0], n[1], n[2]);
+    t += format("%.0f\r\n", s.faces.size());
+    for (const auto& f : s.faces)
+        t += format("0 %.0f %.0f %.0f", f[0], f[1], f[2]) +
+             format(" %.0f %.0f %.0f 1\r\n", f[0], f[1], f[2]);
+    return t + "\r\nMaterials: 0\r\n";
+}
+
+std::string BinaryFile(const Shape& s, const std::string& texture) {
+    std::vector<std::vector<float>> points;
+    for (size_t i = 0; i < s.points.size(); i++)
+        points.push_back({s.points[i][0], s.points[i][1], s.points[i][2], s.normals[i][0],
+                          s.normals[i][1], s.normals[i][2]});
+    std::vector<BinaryFace> faces;
+    for (size_t j = 0; j < s.faces.size(); j++) {
+        BinaryFace f = {s.faces[j][0], s.faces[j][1], s.faces[j][2], {}, {}};
+        const std::array<float, 3> n = faceNormal(s, s.faces[j]);
+        for (int k = 0; k < 3; k++) {
+            f.normal[k] = n[k];
+            if (j < s.textureFaces.size()) {
+                const auto& tp = s.texturePoints[s.textureFaces[j][k]];
+                f.uv[k][0] = tp[0];
+                f.uv[k][1] = 1 - tp[1];
+            }
+        }
+        faces.push_back(f);
+    }
+    return BinaryMesh(texture, points, faces, (uint32_t)points.size(), (uint32_t)faces.size());
+}
+
+const char* FormatName(Format format) {
+    static const char* const kNames[] = {"scene export", "MilkShape", "binary"};
+    return kNames[(int)format];
+}
+
+std::string ShapeFolder() {
+    static bool copied = false;
+    const std::string folder = testing::TempDir();
+    if (!copied) {
+        for (const char* name : {"twotone.png", "halfwhite.png"}) {
+            std::ifstream in(Fixture(name), std::ios::binary);
+            std::ofstream(folder + name, std::ios::binary) << in.rdbuf();
+        }
+        copied = true;
+    }
+    return folder;
+}
+
+bool LoadShape(KMesh& mesh, const Shape& shape, Format format, KGraphic* texture) {
+    ShapeFolder();
+    switch (format) {
+    case Format::Ase:
+        return mesh.LoadASE(
+            TempFile("shape.ase", AseText(shape, texture ? "C:\\art\\twotone.png" : "")).c_str(), 1,
+            1);
+    case Format::MilkShape:
+        if (!mesh.LoadMilkShapeASCII(TempFile("shape.txt", MilkShapeText(shape)).c_str(), 1, 1))
+            return false;
+        if (texture) mesh.SetTexture(texture);
+        return true;
+    case Format::Binary:
+        return mesh.LoadMeshBinary(
+            TempFile("shape.bin", BinaryFile(shape, texture ? "maps/twotone.png" : "")).c_str(), 1);
+    }
+    return false;
+}
+
+void Project(double x, double y, double z, double* px, double* py) {
+    const double t = std::tan(22.5 * kPi / 180), aspect = 320.0 / 480.0;
+    *px = (x / -z / (t * aspect) + 1) * 320 / 2;
+    *py = (1 - y / -z / t) * 480 / 2;
+}
+
+// The last blit of the first half is one that waits to be drawn where a
+// renderer gathers blits; the second half starts with an untextured one.
+void Draw2DFirst(KGraphic& picture) {
+    picture.BlitAlphaRectFx(0, 0, 16, 16, 200, 300, 30, 2, 1, false, false, 0, 0);
+    picture.BlitAlphaRect(0, 0, 16, 16, 40, 50, false, false);
+    picture.BlitAlphaRectFx(0, 0, 16, 16, 120, 200, 0, 1.5f, 0.8f, false, false, 0, 0);
+}
+
+void Draw2DSecond(KGraphic& picture) {
+    picture.DrawFilledRect(100, 400, 140, 420, 0, 1, 0, 1);
+    picture.BlitRect(0, 0, 16, 16, 250, 100, true, false);
+    picture.BlitAlphaRect(0, 0, 16, 16, 60, 80, false, true);
+}
+
+int LargestStep(const std::vector<int>& values) {
+    int step = 0;
+    for (size_t i = 1; i < values.size(); i++)
+        step = std::max(step, std::abs(values[i] - values[i - 1]));
+    return step;
+}
+
+} // namespace meshtest

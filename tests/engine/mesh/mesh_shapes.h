@@ -1,0 +1,68 @@
+// Shapes for the rendering tests, written out in each mesh file format by
+// the test itself: a cube whose every face shows the whole texture, and a
+// sphere of slices and stacks. Points and faces run counter-clockwise seen
+// from outside.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KGraphic;
+class KMesh;
+
+namespace meshtest {
+
+struct Shape {
+    std::vector<std::array<float, 3>> points;
+    std::vector<std::array<float, 3>> normals; // per point, for the binary file
+    std::vector<std::array<uint32_t, 3>> faces;
+    std::vector<std::array<float, 2>> texturePoints; // v upwards, as the exports write it
+    std::vector<std::array<uint32_t, 3>> textureFaces;
+};
+
+// Corners at +-1; texture points (0,0), (1,0), (1,1), (0,1) on every face
+// with the texture's top row at the face's top.
+Shape Cube();
+// Radius 1 about the origin; point normals are the unit points.
+Shape Sphere(int slices, int stacks);
+
+// The shape as an ASCII scene export; with a texture name, its *BITMAP and
+// the texture lists.
+std::string AseText(const Shape& shape, const std::string& texture);
+// The shape as the MilkShape ASCII mesh "object" (CR LF line ends).
+std::string MilkShapeText(const Shape& shape);
+// The shape as a binary mesh file with its face normals, its point normals
+// and the texture points as the readers keep them (v turned over).
+std::string BinaryFile(const Shape& shape, const std::string& texture);
+
+enum class Format { Ase, MilkShape, Binary };
+const Format kFormats[3] = {Format::Ase, Format::MilkShape, Format::Binary};
+const char* FormatName(Format format);
+
+// The temporary folder, where the shapes' files are written, with the
+// texture fixtures "twotone.png" (left half red, right half blue, 16 x 16)
+// and "halfwhite.png" (white, alpha 128) copied into it.
+std::string ShapeFolder();
+
+// The shape written in the format to the shape folder and read back into
+// the mesh (scale 1, textures loaded). With `texture`, the scene export and
+// the binary file name the two-tone texture (from other folders: the mesh
+// file's own folder is where it is looked for); the MilkShape file names
+// none and gets `texture` through SetTexture. False when the read fails.
+bool LoadShape(KMesh& mesh, const Shape& shape, Format format, KGraphic* texture);
+
+// Window point of the eye-space point (x, y, z) under the 45-degree
+// perspective of Begin3D on a 320 x 480 window, worked out here.
+void Project(double x, double y, double z, double* px, double* py);
+
+// Two halves of a 2D scene with a 16 x 16 picture: the first is drawn
+// before a 3D bracket, the second after it (and both without one).
+void Draw2DFirst(KGraphic& picture);
+void Draw2DSecond(KGraphic& picture);
+
+// The largest difference between neighbouring values.
+int LargestStep(const std::vector<int>& values);
+
+} // namespace meshtest
