@@ -12,8 +12,10 @@ class KGraphic;
 class KBatch {
   public:
     virtual ~KBatch() {}
-    // Room for 2 x n sprites per draw; false for n below 1 or when the room
-    // cannot be had (the batch keeps what it had).
+    // Room for 2 x n sprites per draw. False for n below 1 (the batch keeps
+    // what it had) or when the room cannot be had (the old room is given up
+    // first, so the batch has none then). A new room ends a batch in
+    // progress: sprites are ignored until the next Begin.
     virtual bool Allocate(int32_t n) = 0;
     // Starts a batch on the picture; null draws untextured white sprites.
     virtual void Begin(KGraphic* picture) = 0;

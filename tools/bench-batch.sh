@@ -3,7 +3,7 @@
 # Wine's Direct3D 7 over it): 2000 blended sprites per frame as single
 # blits and through a sprite batch, on the Direct3D 7 renderer and then on
 # the OpenGL one, in one run. Prints for each renderer the game thread's
-# processor time and the wall time per frame (medians) and the batch's share
+# processor time and the wall time per frame (means) and the batch's share
 # of the single blits' thread time. Not part of CI.
 # Usage: tools/bench-batch.sh [frames, default 300] [renderer numbers, default 0 2]
 set -eu

@@ -116,8 +116,8 @@ void KMeshD3D::SetBlendMode(bool normal) {
 }
 
 void KMeshD3D::Free() {
-    std::vector<MeshRenderVertex>().swap(_flatVertices);
-    std::vector<MeshRenderVertex>().swap(_smoothVertices);
+    std::vector<RenderVertex>().swap(_flatVertices);
+    std::vector<RenderVertex>().swap(_smoothVertices);
     KMeshBase::Free();
 }
 
@@ -208,7 +208,7 @@ void KMeshD3D::world(float x, float y, float z, float angleX, float angleY, floa
 
 void KMeshD3D::render(float x, float y, float z, float angleX, float angleY, float angleZ,
                       bool smooth) {
-    std::vector<MeshRenderVertex>& corners = smooth ? _smoothVertices : _flatVertices;
+    std::vector<RenderVertex>& corners = smooth ? _smoothVertices : _flatVertices;
     if (!s_device || corners.empty()) return;
     Matrix m;
     if (s_orthographic == 1) {

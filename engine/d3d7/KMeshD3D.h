@@ -56,7 +56,7 @@ class KMeshD3D : public KMeshBase {
     void render(float x, float y, float z, float angleX, float angleY, float angleZ, bool smooth);
     void world(float x, float y, float z, float angleX, float angleY, float angleZ, Matrix* out);
 
-    std::vector<MeshRenderVertex> _flatVertices, _smoothVertices;
+    std::vector<RenderVertex> _flatVertices, _smoothVertices;
     uint32_t _blendSrc = D3DBLEND_SRCALPHA, _blendDst = D3DBLEND_INVSRCALPHA;
     Matrix _projection = {};
 };

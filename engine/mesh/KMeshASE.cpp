@@ -39,7 +39,7 @@ class AseText {
 
     // The count after a key: the first number after it, read up to the next
     // space or line end. 0 when the key or the number is missing.
-    int64_t Count(const char* key, size_t from) const {
+    int64_t FindChunk(const char* key, size_t from) const {
         size_t at = Key(key, from);
         if (at == npos || (at = numberStart(at)) == npos) return 0;
         size_t end = at;
@@ -58,7 +58,7 @@ class AseText {
         return found == npos ? npos : found + digits.size();
     }
 
-    bool ReadInt(size_t& at, int64_t& value) const {
+    bool ReadIntAt(size_t& at, int64_t& value) const {
         size_t end;
         if (!run(at, end)) return false;
         value = KMeshText::ParseInteger(_text, at, end);
@@ -66,7 +66,7 @@ class AseText {
         return true;
     }
 
-    bool ReadFloat(size_t& at, float& value) const {
+    bool ReadFloatAt(size_t& at, float& value) const {
         size_t end, used;
         if (!run(at, end)) return false;
         value = KMeshText::ToFloat(KMeshText::ParseFloat(_text, at, end, &used));
@@ -115,7 +115,7 @@ bool readVertices(const AseText& ase, uint32_t count, float scale,
         if ((at = ase.Entry("*MESH_VERTEX ", i, at)) == npos) return false;
         float p[3];
         for (float& value : p)
-            if (!ase.ReadFloat(at, value)) return false;
+            if (!ase.ReadFloatAt(at, value)) return false;
         vertices.push_back({p[0] * scale, p[1] * scale, p[2] * scale, 0, 0, 0});
     }
     return true;
@@ -124,7 +124,7 @@ bool readVertices(const AseText& ase, uint32_t count, float scale,
 // Three indices after an entry's index.
 bool readTriple(const AseText& ase, size_t& at, int64_t* values) {
     for (int k = 0; k < 3; k++)
-        if (!ase.ReadInt(at, values[k])) return false;
+        if (!ase.ReadIntAt(at, values[k])) return false;
     return true;
 }
 
@@ -152,8 +152,8 @@ bool readTextureVertices(const AseText& ase, uint32_t count, size_t& at,
     if ((at = ase.Key("*MESH_TVERTLIST", 0)) == npos) return false;
     for (uint32_t i = 0; i < count; i++) {
         float u, v;
-        if ((at = ase.Entry("*MESH_TVERT", i, at)) == npos || !ase.ReadFloat(at, u) ||
-            !ase.ReadFloat(at, v))
+        if ((at = ase.Entry("*MESH_TVERT", i, at)) == npos || !ase.ReadFloatAt(at, u) ||
+            !ase.ReadFloatAt(at, v))
             return false;
         points.push_back({u, v});
     }
@@ -163,13 +163,13 @@ bool readTextureVertices(const AseText& ase, uint32_t count, size_t& at,
 // The texture faces give each face's corners their texture points, v turned
 // over (1 - v); a face past the mesh's faces or a point index out of range
 // leaves its corners at 0.
-bool readTextureCoordinates(const AseText& ase, std::vector<MeshFace>& faces) {
-    const uint32_t count = KMeshText::ToCount(ase.Count("*MESH_NUMTVERTEX", 0));
+bool ReadASETextureVertices(const AseText& ase, std::vector<MeshFace>& faces) {
+    const uint32_t count = KMeshText::ToCount(ase.FindChunk("*MESH_NUMTVERTEX", 0));
     if (count == 0) return true;
     size_t at = 0;
     std::vector<std::pair<float, float>> points;
     if (!readTextureVertices(ase, count, at, points)) return false;
-    const uint32_t tvFaces = KMeshText::ToCount(ase.Count("*MESH_NUMTVFACES ", at));
+    const uint32_t tvFaces = KMeshText::ToCount(ase.FindChunk("*MESH_NUMTVFACES ", at));
     if (tvFaces > faces.size())
         KSystem::ShowMessageBox("Texture mapping count doesn't match polygon count", "");
     if (tvFaces == 0) return true;
@@ -198,12 +198,12 @@ bool KMeshBase::LoadASE(const char* fileName, float scale, uint8_t loadTexture) 
         return failed();
     }
     const AseText ase(text);
-    const uint32_t points = KMeshText::ToCount(ase.Count("*MESH_NUMVERTEX", 0));
+    const uint32_t points = KMeshText::ToCount(ase.FindChunk("*MESH_NUMVERTEX", 0));
     if (points == 0) {
         KSystem::ShowMessageBox("No Vertices", "");
         return failed();
     }
-    const uint32_t faces = KMeshText::ToCount(ase.Count("*MESH_NUMFACES ", 0));
+    const uint32_t faces = KMeshText::ToCount(ase.FindChunk("*MESH_NUMFACES ", 0));
     if (faces == 0) {
         KSystem::ShowMessageBox("No faces in this asc", "");
         return failed();
@@ -221,6 +221,6 @@ bool KMeshBase::LoadASE(const char* fileName, float scale, uint8_t loadTexture) 
     const std::pair<size_t, size_t> name = ase.Quoted(bitmap);
     setTextureName(text.data() + name.first, name.second);
     loadNamedTexture(fileName, false);
-    if (!readTextureCoordinates(ase, _faces)) return failed();
+    if (!ReadASETextureVertices(ase, _faces)) return failed();
     return loaded();
 }

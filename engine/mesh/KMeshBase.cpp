@@ -30,7 +30,9 @@ void KMeshBase::Render(float x, float y, float z, float angleX, float angleY, fl
 }
 
 void KMeshBase::SetTexture(KGraphic* picture) {
-    if (_ownsTexture && _texture != picture) delete _texture;
+    // The mesh's own texture given back to it stays its own to free.
+    if (picture == _texture) return;
+    if (_ownsTexture) delete _texture;
     _ownsTexture = false;
     _loadTexture = 0;
     _texture = picture;

@@ -85,10 +85,10 @@ void KMeshGeometry::ComputeVertexNormals(std::vector<MeshVertex>& vertices,
     }
 }
 
-std::vector<MeshRenderVertex> KMeshGeometry::RenderVertices(const std::vector<MeshVertex>& vertices,
+std::vector<RenderVertex> KMeshGeometry::RenderVertices(const std::vector<MeshVertex>& vertices,
                                                             const std::vector<MeshFace>& faces,
                                                             bool smooth) {
-    std::vector<MeshRenderVertex> out;
+    std::vector<RenderVertex> out;
     out.reserve(faces.size() * 3);
     for (const MeshFace& face : faces) {
         const uint32_t corners[3] = {face.a, face.b, face.c};

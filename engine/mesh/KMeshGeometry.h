@@ -29,7 +29,7 @@ void ComputeVertexNormals(std::vector<MeshVertex>& vertices, const std::vector<M
 
 // Three corners per face (A, B, C) with their positions and texture points,
 // and the face's normal (flat) or each vertex's own normal (smooth).
-std::vector<MeshRenderVertex> RenderVertices(const std::vector<MeshVertex>& vertices,
+std::vector<RenderVertex> RenderVertices(const std::vector<MeshVertex>& vertices,
                                              const std::vector<MeshFace>& faces, bool smooth);
 
 // True when every face's indices are below pointCount.

@@ -27,14 +27,27 @@ struct MeshFace {
 
 // A corner as a renderer draws it (the Direct3D vertex of position, normal
 // and one texture point, 32 bytes).
-struct MeshRenderVertex {
+struct RenderVertex {
     float x, y, z;
     float nx, ny, nz;
     float u, v;
 };
 
+// The binary file's header as it lies in the file (read and written byte by
+// byte through the offsets below, never as a whole).
+struct MeshFileHeader {
+    uint8_t magic[4];
+    char textureName[260];
+    uint32_t pointCount;
+    uint32_t faceCount;
+};
+
+static_assert(sizeof(MeshFileHeader) == 272, "file header");
+static_assert(offsetof(MeshFileHeader, textureName) == 4, "texture name");
+static_assert(offsetof(MeshFileHeader, pointCount) == 264, "point count");
+static_assert(offsetof(MeshFileHeader, faceCount) == 268, "face count");
 static_assert(sizeof(MeshVertex) == 24, "vertex record");
-static_assert(sizeof(MeshRenderVertex) == 32, "render vertex");
+static_assert(sizeof(RenderVertex) == 32, "render vertex");
 static_assert(offsetof(MeshVertex, nx) == 12, "vertex normal");
 static_assert(sizeof(MeshCorner) == 24, "corner");
 static_assert(sizeof(MeshFace) == 96, "face record");
@@ -44,13 +57,13 @@ static_assert(offsetof(MeshFace, corner) + sizeof(MeshCorner) == 48, "corner B")
 
 namespace KMeshRecords {
 
-const size_t kHeaderSize = 272;
+const size_t kHeaderSize = sizeof(MeshFileHeader);
 const size_t kVertexSize = sizeof(MeshVertex);
 const size_t kFaceSize = sizeof(MeshFace);
-const size_t kTextureNameOffset = 4;
-const size_t kTextureNameSize = 260;
-const size_t kPointCountOffset = 264;
-const size_t kFaceCountOffset = 268;
+const size_t kTextureNameOffset = offsetof(MeshFileHeader, textureName);
+const size_t kTextureNameSize = sizeof(MeshFileHeader::textureName);
+const size_t kPointCountOffset = offsetof(MeshFileHeader, pointCount);
+const size_t kFaceCountOffset = offsetof(MeshFileHeader, faceCount);
 // The file's first bytes: " d3k". Written, never checked on reading.
 const uint8_t kMagic[4] = {0x20, 0x64, 0x33, 0x6B};
 

@@ -72,7 +72,7 @@ TEST(MeshGeometry, RenderVerticesCarryFaceOrVertexNormals) {
     first = {0, 1, 2, 0, 0, 7, {{0.1f, 0.2f, {}}, {0.3f, 0.4f, {}}, {0.5f, 0.6f, {}}}};
     second = {3, 2, 1, 0, 0, 9, {{1, 2, {}}, {3, 4, {}}, {5, 6, {}}}};
     for (bool smooth : {false, true}) {
-        const std::vector<MeshRenderVertex> out =
+        const std::vector<RenderVertex> out =
             KMeshGeometry::RenderVertices(vertices, {first, second}, smooth);
         ASSERT_EQ(out.size(), 6u);
         const uint32_t order[6] = {0, 1, 2, 3, 2, 1};
@@ -128,6 +128,21 @@ TEST(MeshTexture, ACallersPictureStaysTheCallers) {
         EXPECT_FALSE(mesh.LoadASE(Fixture("missing.ase").c_str(), 1, 1));
         EXPECT_EQ(CountedPicture::s_live, 1);
     }
+    EXPECT_EQ(CountedPicture::s_live, 0);
+}
+
+TEST(MeshTexture, ItsOwnTextureGivenBackStaysItsOwn) {
+    MessageLog log;
+    {
+        TestMesh mesh;
+        ASSERT_TRUE(mesh.LoadASE(Fixture("textured.ase").c_str(), 1, 1));
+        KGraphic* loaded = mesh.GetTexture();
+        mesh.SetTexture(loaded);
+        EXPECT_EQ(mesh.GetTexture(), loaded);
+        EXPECT_TRUE(mesh.OwnsTexture());
+        EXPECT_EQ(CountedPicture::s_live, 1);
+    }
+    // Freed with the mesh, not leaked.
     EXPECT_EQ(CountedPicture::s_live, 0);
 }
 
