@@ -6,7 +6,6 @@
 #include <GL/gl.h>
 
 #include "engine/gl/KGraphicGL.h"
-#include "engine/gl/KQuadListGL.h"
 #include "engine/picture/KBlitPlacement.h"
 
 using KBlitPlacement::ToInt;
@@ -76,21 +75,10 @@ void KBatchGL::DrawFilledRect(float x1, float y1, float x2, float y2, float r, f
 void KBatchGL::DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b,
                         float a) {
     const float h = (float)KGraphicGL::s_screenHeight;
-    KQuadListGL::Flush();            // the pictures' gathered blits first
-    KGraphicGL::s_boundTexture = -1; // texturing goes off behind the pictures' back
-    glDisable(GL_TEXTURE_2D);
-    if (a == 1) {
-        glDisable(GL_BLEND);
-        glColor3f(r, g, b);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glColor4f(r, g, b, a);
-    }
+    KGraphicGL::BeginUntextured(r, g, b, a);
     glBegin(GL_LINE_LOOP);
     glVertex2f(x1, h - y1);
     glVertex2f(x2, h - y2);
     glEnd();
-    glDisable(GL_BLEND);
-    glColor4f(1, 1, 1, 1);
+    KGraphicGL::EndUntextured();
 }

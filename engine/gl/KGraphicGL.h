@@ -100,6 +100,12 @@ class KGraphicGL : public KGraphic {
     static void SetScreenSize(int width, int height, int depth);
     static void ReportGLError(uint32_t code, const char* text);
     static void CopyScreenRect(int x1, int y1, int x2, int y2, int dx, int dy);
+    // Around untextured drawing in a plain colour: Begin draws what is
+    // gathered, turns texturing off and sets the colour, opaque when a is 1
+    // and blended over what is there otherwise; End leaves blending off and
+    // the colour white.
+    static void BeginUntextured(float r, float g, float b, float a);
+    static void EndUntextured();
 
     // Screen size every operation flips y against (set by window creation).
     static int16_t s_screenWidth, s_screenHeight, s_screenDepth;

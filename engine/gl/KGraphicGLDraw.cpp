@@ -274,8 +274,7 @@ void filledQuad(float x1, float y1, float x2, float y2) {
 }
 } // namespace
 
-void KGraphicGL::DrawFilledRect(float x1, float y1, float x2, float y2, float r, float g, float b,
-                                float a) {
+void KGraphicGL::BeginUntextured(float r, float g, float b, float a) {
     untexturedStart();
     if (a == 1) {
         glDisable(GL_BLEND);
@@ -285,8 +284,17 @@ void KGraphicGL::DrawFilledRect(float x1, float y1, float x2, float y2, float r,
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(r, g, b, a);
     }
-    filledQuad(x1, y1, x2, y2);
+}
+
+void KGraphicGL::EndUntextured() {
     untexturedEnd();
+}
+
+void KGraphicGL::DrawFilledRect(float x1, float y1, float x2, float y2, float r, float g, float b,
+                                float a) {
+    BeginUntextured(r, g, b, a);
+    filledQuad(x1, y1, x2, y2);
+    EndUntextured();
 }
 
 // DrawFilledRect with the picture's own blend factors; nothing calls it yet.
