@@ -76,7 +76,9 @@ void KBatchGL::DrawLine(float x1, float y1, float x2, float y2, float r, float g
                         float a) {
     const float h = (float)KGraphicGL::s_screenHeight;
     KGraphicGL::BeginUntextured(r, g, b, a);
-    glBegin(GL_LINE_LOOP);
+    // One segment: a loop of two points would draw it there and back, and
+    // a translucent line would be blended twice.
+    glBegin(GL_LINES);
     glVertex2f(x1, h - y1);
     glVertex2f(x2, h - y2);
     glEnd();

@@ -1,6 +1,6 @@
 // The OpenGL sprite batch under Wine: 2000 sprites through a batch against
 // the same 2000 blended blits drawn one by one, a batch without a picture,
-// sprites outside Begin and Free, and the untextured rectangle.
+// sprites outside Begin and Free, and the untextured rectangle and line.
 #include "engine/gl/KBatchGL.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +123,29 @@ TEST_F(BatchGLTest, AllocateRefusesLessThanOne) {
     } cases[] = {{-1, false}, {0, false}, {1, true}, {512, true}};
     for (const auto& c : cases)
         EXPECT_EQ(batch.Allocate(c.n), c.ok) << c.n;
+}
+
+// The batch's line: opaque or blended over, then blending off, texturing
+// off and the colour white. Where a line on a pixel edge lands is the
+// driver's choice, so either row beside the edge may hold it.
+TEST_F(BatchGLTest, LineOpaqueOrBlendedLeavesPlainState) {
+    KBatchGL::DrawLine(10, 100, 60, 100, 0, 1, 0, 1);
+    KBatchGL::DrawLine(10, 200, 60, 200, 1, 1, 1, 0.5f);
+    const auto onRow = [](int x, int y, int r, int g, int b) {
+        return Near(Pixel(x, y - 1), r, g, b, 2) || Near(Pixel(x, y), r, g, b, 2);
+    };
+    EXPECT_TRUE(onRow(30, 100, 0, 255, 0));
+    // Half white over the background once: a line drawn there and back
+    // would blend twice, to (192, 192, 224).
+    EXPECT_TRUE(onRow(30, 200, 128, 128, 191)) << Pixel(30, 199) << " " << Pixel(30, 200);
+    EXPECT_TRUE(Near(Pixel(70, 100), 0, 0, 128, 2));
+    EXPECT_TRUE(Near(Pixel(30, 150), 0, 0, 128, 2));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    for (GLfloat c : colour)
+        EXPECT_EQ(c, 1.0f);
 }
 
 TEST_F(BatchGLTest, FilledRectangleOnWholePixels) {
