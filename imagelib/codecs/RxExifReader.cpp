@@ -102,6 +102,44 @@ bool UnitFactor(int unit, float* factor) {
     return true;
 }
 
+// Tags whose number goes into its field as it is.
+struct FloatField {
+    uint16_t tag;
+    float ExifRecord::*field;
+};
+const FloatField kFloatFields[] = {
+    {kXResolution, &ExifRecord::xResolution},       {kYResolution, &ExifRecord::yResolution},
+    {kFocalPlaneXRes, &ExifRecord::focalPlaneXRes}, {kFocalPlaneYRes, &ExifRecord::focalPlaneYRes},
+    {kExposureTime, &ExifRecord::exposureTime},     {kFNumber, &ExifRecord::apertureFNumber},
+    {kFocalLength, &ExifRecord::focalLength},       {kSubjectDistance, &ExifRecord::distance},
+    {kExposureBias, &ExifRecord::exposureBias},     {kBrightness, &ExifRecord::brightness},
+};
+struct IntField {
+    uint16_t tag;
+    int32_t ExifRecord::*field;
+};
+const IntField kIntFields[] = {
+    {kLightSource, &ExifRecord::lightSource},
+    {kMeteringMode, &ExifRecord::meteringMode},
+    {kExposureProgram, &ExifRecord::exposureProgram},
+    {kCompressedBits, &ExifRecord::compressionLevel},
+};
+
+// Stores the number of a tag from the tables above; false for other tags.
+bool StorePlainNumber(ExifRecord& r, int tag, double v) {
+    for (const FloatField& f : kFloatFields)
+        if (f.tag == tag) {
+            r.*f.field = ToFloat(v);
+            return true;
+        }
+    for (const IntField& f : kIntFields)
+        if (f.tag == tag) {
+            r.*f.field = ToInt(v);
+            return true;
+        }
+    return false;
+}
+
 // Copies at most max characters of a text value, never past its byte count.
 void CopyText(char* dest, size_t max, const uint8_t* value, uint64_t byteCount) {
     size_t n = 0;
@@ -395,6 +433,7 @@ bool RxExifReader::ParseEntry(Block& b, const uint8_t* entry, int depth, uint64_
 
 void RxExifReader::StoreNumber(int tag, double v) {
     ExifRecord& r = *record;
+    if (StorePlainNumber(r, tag, v)) return;
     float unit = 0;
     switch (tag) {
     case kOrientation:
@@ -404,30 +443,13 @@ void RxExifReader::StoreNumber(int tag, double v) {
             Fail("Undefined rotation value");
         }
         break;
-    case kXResolution:
-        r.xResolution = ToFloat(v);
-        break;
-    case kYResolution:
-        r.yResolution = ToFloat(v);
-        break;
     case kResolutionUnit:
         if (UnitFactor(ToInt(v), &unit)) r.resolutionUnit = unit;
         break;
     case kFocalPlaneUnit:
         if (UnitFactor(ToInt(v), &unit)) r.focalPlaneUnits = unit;
         break;
-    case kFocalPlaneXRes:
-        r.focalPlaneXRes = ToFloat(v);
-        break;
-    case kFocalPlaneYRes:
-        r.focalPlaneYRes = ToFloat(v);
-        break;
-    case kExposureTime:
-        r.exposureTime = ToFloat(v);
-        break;
-    case kFNumber:
-        r.apertureFNumber = ToFloat(v);
-        break;
+    // The APEX values fill the plain ones only while those are unset.
     case kShutterSpeed:
         if (r.exposureTime == 0) r.exposureTime = ToFloat(1.0 / std::exp2(v));
         break;
@@ -435,32 +457,8 @@ void RxExifReader::StoreNumber(int tag, double v) {
     case kMaxAperture:
         if (r.apertureFNumber == 0) r.apertureFNumber = ToFloat(std::exp2(v / 2));
         break;
-    case kFocalLength:
-        r.focalLength = ToFloat(v);
-        break;
-    case kSubjectDistance:
-        r.distance = ToFloat(v);
-        break;
-    case kExposureBias:
-        r.exposureBias = ToFloat(v);
-        break;
-    case kBrightness:
-        r.brightness = ToFloat(v);
-        break;
     case kFlash:
         r.flashUsed = (ToInt(v) & 7) ? 1 : 0;
-        break;
-    case kLightSource:
-        r.lightSource = ToInt(v);
-        break;
-    case kMeteringMode:
-        r.meteringMode = ToInt(v);
-        break;
-    case kExposureProgram:
-        r.exposureProgram = ToInt(v);
-        break;
-    case kCompressedBits:
-        r.compressionLevel = ToInt(v);
         break;
     case kIsoSpeed:
         r.isoEquivalent = ToInt(v);

@@ -397,6 +397,17 @@ int RxImageGIF::GetNextCode() {
     return code & ((1 << codeSize) - 1);
 }
 
+// The line being filled and the code chain of one LZW decode.
+struct RxImageGIF::LzwRun {
+    uint8_t* line;
+    int lineLength;
+    uint8_t* out;
+    int room;    // bytes the line still takes
+    uint8_t* sp; // top of the decode stack
+    int oldCode, firstChar;
+    bool stop, lineRefused;
+};
+
 int RxImageGIF::DecodeLzw(int lineLength) {
     const int size = GetByte();
     if (size < 0) return size;
@@ -404,64 +415,81 @@ int RxImageGIF::DecodeLzw(int lineLength) {
     InitDecoder(size);
     uint8_t* line = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(lineLength) + 1));
     if (!line) return kNoMemory;
-    uint8_t* out = line;
-    int room = lineLength;
-    int oldCode = 0, firstChar = 0, code;
-    uint8_t* sp = decodeStack;
-    uint8_t* const stackEnd = decodeStack + kMaxCodes;
-    bool stop = false, lineRefused = false;
-    while (!stop && (code = GetNextCode()) != endCode) {
+    LzwRun run = {line, lineLength, line, lineLength, decodeStack, 0, 0, false, false};
+    int code;
+    while (!run.stop && (code = GetNextCode()) != endCode) {
         if (code < 0) break;
         if (code == clearCode) {
-            codeSize = size + 1;
-            nextSlot = firstFree;
-            topSlot = 1 << codeSize;
-            while ((code = GetNextCode()) == clearCode) {
-            }
-            if (code < 0 || code == endCode) break;
-            if (code >= nextSlot) code = 0;
-            oldCode = firstChar = code;
-            *sp++ = static_cast<uint8_t>(code);
+            if (!RestartCodes(size, run)) break;
         } else {
-            int c = code;
-            if (c >= nextSlot) {
-                if (c > nextSlot) badCodeCount++;
-                c = oldCode;
-                *sp++ = static_cast<uint8_t>(firstChar);
-            }
-            while (c >= firstFree && sp < stackEnd - 1) {
-                *sp++ = suffix[c];
-                c = prefix[c];
-            }
-            // A chain longer than the table can only come from broken data.
-            if (c >= firstFree) stop = true;
-            *sp++ = static_cast<uint8_t>(c);
-            if (nextSlot < topSlot) {
-                suffix[nextSlot] = static_cast<uint8_t>(c);
-                firstChar = c;
-                prefix[nextSlot++] = static_cast<uint16_t>(oldCode);
-                oldCode = code;
-            }
-            if (nextSlot >= topSlot && codeSize < 12) {
-                topSlot <<= 1;
-                codeSize++;
-            }
+            PushChain(code, run);
         }
-        while (sp > decodeStack) {
-            *out++ = *--sp;
-            if (--room == 0) {
-                out = line;
-                room = lineLength;
-                if (OutLine(line, lineLength) < 0) {
-                    stop = lineRefused = true;
-                    sp = decodeStack;
-                }
+        EmitStack(run);
+    }
+    if (run.room != lineLength && !run.lineRefused) OutLine(line, lineLength - run.room);
+    std::free(line);
+    return 0;
+}
+
+// Empties the table after a clear code and takes the first code after it;
+// false when the data ends there.
+bool RxImageGIF::RestartCodes(int size, LzwRun& run) {
+    codeSize = size + 1;
+    nextSlot = firstFree;
+    topSlot = 1 << codeSize;
+    int code;
+    while ((code = GetNextCode()) == clearCode) {
+    }
+    if (code < 0 || code == endCode) return false;
+    if (code >= nextSlot) code = 0;
+    run.oldCode = run.firstChar = code;
+    *run.sp++ = static_cast<uint8_t>(code);
+    return true;
+}
+
+// Stacks the string of one code (last byte first), adds the next table
+// entry and widens the codes when the table fills their range.
+void RxImageGIF::PushChain(int code, LzwRun& run) {
+    uint8_t* const stackEnd = decodeStack + kMaxCodes;
+    int c = code;
+    if (c >= nextSlot) {
+        if (c > nextSlot) badCodeCount++;
+        c = run.oldCode;
+        *run.sp++ = static_cast<uint8_t>(run.firstChar);
+    }
+    while (c >= firstFree && run.sp < stackEnd - 1) {
+        *run.sp++ = suffix[c];
+        c = prefix[c];
+    }
+    // A chain longer than the table can only come from broken data.
+    if (c >= firstFree) run.stop = true;
+    *run.sp++ = static_cast<uint8_t>(c);
+    if (nextSlot < topSlot) {
+        suffix[nextSlot] = static_cast<uint8_t>(c);
+        run.firstChar = c;
+        prefix[nextSlot++] = static_cast<uint16_t>(run.oldCode);
+        run.oldCode = code;
+    }
+    if (nextSlot >= topSlot && codeSize < 12) {
+        topSlot <<= 1;
+        codeSize++;
+    }
+}
+
+// Moves the stacked bytes into the line, handing each full line out; a
+// refused line ends the decode.
+void RxImageGIF::EmitStack(LzwRun& run) {
+    while (run.sp > decodeStack) {
+        *run.out++ = *--run.sp;
+        if (--run.room == 0) {
+            run.out = run.line;
+            run.room = run.lineLength;
+            if (OutLine(run.line, run.lineLength) < 0) {
+                run.stop = run.lineRefused = true;
+                run.sp = decodeStack;
             }
         }
     }
-    if (room != lineLength && !lineRefused) OutLine(line, lineLength - room);
-    std::free(line);
-    return 0;
 }
 
 // Stores one decoded line (indices) into its picture row, packed to the

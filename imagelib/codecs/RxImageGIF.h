@@ -49,7 +49,8 @@ class RxImageGIF : public RxImage {
         uint8_t rgb[256 * 3];
         int32_t size; // 0: none
     };
-    struct Walk; // the state of one decode's walk over the blocks
+    struct Walk;   // the state of one decode's walk over the blocks
+    struct LzwRun; // the output line and code chain of one LZW decode
 
     // --- decoding ---
     bool DecodeExtension(RxStream* stream);
@@ -58,6 +59,9 @@ class RxImageGIF : public RxImage {
     void InitDecoder(int size);
     int GetNextCode();
     int DecodeLzw(int lineLength);
+    bool RestartCodes(int size, LzwRun& run);
+    void PushChain(int code, LzwRun& run);
+    void EmitStack(LzwRun& run);
     int ReadFrame(RxStream* stream);
     void MergeFrame(RxImage& composed, int32_t left, int32_t top) const;
     bool ReadTable(RxStream* stream, int flags, ColorTable* table);

@@ -52,6 +52,180 @@ void Unpack(RxStream* stream, uint8_t* out, uint64_t size) {
     }
 }
 
+// The 128-byte header, refused unless it is a run-length coded PCX file.
+PcxHeader ReadHeader(RxStream* stream) {
+    uint8_t raw[128];
+    if (stream->Read(raw, 1, sizeof(raw)) != sizeof(raw)) RxRaise("Can't read PCX image");
+    const PcxHeader h = Parse(raw);
+    if (h.manufacturer != 10) RxRaise("Error: Not a PCX file");
+    if (h.encoding != 1) RxRaise("PCX file has unknown encoding scheme");
+    return h;
+}
+
+// The picture a header describes.
+struct PcxLayout {
+    int32_t width, height;
+    int depth;
+    uint64_t lineBytes;  // all planes of one row
+    uint64_t blockBytes; // all rows
+};
+
+// Checks the header's sizes against the limits and the bytes left.
+PcxLayout CheckLayout(const PcxHeader& h, RxStream* stream) {
+    if (h.xMax < h.xMin || h.yMax < h.yMin) RxRaise("bad PCX picture size");
+    PcxLayout l;
+    l.width = h.xMax - h.xMin + 1, l.height = h.yMax - h.yMin + 1;
+    if (h.planes > 4) RxRaise("Can't handle image with more than 4 planes");
+    l.depth = DepthFor(h.planes, h.bitsPerPixel);
+    if (!l.depth) RxRaise("unsupported PCX planes and bits per pixel");
+    if (h.bytesPerLine < (static_cast<uint64_t>(l.width) * h.bitsPerPixel + 7) / 8)
+        RxRaise("PCX bytes per line too small");
+    l.lineBytes = static_cast<uint64_t>(h.bytesPerLine) * h.planes;
+    l.blockBytes = l.lineBytes * l.height;
+    if (l.blockBytes > RxImage::kMaxPixelBytes) RxRaise("RXIMAGE_MAX_MEMORY exceeded");
+    // Two bytes of run data give at most 63 bytes.
+    if (l.blockBytes > static_cast<uint64_t>(RxRemaining(stream)) * 32) RxRaise("corrupted PCX");
+    return l;
+}
+
+// The header's 16 colours, the 256-colour map after the data of an 8-bit
+// file, or black and white for 1 bit.
+void ReadColourMap(RxImage& image, RxStream* stream, const PcxHeader& h) {
+    uint8_t palette[256 * 3] = {};
+    std::memcpy(palette, h.colourMap, 48);
+    if (h.bitsPerPixel == 8 && h.planes == 1) {
+        if (RxReadByte(stream, "PCX colour map truncated") != 12)
+            RxRaise("bad color map signature");
+        RxReadExact(stream, palette, sizeof(palette), "PCX colour map truncated");
+    } else if (h.bitsPerPixel == 1 && h.planes == 1) {
+        std::memset(palette, 0, 6);
+        std::memset(palette + 3, 255, 3);
+    }
+    if (image.GetPalette()) image.SetPalette(reinterpret_cast<const RxRgbTriple*>(palette), 256);
+}
+
+// Red, green, blue and (with a fourth plane) alpha planes into one row.
+void StoreRgbRow(RxImage& image, const uint8_t* line, int32_t row, int32_t width,
+                 uint32_t bytesPerLine) {
+    uint8_t* dst = image.GetBits(row);
+    for (int32_t x = 0; x < width; x++) {
+        dst[3 * x + 2] = line[x];
+        dst[3 * x + 1] = line[bytesPerLine + x];
+        dst[3 * x] = line[2 * bytesPerLine + x];
+        if (image.alpha) image.AlphaSet(x, row, line[3 * bytesPerLine + x]);
+    }
+}
+
+// The unpacked rows, first one at the top, into the picture.
+void StoreRows(RxImage& image, const uint8_t* block, const PcxHeader& h, const PcxLayout& l) {
+    std::vector<uint8_t> indices(static_cast<size_t>(h.bytesPerLine) * 8);
+    for (int32_t y = 0; y < l.height; y++) {
+        if (image.info.escape) RxRaise("Cancelled");
+        const uint8_t* line = &block[static_cast<size_t>(l.lineBytes * y)];
+        const int32_t row = l.height - 1 - y;
+        if (l.depth == 24) {
+            StoreRgbRow(image, line, row, l.width, h.bytesPerLine);
+            continue;
+        }
+        if (h.planes == 1)
+            RxImagePCX::PackedToPixels(indices.data(), line, h.bytesPerLine, 1, h.bitsPerPixel);
+        else
+            RxImagePCX::PlanesToPixels(indices.data(), line, h.bytesPerLine, h.planes, 1);
+        for (int32_t x = 0; x < l.width; x++)
+            image.SetPixelIndex(x, row, indices[x]);
+    }
+}
+
+// The planes and padded bytes per plane row a picture is written with.
+struct PcxPlanes {
+    uint32_t count;
+    uint32_t bytesPerLine;
+};
+
+// Fills in and writes the header: 8-bit planes for 8 and 24 bits (a fourth
+// for alpha), 1-bit planes for 1 and 4 bits with the 16 colours inside.
+PcxPlanes WriteHeader(const RxImage& image, RxStream* stream, bool packed) {
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    uint8_t head[128] = {};
+    head[0] = 10, head[1] = 5, head[2] = 1;
+    RxPutLe16(head + 8, static_cast<uint32_t>(width - 1));
+    RxPutLe16(head + 10, static_cast<uint32_t>(height - 1));
+    RxPutLe16(head + 12, static_cast<uint32_t>(image.info.xDpi) & 0xFFFF);
+    RxPutLe16(head + 14, static_cast<uint32_t>(image.info.yDpi) & 0xFFFF);
+    PcxPlanes p;
+    if (!packed) {
+        head[3] = 8;
+        p.count = image.GetPalette() ? 1 : (image.alpha ? 4 : 3);
+        p.bytesPerLine = static_cast<uint32_t>(width);
+        RxPutLe16(head + 68, image.GetPalette() ? 0 : 1);
+    } else {
+        head[3] = 1;
+        p.count = image.header.biClrUsed == 16 ? 4 : 1;
+        p.bytesPerLine = (static_cast<uint32_t>(width) + 7) / 8;
+        for (uint32_t i = 0; i < (p.count == 4 ? 16u : 0u); i++) {
+            const RGBQUAD c = image.GetPaletteColor(static_cast<uint8_t>(i));
+            head[16 + 3 * i] = c.rgbRed, head[17 + 3 * i] = c.rgbGreen,
+                          head[18 + 3 * i] = c.rgbBlue;
+        }
+        if (p.count == 1) std::memset(head + 19, 255, 3);
+    }
+    p.bytesPerLine += p.bytesPerLine & 1;
+    if (p.bytesPerLine > 0xFFFF) RxRaise("Can't save this image as PCX");
+    head[65] = static_cast<uint8_t>(p.count);
+    RxPutLe16(head + 66, p.bytesPerLine);
+    RxWriteExact(stream, head, sizeof(head), "cannot write PCX header");
+    return p;
+}
+
+// One row of 8-bit planes (index, or red, green, blue and alpha), each
+// plane run-coded on its own; an odd width gets a padding byte.
+void EncodeByteRow(const RxImage& image, int32_t y, uint32_t planes, RxStream* data) {
+    const int32_t width = image.GetWidth();
+    const int32_t end = width % 2 ? -2 : -1;
+    for (uint32_t p = 0; p < planes; p++) {
+        uint8_t last = 0;
+        uint32_t count = 0;
+        for (int32_t x = 0; x < width; x++) {
+            const RGBQUAD c = image.GetPixelColor(x, y, false);
+            const uint8_t v = image.GetPalette() ? image.GetPixelIndex(x, y)
+                              : p == 0           ? c.rgbRed
+                              : p == 1           ? c.rgbGreen
+                              : p == 2           ? c.rgbBlue
+                                                 : image.AlphaGet(x, y);
+            RxImagePCX::RleEncodeByte(v, last, count, data);
+        }
+        RxImagePCX::RleEncodeByte(end, last, count, data);
+    }
+}
+
+// One row of 1-bit planes, bit p of each index in plane p.
+void EncodePackedRow(const RxImage& image, int32_t y, const PcxPlanes& planes, uint8_t* values,
+                     std::vector<uint8_t>& plane, RxStream* data) {
+    const int32_t width = image.GetWidth();
+    // The darker of a 1-bit picture's two colours is written as 0.
+    const bool invert = image.GetBpp() == 1 && RxImage::CompareColors(image.GetPaletteColor(0),
+                                                                      image.GetPaletteColor(1)) > 0;
+    for (int32_t x = 0; x < width; x++)
+        values[x] = static_cast<uint8_t>(invert ? 1 - image.GetPixelIndex(x, y)
+                                                : image.GetPixelIndex(x, y));
+    for (uint32_t p = 0; p < planes.count; p++) {
+        std::fill(plane.begin(), plane.end(), 0);
+        RxImagePCX::PackPlane(values, static_cast<uint32_t>(width), plane.data(), p);
+        RxImagePCX::RleEncodeLine(plane.data(), planes.bytesPerLine, data);
+    }
+}
+
+// The 256-colour map after the data, behind its marker byte 12.
+void WriteColourMap(const RxImage& image, RxStream* data) {
+    uint8_t map[1 + 768];
+    map[0] = 12;
+    for (int i = 0; i < 256; i++) {
+        const RGBQUAD c = image.GetPaletteColor(static_cast<uint8_t>(i));
+        map[1 + 3 * i] = c.rgbRed, map[2 + 3 * i] = c.rgbGreen, map[3 + 3 * i] = c.rgbBlue;
+    }
+    RxWriteExact(data, map, sizeof(map), "can't allocate memory");
+}
+
 } // namespace
 
 RxImagePCX::~RxImagePCX() {
@@ -61,67 +235,19 @@ RxImagePCX::~RxImagePCX() {
 bool RxImagePCX::Decode(RxStream* stream) {
     if (!stream) return false;
     try {
-        uint8_t raw[128];
-        if (stream->Read(raw, 1, sizeof(raw)) != sizeof(raw)) RxRaise("Can't read PCX image");
-        const PcxHeader h = Parse(raw);
-        if (h.manufacturer != 10) RxRaise("Error: Not a PCX file");
-        if (h.encoding != 1) RxRaise("PCX file has unknown encoding scheme");
+        const PcxHeader h = ReadHeader(stream);
         info.xDpi = h.hRes, info.yDpi = h.vRes;
-        if (h.xMax < h.xMin || h.yMax < h.yMin) RxRaise("bad PCX picture size");
-        const int32_t width = h.xMax - h.xMin + 1, height = h.yMax - h.yMin + 1;
-        if (h.planes > 4) RxRaise("Can't handle image with more than 4 planes");
-        const int depth = DepthFor(h.planes, h.bitsPerPixel);
-        if (!depth) RxRaise("unsupported PCX planes and bits per pixel");
-        if (h.bytesPerLine < (static_cast<uint64_t>(width) * h.bitsPerPixel + 7) / 8)
-            RxRaise("PCX bytes per line too small");
-        const uint64_t lineBytes = static_cast<uint64_t>(h.bytesPerLine) * h.planes;
-        const uint64_t blockBytes = lineBytes * height;
-        if (blockBytes > kMaxPixelBytes) RxRaise("RXIMAGE_MAX_MEMORY exceeded");
-        // Two bytes of run data give at most 63 bytes.
-        if (blockBytes > static_cast<uint64_t>(RxRemaining(stream)) * 32) RxRaise("corrupted PCX");
-        if (!Create(width, height, depth, ImageFormat::PCX)) RxRaise(info.lastError);
+        const PcxLayout l = CheckLayout(h, stream);
+        if (!Create(l.width, l.height, l.depth, ImageFormat::PCX)) RxRaise(info.lastError);
         if (h.planes == 4 && h.bitsPerPixel == 8) {
             AlphaCreate();
             if (!alpha) RxRaise("can't allocate memory");
         }
         if (info.escape) RxRaise("Cancelled");
-        std::vector<uint8_t> block(static_cast<size_t>(blockBytes));
-        Unpack(stream, block.data(), blockBytes);
-
-        uint8_t palette[256 * 3] = {};
-        std::memcpy(palette, h.colourMap, 48);
-        if (h.bitsPerPixel == 8 && h.planes == 1) {
-            if (RxReadByte(stream, "PCX colour map truncated") != 12)
-                RxRaise("bad color map signature");
-            RxReadExact(stream, palette, sizeof(palette), "PCX colour map truncated");
-        } else if (h.bitsPerPixel == 1 && h.planes == 1) {
-            std::memset(palette, 0, 6);
-            std::memset(palette + 3, 255, 3);
-        }
-        if (GetPalette()) SetPalette(reinterpret_cast<const RxRgbTriple*>(palette), 256);
-
-        std::vector<uint8_t> indices(static_cast<size_t>(h.bytesPerLine) * 8);
-        for (int32_t y = 0; y < height; y++) {
-            if (info.escape) RxRaise("Cancelled");
-            const uint8_t* line = &block[static_cast<size_t>(lineBytes * y)];
-            const int32_t row = height - 1 - y;
-            if (depth == 24) {
-                uint8_t* dst = GetBits(row);
-                for (int32_t x = 0; x < width; x++) {
-                    dst[3 * x + 2] = line[x];
-                    dst[3 * x + 1] = line[h.bytesPerLine + x];
-                    dst[3 * x] = line[2 * h.bytesPerLine + x];
-                    if (alpha) AlphaSet(x, row, line[3 * h.bytesPerLine + x]);
-                }
-                continue;
-            }
-            if (h.planes == 1)
-                PackedToPixels(indices.data(), line, h.bytesPerLine, 1, h.bitsPerPixel);
-            else
-                PlanesToPixels(indices.data(), line, h.bytesPerLine, h.planes, 1);
-            for (int32_t x = 0; x < width; x++)
-                SetPixelIndex(x, row, indices[x]);
-        }
+        std::vector<uint8_t> block(static_cast<size_t>(l.blockBytes));
+        Unpack(stream, block.data(), l.blockBytes);
+        ReadColourMap(*this, stream, h);
+        StoreRows(*this, block.data(), h, l);
         return true;
     } catch (const RxCodecError& e) {
         SetError(e.text);
@@ -206,78 +332,18 @@ bool RxImagePCX::Encode(RxStream* stream) {
             RxRaise("Can't save this image as PCX");
         const int bpp = GetBpp();
         const bool packed = bpp == 1 || bpp == 4;
-        uint8_t head[128] = {};
-        head[0] = 10, head[1] = 5, head[2] = 1;
-        RxPutLe16(head + 8, static_cast<uint32_t>(width - 1));
-        RxPutLe16(head + 10, static_cast<uint32_t>(height - 1));
-        RxPutLe16(head + 12, static_cast<uint32_t>(info.xDpi) & 0xFFFF);
-        RxPutLe16(head + 14, static_cast<uint32_t>(info.yDpi) & 0xFFFF);
-        uint32_t planes, bytesPerLine;
-        if (!packed) {
-            head[3] = 8;
-            planes = GetPalette() ? 1 : (alpha ? 4 : 3);
-            bytesPerLine = static_cast<uint32_t>(width);
-            RxPutLe16(head + 68, GetPalette() ? 0 : 1);
-        } else {
-            head[3] = 1;
-            planes = header.biClrUsed == 16 ? 4 : 1;
-            bytesPerLine = (static_cast<uint32_t>(width) + 7) / 8;
-            for (uint32_t i = 0; i < (planes == 4 ? 16u : 0u); i++) {
-                const RGBQUAD c = GetPaletteColor(static_cast<uint8_t>(i));
-                head[16 + 3 * i] = c.rgbRed, head[17 + 3 * i] = c.rgbGreen,
-                              head[18 + 3 * i] = c.rgbBlue;
-            }
-            if (planes == 1) std::memset(head + 19, 255, 3);
-        }
-        bytesPerLine += bytesPerLine & 1;
-        if (bytesPerLine > 0xFFFF) RxRaise("Can't save this image as PCX");
-        head[65] = static_cast<uint8_t>(planes);
-        RxPutLe16(head + 66, bytesPerLine);
-        RxWriteExact(stream, head, sizeof(head), "cannot write PCX header");
+        const PcxPlanes planes = WriteHeader(*this, stream, packed);
 
         RxMemoryStream data;
         if (!data.Open()) RxRaise("can't allocate memory");
-        std::vector<uint8_t> values(bytesPerLine * 8 + 8, 0), plane(bytesPerLine, 0);
-        const int32_t end = width % 2 ? -2 : -1;
+        std::vector<uint8_t> values(planes.bytesPerLine * 8 + 8, 0), plane(planes.bytesPerLine, 0);
         for (int32_t y = height - 1; y >= 0; y--) {
-            if (!packed) {
-                for (uint32_t p = 0; p < planes; p++) {
-                    uint8_t last = 0;
-                    uint32_t count = 0;
-                    for (int32_t x = 0; x < width; x++) {
-                        const RGBQUAD c = GetPixelColor(x, y, false);
-                        const uint8_t v = GetPalette() ? GetPixelIndex(x, y)
-                                          : p == 0     ? c.rgbRed
-                                          : p == 1     ? c.rgbGreen
-                                          : p == 2     ? c.rgbBlue
-                                                       : AlphaGet(x, y);
-                        RleEncodeByte(v, last, count, &data);
-                    }
-                    RleEncodeByte(end, last, count, &data);
-                }
-                continue;
-            }
-            // The darker of a 1-bit picture's two colours is written as 0.
-            const bool invert =
-                bpp == 1 && CompareColors(GetPaletteColor(0), GetPaletteColor(1)) > 0;
-            for (int32_t x = 0; x < width; x++)
-                values[x] =
-                    static_cast<uint8_t>(invert ? 1 - GetPixelIndex(x, y) : GetPixelIndex(x, y));
-            for (uint32_t p = 0; p < planes; p++) {
-                std::fill(plane.begin(), plane.end(), 0);
-                PackPlane(values.data(), static_cast<uint32_t>(width), plane.data(), p);
-                RleEncodeLine(plane.data(), bytesPerLine, &data);
-            }
+            if (packed)
+                EncodePackedRow(*this, y, planes, values.data(), plane, &data);
+            else
+                EncodeByteRow(*this, y, planes.count, &data);
         }
-        if (bpp == 8) {
-            uint8_t map[1 + 768];
-            map[0] = 12;
-            for (int i = 0; i < 256; i++) {
-                const RGBQUAD c = GetPaletteColor(static_cast<uint8_t>(i));
-                map[1 + 3 * i] = c.rgbRed, map[2 + 3 * i] = c.rgbGreen, map[3 + 3 * i] = c.rgbBlue;
-            }
-            RxWriteExact(&data, map, sizeof(map), "can't allocate memory");
-        }
+        if (bpp == 8) WriteColourMap(*this, &data);
         RxWriteExact(stream, data.buffer, static_cast<size_t>(data.Size()),
                      "Error writing PCX file");
         if (!stream->Flush()) RxRaise("Error writing PCX file");

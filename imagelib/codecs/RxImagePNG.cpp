@@ -108,6 +108,35 @@ bool RxImagePNG::ReadImage(png_structp png, png_infop pinfo, uint8_t* volatile* 
     const int colorType = png_get_color_type(png, pinfo);
     const int pixelDepth = bitDepth * png_get_channels(png, pinfo);
 
+    SetBackground(png, pinfo, bitDepth, colorType, pixelDepth);
+    if (bitDepth == 16) png_set_strip_16(png);
+
+    const int32_t bpp = pixelDepth == 16 ? 8 : (pixelDepth > 16 ? 24 : pixelDepth);
+    if (!Create(static_cast<int32_t>(width), static_cast<int32_t>(height), bpp, ImageFormat::PNG))
+        return false;
+    ReadHeaderInfo(png, pinfo);
+
+    // Only 32-bit pixels keep their alpha; wider ones were composited above.
+    const bool withAlpha = pixelDepth == 32 && (colorType == PNG_COLOR_TYPE_RGB_ALPHA ||
+                                                colorType == PNG_COLOR_TYPE_GRAY_ALPHA);
+    if (withAlpha && !KeepAlpha(png, colorType)) return false;
+    if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) png_set_bgr(png);
+    if (info.escape) return false;
+
+    *rowBuffer = NewBuffer(RowBufferBytes(pixelDepth, width, withAlpha));
+    if (!*rowBuffer) {
+        SetError("RxImage::Create can't allocate memory");
+        return false;
+    }
+    const int passes = png_set_interlace_handling(png);
+    return ReadRows(png, *rowBuffer, passes, bitDepth);
+}
+
+// Pixels narrower than 32 bits are composited over the file's background
+// or light grey; 32-bit ones keep their alpha and the file's background
+// becomes the transparent colour.
+void RxImagePNG::SetBackground(png_structp png, png_infop pinfo, int bitDepth, int colorType,
+                               int pixelDepth) {
     png_color_16p fileBackground = nullptr;
     const bool hasBackground = png_get_bKGD(png, pinfo, &fileBackground) != 0;
     if (pixelDepth != 32) {
@@ -127,41 +156,30 @@ bool RxImagePNG::ReadImage(png_structp png, png_infop pinfo, uint8_t* volatile* 
         info.transparentColor.rgbRed = static_cast<uint8_t>(fileBackground->red);
         info.transparentColor.rgbReserved = 0;
     }
-    if (bitDepth == 16) png_set_strip_16(png);
+}
 
-    const int32_t bpp = pixelDepth == 16 ? 8 : (pixelDepth > 16 ? 24 : pixelDepth);
-    if (!Create(static_cast<int32_t>(width), static_cast<int32_t>(height), bpp, ImageFormat::PNG))
-        return false;
-    ReadHeaderInfo(png, pinfo);
-
-    // Only 32-bit pixels keep their alpha; wider ones were composited above.
-    const bool withAlpha = pixelDepth == 32 && (colorType == PNG_COLOR_TYPE_RGB_ALPHA ||
-                                                colorType == PNG_COLOR_TYPE_GRAY_ALPHA);
-    if (withAlpha) {
-        if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-            png_set_gray_to_rgb(png);
-            png_set_expand(png);
-        }
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-        AlphaCreate();
-        if (!alpha) {
-            SetError("RxImage::Create can't allocate memory");
-            return false;
-        }
+// Rows come as blue, green, red and alpha (grey widened to colour); the
+// alpha goes to the image's own channel.
+bool RxImagePNG::KeepAlpha(png_structp png, int colorType) {
+    if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(png);
+        png_set_expand(png);
     }
-    if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) png_set_bgr(png);
-    if (info.escape) return false;
-
-    size_t bytes = (static_cast<size_t>(pixelDepth) + 7) / 8 * width + 10;
-    if (bytes < info.effWidth + 10u) bytes = info.effWidth + 10u;
-    if (withAlpha && bytes < 4u * width + 10u) bytes = 4u * width + 10u;
-    *rowBuffer = NewBuffer(bytes);
-    if (!*rowBuffer) {
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    AlphaCreate();
+    if (!alpha) {
         SetError("RxImage::Create can't allocate memory");
         return false;
     }
-    const int passes = png_set_interlace_handling(png);
-    return ReadRows(png, *rowBuffer, passes, bitDepth);
+    return true;
+}
+
+// Room for one row as libpng writes it and as the image stores it.
+size_t RxImagePNG::RowBufferBytes(int pixelDepth, uint32_t width, bool withAlpha) const {
+    size_t bytes = (static_cast<size_t>(pixelDepth) + 7) / 8 * width + 10;
+    if (bytes < info.effWidth + 10u) bytes = info.effWidth + 10u;
+    if (withAlpha && bytes < 4u * width + 10u) bytes = 4u * width + 10u;
+    return bytes;
 }
 
 // Resolution, palette and transparency table of the file.

@@ -28,6 +28,10 @@ class RxImagePNG : public RxImage {
 
   private:
     bool ReadImage(png_struct_def* png, png_info_def* pinfo, uint8_t* volatile* rowBuffer);
+    void SetBackground(png_struct_def* png, png_info_def* pinfo, int bitDepth, int colorType,
+                       int pixelDepth);
+    bool KeepAlpha(png_struct_def* png, int colorType);
+    size_t RowBufferBytes(int pixelDepth, uint32_t width, bool withAlpha) const;
     void ReadHeaderInfo(png_struct_def* png, png_info_def* pinfo);
     void SplitAlphaRow(const uint8_t* buffer, uint8_t* row, uint8_t* alphaRow) const;
     bool ReadRows(png_struct_def* png, uint8_t* buffer, int passes, int bitDepth);

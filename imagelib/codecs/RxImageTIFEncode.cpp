@@ -35,6 +35,134 @@ bool CompressionFits(uint32_t compression, int32_t bpp, uint16_t photometric) {
     }
 }
 
+// How a page's pixels become samples.
+struct PageLayout {
+    int32_t bpp; // 32 for a 24-bit picture with alpha
+    uint16_t samples;
+    uint16_t bitsPerSample;
+    uint16_t photometric;
+    bool greyAlpha; // an 8-bit picture with alpha: grey and alpha samples
+};
+
+PageLayout LayoutFor(int32_t bpp, bool hasAlpha) {
+    PageLayout l = {};
+    l.samples = bpp >= 24 ? 3 : 1;
+    if (bpp == 24 && hasAlpha) l.samples = 4, bpp = 32;
+    l.greyAlpha = bpp == 8 && hasAlpha;
+    if (l.greyAlpha) l.samples = 2;
+    l.bitsPerSample = static_cast<uint16_t>(bpp >= 24 ? 8 : bpp);
+    l.bpp = bpp;
+    l.photometric = PHOTOMETRIC_RGB;
+    return l;
+}
+
+// Always min-is-white for 1 bit: a palette darker at entry 0 is turned
+// round, pixels inverted with it. Up to 8 bits, grey unless the palette
+// differs from the grey ramp anywhere.
+uint16_t ChoosePhotometric(RxImage& image, int32_t bpp) {
+    RGBQUAD* pal = image.GetPalette();
+    if (bpp == 1) {
+        if (RxImage::CompareColors(pal[0], pal[1]) < 0) {
+            std::swap(pal[0], pal[1]);
+            for (uint32_t i = 0; i < image.header.biSizeImage; i++)
+                image.info.pixels[i] = static_cast<uint8_t>(~image.info.pixels[i]);
+            image.info.lastColorValid = false;
+        }
+        return PHOTOMETRIC_MINISWHITE;
+    }
+    if (bpp > 8) return PHOTOMETRIC_RGB;
+    uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+    for (uint32_t i = 0; i < image.header.biClrUsed; i++)
+        if (pal[i].rgbRed != i || pal[i].rgbGreen != i || pal[i].rgbBlue != i)
+            photometric = PHOTOMETRIC_PALETTE;
+    return photometric;
+}
+
+void SetImageTags(TIFF* t, const RxImage& image, const PageLayout& l) {
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.GetWidth()));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.GetHeight()));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, l.samples);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, l.bitsPerSample);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, l.photometric);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(image.info.xDpi));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(image.info.yDpi));
+    if (l.samples == 4 || l.greyAlpha) {
+        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+}
+
+// A page of a multipage file is numbered and named; a single page is not.
+void SetPageTags(TIFF* t, bool multipage, int32_t page, int32_t pageCount) {
+    if (!multipage) {
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "Page %d", page);
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page),
+                 static_cast<uint16_t>(pageCount));
+    TIFFSetField(t, TIFFTAG_PAGENAME, name);
+}
+
+// The colour map holds 16-bit levels, all 256 entries of each channel.
+void SetColorMap(TIFF* t, const RGBQUAD* pal, uint32_t colors) {
+    std::vector<uint16_t> map(3 * 256, 0);
+    for (uint32_t i = 0; i < colors && i < 256; i++) {
+        map[i] = static_cast<uint16_t>(pal[i].rgbRed * 65535u / 255u);
+        map[256 + i] = static_cast<uint16_t>(pal[i].rgbGreen * 65535u / 255u);
+        map[512 + i] = static_cast<uint16_t>(pal[i].rgbBlue * 65535u / 255u);
+    }
+    TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
+}
+
+// The kept compression when the page can take it, else the depth's default;
+// JPEG strips are whole 8-row blocks.
+void SetCompression(TIFF* t, const PageLayout& l, uint32_t kept, int quality,
+                    uint32_t rowsPerStrip) {
+    const uint32_t compression =
+        CompressionFits(kept, l.bpp, l.photometric) ? kept : DefaultCompression(l.bpp);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, static_cast<uint16_t>(compression));
+    if (compression == COMPRESSION_JPEG) {
+        TIFFSetField(t, TIFFTAG_JPEGQUALITY, quality);
+        rowsPerStrip = (rowsPerStrip + 7) / 8 * 8;
+    } else if (compression == COMPRESSION_LZW && l.bitsPerSample >= 8) {
+        TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    }
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+}
+
+// Rows top first; colour pixels turned from blue-green-red to red-green-blue
+// with the alpha sample last.
+bool WriteRows(TIFF* t, const RxImage& image, const PageLayout& l) {
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    const uint16_t samples = l.samples;
+    const size_t rowBytes = (static_cast<size_t>(width) * samples * l.bitsPerSample + 7) / 8;
+    std::vector<uint8_t> row(rowBytes + 4);
+    for (int32_t y = height - 1, line = 0; y >= 0; y--, line++) {
+        const uint8_t* in = image.GetBits(y);
+        if (samples == 1) {
+            std::memcpy(row.data(), in, rowBytes);
+        } else {
+            for (int32_t x = 0; x < width; x++) {
+                uint8_t* out = &row[static_cast<size_t>(x) * samples];
+                if (l.greyAlpha) {
+                    out[0] = in[x];
+                } else {
+                    out[0] = in[3 * x + 2], out[1] = in[3 * x + 1], out[2] = in[3 * x];
+                }
+                if (samples == 2 || samples == 4) out[samples - 1] = image.AlphaGet(x, y);
+            }
+        }
+        if (TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(line), 0) < 0) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool RxImageTIF::Encode(RxStream* stream, bool multipage) {
@@ -85,96 +213,12 @@ bool RxImageTIF::Encode(RxStream* stream, RxImage** images, int32_t count) {
 }
 
 bool RxImageTIF::EncodeBody(TIFF* t, bool multipage, int32_t page, int32_t pageCount) {
-    const int32_t width = GetWidth(), height = GetHeight();
-    int32_t bpp = GetBpp();
-    uint16_t samples = bpp >= 24 ? 3 : 1;
-    if (bpp == 24 && alpha) samples = 4, bpp = 32;
-    const bool greyAlpha = bpp == 8 && alpha;
-    if (greyAlpha) samples = 2;
-    const uint16_t bitsPerSample = static_cast<uint16_t>(bpp >= 24 ? 8 : bpp);
-
-    uint16_t photometric = PHOTOMETRIC_RGB;
-    RGBQUAD* pal = GetPalette();
-    if (bpp == 1) {
-        // Always min-is-white: a palette darker at entry 0 is turned round,
-        // pixels inverted with it.
-        photometric = PHOTOMETRIC_MINISWHITE;
-        if (CompareColors(pal[0], pal[1]) < 0) {
-            std::swap(pal[0], pal[1]);
-            for (uint32_t i = 0; i < header.biSizeImage; i++)
-                info.pixels[i] = static_cast<uint8_t>(~info.pixels[i]);
-            info.lastColorValid = false;
-        }
-    } else if (bpp <= 8) {
-        photometric = PHOTOMETRIC_MINISBLACK;
-        for (uint32_t i = 0; i < header.biClrUsed; i++)
-            if (pal[i].rgbRed != i || pal[i].rgbGreen != i || pal[i].rgbBlue != i)
-                photometric = PHOTOMETRIC_PALETTE;
-    }
-    uint32_t rowsPerStrip = TIFFDefaultStripSize(t, 0);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(info.xDpi));
-    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(info.yDpi));
-    if (samples == 4 || greyAlpha) {
-        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
-    }
-    if (multipage) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "Page %d", page);
-        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page),
-                     static_cast<uint16_t>(pageCount));
-        TIFFSetField(t, TIFFTAG_PAGENAME, name);
-    } else {
-        TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
-    }
-    if (photometric == PHOTOMETRIC_PALETTE) {
-        std::vector<uint16_t> map(3 * 256, 0);
-        for (uint32_t i = 0; i < header.biClrUsed && i < 256; i++) {
-            map[i] = static_cast<uint16_t>(pal[i].rgbRed * 65535u / 255u);
-            map[256 + i] = static_cast<uint16_t>(pal[i].rgbGreen * 65535u / 255u);
-            map[512 + i] = static_cast<uint16_t>(pal[i].rgbBlue * 65535u / 255u);
-        }
-        TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
-    }
-    const uint32_t compression = CompressionFits(info.tiffCompression, bpp, photometric)
-                                     ? info.tiffCompression
-                                     : DefaultCompression(bpp);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, static_cast<uint16_t>(compression));
-    if (compression == COMPRESSION_JPEG) {
-        TIFFSetField(t, TIFFTAG_JPEGQUALITY, static_cast<int>(info.quality));
-        rowsPerStrip = (rowsPerStrip + 7) / 8 * 8;
-    } else if (compression == COMPRESSION_LZW && bitsPerSample >= 8) {
-        TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    }
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-
-    const size_t rowBytes = (static_cast<size_t>(width) * samples * bitsPerSample + 7) / 8;
-    std::vector<uint8_t> row(rowBytes + 4);
-    for (int32_t y = height - 1, line = 0; y >= 0; y--, line++) {
-        const uint8_t* in = GetBits(y);
-        if (samples == 1) {
-            std::memcpy(row.data(), in, rowBytes);
-        } else {
-            for (int32_t x = 0; x < width; x++) {
-                uint8_t* out = &row[static_cast<size_t>(x) * samples];
-                if (greyAlpha) {
-                    out[0] = in[x];
-                } else {
-                    out[0] = in[3 * x + 2], out[1] = in[3 * x + 1], out[2] = in[3 * x];
-                }
-                if (samples == 2 || samples == 4) out[samples - 1] = AlphaGet(x, y);
-            }
-        }
-        if (TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(line), 0) < 0) return false;
-    }
-    return true;
+    PageLayout layout = LayoutFor(GetBpp(), alpha != nullptr);
+    layout.photometric = ChoosePhotometric(*this, layout.bpp);
+    const uint32_t rowsPerStrip = TIFFDefaultStripSize(t, 0);
+    SetImageTags(t, *this, layout);
+    SetPageTags(t, multipage, page, pageCount);
+    if (layout.photometric == PHOTOMETRIC_PALETTE) SetColorMap(t, GetPalette(), header.biClrUsed);
+    SetCompression(t, layout, info.tiffCompression, info.quality, rowsPerStrip);
+    return WriteRows(t, *this, layout);
 }
