@@ -4,8 +4,8 @@
 // draws the same frame, to the bit, and leaves the same GL state after
 // every operation, whether blits are gathered into one draw or each drawn
 // at once in immediate mode; so do runs of tinted blits, whose colours
-// the driver draws in two forms; and every flush point draws what was
-// gathered.
+// the driver draws in two forms; a run of tinted blits costs the same GL
+// calls however long it is; and every flush point draws what was gathered.
 #include <windows.h>
 
 #include <GL/gl.h>
@@ -22,6 +22,7 @@
 #include "engine/gl/KQuadListGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
+#include "gl_call_counter.h"
 
 namespace {
 
@@ -391,6 +392,26 @@ TEST_F(GatherTest, TintedRunsDrawTheSameGatheredOrNot) {
         };
         EXPECT_EQ(differingPixels(scene), 0) << "zoom " << zoom;
     }
+}
+
+// The point of gathering: a run of tinted, zoomed blits of one picture,
+// each in its own colour and leaving white behind as the particles do,
+// costs the same GL calls however long it is. A few blits before the count
+// leave the same state for both runs.
+TEST_F(GatherTest, TintedRunCostsNoGlCallPerBlit) {
+    ASSERT_TRUE(GlCallCounter::Install());
+    uint64_t calls[2];
+    const int lengths[2] = {20, 2000};
+    for (int run = 0; run < 2; run++) {
+        Dice d;
+        particles(d, 5);
+        KQuadListGL::Flush();
+        GlCallCounter::Reset();
+        particles(d, lengths[run]);
+        KQuadListGL::Flush();
+        calls[run] = GlCallCounter::Total();
+    }
+    EXPECT_EQ(calls[1], calls[0]);
 }
 
 // Each operation that changes or reads GL state or the frame draws the
