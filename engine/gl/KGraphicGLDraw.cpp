@@ -96,8 +96,7 @@ void KGraphicGL::drawBlit(const KPlacedQuad& quad, bool blend, const float* colo
     BindTexture();
     KQuadCorner placed[4];
     KBlitPlacement::Resolve(quad, placed);
-    KQuadListGL::Add(placed, colour ? colour : KQuadListGL::CurrentColour());
-    if (after || colour) KQuadListGL::LeaveColour(after ? after : colour);
+    KQuadListGL::Add(placed, colour, after);
 }
 
 // The same drawn at once in immediate mode, after what was gathered.

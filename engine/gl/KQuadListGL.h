@@ -15,6 +15,23 @@
 // waits. The list remembers what it applied, so that a run of blits sets
 // nothing twice; Flush forgets it, since other code may change GL state
 // after it.
+//
+// Each quad's colour reaches the driver in the form immediate mode would
+// have given it, since Mesa's software rasteriser draws the two forms a
+// level apart on a few pixels (an upright quad with a constant colour takes
+// a rectangle path; one with a colour per vertex is two triangles). Mesa's
+// immediate mode makes a colour given before glBegin a constant of the draw
+// when no quad was sent since the last state change, and starts sending a
+// colour with every vertex once a colour comes between two quads. So the
+// quads after a state change keep a constant colour until a colour is given
+// after one of them; from then on, until the next state change or Flush,
+// they carry a colour per vertex. The list is drawn in runs of one form:
+// a colour array, or no array and the run's one colour.
+//
+// This follows the driver rather than any rule of GL, and holds for blits
+// as the pictures send them: blended ones always give their colour, opaque
+// ones never do. (Mesa also starts afresh when a colour comes after more
+// than two quads without one; no blit sends that.)
 #pragma once
 
 #include <cstdint>
@@ -38,13 +55,15 @@ class KQuadListGL {
     // Quads of another state flush the list; the blending of `state` is
     // then applied (the texture is the caller's to bind).
     static void Begin(const State& state);
-    // One quad in drawing coordinates with its colour; a full list flushes.
-    static void Add(const KQuadCorner* corners, const float* colour);
+    // One quad in drawing coordinates drawn in `colour` (null: in the
+    // current colour, with no colour of its own), leaving `after` as the
+    // current colour (null: `colour`, or the current one unchanged). A
+    // full list flushes.
+    static void Add(const KQuadCorner* corners, const float* colour, const float* after);
 
     // The GL current colour as the engine operations left it (read from GL
-    // when not known), and the colour an operation leaves behind.
+    // when not known).
     static const float* CurrentColour();
-    static void LeaveColour(const float* colour);
 
     // Gathering on (the default) or off: off, every blit is drawn at once
     // in immediate mode, turned ones through the matrix stack.
@@ -55,6 +74,10 @@ class KQuadListGL {
 
   private:
     static void drawPending();
+    static void drawRun(int first, int count, bool perVertex);
+    static void leaveColour(const float* colour);
+    static void startConstantColour();
+    static void noteColourGiven();
 
     static bool s_gathering;
     static int s_count;
@@ -63,4 +86,7 @@ class KQuadListGL {
     static bool s_blendKnown, s_blendOn, s_factorsKnown, s_colourKnown;
     static uint16_t s_source, s_dest;
     static float s_colour[4];
+    // Whether a quad was added since the last state change, and whether
+    // the quads added now take a colour per vertex.
+    static bool s_quadSinceChange, s_colourPerVertex;
 };

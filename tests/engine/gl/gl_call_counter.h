@@ -3,7 +3,7 @@
 // small thunk that adds one to that function's counter and jumps on to the
 // real function, so every calling convention passes through untouched.
 // Calls through addresses the driver hands out (wglGetProcAddress) are not
-// counted. For benchmarks only.
+// counted. For benchmarks and the gathering test.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,9 @@
 // scale, stretched and free quads, primitives in between, a turned view)
 // draws the same frame, to the bit, and leaves the same GL state after
 // every operation, whether blits are gathered into one draw or each drawn
-// at once in immediate mode; and every flush point draws what was gathered.
+// at once in immediate mode; so do runs of tinted blits, whose colours
+// the driver draws in two forms; a run of tinted blits costs the same GL
+// calls however long it is; and every flush point draws what was gathered.
 #include <windows.h>
 
 #include <GL/gl.h>
@@ -20,6 +22,7 @@
 #include "engine/gl/KQuadListGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
+#include "gl_call_counter.h"
 
 namespace {
 
@@ -182,6 +185,7 @@ class GatherTest : public testing::Test {
     }
 
     void particles(Dice& d, int count);
+    int differingPixels(const std::function<void()>& scene);
     void oneOperation(Dice& d);
     // Draws the whole sequence; the state after each operation goes to `states`.
     std::vector<uint8_t> drawSequence(bool gathering, std::vector<GlState>* states);
@@ -333,6 +337,81 @@ TEST_F(GatherTest, MixedSequenceDrawsTheSameFrameGatheredOrNot) {
         ASSERT_TRUE(statesOff[i] == statesOn[i])
             << "after operation " << i << ":\n  at once  " << describe(statesOff[i])
             << "\n  gathered " << describe(statesOn[i]);
+}
+
+// Pixels that differ between a scene drawn with gathering off and on.
+int GatherTest::differingPixels(const std::function<void()>& scene) {
+    std::vector<uint8_t> frames[2];
+    for (int gathering = 0; gathering < 2; gathering++) {
+        KQuadListGL::SetGathering(gathering != 0);
+        _pictures.reset();
+        s_screen->SetClearColor(0, 0, 0, 1);
+        s_screen->SetWorldView(0, 0, 0, 1, true);
+        scene();
+        frames[gathering] = frame();
+    }
+    int differing = 0;
+    for (size_t i = 0; i < frames[0].size(); i += 4)
+        differing += std::memcmp(&frames[0][i], &frames[1][i], 3) != 0;
+    return differing;
+}
+
+// A picture of one-pixel checks, so that a level's difference in how a
+// pixel is covered or sampled shows.
+std::vector<uint32_t> checks(int side) {
+    std::vector<uint32_t> px((size_t)side * side);
+    for (int y = 0; y < side; y++)
+        for (int x = 0; x < side; x++)
+            px[y * side + x] = ((x + y) & 1) ? rgba(250, 40, 90, 255) : rgba(20, 200, 60, 0);
+    return px;
+}
+
+// Runs of tinted blits, the way the prizes page draws its dark
+// silhouettes: a zoomed backdrop, then blits tinted half-transparent black
+// that each leave white behind. The driver draws a quad whose colour was
+// given before the draw began differently from one with a colour per
+// vertex, a level apart here and there; the gathered quads must reach it
+// in the same form as the blits drawn at once do.
+TEST_F(GatherTest, TintedRunsDrawTheSameGatheredOrNot) {
+    std::vector<uint32_t> px = checks(256);
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.MakePictureFromArray(px.data(), 256, 256, 1));
+    picture.SetTextureQuality(false);
+    for (float zoom : {0.5f, 0.6f, 0.75f, 0.9f, 1.5f}) {
+        const auto scene = [&] {
+            picture.SetBlitColor(1, 1, 1, 1);
+            picture.BlitAlphaRectFx(0, 0, 160, 240, 80, 120, 0, 2, 1, false, false, 0, 0);
+            picture.SetBlitColor(0, 0, 0, 0.5f);
+            for (int i = 0; i < 40; i++) {
+                const float sx = (float)(i % 5) * 13, sy = (float)(i / 5) * 11;
+                picture.BlitAlphaRectFx(sx, sy, sx + 89 + i % 7, sy + 92 - i % 5,
+                                        (i % 5) * 60 + i % 3, (i / 5) * 55 + i % 4, 0, zoom, 1,
+                                        false, false, 0, 0);
+            }
+            picture.SetBlitColor(1, 1, 1, 1);
+        };
+        EXPECT_EQ(differingPixels(scene), 0) << "zoom " << zoom;
+    }
+}
+
+// The point of gathering: a run of tinted, zoomed blits of one picture,
+// each in its own colour and leaving white behind as the particles do,
+// costs the same GL calls however long it is. A few blits before the count
+// leave the same state for both runs.
+TEST_F(GatherTest, TintedRunCostsNoGlCallPerBlit) {
+    ASSERT_TRUE(GlCallCounter::Install());
+    uint64_t calls[2];
+    const int lengths[2] = {20, 2000};
+    for (int run = 0; run < 2; run++) {
+        Dice d;
+        particles(d, 5);
+        KQuadListGL::Flush();
+        GlCallCounter::Reset();
+        particles(d, lengths[run]);
+        KQuadListGL::Flush();
+        calls[run] = GlCallCounter::Total();
+    }
+    EXPECT_EQ(calls[1], calls[0]);
 }
 
 // Each operation that changes or reads GL state or the frame draws the
