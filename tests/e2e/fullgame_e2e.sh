@@ -70,7 +70,9 @@ first_run() {
     sleep 0.6 # past the name entry's 31 frames
     snap 09-nameentry
     local key
-    for key in "29 248" "86 349" "86 349" "29 248"; do click_at $key; done # A N N A
+    # A key is taken when the button is let go, so each is held long enough
+    # for a busy machine's slow frames to see it down.
+    for key in "29 248" "86 349" "86 349" "29 248"; do click_at $key 0.25; done # A N N A
     snap 10-name-typed # with the last key's flash fading
     click_at 268 446 # DONE
     wait_for halloffame 5 && pass "done leads to the hall of fame" ||
