@@ -13,6 +13,21 @@ end_run() {
     rm -rf "$tmp"
 }
 
+# hold_f1 <folder>: F1 held until a new ScreenShot*.png appears in the
+# folder, for up to five seconds (on a busy machine a short press can start
+# and end between two of the game's looks at the keyboard), then let go.
+hold_f1() {
+    local before i
+    before="$(ls "$1"/ScreenShot*.png 2>/dev/null | wc -l)"
+    xdotool keydown F1
+    for i in $(seq 250); do
+        [ "$(ls "$1"/ScreenShot*.png 2>/dev/null | wc -l)" -gt "$before" ] && break
+        sleep 0.02
+    done
+    xdotool keyup F1
+    sleep 0.3
+}
+
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))

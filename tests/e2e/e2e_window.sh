@@ -29,19 +29,11 @@ stop_game() {
 
 look() { python3 "$here/play_window.py" "$window" "$@"; }
 
-# F1 held until the game writes a screenshot (up to five seconds: on a busy
-# machine a short press can start and end between two of the game's looks
-# at the keyboard); the first file it writes is kept as $1.png.
+# F1 held until the game writes a screenshot; the first file it writes is
+# kept as $1.png.
 snap() {
     rm -f "$tmp"/prog/ScreenShot*.png
-    xdotool keydown F1
-    local i
-    for i in $(seq 250); do
-        ls "$tmp"/prog/ScreenShot*.png >/dev/null 2>&1 && break
-        sleep 0.02
-    done
-    xdotool keyup F1
-    sleep 0.3
+    hold_f1 "$tmp/prog"
     local first
     first="$(ls "$tmp"/prog/ScreenShot*.png 2>/dev/null | head -1)"
     if [ -n "$first" ]; then

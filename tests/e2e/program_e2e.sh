@@ -167,19 +167,12 @@ grab() {
     convert "$tmp/x-$1.png" -gravity southeast -crop 320x480+0+0 +repage "$tmp/x-$1.png"
 }
 
-# F1 held until a new ScreenShot%03d.png appears (up to five seconds: a
-# short press can fall between two of a busy game's looks at the keyboard);
-# $shot is set to the newest.
+# F1 held until a new ScreenShot%03d.png appears; $shot is set to the
+# newest.
 press_f1() {
-    local before i
+    local before
     before="$(ls "$game"/ScreenShot*.png 2>/dev/null | wc -l)"
-    xdotool keydown F1
-    for i in $(seq 250); do
-        [ "$(ls "$game"/ScreenShot*.png 2>/dev/null | wc -l)" -gt "$before" ] && break
-        sleep 0.02
-    done
-    xdotool keyup F1
-    sleep 0.3
+    hold_f1 "$game"
     shot="$(ls "$game"/ScreenShot*.png 2>/dev/null | tail -1)"
     [ "$(ls "$game"/ScreenShot*.png 2>/dev/null | wc -l)" -gt "$before" ]
 }
