@@ -28,6 +28,7 @@
 #include "engine/KGraphic.h"
 #include "engine/KScreen.h"
 #include "engine/system/KSystem.h"
+#include "tests/engine/bench_clock.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ const int kSheetSide = 1024;
 const int kSprites = 2000;
 const DWORD kPauseMs = 25;
 
-double g_tickMs = 0;
-
-double wallMs() {
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * g_tickMs;
-}
+using benchclock::NowMs;
 
 // The calling thread's user plus kernel time.
 double threadMs() {
@@ -94,17 +89,17 @@ template <typename Draw> Figures measure(KScreen& screen, int frames, Draw draw)
     Figures f = {0, 0, 0, 0};
     for (int i = -30; i < frames; i++) {
         Sleep(kPauseMs);
-        const double t0 = threadMs(), w0 = wallMs();
+        const double t0 = threadMs(), w0 = NowMs();
         screen.SetWorldView(0, 0, 0, 1, true);
-        const double t1 = threadMs(), w1 = wallMs();
+        const double t1 = threadMs(), w1 = NowMs();
         draw();
-        const double t2 = threadMs(), w2 = wallMs();
+        const double t2 = threadMs(), w2 = NowMs();
         screen.FlipBackBuffer(false, true);
         if (i < 0) continue;
         f.drawThread += t2 - t1;
         f.drawWall += w2 - w1;
         f.frameThread += threadMs() - t0;
-        f.frameWall += wallMs() - w0;
+        f.frameWall += NowMs() - w0;
     }
     f.frameThread /= frames;
     f.frameWall /= frames;
@@ -183,9 +178,6 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; i++)
         renderers.push_back((uint32_t)std::atoi(argv[i]));
     if (renderers.empty()) renderers = {0, 2};
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    g_tickMs = 1000.0 / (double)frequency.QuadPart;
     KSystem::s_messageBoxHandler = quietMessageBox;
 
     std::vector<uint32_t> pixels = makeSheet();

@@ -18,6 +18,7 @@
 #include "engine/KGraphic.h"
 #include "engine/KScreen.h"
 #include "engine/system/KSystem.h"
+#include "tests/engine/bench_clock.h"
 
 namespace {
 
@@ -25,18 +26,8 @@ const int kSide = 1024;
 const int kBlended = 2000;
 const int kTurned = 30;
 
-double g_msPerTick = 0;
-
-double nowMs() {
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * g_msPerTick;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using benchclock::Median;
+using benchclock::NowMs;
 
 // Bytes R, G, B, A: colours that vary across the sheet under round spots of
 // alpha, one per 16 x 16 cell.
@@ -89,9 +80,6 @@ void quiet(const char*, const char*) {}
 int main(int argc, char** argv) {
     const int renderer = argc > 1 ? std::atoi(argv[1]) : 2;
     const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    g_msPerTick = 1000.0 / (double)frequency.QuadPart;
     KSystem::s_messageBoxHandler = quiet;
 
     KScreen* screen = KFactory::CreateScreen((KRenderer)renderer, false);
@@ -107,20 +95,20 @@ int main(int argc, char** argv) {
 
     std::vector<double> frameTimes, drawTimes;
     for (int f = -30; f < frames; f++) { // 30 frames of warm-up
-        const double start = nowMs();
+        const double start = NowMs();
         screen->SetWorldView(0, 0, 0, 1, true);
         drawFrame(*picture, list, f);
-        const double drawn = nowMs();
+        const double drawn = NowMs();
         screen->FlipBackBuffer(false, true);
         screen->ProcessEvents();
         if (f < 0) continue;
-        frameTimes.push_back(nowMs() - start);
+        frameTimes.push_back(NowMs() - start);
         drawTimes.push_back(drawn - start);
     }
     std::printf("renderer %d (%s)\n", renderer, renderer == 0 ? "Direct3D 7" : "OpenGL");
     std::printf("frames %d\n", frames);
-    std::printf("median frame ms %.3f\n", median(frameTimes));
-    std::printf("median drawing calls ms %.3f\n", median(drawTimes));
+    std::printf("median frame ms %.3f\n", Median(frameTimes));
+    std::printf("median drawing calls ms %.3f\n", Median(drawTimes));
     KFactory::DestroyGraphic(picture);
     screen->Terminate();
     KFactory::DestroyScreen(screen);

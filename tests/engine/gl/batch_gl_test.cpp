@@ -3,6 +3,7 @@
 // sprites outside Begin and Free, and the untextured rectangle and line.
 #include "engine/gl/KBatchGL.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -23,11 +23,13 @@
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
 #include "gl_call_counter.h"
+#include "tests/engine/gl/gl_pixels.h"
 
 namespace {
 
-const int kWidth = 320;
-const int kHeight = 480;
+using glpixels::Frame;
+using glpixels::kHeight;
+using glpixels::kWidth;
 
 uint32_t rgba(int r, int g, int b, int a) {
     const uint8_t bytes[4] = {(uint8_t)r, (uint8_t)g, (uint8_t)b, (uint8_t)a};
@@ -93,15 +95,6 @@ bool redAt(int x, int y) {
     glReadBuffer(GL_BACK);
     glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return p[0] > 200 && p[1] < 50 && p[2] < 50;
-}
-
-std::vector<uint8_t> frame() {
-    KQuadListGL::Flush();
-    std::vector<uint8_t> pixels((size_t)kWidth * kHeight * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
 }
 
 // A sheet of soft-edged colour cells, a flare of two round glows and a
@@ -310,7 +303,7 @@ std::vector<uint8_t> GatherTest::drawSequence(bool gathering, std::vector<GlStat
         oneOperation(d);
         states->push_back(readState());
     }
-    return frame();
+    return Frame();
 }
 
 } // namespace
@@ -348,7 +341,7 @@ int GatherTest::differingPixels(const std::function<void()>& scene) {
         s_screen->SetClearColor(0, 0, 0, 1);
         s_screen->SetWorldView(0, 0, 0, 1, true);
         scene();
-        frames[gathering] = frame();
+        frames[gathering] = Frame();
     }
     int differing = 0;
     for (size_t i = 0; i < frames[0].size(); i += 4)

@@ -16,40 +16,21 @@
 #include "engine/gl/KQuadListGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
+#include "tests/engine/gl/gl_pixels.h"
 
 namespace {
 
-const int kWidth = 320;
-const int kHeight = 480;
 const std::string kDir = std::string(QW_FIXTURES) + "/engine/";
 
-struct Rgba {
-    int r, g, b, a;
-};
-
-std::ostream& operator<<(std::ostream& o, const Rgba& p) {
-    return o << "(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
-}
-
-// Window pixel (y down) from the back buffer, with the gathered quads drawn.
-Rgba windowPixel(int x, int y) {
-    KQuadListGL::Flush();
-    unsigned char p[4] = {0, 0, 0, 0};
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2], p[3]};
-}
+using glpixels::kHeight;
+using glpixels::kWidth;
+using glpixels::Near;
+using glpixels::Pixel;
+using glpixels::Rgba;
 
 // RGB within two units (llvmpipe rounds blending and filtering).
-testing::AssertionResult rgbNear(const Rgba& got, int r, int g, int b) {
-    if (std::abs(got.r - r) <= 2 && std::abs(got.g - g) <= 2 && std::abs(got.b - b) <= 2)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "got " << got << ", want (" << r << "," << g << "," << b << ")";
-}
-
 #define EXPECT_PIXEL(x, y, r, g, b)                                                                \
-    EXPECT_TRUE(rgbNear(windowPixel(x, y), r, g, b)) << "at " << x << "," << y
+    EXPECT_TRUE(Near(Pixel(x, y), r, g, b, 2)) << "at " << x << "," << y
 
 std::vector<uint8_t> readTexels(KGraphicGL& picture) {
     const size_t side = (size_t)picture.GetTextureWidth();
@@ -449,7 +430,7 @@ TEST_F(GraphicTest, RectanglesLinesAndPoints) {
     _picture.DrawLine(100.5f, 200.5f, 160.5f, 200.5f, 0, 0, 1, 1);
     int lit = 0;
     for (int x = 101; x < 159; x++) {
-        const Rgba a = windowPixel(x, 199), b = windowPixel(x, 200);
+        const Rgba a = Pixel(x, 199), b = Pixel(x, 200);
         lit += (a.b > 200) != (b.b > 200); // one of the two rows, never both
     }
     EXPECT_EQ(lit, 58);
@@ -511,7 +492,7 @@ TEST_F(GraphicTest, EveryBlendMode) {
     for (const auto& m : modes) {
         SCOPED_TRACE(m.mode);
         picture.DrawFilledRect((float)x, 10, (float)x + 4, 14, dst[0], dst[1], dst[2], 1);
-        const float da = windowPixel(x, 10).a / 255.f;
+        const float da = Pixel(x, 10).a / 255.f;
         const auto factor = [&](Factor f) {
             return f == Zero ? 0 : f == One ? 1 : f == SrcAlpha ? sa : f == DstAlpha ? da : 1 - sa;
         };

@@ -34,6 +34,7 @@
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
 #include "gl_call_counter.h"
+#include "tests/engine/bench_clock.h"
 
 namespace {
 
@@ -41,18 +42,8 @@ const int kSheetSide = 1024;
 const int kSmallBlits = 2000;
 const int kTurnedBlits = 30;
 
-double g_tickMs = 0;
-
-double nowMs() {
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * g_tickMs;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using benchclock::Median;
+using benchclock::NowMs;
 
 // Cells of 16 x 16 with soft round alpha; the right half holds 100 x 100 cells.
 std::vector<uint32_t> makeSheet() {
@@ -100,10 +91,10 @@ void drawFrame(KGraphicGL& sheet, const std::vector<Sprite>& sprites, int frame)
 // The cost of one gl call with no context current, from a long run of them.
 double emptyCallMs() {
     const int kCalls = 200000;
-    const double start = nowMs();
+    const double start = NowMs();
     for (int i = 0; i < kCalls; i++)
         glColor4f(1, 1, 1, 1);
-    return (nowMs() - start) / kCalls;
+    return (NowMs() - start) / kCalls;
 }
 
 // The gl calls of the drawing calls of one frame by name, most made first.
@@ -132,23 +123,23 @@ RealFigures runReal(KScreenGL& screen, KGraphicGL& sheet, const std::vector<Spri
     uint64_t drawCalls = 0, frameCalls = 0;
     for (int f = -30; f < frames; f++) { // 30 frames of warm-up
         GlCallCounter::Reset();
-        const double start = nowMs();
+        const double start = NowMs();
         screen.SetWorldView(0, 0, 0, 1, true);
         const uint64_t viewCalls = GlCallCounter::Total();
         GlCallCounter::Reset();
         drawFrame(sheet, sprites, f);
-        const double drawn = nowMs();
+        const double drawn = NowMs();
         drawCalls = GlCallCounter::Total();
         if (f == frames - 1) printCallsByName();
         screen.FlipBackBuffer(false, true);
         screen.ProcessEvents();
         frameCalls = viewCalls + GlCallCounter::Total();
         if (f >= 0) {
-            frameTimes.push_back(nowMs() - start);
+            frameTimes.push_back(NowMs() - start);
             drawTimes.push_back(drawn - start);
         }
     }
-    return {median(frameTimes), median(drawTimes), drawCalls, frameCalls};
+    return {Median(frameTimes), Median(drawTimes), drawCalls, frameCalls};
 }
 
 // Frames drawn with no context current: the engine's work with gl calls
@@ -163,14 +154,14 @@ void runNoContext(KGraphicGL& sheet, const std::vector<Sprite>& sprites, int fra
     uint64_t calls = 0;
     for (int f = 0; f < frames; f++) {
         GlCallCounter::Reset();
-        const double start = nowMs();
+        const double start = NowMs();
         drawFrame(sheet, sprites, f);
-        engine.push_back(nowMs() - start);
+        engine.push_back(NowMs() - start);
         calls = GlCallCounter::Total();
     }
     callsMs = (double)calls * emptyCallMs();
     wglMakeCurrent(dc, context);
-    engineMs = median(engine);
+    engineMs = Median(engine);
 }
 
 void printModuleRange() {
@@ -187,9 +178,6 @@ void printModuleRange() {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     const bool noop = !(argc > 2 && std::strcmp(argv[2], "--no-noop") == 0);
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    g_tickMs = 1000.0 / (double)frequency.QuadPart;
     KSystem::s_messageBoxHandler = quietMessageBox;
     printModuleRange();
     if (!GlCallCounter::Install()) std::fprintf(stderr, "gl calls not counted\n");

@@ -1,34 +1,17 @@
 // The window of the mesh and sprite batch tests (OpenGL, 320 x 480, with a
 // depth buffer), made once for the executable: under Wine without a window
-// manager, destroying a shown window waits two seconds. Pixels are read
-// back from the back buffer in window coordinates (y down).
+// manager, destroying a shown window waits two seconds. Its pixels are read
+// through gl_pixels.h.
 #pragma once
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
-#include <string>
-#include <vector>
-
 #include "engine/gl/KScreenGL.h"
+#include "tests/engine/gl/gl_pixels.h"
 
 namespace rendergl {
 
-const int kWidth = 320;
-const int kHeight = 480;
-
-struct Rgba {
-    int r, g, b, a;
-};
-std::ostream& operator<<(std::ostream& o, const Rgba& p);
-
-Rgba Pixel(int x, int y);
-// The whole back buffer, rows from the bottom, RGBA.
-std::vector<uint8_t> Frame();
-// Each of r, g, b within tolerance of the wanted value.
-testing::AssertionResult Near(const Rgba& got, int r, int g, int b, int tolerance);
-int Brightness(const Rgba& p);
+using namespace glpixels;
 
 class RenderTest : public testing::Test {
   protected:

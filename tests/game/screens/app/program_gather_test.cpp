@@ -4,7 +4,6 @@
 // data folder.
 #include <windows.h>
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,11 +18,9 @@
 #include "game/screens/help/help.h"
 #include "game/screens/menu/difficulty.h"
 #include "game/screens/prizes/prizes.h"
+#include "tests/engine/gl/gl_pixels.h"
 
 namespace {
-
-const int kWidth = 320;
-const int kHeight = 480;
 
 struct Screen {
     const char* name;
@@ -40,11 +37,7 @@ std::vector<uint8_t> firstFrame(const Screen& s, bool gathering) {
     g_window->SetClearColor(0, 0, 0, 1);
     g_window->SetWorldView(0, 0, 0, 1, true);
     s.frame();
-    KQuadListGL::Flush();
-    std::vector<uint8_t> pixels((size_t)kWidth * kHeight * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<uint8_t> pixels = glpixels::Frame();
     g_window->FlipBackBuffer(false, true);
     KQuadListGL::SetGathering(true);
     return pixels;
