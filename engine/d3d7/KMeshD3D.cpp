@@ -48,13 +48,6 @@ void setTransform(D3DTRANSFORMSTATETYPE type, Matrix m) {
     KMeshD3D::s_device->SetTransform(type, d3d(&m));
 }
 
-// out = a x b (a applies first).
-Matrix times(const Matrix& a, const Matrix& b) {
-    Matrix out;
-    VectorMath::MultiplyMatrices(&out, &a, &b);
-    return out;
-}
-
 void keep2D(IDirect3DDevice7* device) {
     if (g_saved.held) return;
     for (int i = 0; i < 3; i++)
@@ -100,10 +93,6 @@ KMeshD3D::KMeshD3D() {
     SetBlendMode(true);
 }
 
-KMeshD3D::~KMeshD3D() {
-    Free();
-}
-
 void KMeshD3D::SetDevice(int width, int height, IDirect3DDevice7* device) {
     s_device = device;
     s_width = (float)width;
@@ -136,7 +125,7 @@ KGraphic* KMeshD3D::LoadTexturePicture(const char* path, bool) {
 }
 
 void KMeshD3D::SetPerspective(double fieldOfViewDegrees, double aspect, double nearZ, double farZ) {
-    const double h = std::tan(fieldOfViewDegrees * 0.008726646502812704) * nearZ;
+    const double h = FrustumHalfHeight(fieldOfViewDegrees, nearZ);
     KMatrix::Frustum(&_projection, (float)(h * aspect), (float)h, (float)nearZ, (float)farZ);
 }
 
@@ -190,19 +179,19 @@ void KMeshD3D::world(float x, float y, float z, float angleX, float angleY, floa
     Matrix step;
     if (_scaleX != 1 || _scaleY != 1 || _scaleZ != 1) {
         KMatrix::ScalingDiagonal(&step, _scaleX, _scaleY, _scaleZ);
-        *out = times(step, *out);
+        *out = KMatrix::Product(step, *out);
     }
     if (angleX != 0) {
         KMatrix::RotationX(&step, angleX);
-        *out = times(step, *out);
+        *out = KMatrix::Product(step, *out);
     }
     if (angleY != 0) {
         KMatrix::RotationY(&step, angleY);
-        *out = times(step, *out);
+        *out = KMatrix::Product(step, *out);
     }
     if (angleZ != 0) {
         KMatrix::RotationZ(&step, angleZ);
-        *out = times(step, *out);
+        *out = KMatrix::Product(step, *out);
     }
 }
 

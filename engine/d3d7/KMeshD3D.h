@@ -29,7 +29,6 @@
 class KMeshD3D : public KMeshBase {
   public:
     KMeshD3D();
-    ~KMeshD3D() override;
 
     // Builds the projection matrix (Begin3D hands it to the device).
     void SetPerspective(double fieldOfViewDegrees, double aspect, double nearZ,

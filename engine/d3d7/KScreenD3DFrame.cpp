@@ -31,12 +31,6 @@ void setTransform(IDirect3DDevice7* device, D3DTRANSFORMSTATETYPE which, const M
     device->SetTransform(which, &d);
 }
 
-Matrix times(const Matrix& a, const Matrix& b) {
-    Matrix out;
-    VectorMath::MultiplyMatrices(&out, &a, &b);
-    return out;
-}
-
 } // namespace
 
 void KScreenD3D::ResetView() {
@@ -81,8 +75,9 @@ void KScreenD3D::SetWorldView(float x, float y, float angle, float zoom, bool cl
     KMatrix::Scaling(&scale, zoom, zoom, 0);
     KMatrix::Translation(&offset, x, y, 0);
     setTransform(_device, D3DTRANSFORMSTATE_PROJECTION, projection);
-    setTransform(_device, D3DTRANSFORMSTATE_VIEW,
-                 times(times(toCentre, turn), times(scale, offset)));
+    setTransform(
+        _device, D3DTRANSFORMSTATE_VIEW,
+        KMatrix::Product(KMatrix::Product(toCentre, turn), KMatrix::Product(scale, offset)));
 }
 
 // Clipping by the depth buffer: 1.0 inside the rectangle, 0.0 elsewhere,

@@ -14,7 +14,7 @@ namespace {
 // The top-left width x height pixels of the surface, stored bottom row
 // first as blue, green, red and an opaque fourth byte, then saved.
 bool savePixels(IDirectDrawSurface7* surface, const char* path, int width, int height,
-                uint32_t imageFormat) {
+                KScreenshotFormat format) {
     const uint64_t bytes = (uint64_t)width * (uint64_t)height * 4;
     if (!path || bytes > RxImage::kMaxPixelBytes) return false;
     uint8_t* pixels = static_cast<uint8_t*>(std::malloc((size_t)bytes));
@@ -33,11 +33,7 @@ bool savePixels(IDirectDrawSurface7* surface, const char* path, int width, int h
             }
         }
         surface->ReleaseDC(dc);
-        if (imageFormat != ImageFormat::Unknown) {
-            RxImage image(ImageFormat::Unknown);
-            saved = image.CreateFromArray(pixels, width, height, 32, (uint32_t)width * 4, false) &&
-                    image.Save(path, imageFormat);
-        }
+        saved = KPictureLoad::SaveScreenshotPixels(path, pixels, width, height, format);
     }
     std::free(pixels);
     return saved;
@@ -50,10 +46,9 @@ bool savePixels(IDirectDrawSurface7* surface, const char* path, int width, int h
 // it was. The result is whether the file was written.
 bool KScreenD3D::SaveBackBuffer(const char* path, KScreenshotFormat format, int width, int height) {
     if (!_device || !_backBuffer) return false;
-    const uint32_t imageFormat = KPictureLoad::ScreenshotImageFormat(format);
     if (width < 1 || height < 1) {
         _device->EndScene();
-        const bool saved = savePixels(_backBuffer, path, _width, _height, imageFormat);
+        const bool saved = savePixels(_backBuffer, path, _width, _height, format);
         _device->BeginScene();
         return saved;
     }
@@ -64,7 +59,7 @@ bool KScreenD3D::SaveBackBuffer(const char* path, KScreenshotFormat format, int 
     frame.StretchBlit(0, 0, _width, _height, 0, -1, (float)width, (float)(height - 1), 1.0f, 0,
                       false, false, 0, 0);
     _device->EndScene();
-    const bool saved = savePixels(_backBuffer, path, width, height, imageFormat);
+    const bool saved = savePixels(_backBuffer, path, width, height, format);
     _device->BeginScene();
     frame.BlitRect(0, 0, _width, _height, 0, 0, false, false);
     return saved;

@@ -5,8 +5,6 @@
 
 #include <GL/gl.h>
 
-#include <cmath>
-
 #include "engine/gl/KGraphicGL.h"
 #include "engine/gl/KQuadListGL.h"
 
@@ -60,12 +58,8 @@ KMeshGL::KMeshGL() {
     SetBlendMode(true);
 }
 
-KMeshGL::~KMeshGL() {
-    Free();
-}
-
 void KMeshGL::SetPerspective(double fieldOfViewDegrees, double aspect, double nearZ, double farZ) {
-    const double h = std::tan(fieldOfViewDegrees * 0.008726646502812704) * nearZ;
+    const double h = FrustumHalfHeight(fieldOfViewDegrees, nearZ);
     glFrustum(-h * aspect, h * aspect, -h, h, nearZ, farZ);
 }
 

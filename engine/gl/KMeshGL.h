@@ -14,7 +14,6 @@
 class KMeshGL : public KMeshBase {
   public:
     KMeshGL();
-    ~KMeshGL() override;
 
     // glFrustum on the current matrix: the field of view is vertical.
     void SetPerspective(double fieldOfViewDegrees, double aspect, double nearZ,

@@ -57,8 +57,10 @@ KScreenGL::~KScreenGL() {
     _eventCallback = nullptr;
     if (!_probeMode) KControls::ShowCursor();
     if (_glContext) {
-        if (wglGetCurrentContext() == _glContext) KQuadListGL::Flush();
-        if (wglGetCurrentContext() == _glContext) wglMakeCurrent(nullptr, nullptr);
+        if (wglGetCurrentContext() == _glContext) {
+            KQuadListGL::Flush();
+            wglMakeCurrent(nullptr, nullptr);
+        }
         wglDeleteContext(_glContext);
         _glContext = nullptr;
     }

@@ -28,7 +28,7 @@ void ToOpaqueBgra(uint8_t* pixels, size_t count) {
 
 // Reads the bottom-left width x height pixels of the back buffer (bottom row
 // first, as the library's pictures are stored) and saves them.
-bool SavePixels(const char* path, int width, int height, uint32_t imageFormat) {
+bool SavePixels(const char* path, int width, int height, KScreenshotFormat format) {
     const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
     if (bytes > RxImage::kMaxPixelBytes) return false;
     uint8_t* pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
@@ -38,13 +38,7 @@ bool SavePixels(const char* path, int width, int height, uint32_t imageFormat) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     ToOpaqueBgra(pixels, static_cast<size_t>(width) * static_cast<size_t>(height));
-    bool saved = false;
-    if (imageFormat != ImageFormat::Unknown) {
-        RxImage image(ImageFormat::Unknown);
-        saved = image.CreateFromArray(pixels, width, height, 32, static_cast<uint32_t>(width) * 4,
-                                      false) &&
-                image.Save(path, imageFormat);
-    }
+    const bool saved = KPictureLoad::SaveScreenshotPixels(path, pixels, width, height, format);
     std::free(pixels);
     return saved;
 }
@@ -55,13 +49,12 @@ bool SavePixels(const char* path, int width, int height, uint32_t imageFormat) {
 // bottom-left corner and that corner is saved; the frame is then put back
 // as it was. Only that path needs a copy of the frame.
 bool KScreenGL::SaveBackBuffer(const char* path, KScreenshotFormat format, int width, int height) {
-    const uint32_t imageFormat = KPictureLoad::ScreenshotImageFormat(format);
-    if (width <= 0 || height <= 0) return path && SavePixels(path, _width, _height, imageFormat);
+    if (width <= 0 || height <= 0) return path && SavePixels(path, _width, _height, format);
     KGraphicGL frame;
     if (!frame.GrabFromScreen(nullptr)) return false;
     frame.StretchBlit(0, 0, _width, _height, 0, static_cast<float>(_height - height),
                       static_cast<float>(width), _height, 1.0f, 0, false, false, 0, 0);
-    const bool saved = path && SavePixels(path, width, height, imageFormat);
+    const bool saved = path && SavePixels(path, width, height, format);
     frame.BlitRect(0, 0, _width, _height, 0, 0, false, false);
     return saved;
 }

@@ -60,6 +60,12 @@ void KMatrix::Perspective(Matrix* m, float fovY, float aspect, float zNear, floa
     VectorMath::BuildFovPerspectiveMatrix(m, fovY, aspect, zNear, zFar);
 }
 
+Matrix KMatrix::Product(const Matrix& a, const Matrix& b) {
+    Matrix out;
+    VectorMath::MultiplyMatrices(&out, &a, &b);
+    return out;
+}
+
 void KMatrix::TransformPoint(Vector3* out, const Vector3* point, const Matrix* m) {
     const float* e = m->m;
     const float x = point->x * e[0] + point->y * e[4] + point->z * e[8] + e[12];

@@ -26,6 +26,8 @@ class KMatrix {
     // The symmetric perspective through (+-x, +-y) at zNear.
     static void Frustum(Matrix* m, float x, float y, float zNear, float zFar);
     static void Perspective(Matrix* m, float fovY, float aspect, float zNear, float zFar);
+    // a x b: a point moved by the product is moved by a, then by b.
+    static Matrix Product(const Matrix& a, const Matrix& b);
     // (x, y, z, 1) x m, divided by the product's w unless w is exactly 0.
     static void TransformPoint(Vector3* out, const Vector3* point, const Matrix* m);
 };

@@ -3,6 +3,7 @@
 // KMeshASE.cpp, KMeshMilkShape.cpp and KMeshBinary.cpp.
 #include "engine/mesh/KMeshBase.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/KGraphic.h"
@@ -97,6 +98,12 @@ std::string KMeshBase::TexturePath(const char* meshFile, const char* textureName
     path += textureName + afterLastSeparator(textureName);
     KSystem::SlashesToBackslashes(&path[0]);
     return path;
+}
+
+// Half the field of view in radians: degrees x pi / 360, with pi / 360
+// rounded to single precision, as the projections have always used it.
+double KMeshBase::FrustumHalfHeight(double fieldOfViewDegrees, double nearZ) {
+    return std::tan(fieldOfViewDegrees * 0.008726646502812704) * nearZ;
 }
 
 // An empty name loads nothing: there is no file to look for.

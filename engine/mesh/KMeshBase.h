@@ -50,6 +50,11 @@ class KMeshBase : public KMesh {
     // gives "data\wood.bmp".
     static std::string TexturePath(const char* meshFile, const char* textureName);
 
+    // Half the height of the near plane of a perspective projection with
+    // this vertical field of view, which every renderer's SetPerspective
+    // builds its frustum from.
+    static double FrustumHalfHeight(double fieldOfViewDegrees, double nearZ);
+
   protected:
     // Makes a picture and loads it from path (fromBinary: for a binary mesh
     // file, else for an ASCII scene export); null when it does not load.

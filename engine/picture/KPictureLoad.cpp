@@ -49,6 +49,15 @@ uint32_t ScreenshotImageFormat(KScreenshotFormat format) {
     return ImageFormat::Unknown;
 }
 
+bool SaveScreenshotPixels(const char* path, const uint8_t* pixels, int width, int height,
+                          KScreenshotFormat format) {
+    const uint32_t imageFormat = ScreenshotImageFormat(format);
+    if (!path || imageFormat == ImageFormat::Unknown) return false;
+    RxImage image(ImageFormat::Unknown);
+    return image.CreateFromArray(pixels, width, height, 32, (uint32_t)width * 4, false) &&
+           image.Save(path, imageFormat);
+}
+
 uint32_t TextureSide(int32_t width, int32_t height, uint32_t smallest) {
     if (width < 1 || height < 1) return 0;
     const uint32_t needed = (uint32_t)(width > height ? width : height);

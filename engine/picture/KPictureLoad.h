@@ -62,6 +62,12 @@ uint32_t FormatForName(const char* name, bool withGif);
 // PNG); 0 (nothing is saved) for any other value.
 uint32_t ScreenshotImageFormat(KScreenshotFormat format);
 
+// Writes width x height pixels, stored bottom row first as blue, green, red
+// and a fourth byte, to a screenshot file in the format; false when the
+// format saves nothing, the path is null or the file is not written.
+bool SaveScreenshotPixels(const char* path, const uint8_t* pixels, int width, int height,
+                          KScreenshotFormat format);
+
 // Smallest power of two, at least `smallest` (a power of two), holding both
 // sides; 0 when a side is below 1 or the side would pass kMaxTextureSide.
 uint32_t TextureSide(int32_t width, int32_t height, uint32_t smallest = 4);

@@ -192,4 +192,24 @@ TEST(KMatrixOrtho, ZeroWidthIsUnguarded) {
     EXPECT_FLOAT_EQ(2.0f / 480, m.m[5]);
 }
 
+// The left factor acts first: moved by (1, 2, 3) then doubled, the origin
+// lands on (2, 4, 6); doubled then moved, on (1, 2, 3).
+TEST(KMatrixProduct, LeftFactorActsFirst) {
+    Matrix move, twice;
+    KMatrix::Translation(&move, 1, 2, 3);
+    KMatrix::Scaling(&twice, 2, 2, 2);
+    const Vector3 origin = {0, 0, 0};
+    Vector3 out;
+    const Matrix moveThenDouble = KMatrix::Product(move, twice);
+    KMatrix::TransformPoint(&out, &origin, &moveThenDouble);
+    EXPECT_FLOAT_EQ(2, out.x);
+    EXPECT_FLOAT_EQ(4, out.y);
+    EXPECT_FLOAT_EQ(6, out.z);
+    const Matrix doubleThenMove = KMatrix::Product(twice, move);
+    KMatrix::TransformPoint(&out, &origin, &doubleThenMove);
+    EXPECT_FLOAT_EQ(1, out.x);
+    EXPECT_FLOAT_EQ(2, out.y);
+    EXPECT_FLOAT_EQ(3, out.z);
+}
+
 } // namespace

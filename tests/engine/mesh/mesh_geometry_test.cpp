@@ -107,6 +107,23 @@ TEST(MeshTexturePath, FolderOfTheMeshAndFileOfTheTexture) {
         EXPECT_EQ(KMeshBase::TexturePath(c.mesh, c.texture), c.want) << c.mesh << " " << c.texture;
 }
 
+// tan of half the field of view times the near distance: tan 45 = 1,
+// tan 22.5 = sqrt(2) - 1, tan 30 = 1 / sqrt(3); to a millionth, since the
+// angle goes through a single-precision pi / 360.
+TEST(MeshFrustum, HalfHeightOfTheNearPlane) {
+    const struct {
+        double fieldOfView, nearZ, want;
+    } cases[] = {
+        {90, 2, 2},
+        {45, 0.1, 0.1 * (1.4142135623730951 - 1)},
+        {60, 3, 3 / 1.7320508075688772},
+        {0, 5, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(KMeshBase::FrustumHalfHeight(c.fieldOfView, c.nearZ), c.want, c.want * 1e-6)
+            << c.fieldOfView << " " << c.nearZ;
+}
+
 TEST(MeshTexture, ACallersPictureStaysTheCallers) {
     MessageLog log;
     {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -175,6 +176,31 @@ TEST(PictureLoad, ReadWholeFile) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "PNGDATA");
     EXPECT_FALSE(KPictureLoad::ReadWholeFile(empty.c_str(), bytes));
     EXPECT_FALSE(KPictureLoad::ReadWholeFile((dir + "qw-pictureload-none.bin").c_str(), bytes));
+}
+
+// Two pixels, bottom row first (blue, green, red, fourth byte), read back
+// by the TGA decoder; a format that saves nothing and a missing path write
+// no file.
+TEST(PictureLoad, SaveScreenshotPixels) {
+    const std::string dir = testing::TempDir();
+    const std::string tga = dir + "qw-screenshot.tga", none = dir + "qw-screenshot-none.bin";
+    std::remove(none.c_str());
+    const uint8_t pixels[] = {10, 20, 30, 255, 200, 100, 50, 255};
+    ASSERT_TRUE(
+        KPictureLoad::SaveScreenshotPixels(tga.c_str(), pixels, 2, 1, KScreenshotFormat::Tga));
+    RxImage image(tga.c_str(), ImageFormat::TGA);
+    ASSERT_EQ(image.GetWidth(), 2);
+    ASSERT_EQ(image.GetHeight(), 1);
+    const RGBQUAD left = image.GetPixelColor(0, 0), right = image.GetPixelColor(1, 0);
+    EXPECT_EQ((int)left.rgbRed, 30);
+    EXPECT_EQ((int)left.rgbGreen, 20);
+    EXPECT_EQ((int)left.rgbBlue, 10);
+    EXPECT_EQ((int)right.rgbRed, 50);
+    EXPECT_EQ((int)right.rgbBlue, 200);
+    EXPECT_FALSE(
+        KPictureLoad::SaveScreenshotPixels(none.c_str(), pixels, 2, 1, (KScreenshotFormat)4));
+    EXPECT_FALSE(std::ifstream(none).good());
+    EXPECT_FALSE(KPictureLoad::SaveScreenshotPixels(nullptr, pixels, 2, 1, KScreenshotFormat::Png));
 }
 
 TEST(PictureLoad, TextureSideFromASmallestSide) {
