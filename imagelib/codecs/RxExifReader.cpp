@@ -60,10 +60,6 @@ bool Fits(uint64_t offset, uint64_t count, uint64_t length) {
     return offset <= length && count <= length - offset;
 }
 
-uint16_t ReadBigEndian16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-
 uint16_t Get16u(const uint8_t* p, bool motorola) {
     return motorola ? static_cast<uint16_t>(p[0] << 8 | p[1])
                     : static_cast<uint16_t>(p[1] << 8 | p[0]);
@@ -280,8 +276,8 @@ void RxExifReader::DropSection() {
 }
 
 void RxExifReader::ParseSof(const uint8_t* data, int marker) {
-    record->height = ReadBigEndian16(data + 3);
-    record->width = ReadBigEndian16(data + 5);
+    record->height = Get16u(data + 3, true);
+    record->width = Get16u(data + 5, true);
     record->isColor = data[7] == 3 ? 1 : 0;
     record->process = marker;
 }
@@ -355,13 +351,7 @@ bool RxExifReader::ParseDirectory(Block& b, uint64_t start, int depth) {
     const uint64_t linkAt = start + 2 + 12 * entries;
     if (Fits(linkAt, 4, b.length)) {
         const uint32_t next = Get32u(b.base + linkAt, b.motorola);
-        if (next != 0) {
-            if (next >= b.length) {
-                Fail("Illegal subdirectory link");
-                return false;
-            }
-            ParseDirectory(b, next, depth + 1);
-        }
+        if (next != 0 && !FollowLink(b, next, depth)) return false;
     }
     if (thumbOffset && thumbLength && Fits(thumbOffset, thumbLength, b.length)) {
         record->thumbnail = b.base + thumbOffset;

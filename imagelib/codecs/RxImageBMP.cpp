@@ -97,10 +97,8 @@ bool RxImageBMP::ReadInfoHeader(RxStream* stream, BITMAPINFOHEADER* h, bool* os2
         if (size == 40 && !stream->Seek(static_cast<int32_t>(at + 40), 0)) return false;
     }
     if (h->biSizeImage == 0) {
-        const uint64_t bytes =
-            static_cast<uint64_t>(std::llabs(h->biHeight)) *
-            ((static_cast<uint64_t>(h->biBitCount) * (h->biWidth < 0 ? 0 : h->biWidth) + 31) / 8 &
-             ~uint64_t(3));
+        const uint64_t bytes = RowBytes(h->biWidth < 0 ? 0 : h->biWidth, h->biBitCount) *
+                               static_cast<uint64_t>(std::llabs(h->biHeight));
         h->biSizeImage = bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
     }
     if (h->biClrUsed == 0 && h->biBitCount <= 8) h->biClrUsed = 1u << h->biBitCount;
@@ -139,9 +137,7 @@ bool RxImageBMP::Decode(RxStream* stream) {
         if (!SupportedBitCount(file.biBitCount)) RxRaise("unsupported BMP bit count");
         // Uncompressed pixels the file cannot hold fail before the picture is made.
         if (file.biCompression == 0 || file.biCompression == 3) {
-            const uint64_t rows = file.biBitCount == 16
-                                      ? static_cast<uint64_t>(file.biWidth + 1) / 2 * 4
-                                      : RowBytes(file.biWidth, file.biBitCount);
+            const uint64_t rows = RowBytes(file.biWidth, file.biBitCount);
             if (rows * static_cast<uint64_t>(file.biHeight) >
                 static_cast<uint64_t>(RxRemaining(stream)))
                 RxRaise(kTruncated);
@@ -222,7 +218,7 @@ void RxImageBMP::ReadPixels(RxStream* stream, const BITMAPINFOHEADER& file,
     }
     if (bits == 16) {
         // 16-bit rows fit inside the 24-bit block and widen in place.
-        const uint64_t bytes = static_cast<uint64_t>((GetWidth() + 1) / 2) * 4 * GetHeight();
+        const uint64_t bytes = RowBytes(GetWidth(), 16) * GetHeight();
         RxReadExact(stream, GetBits(0), static_cast<size_t>(bytes), kTruncated);
         if (compression != 3) masks = kDefault555;
         if (!ConvertBitfieldsToRgb(GetBits(0), masks[0], masks[1], masks[2], 16))

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imagelib/codecs/RxCodecIO.h"
+
 namespace {
 
 constexpr int kHeaderSize = 13;
@@ -18,10 +20,6 @@ constexpr int kNoMemory = -10;
 const char kFrameMissing[] = "GIF: the requested frame is not in the file";
 const char kFrameEmpty[] = "GIF: the requested frame has no pixels";
 const char kFrameOutside[] = "GIF: the requested frame lies outside the logical screen";
-
-uint16_t Word(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 // Skips data sub-blocks up to and over the 0-length one (or the end).
 void SkipSubBlocks(RxStream* stream) {
@@ -98,7 +96,7 @@ bool RxImageGIF::DecodeExtension(RxStream* stream) {
         ok = size >= 0 && stream->Read(data, 1, 4) == 4 && size == 4;
         if (ok) {
             graphicControl.flags = data[0];
-            graphicControl.delay = Word(data + 1);
+            graphicControl.delay = RxLe16(data + 1);
             graphicControl.transparentIndex = data[3];
             if (data[0] & 1) info.transparentIndex = data[3];
             info.frameDelay = graphicControl.delay;
@@ -156,8 +154,8 @@ bool RxImageGIF::Decode(RxStream* stream) {
     if (stream->Read(head, 1, kHeaderSize) != kHeaderSize || std::memcmp(head, "GIF8", 4) != 0)
         return false;
     Walk walk{};
-    walk.screenWidth = Word(head + 6);
-    walk.screenHeight = Word(head + 8);
+    walk.screenWidth = RxLe16(head + 6);
+    walk.screenHeight = RxLe16(head + 8);
     walk.firstTransparent = -1;
     if (!ReadTable(stream, head[10], &walk.global)) return false;
     if (!walk.global.size) walk.tiles = 1;
@@ -181,8 +179,8 @@ bool RxImageGIF::Decode(RxStream* stream) {
         uint8_t descriptor[kDescriptorSize];
         if (stream->Read(descriptor, 1, kDescriptorSize) != kDescriptorSize) break;
         if (info.escape == -1) {
-            header.biWidth = Word(descriptor + 4);
-            header.biHeight = Word(descriptor + 6);
+            header.biWidth = RxLe16(descriptor + 4);
+            header.biHeight = RxLe16(descriptor + 6);
             return true;
         }
         if (!DecodeFrame(stream, walk, descriptor)) {
@@ -202,7 +200,8 @@ bool RxImageGIF::Decode(RxStream* stream) {
 
 // One image block after its descriptor. False ends the decode as failed.
 bool RxImageGIF::DecodeFrame(RxStream* stream, Walk& walk, const uint8_t* d) {
-    const int32_t left = Word(d), top = Word(d + 2), width = Word(d + 4), height = Word(d + 6);
+    const int32_t left = RxLe16(d), top = RxLe16(d + 2), width = RxLe16(d + 4),
+                  height = RxLe16(d + 6);
     ColorTable local;
     if (!ReadTable(stream, d[8], &local)) return false;
     const bool asked = walk.frameNumber == info.frameIndex;

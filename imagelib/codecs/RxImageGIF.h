@@ -73,6 +73,7 @@ class RxImageGIF : public RxImage {
 
     // --- encoding ---
     bool EncodeHeader(RxStream* stream, int32_t screenWidth, int32_t screenHeight);
+    void WriteColourTable(RxStream* stream) const;
     void EncodeExtension(RxStream* stream);
     void EncodeLoopExtension(RxStream* stream);
     void EncodeComment(RxStream* stream);

@@ -53,13 +53,17 @@ bool RxImageGIF::EncodeHeader(RxStream* stream, int32_t screenWidth, int32_t scr
                          : 0x11);
     stream->PutC(0);
     stream->PutC(0);
-    if (palette) {
-        for (uint32_t i = 0; i < header.biClrUsed; i++) {
-            const uint8_t rgb[3] = {palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue};
-            stream->Write(rgb, 1, 3);
-        }
-    }
+    if (palette) WriteColourTable(stream);
     return true;
+}
+
+// The palette as red, green, blue triples, global or local table alike.
+void RxImageGIF::WriteColourTable(RxStream* stream) const {
+    const RGBQUAD* palette = GetPalette();
+    for (uint32_t i = 0; i < header.biClrUsed; i++) {
+        const uint8_t rgb[3] = {palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue};
+        stream->Write(rgb, 1, 3);
+    }
 }
 
 void RxImageGIF::EncodeExtension(RxStream* stream) {
@@ -103,13 +107,7 @@ void RxImageGIF::EncodeBody(RxStream* stream, bool localColorMap) {
     PutWord(stream, static_cast<uint32_t>(GetWidth()));
     PutWord(stream, static_cast<uint32_t>(GetHeight()));
     stream->PutC(localColorMap ? static_cast<uint8_t>(0x80 | (depth - 1)) : 0);
-    if (localColorMap) {
-        const RGBQUAD* palette = GetPalette();
-        for (uint32_t i = 0; i < header.biClrUsed; i++) {
-            const uint8_t rgb[3] = {palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue};
-            stream->Write(rgb, 1, 3);
-        }
-    }
+    if (localColorMap) WriteColourTable(stream);
     const int minimum = depth == 1 ? 2 : depth;
     stream->PutC(static_cast<uint8_t>(minimum));
     switch (Coder()) {

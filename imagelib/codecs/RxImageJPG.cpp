@@ -260,14 +260,6 @@ void StoreCmykRow(const JSAMPLE* in, uint8_t* out, uint32_t width, uint32_t rowB
     }
 }
 
-void SwapRedBlueRow(uint8_t* row, uint32_t width) {
-    for (uint32_t x = 0; x < width; x++, row += 3) {
-        const uint8_t t = row[0];
-        row[0] = row[2];
-        row[2] = t;
-    }
-}
-
 // Header to last row; false on a refusal. libjpeg errors longjmp out.
 bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
     jpeg_read_header(cinfo, TRUE);
@@ -306,7 +298,7 @@ bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
         JSAMPROW target = cmyk ? sample[0] : row;
         jpeg_read_scanlines(cinfo, &target, 1);
         if (cmyk) StoreCmykRow(sample[0], row, width, image.info.effWidth);
-        if (swap) SwapRedBlueRow(row, width);
+        if (swap) image.SwapRedBlue(row, 3 * width);
     }
     jpeg_finish_decompress(cinfo);
     return true;
@@ -362,7 +354,7 @@ void WritePicture(j_compress_ptr cinfo, RxImageJPG& image, bool grey) {
     for (int32_t y = image.GetHeight() - 1; y >= 0 && cinfo->next_scanline < cinfo->image_height;
          y--) {
         std::memcpy(sample[0], image.GetBits(y), rowBytes);
-        if (!grey) SwapRedBlueRow(sample[0], static_cast<uint32_t>(image.GetWidth()));
+        if (!grey) image.SwapRedBlue(sample[0], 3 * static_cast<uint32_t>(image.GetWidth()));
         jpeg_write_scanlines(cinfo, sample, 1);
     }
     jpeg_finish_compress(cinfo);

@@ -62,6 +62,19 @@ PcxHeader ReadHeader(RxStream* stream) {
     return h;
 }
 
+const char kWriteFailed[] = "Error writing PCX file";
+
+// One run of 1 to 63 bytes: a lone byte below 0xC0 as itself, anything
+// else as a count byte and the value.
+void PutRun(uint8_t value, uint32_t count, RxStream* stream) {
+    if (count == 1 && value < 0xC0) {
+        if (!stream->PutC(value)) RxRaise(kWriteFailed);
+    } else {
+        const uint8_t pair[2] = {static_cast<uint8_t>(0xC0 | count), value};
+        RxWriteExact(stream, pair, 2, kWriteFailed);
+    }
+}
+
 // The picture a header describes.
 struct PcxLayout {
     int32_t width, height;
@@ -283,36 +296,24 @@ void RxImagePCX::PackedToPixels(uint8_t* pixels, const uint8_t* bytes, uint32_t 
 }
 
 void RxImagePCX::RleEncodeByte(int32_t value, uint8_t& last, uint32_t& count, RxStream* stream) {
-    static const char kFailed[] = "Error writing PCX file";
     const auto flush = [&]() {
-        if (count == 1 && last < 0xC0) {
-            if (!stream->PutC(last)) RxRaise(kFailed);
-        } else {
-            const uint8_t run[2] = {static_cast<uint8_t>(0xC0 | count), last};
-            RxWriteExact(stream, run, 2, kFailed);
-        }
+        PutRun(last, count, stream);
         count = 0;
     };
     if (count && (value < 0 || static_cast<uint8_t>(value) != last)) flush();
     if (count == 63) flush();
-    if (value == -2 && !stream->PutC(0)) RxRaise(kFailed);
+    if (value == -2 && !stream->PutC(0)) RxRaise(kWriteFailed);
     if (value < 0) return;
     last = static_cast<uint8_t>(value);
     count++;
 }
 
 void RxImagePCX::RleEncodeLine(const uint8_t* bytes, uint32_t n, RxStream* stream) {
-    static const char kFailed[] = "Error writing PCX file";
     for (uint32_t i = 0; i < n;) {
         uint32_t run = 1;
         while (i + run < n && run < 63 && bytes[i + run] == bytes[i])
             run++;
-        if (run == 1 && bytes[i] < 0xC0) {
-            if (!stream->PutC(bytes[i])) RxRaise(kFailed);
-        } else {
-            const uint8_t pair[2] = {static_cast<uint8_t>(0xC0 | run), bytes[i]};
-            RxWriteExact(stream, pair, 2, kFailed);
-        }
+        PutRun(bytes[i], run, stream);
         i += run;
     }
 }
@@ -344,9 +345,8 @@ bool RxImagePCX::Encode(RxStream* stream) {
                 EncodeByteRow(*this, y, planes.count, &data);
         }
         if (bpp == 8) WriteColourMap(*this, &data);
-        RxWriteExact(stream, data.buffer, static_cast<size_t>(data.Size()),
-                     "Error writing PCX file");
-        if (!stream->Flush()) RxRaise("Error writing PCX file");
+        RxWriteExact(stream, data.buffer, static_cast<size_t>(data.Size()), kWriteFailed);
+        if (!stream->Flush()) RxRaise(kWriteFailed);
         return true;
     } catch (const RxCodecError& e) {
         SetError(e.text);

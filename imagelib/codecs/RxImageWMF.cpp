@@ -3,17 +3,11 @@
 // in 64 bits against the stream before anything is allocated.
 #include "imagelib/codecs/RxImageWMF.h"
 
+#include "imagelib/codecs/RxCodecIO.h"
+
 namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-
-uint16_t Word(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t DoubleWord(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
-}
 
 } // namespace
 
@@ -39,22 +33,22 @@ RxImageWMF::Placeable RxImageWMF::ReadPlaceable(RxStream* stream, RxPlaceableHea
     const int64_t start = stream->Tell();
     uint8_t raw[22];
     if (stream->Read(raw, 1, sizeof(raw)) != sizeof(raw)) return Placeable::NotWmf;
-    h.key = DoubleWord(raw);
-    h.handle = Word(raw + 4);
-    h.left = static_cast<int16_t>(Word(raw + 6));
-    h.top = static_cast<int16_t>(Word(raw + 8));
-    h.right = static_cast<int16_t>(Word(raw + 10));
-    h.bottom = static_cast<int16_t>(Word(raw + 12));
-    h.unitsPerInch = Word(raw + 14);
-    h.reserved = DoubleWord(raw + 16);
-    h.checksum = Word(raw + 20);
+    h.key = RxLe32(raw);
+    h.handle = RxLe16(raw + 4);
+    h.left = static_cast<int16_t>(RxLe16(raw + 6));
+    h.top = static_cast<int16_t>(RxLe16(raw + 8));
+    h.right = static_cast<int16_t>(RxLe16(raw + 10));
+    h.bottom = static_cast<int16_t>(RxLe16(raw + 12));
+    h.unitsPerInch = RxLe16(raw + 14);
+    h.reserved = RxLe32(raw + 16);
+    h.checksum = RxLe16(raw + 20);
     for (int i = 0; i < 10; i++)
-        h.words[i] = Word(raw + 2 * i);
+        h.words[i] = RxLe16(raw + 2 * i);
     if (!CheckPlaceableHeader(h)) return Placeable::NotWmf;
     uint8_t meta[18];
     if (stream->Read(meta, 1, sizeof(meta)) != sizeof(meta)) return Placeable::NotWmf;
-    const uint16_t type = Word(meta);
-    const int64_t bytes = int64_t(2) * DoubleWord(meta + 6);
+    const uint16_t type = RxLe16(meta);
+    const int64_t bytes = int64_t(2) * RxLe32(meta + 6);
     const int64_t available = static_cast<int64_t>(stream->Size()) - start - 22;
     if ((type != 1 && type != 2) || bytes < 18 || bytes > available) return Placeable::NotWmf;
     if (h.right <= h.left || h.bottom <= h.top) return Placeable::Empty;

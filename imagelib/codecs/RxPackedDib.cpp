@@ -195,16 +195,20 @@ double DpiOf(int32_t pelsPerMetre) {
     return pelsPerMetre ? std::floor(pelsPerMetre * 0.0254 + 0.5) : 96.0;
 }
 
+// Leaves the image empty with the reason; Destroy keeps info.lastError, so
+// the reason may be the image's own text.
+bool Fail(RxImage& image, const char* error) {
+    image.Destroy();
+    image.SetError(error);
+    return false;
+}
+
 } // namespace
 
 bool RxReadPackedDib(RxImage& image, const uint8_t* block, uint64_t size) {
     DibLayout d;
     const char* error = block ? ReadLayout(block, size, d) : kTruncated;
-    if (error) {
-        image.Destroy();
-        image.SetError(error);
-        return false;
-    }
+    if (error) return Fail(image, error);
     if (!image.Create(d.width, d.height, static_cast<int32_t>(d.bits), ImageFormat::Unknown))
         return false;
     image.SetXDPI(DpiOf(d.xPels));
@@ -213,13 +217,6 @@ bool RxReadPackedDib(RxImage& image, const uint8_t* block, uint64_t size) {
     CopyColourTable(image, block, d);
     error = CopyPixels(image, block, size, d);
     if (!error && d.topDown && !image.Flip()) error = image.info.lastError;
-    if (error) {
-        char text[sizeof(image.info.lastError)];
-        std::strncpy(text, error, sizeof(text) - 1);
-        text[sizeof(text) - 1] = '\0';
-        image.Destroy();
-        image.SetError(text);
-        return false;
-    }
+    if (error) return Fail(image, error);
     return true;
 }
