@@ -60,3 +60,8 @@ void drawHudLetters() {
     for (int i = 0; i < kLetterCount; ++i)
         if (g_extraLetters[i]) blitCell(kLetters[i], i * 20, 441, 0.0f, 0.5f);
 }
+
+void drawHudCounters() {
+    drawHudScore(313, 12, g_score);
+    drawHudBullets(28, 12, g_bulletsLeft);
+}
