@@ -19,11 +19,6 @@ const CellId kLetters[kLetterCount] = {CellId::LetterE, CellId::LetterX, CellId:
 constexpr int32_t kFramesPerSecond = 60;
 constexpr int32_t kFramesPerMinute = 3600;
 
-void drawMultiplierMark(CellId id, int x, int y) {
-    const Cell c = cellRect(id);
-    if (g_itemsPicture) g_itemsPicture->BlitAlphaRect(c.x1, c.y1, c.x2, c.y2, x, y, false, false);
-}
-
 } // namespace
 
 void drawHudScore(int x, int y, int32_t score) {
@@ -32,8 +27,8 @@ void drawHudScore(int x, int y, int32_t score) {
     drawBigDigits(g_textBuffer, left, y - 3);
     int offset = 0;
     if (g_scoreMultiplier == 2 || g_scoreMultiplier == 4) {
-        drawMultiplierMark(g_scoreMultiplier == 2 ? CellId::DoubleScoreMark : CellId::QuadScoreMark,
-                           left - 51, y - 9);
+        blitCellPlain(g_scoreMultiplier == 2 ? CellId::DoubleScoreMark : CellId::QuadScoreMark,
+                      left - 51, y - 9);
         offset = 51;
     }
     if (g_machineGunOn) {
@@ -64,4 +59,9 @@ void drawHudBullets(int x, int y, int32_t bullets) {
 void drawHudLetters() {
     for (int i = 0; i < kLetterCount; ++i)
         if (g_extraLetters[i]) blitCell(kLetters[i], i * 20, 441, 0.0f, 0.5f);
+}
+
+void drawHudCounters() {
+    drawHudScore(313, 12, g_score);
+    drawHudBullets(28, 12, g_bulletsLeft);
 }

@@ -9,3 +9,5 @@ extern int32_t g_lastClockSecond;
 void drawHudScore(int x, int y, int32_t score);
 void drawHudBullets(int x, int y, int32_t bullets);
 void drawHudLetters();
+// The game's score and bullets (or clock) in their places on the top bar.
+void drawHudCounters();

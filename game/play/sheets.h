@@ -49,6 +49,23 @@ inline void blitCell(CellId id, int x, int y, float angle = 0.0f, float zoom = 1
     blitCell(sheetPicture(cellOf(id).sheet), cellRect(id), x, y, angle, zoom, alpha);
 }
 
+// A cell of the table at a float position (smooth scrolls, the sight): not
+// turned, no flips and no centre offset.
+inline void blitCellAt(CellId id, float x, float y, float zoom = 1.0f, float alpha = 1.0f) {
+    KGraphic* sheet = sheetPicture(cellOf(id).sheet);
+    const Cell c = cellRect(id);
+    if (sheet)
+        sheet->BlitAlphaRectFxF(c.x1, c.y1, c.x2, c.y2, x, y, 0.0f, zoom, alpha, false, false, 0.0f,
+                                0.0f);
+}
+
+// A cell of the table as it stands: blended, neither turned nor zoomed.
+inline void blitCellPlain(CellId id, int x, int y) {
+    KGraphic* sheet = sheetPicture(cellOf(id).sheet);
+    const Cell c = cellRect(id);
+    if (sheet) sheet->BlitAlphaRect(c.x1, c.y1, c.x2, c.y2, x, y, false, false);
+}
+
 inline void setBlitColor(KGraphic* sheet, float r, float g, float b, float a) {
     if (sheet) sheet->SetBlitColor(r, g, b, a);
 }

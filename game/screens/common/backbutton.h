@@ -1,5 +1,7 @@
-// The back button at the foot of the play field and the difficulty choice:
-// its picture on the bottom bar and the box a press must land in.
+// The back button: at half size on the bottom bar of the play field and the
+// difficulty choice, with the box a press must land in there, and larger
+// above the foot of the screens over the backdrop, which lead back to the
+// menu.
 #pragma once
 #include <cstdint>
 
@@ -11,6 +13,11 @@ inline bool onBackButton(int32_t x, int32_t y) {
 }
 
 // The button's picture at x 120, at half size on the bottom bar.
-inline void drawBackButton(int y = 438, float zoom = 0.5f) {
-    blitCell(CellId::BackButton, 120, y, 0.0f, zoom);
+inline void drawBackButton(int y = 438, float zoom = 0.5f, float alpha = 1.0f) {
+    blitCell(CellId::BackButton, 120, y, 0.0f, zoom, alpha);
+}
+
+// The menu button of the screens over the backdrop.
+inline void drawMenuButton(int y = 430, float alpha = 1.0f) {
+    drawBackButton(y, 0.7f, alpha);
 }

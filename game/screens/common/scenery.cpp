@@ -23,30 +23,19 @@ void scrollStrip(float& offset, float step, float wrapWidth) {
     if (offset >= wrapWidth) offset -= wrapWidth;
 }
 
-// A scrolling strip at a float position.
-void blitStrip(CellId id, float x, float y, float zoom = 1.0f, float alpha = 1.0f) {
-    const Cell c = cellRect(id);
-    if (g_itemsPicture)
-        g_itemsPicture->BlitAlphaRectFxF(c.x1, c.y1, c.x2, c.y2, x, y, 0.0f, zoom, alpha, false,
-                                         false, 0.0f, 0.0f);
-}
-
 // A still background: the plain alpha blit on the play screen, the blit with
 // effects elsewhere (the same picture).
 void blitField(CellId id, int x, int y, SceneryTargets targets) {
-    KGraphic* sheet = sheetPicture(cellOf(id).sheet);
-    if (!sheet) return;
-    const Cell c = cellRect(id);
     if (targets == SceneryTargets::All)
-        sheet->BlitAlphaRect(c.x1, c.y1, c.x2, c.y2, x, y, false, false);
+        blitCellPlain(id, x, y);
     else
-        blitCell(sheet, c, x, y);
+        blitCell(id, x, y);
 }
 
 void drawMiddleRow(SceneryTargets targets) {
     if (g_showBalloon) {
-        blitStrip(CellId::BalloonStrip, -g_scrollBalloonRow, 178);
-        blitStrip(CellId::BalloonStrip, 320 - g_scrollBalloonRow, 178);
+        blitCellAt(CellId::BalloonStrip, -g_scrollBalloonRow, 178);
+        blitCellAt(CellId::BalloonStrip, 320 - g_scrollBalloonRow, 178);
         if (targets == SceneryTargets::All) drawTargetsOfKind(TargetKind::Balloon);
         return;
     }
@@ -56,8 +45,8 @@ void drawMiddleRow(SceneryTargets targets) {
 
 void drawTopRow(SceneryTargets targets) {
     if (g_showUfo) {
-        blitStrip(CellId::UfoStrip, -g_scrollUfoRow, 48);
-        blitStrip(CellId::UfoStrip, 320 - g_scrollUfoRow, 48);
+        blitCellAt(CellId::UfoStrip, -g_scrollUfoRow, 48);
+        blitCellAt(CellId::UfoStrip, 320 - g_scrollUfoRow, 48);
         drawTargetsOfKind(TargetKind::Ufo);
         return;
     }
@@ -66,20 +55,20 @@ void drawTopRow(SceneryTargets targets) {
 }
 
 void drawWaves(SceneryTargets targets) {
-    blitStrip(CellId::Wave, -g_scrollWave1, 397, 0.75f, 0.5f);
-    blitStrip(CellId::Wave, 240 - g_scrollWave1, 397, 0.75f, 0.5f);
-    blitStrip(CellId::Wave, 480 - g_scrollWave1, 397, 0.75f, 0.5f);
+    blitCellAt(CellId::Wave, -g_scrollWave1, 397, 0.75f, 0.5f);
+    blitCellAt(CellId::Wave, 240 - g_scrollWave1, 397, 0.75f, 0.5f);
+    blitCellAt(CellId::Wave, 480 - g_scrollWave1, 397, 0.75f, 0.5f);
     if (targets == SceneryTargets::All) drawTargetsOfKind(TargetKind::Duck);
-    blitStrip(CellId::Wave, -g_scrollWave2, 407, 1.0f, 0.7f);
-    blitStrip(CellId::Wave, 320 - g_scrollWave2, 407, 1.0f, 0.7f);
-    blitStrip(CellId::Wave, -g_scrollWave3, 415, 1.25f, 1.0f);
-    blitStrip(CellId::Wave, 400 - g_scrollWave3, 415, 1.25f, 1.0f);
+    blitCellAt(CellId::Wave, -g_scrollWave2, 407, 1.0f, 0.7f);
+    blitCellAt(CellId::Wave, 320 - g_scrollWave2, 407, 1.0f, 0.7f);
+    blitCellAt(CellId::Wave, -g_scrollWave3, 415, 1.25f, 1.0f);
+    blitCellAt(CellId::Wave, 400 - g_scrollWave3, 415, 1.25f, 1.0f);
 }
 
 void drawBottomRow(SceneryTargets targets) {
     if (g_showDuck) {
-        blitStrip(CellId::DuckStrip, -g_scrollDuckRow, 308);
-        blitStrip(CellId::DuckStrip, 317 - g_scrollDuckRow, 308); // 317: the strip's own seam
+        blitCellAt(CellId::DuckStrip, -g_scrollDuckRow, 308);
+        blitCellAt(CellId::DuckStrip, 317 - g_scrollDuckRow, 308); // 317: the strip's own seam
         drawWaves(targets);
         return;
     }

@@ -22,10 +22,7 @@ PointerInput readPressedPointer() {
 }
 
 void drawSightAt(float fx, float fy) {
-    const Cell c = cellRect(CellId::Sight);
-    if (g_itemsPicture)
-        g_itemsPicture->BlitAlphaRectFxF(c.x1, c.y1, c.x2, c.y2, fx - 31, fy - 31, 0.0f, 0.65f,
-                                         1.0f, false, false, 0.0f, 0.0f);
+    blitCellAt(CellId::Sight, fx - 31, fy - 31, 0.65f);
 }
 
 void sightPointer(float& fx, float& fy) {

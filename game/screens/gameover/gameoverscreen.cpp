@@ -2,7 +2,6 @@
 #include "game/play/hud.h"
 #include "game/play/particles.h"
 #include "game/play/sheets.h"
-#include "game/play/shot.h"
 #include "game/screens/common/scenery.h"
 #include "game/screens/common/sight.h"
 #include "game/screens/gameover/gameover.h"
@@ -13,8 +12,7 @@ void runGameOverScreen() {
     drawPlayBars(true);
     gameOverClosingSound();
     updateScorePopups();
-    drawHudScore(313, 12, g_score);
-    drawHudBullets(28, 12, g_bulletsLeft);
+    drawHudCounters();
     blitCell(CellId::GameOverBanner, 52, 205, 0.0f, g_gameOverZoom, gameOverDrawAlpha());
     advanceGameOver();
     drawSight();

@@ -1,7 +1,6 @@
 // The get-ready banner over the standing play field.
 #include "game/play/hud.h"
 #include "game/play/sheets.h"
-#include "game/play/shot.h"
 #include "game/screens/common/scenery.h"
 #include "game/screens/common/sight.h"
 #include "game/screens/getready/getready.h"
@@ -10,8 +9,7 @@ void runGetReadyScreen() {
     drawScenery(SceneryTargets::FlyersOnly);
     drawLampLights();
     drawPlayBars(false);
-    drawHudScore(313, 12, g_score);
-    drawHudBullets(28, 12, g_bulletsLeft);
+    drawHudCounters();
     blitCell(CellId::GetReadyBanner, 77, 215, 0.0f, g_getReadyZoom, getReadyDrawAlpha());
     advanceGetReady();
     drawSight();

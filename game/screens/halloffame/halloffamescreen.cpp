@@ -5,6 +5,7 @@
 
 #include "game/play/sheets.h"
 #include "game/play/text.h"
+#include "game/screens/common/backbutton.h"
 #include "game/screens/common/backdrop.h"
 #include "game/screens/common/sight.h"
 #include "game/screens/core/gameclock.h"
@@ -40,10 +41,6 @@ void drawButtons(bool localView, float alpha) {
         blitCell(CellId::WorldButton, 216, kButtonsY, 0.0f, kButtonZoom, alpha);
     else
         blitCell(CellId::LocalButton, 228, kButtonsY, 0.0f, kButtonZoom, alpha);
-}
-
-void drawMenuButton(float alpha) {
-    blitCell(CellId::BackButton, 120, 430, 0.0f, kButtonZoom, alpha);
 }
 
 void drawHeadings(const HofView& view) {
@@ -93,7 +90,7 @@ void drawWaitingPicture(const HofView& view) {
         blitCell(CellId::WorldButton, 216, kButtonsY, 0.0f, kButtonZoom, kDimmed);
     else
         blitCell(CellId::LocalButton, 228, kButtonsY, 0.0f, kButtonZoom, kDimmed);
-    drawMenuButton(kDimmed);
+    drawMenuButton(430, kDimmed);
 }
 
 } // namespace
@@ -103,6 +100,6 @@ void runHallOfFameScreen() {
     drawBackground();
     if (view.normal) drawNormalView(view);
     if (view.waitingText) drawWaitingPicture(view);
-    drawMenuButton(1.0f);
+    drawMenuButton();
     drawSight();
 }

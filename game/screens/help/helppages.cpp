@@ -1,6 +1,7 @@
 // The help pages' texts and pictures and the credits with the web link.
 #include "game/play/sheets.h"
 #include "game/play/text.h"
+#include "game/screens/common/backbutton.h"
 #include "game/screens/help/help.h"
 
 namespace {
@@ -179,7 +180,7 @@ void drawCredits() {
     nextLine("for more fun games and info!", 3);
     g_creditsLinkBottom = static_cast<int32_t>(g_textNextY);
     nextLine("Quellwick v1.5", 20);
-    blitCell(CellId::BackButton, 120, 430, 0.0f, 0.7f);
+    drawMenuButton();
 }
 
 } // namespace

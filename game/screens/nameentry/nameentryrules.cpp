@@ -8,7 +8,6 @@
 #include "game/play/shot.h"
 #include "game/screens/common/screenstate.h"
 #include "game/screens/common/screentable.h"
-#include "game/screens/core/random.h"
 #include "game/screens/halloffame/halloffame.h"
 #include "game/screens/saved/gameoptions.h"
 #include "game/screens/saved/hiscores.h"
@@ -81,8 +80,7 @@ void prefillName() {
 
 void pressNameKey(int32_t key) {
     // The shot sample is drawn only while sound is on.
-    if (optionOn(g_options.sound))
-        playSound(static_cast<SoundId>(static_cast<int>(SoundId::Pang1) + randInt(0, 4)));
+    if (optionOn(g_options.sound)) playShotSound();
     g_keyFlash = 1.0f;
     g_keyFlashX = Alfa_X[key] - kGridSheetX;
     g_keyFlashY = Alfa_Y[key] - kGridSheetY;

@@ -1,6 +1,7 @@
 // The options screen: the backdrop, the title, the three switches (full
 // light when on, faded when off), the menu button and the sight.
 #include "game/play/sheets.h"
+#include "game/screens/common/backbutton.h"
 #include "game/screens/common/backdrop.h"
 #include "game/screens/common/sight.h"
 #include "game/screens/options/options.h"
@@ -25,6 +26,6 @@ void runOptionsScreen() {
     drawSwitch(CellId::MusicSwitch, 123, 200, g_options.music);
     drawSwitch(CellId::EffectsSwitch, 51, 270, g_options.effects);
     optionsStep(readPointer());
-    blitCell(CellId::BackButton, 120, 429, 0.0f, 0.7f);
+    drawMenuButton(429);
     drawSight();
 }

@@ -65,8 +65,6 @@ void rollItemChances(const ItemSpawners& spawners);
 // negative, so they shrink); the bat's are left alone.
 void growTargetSpeeds();
 
-// A random shot sound, drawn for every shot, played when sound is on.
-void playShotSound();
 constexpr uint32_t kResumeHoldOffMs = 200;
 
 // The play screen is entered: back from the pause, shots are held off a

@@ -128,11 +128,6 @@ void growTargetSpeeds() {
     }
 }
 
-void playShotSound() {
-    const int32_t s = randInt(0, 4);
-    playSound(static_cast<SoundId>(static_cast<int>(SoundId::Pang1) + s));
-}
-
 void enterPlaying(GameScreen from) {
     if (from == GameScreen::Paused) g_shotHoldOffUntil = g_now + kResumeHoldOffMs;
 }

@@ -21,8 +21,7 @@ const PlayActions kProgramActions = {shootAt};
 
 void drawHud() {
     drawPlayBars(true);
-    drawHudScore(313, 12, g_score);
-    drawHudBullets(28, 12, g_bulletsLeft);
+    drawHudCounters();
     drawHudLetters();
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/play/sheets.h"
 #include "game/play/text.h"
+#include "game/screens/common/backbutton.h"
 #include "game/screens/common/backdrop.h"
 #include "game/screens/common/sight.h"
 #include "game/screens/core/gameclock.h"
@@ -136,7 +137,7 @@ void drawOverlays() {
     if (showPrizesIntro())
         for (int i = 0; i < 8; ++i)
             drawTextCentred(kIntroLines[i], static_cast<float>(kIntroY[i]), 1.0f);
-    blitCell(CellId::BackButton, 120, 430, 0.0f, 0.7f);
+    drawMenuButton();
     const int shown = shownPrizeInfo(g_now);
     if (shown >= 0) {
         const InfoPanel& p = kPanels[static_cast<int>(kPrizeTiles[shown].id)];

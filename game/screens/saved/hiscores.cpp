@@ -60,8 +60,9 @@ bool saveTimeList() {
 }
 
 // A missing or short main file is replaced by empty lists. One that exists but
-// cannot be read (locked, no access) may still hold a player's history, so the
-// lists are emptied in memory only and the file is left alone.
+// cannot be read (locked, no access) may still hold a player's history: the
+// lists are emptied in memory only, as the settings folder writes no file
+// whose read failed.
 void loadMainList() {
     static uint8_t image[kHiscoreFileSize];
     const SavedFileRead read = readSettingsFile(kHiscoreFileName, image, sizeof image);
@@ -70,7 +71,7 @@ void loadMainList() {
         return;
     }
     clearDifficultyLists();
-    if (read.status != SavedFileRead::Failed) saveMainList();
+    saveMainList();
 }
 
 // The time-trial file is taken as far as it goes: a short one replaces only

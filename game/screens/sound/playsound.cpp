@@ -1,6 +1,7 @@
 // The game's sample and song starts over the sound layer (see playsound.h).
 #include "game/screens/sound/playsound.h"
 
+#include "game/screens/core/random.h"
 #include "game/screens/saved/gameoptions.h"
 #include "game/screens/sound/sound.h"
 
@@ -21,6 +22,11 @@ void playSound(SoundId id, int frequency, int volumeIndex) {
     if (optionOn(g_options.sound))
         g_audioOutput.playSample(g_samples[static_cast<int>(id)], frequency, volumeIndex, kCentred,
                                  kUnusedArgument);
+}
+
+void playShotSound() {
+    const int32_t s = randInt(0, 4);
+    playSound(static_cast<SoundId>(static_cast<int>(SoundId::Pang1) + s));
 }
 
 void startMenuSong() {

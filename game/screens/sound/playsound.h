@@ -26,6 +26,8 @@ constexpr int kEffectVolume = 200;
 
 // Plays a sample centred, when sound is on.
 void playSound(SoundId id, int frequency = kOwnFrequency, int volumeIndex = kEffectVolume);
+// One of the four shot samples, drawn on every call, played when sound is on.
+void playShotSound();
 
 // The menu song starts when none plays and music is on.
 void startMenuSong();
