@@ -173,11 +173,6 @@ RxImageJPG::~RxImageJPG() {
     Destroy();
 }
 
-uint32_t RxImageJPG::JpegOptions() const {
-    const bool forJpeg = info.format == ImageFormat::JPG || info.format == ImageFormat::Unknown;
-    return forJpeg ? info.codecOptions : 0;
-}
-
 bool RxImageJPG::DecodeExif(RxStream* stream) {
     const int32_t start = stream->Tell();
     {
@@ -191,7 +186,7 @@ bool RxImageJPG::DecodeExif(RxStream* stream) {
 namespace {
 
 void ApplyDecodeOptions(j_decompress_ptr cinfo, const RxImageJPG& image) {
-    const uint32_t options = image.JpegOptions();
+    const uint32_t options = image.info.codecOptions;
     if (options & RxJpegOption::GreyscaleIn) cinfo->out_color_space = JCS_GRAYSCALE;
     if (options & RxJpegOption::Quantize) {
         cinfo->quantize_colors = TRUE;
@@ -332,7 +327,7 @@ bool RxImageJPG::Decode(RxStream* stream) {
 namespace {
 
 void WritePicture(j_compress_ptr cinfo, RxImageJPG& image, bool grey) {
-    const uint32_t options = image.JpegOptions();
+    const uint32_t options = image.info.codecOptions;
     cinfo->image_width = static_cast<JDIMENSION>(image.GetWidth());
     cinfo->image_height = static_cast<JDIMENSION>(image.GetHeight());
     cinfo->input_components = grey ? 1 : 3;

@@ -2,9 +2,8 @@
 // over an RxStream. Every decode runs the EXIF reader first and takes the
 // resolution from the EXIF block when it has one.
 //
-// The codec option word (info.codecOptions) is read only while the image's
-// format is JPG or not given (0): other codecs keep their own values there
-// (the TIFF decoder its compression), which must not turn into JPEG options.
+// The codec option word (info.codecOptions) holds the bits below, whatever
+// format the image came from.
 #pragma once
 
 #include "imagelib/RxImage.h"
@@ -32,9 +31,6 @@ class RxImageJPG : public RxImage {
     bool DecodeExif(RxStream* stream);
     bool Decode(RxStream* stream);
     bool Encode(RxStream* stream);
-
-    // The option word as this codec reads it (see above).
-    uint32_t JpegOptions() const;
 
     ExifRecord exifInfo;
     int32_t smoothing;  // encoder smoothing factor, with option 0x40

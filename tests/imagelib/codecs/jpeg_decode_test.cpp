@@ -185,18 +185,31 @@ TEST(JpegDecode, EscapeFlagStopsTheDecode) {
 }
 
 TEST(JpegDecode, GreyOptionGivesTheLuminancePlane) {
-    const struct {
-        uint32_t format;
-        int bpp;
-    } cases[] = {{ImageFormat::JPG, 8}, {ImageFormat::Unknown, 8}, {ImageFormat::TIF, 24}};
-    for (const auto& c : cases) {
-        // The option word counts only when it was set for JPEG (or no format).
-        RxImage image(c.format);
+    // The option word counts whatever format the image had before.
+    for (uint32_t format : {ImageFormat::JPG, ImageFormat::Unknown, ImageFormat::PNG,
+                            ImageFormat::BMP, ImageFormat::TIF}) {
+        RxImage image(format);
         image.info.codecOptions = RxJpegOption::GreyscaleIn;
         const std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
         ASSERT_TRUE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG));
-        EXPECT_EQ(image.GetBpp(), c.bpp) << c.format;
+        EXPECT_EQ(image.GetBpp(), 8) << format;
+        EXPECT_TRUE(image.IsGrayScale()) << format;
     }
+}
+
+// A picture first decoded from PNG (so its format is PNG) then used to
+// decode a JPEG with the quantise option gets the palette it asked for.
+TEST(JpegDecode, AnImageDecodedFromPngTakesTheDecodeOptions) {
+    Decoded d(Fixture("rgb8.png"), ImageFormat::PNG);
+    ASSERT_NE(d.image.dib, nullptr) << d.image.info.lastError;
+    ASSERT_EQ(d.image.info.format, ImageFormat::PNG);
+    d.image.info.codecOptions = RxJpegOption::Quantize;
+    d.image.info.quality = 16; // colours wanted
+    const std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
+    ASSERT_TRUE(d.image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG))
+        << d.image.info.lastError;
+    EXPECT_EQ(d.image.GetBpp(), 8);
+    EXPECT_LE(d.image.header.biClrImportant, 16u);
 }
 
 TEST(JpegDecode, QuantisedOutputKeepsAWholePaletteBlock) {
