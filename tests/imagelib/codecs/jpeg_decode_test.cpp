@@ -75,6 +75,28 @@ TEST(JpegDecode, ExifBlockFillsTheRecordAndTheResolution) {
     EXPECT_EQ(jpg.header.biXPelsPerMeter, 7165); // floor(182 x 39.37 + 0.5)
 }
 
+// A hand-made file of five components (made by make-codec-fixtures.py):
+// libjpeg gives 5 bytes a pixel, the picture keeps 3, so each row holds the
+// first 192 bytes of its 320-byte scanline. Every block is flat: component c
+// of block (bx, by) is 20 + 40c + 3bx + 5by. The fifth component has no
+// scan, so only the first four are checked.
+TEST(JpegDecode, FiveComponentsKeepTheFirstBytesOfEachScanline) {
+    Decoded d(Fixture("jpeg_five.jpg"), ImageFormat::JPG);
+    ASSERT_NE(d.image.dib, nullptr) << d.image.info.lastError;
+    ASSERT_EQ(d.image.GetWidth(), 64);
+    ASSERT_EQ(d.image.GetHeight(), 16);
+    ASSERT_EQ(d.image.GetBpp(), 24);
+    ASSERT_EQ(d.image.info.effWidth, 192u);
+    for (int line = 0; line < 16; line++) {
+        const uint8_t* row = d.image.GetBits(15 - line);
+        for (int i = 0; i < 192; i++) {
+            const int c = i % 5, bx = i / 5 / 8, by = line / 8;
+            if (c == 4) continue;
+            ASSERT_EQ(row[i], 20 + 40 * c + 3 * bx + 5 * by) << "line " << line << " byte " << i;
+        }
+    }
+}
+
 // The fixture's XResolution rational rewritten: the DPI follows it within
 // what an image keeps, and a zero value leaves the JFIF header's.
 TEST(JpegDecode, ExifResolutionValues) {
