@@ -165,20 +165,39 @@ void RxJpegStreamManager::SkipInputData(j_decompress_ptr cinfo, long count) {
 
 // --- the codec ----------------------------------------------------------------------
 
-RxImageJPG::RxImageJPG() : RxImage(ImageFormat::JPG), smoothing(0), ditherMode(JDITHER_FS) {
+RxImageJPG::RxImageJPG()
+    : RxImage(ImageFormat::JPG), smoothing(0), ditherMode(JDITHER_FS), thumbnailCopy(nullptr) {
     std::memset(&exifInfo, 0, sizeof(exifInfo));
 }
 
 RxImageJPG::~RxImageJPG() {
+    std::free(thumbnailCopy);
     Destroy();
 }
 
+void RxImageJPG::ClearExif() {
+    std::free(thumbnailCopy);
+    thumbnailCopy = nullptr;
+    std::memset(&exifInfo, 0, sizeof(exifInfo));
+}
+
 bool RxImageJPG::DecodeExif(RxStream* stream) {
+    // A codec decoding several files reports each file's own record only.
+    ClearExif();
+    if (!stream) return false;
     const int32_t start = stream->Tell();
     {
         RxExifReader reader(&exifInfo);
         reader.DecodeExif(stream);
+        // The reader's thumbnail lies in a section it frees: keep a copy.
+        if (exifInfo.thumbnail && exifInfo.thumbnailSize > 0) {
+            thumbnailCopy = static_cast<uint8_t*>(std::malloc(exifInfo.thumbnailSize));
+            if (thumbnailCopy)
+                std::memcpy(thumbnailCopy, exifInfo.thumbnail, exifInfo.thumbnailSize);
+        }
     }
+    exifInfo.thumbnail = thumbnailCopy;
+    if (!thumbnailCopy) exifInfo.thumbnailSize = 0;
     stream->Seek(start, 0);
     return exifInfo.isExif;
 }
@@ -319,11 +338,11 @@ bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
 } // namespace
 
 bool RxImageJPG::Decode(RxStream* stream) {
+    DecodeExif(stream);
     if (!stream) {
         SetError("null file handler");
         return false;
     }
-    DecodeExif(stream);
     RxJpegStreamManager manager(stream);
     if (!manager.Ready(*this)) return false;
     jpeg_decompress_struct cinfo;

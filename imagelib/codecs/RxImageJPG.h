@@ -26,13 +26,24 @@ class RxImageJPG : public RxImage {
   public:
     RxImageJPG();
     ~RxImageJPG() override;
+    RxImageJPG(const RxImageJPG&) = delete;
+    RxImageJPG& operator=(const RxImageJPG&) = delete;
 
-    // Runs the EXIF reader over the stream and seeks back; the record's isExif.
+    // Empties exifInfo, runs the EXIF reader over the stream and seeks back;
+    // the record's isExif. Every Decode starts with it.
     bool DecodeExif(RxStream* stream);
     bool Decode(RxStream* stream);
     bool Encode(RxStream* stream);
 
+    // The last decoded file's record. Its thumbnail points to a copy this
+    // codec owns (the reader's own pointer ends with the reader): valid until
+    // the next decode or the codec's end.
     ExifRecord exifInfo;
     int32_t smoothing;  // encoder smoothing factor, with option 0x40
     int32_t ditherMode; // libjpeg dither mode, with option 0x200
+
+  private:
+    void ClearExif();
+
+    uint8_t* thumbnailCopy;
 };

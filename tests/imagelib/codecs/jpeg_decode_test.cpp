@@ -67,12 +67,66 @@ TEST(JpegDecode, ExifBlockFillsTheRecordAndTheResolution) {
     EXPECT_EQ(jpg.exifInfo.orientation, 6);
     EXPECT_EQ(jpg.exifInfo.width, 16);
     EXPECT_EQ(jpg.exifInfo.height, 12);
-    EXPECT_EQ(jpg.exifInfo.thumbnail, nullptr); // the reader has gone
+    EXPECT_EQ(jpg.exifInfo.thumbnail, nullptr); // the block has none
+    EXPECT_EQ(jpg.exifInfo.thumbnailSize, 0u);
     // 72 per centimetre is 182.88 per inch; the block has no Y resolution,
     // so that axis keeps the JFIF header's 1:1 aspect density.
     EXPECT_EQ(jpg.info.xDpi, 182);
     EXPECT_EQ(jpg.info.yDpi, 1);
     EXPECT_EQ(jpg.header.biXPelsPerMeter, 7165); // floor(182 x 39.37 + 0.5)
+}
+
+// The thumbnail of the block (jpeg_grey.jpg's bytes) stays with the codec
+// after the reader and the file's bytes have gone, and is a JPEG of its own.
+TEST(JpegDecode, ExifThumbnailOutlivesTheFileBytes) {
+    RxImageJPG jpg;
+    {
+        std::vector<uint8_t> bytes = Fixture("jpeg_thumbnail.jpg");
+        RxMemoryStream stream(bytes.data(), int32_t(bytes.size()));
+        ASSERT_TRUE(jpg.Decode(&stream)) << jpg.info.lastError;
+    }
+    ASSERT_TRUE(jpg.exifInfo.isExif);
+    EXPECT_STREQ(jpg.exifInfo.make, "Quellwick");
+    const std::vector<uint8_t> grey = Fixture("jpeg_grey.jpg");
+    ASSERT_NE(jpg.exifInfo.thumbnail, nullptr);
+    ASSERT_EQ(jpg.exifInfo.thumbnailSize, grey.size());
+    EXPECT_EQ(std::memcmp(jpg.exifInfo.thumbnail, grey.data(), grey.size()), 0);
+    Decoded thumbnail(std::vector<uint8_t>(jpg.exifInfo.thumbnail,
+                                           jpg.exifInfo.thumbnail + jpg.exifInfo.thumbnailSize),
+                      ImageFormat::JPG);
+    ASSERT_NE(thumbnail.image.dib, nullptr) << thumbnail.image.info.lastError;
+    EXPECT_TRUE(SamePixels(thumbnail.image, LoadPnm(Path("jpeg_grey.pgm"))));
+}
+
+// One codec object decoding three files in turn: each record holds only
+// what its own file gave.
+TEST(JpegDecode, AReusedCodecForgetsThePreviousExifRecord) {
+    RxImageJPG jpg;
+    auto decode = [&jpg](const char* name) {
+        std::vector<uint8_t> bytes = Fixture(name);
+        RxMemoryStream stream(bytes.data(), int32_t(bytes.size()));
+        return jpg.Decode(&stream);
+    };
+    ASSERT_TRUE(decode("jpeg_exif.jpg")) << jpg.info.lastError;
+    ASSERT_EQ(jpg.info.xDpi, 182);
+    ASSERT_EQ(jpg.exifInfo.orientation, 6);
+    // An Exif block with a make and a thumbnail but no resolution or
+    // orientation: the JFIF header's density of 1 counts.
+    ASSERT_TRUE(decode("jpeg_thumbnail.jpg")) << jpg.info.lastError;
+    EXPECT_TRUE(jpg.exifInfo.isExif);
+    EXPECT_EQ(jpg.exifInfo.orientation, 0);
+    EXPECT_EQ(jpg.exifInfo.xResolution, 0.0f);
+    EXPECT_EQ(jpg.info.xDpi, 1);
+    EXPECT_NE(jpg.exifInfo.thumbnail, nullptr);
+    // A JFIF file alone: no Exif record at all.
+    ASSERT_TRUE(decode("jpeg_colour.jpg")) << jpg.info.lastError;
+    EXPECT_FALSE(jpg.exifInfo.isExif);
+    EXPECT_STREQ(jpg.exifInfo.make, "");
+    EXPECT_EQ(jpg.exifInfo.width, 16);
+    EXPECT_EQ(jpg.exifInfo.thumbnail, nullptr);
+    EXPECT_EQ(jpg.exifInfo.thumbnailSize, 0u);
+    EXPECT_EQ(jpg.info.xDpi, 1);
+    EXPECT_EQ(jpg.info.yDpi, 1);
 }
 
 // A hand-made file of five components (made by make-codec-fixtures.py):
