@@ -15,14 +15,15 @@ out="${QW_FUZZ_OUT:-/tmp/quellwick-fuzz-imagelib}"
 fixtures="$root/tests/fixtures/imagelib"
 mkdir -p "$out/crashes"
 
-# name : seed files (globs in the fixture folder) : largest input [: format]
-# A target with a format code is fuzz_codec_decode.cpp built for that code.
+# name : seed files (globs in the fixture folder) : largest input [: format
+# [: link flags]]. A target with a format code is fuzz_codec_decode.cpp built
+# for that code.
 targets=(
   "png_decode:*.png:4096"
   "tiff_decode:*.tif:8192"
   "jpeg2000_decode:*.jp2 *.jpc:8192"
   "exif:*.jpg:8192"
-  "jpeg_decode:*.jpg:16384"
+  "jpeg_decode:*.jpg:16384::-Wl,--wrap=jpeg_CreateDecompress,--wrap=jpeg_read_scanlines"
   "gif_decode:*.gif:8192"
   "bmp_decode:codecs/*.bmp:8192:1"
   "ico_decode:codecs/*.ico:8192:5"
@@ -36,7 +37,7 @@ wanted=("$@")
 . "$root/tools/imagelib-sources.sh"
 status=0
 for entry in "${targets[@]}"; do
-  IFS=: read -r name seeds maxlen format <<<"$entry"
+  IFS=: read -r name seeds maxlen format flags <<<"$entry"
   if [ ${#wanted[@]} -gt 0 ] && [[ " ${wanted[*]} " != *" $name "* ]]; then continue; fi
   bin="$out/fuzz_$name"
   source=("$root/tests/imagelib/codecs/fuzz_$name.cpp")
@@ -44,7 +45,7 @@ for entry in "${targets[@]}"; do
   clang++ -std=c++17 -g -O1 -Wall -Wextra -fsanitize=fuzzer,address,undefined \
     -fno-sanitize-recover=undefined -I"$root" "${imagelib_native_flags[@]}" \
     "${source[@]}" "${imagelib_sources[@]}" \
-    "${imagelib_native_libs[@]}" -o "$bin"
+    "${imagelib_native_libs[@]}" ${flags:+"$flags"} -o "$bin"
   mkdir -p "$out/corpus-$name"
   (cd "$fixtures" && for g in $seeds; do for f in $g; do [ -e "$f" ] && cp "$f" "$out/corpus-$name/"; done; done)
   if [ "$name" = jpeg2000_decode ]; then

@@ -80,8 +80,7 @@ void RxImageGIF::SetComment(const char* text) {
 }
 
 uint32_t RxImageGIF::Coder() const {
-    const bool forGif = info.format == ImageFormat::GIF || info.format == ImageFormat::Unknown;
-    return forGif ? info.codecOptions : RxGifCoder::Rle;
+    return info.codecOptions;
 }
 
 // --- blocks ------------------------------------------------------------------------

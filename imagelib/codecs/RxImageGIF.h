@@ -6,9 +6,8 @@
 // this codec's own. Decoding is in RxImageGIF.cpp, encoding in
 // RxImageGIFEncode.cpp, the run-length coder in RxImageGIFRle.cpp.
 //
-// The codec option word (info.codecOptions) picks the coder only while the
-// image's format is GIF or not given (0): other codecs keep their own
-// values there.
+// The codec option word (info.codecOptions) picks the coder, whatever
+// format the image came from.
 #pragma once
 
 #include "imagelib/RxImage.h"

@@ -165,25 +165,39 @@ void RxJpegStreamManager::SkipInputData(j_decompress_ptr cinfo, long count) {
 
 // --- the codec ----------------------------------------------------------------------
 
-RxImageJPG::RxImageJPG() : RxImage(ImageFormat::JPG), smoothing(0), ditherMode(JDITHER_FS) {
+RxImageJPG::RxImageJPG()
+    : RxImage(ImageFormat::JPG), smoothing(0), ditherMode(JDITHER_FS), thumbnailCopy(nullptr) {
     std::memset(&exifInfo, 0, sizeof(exifInfo));
 }
 
 RxImageJPG::~RxImageJPG() {
+    std::free(thumbnailCopy);
     Destroy();
 }
 
-uint32_t RxImageJPG::JpegOptions() const {
-    const bool forJpeg = info.format == ImageFormat::JPG || info.format == ImageFormat::Unknown;
-    return forJpeg ? info.codecOptions : 0;
+void RxImageJPG::ClearExif() {
+    std::free(thumbnailCopy);
+    thumbnailCopy = nullptr;
+    std::memset(&exifInfo, 0, sizeof(exifInfo));
 }
 
 bool RxImageJPG::DecodeExif(RxStream* stream) {
+    // A codec decoding several files reports each file's own record only.
+    ClearExif();
+    if (!stream) return false;
     const int32_t start = stream->Tell();
     {
         RxExifReader reader(&exifInfo);
         reader.DecodeExif(stream);
+        // The reader's thumbnail lies in a section it frees: keep a copy.
+        if (exifInfo.thumbnail && exifInfo.thumbnailSize > 0) {
+            thumbnailCopy = static_cast<uint8_t*>(std::malloc(exifInfo.thumbnailSize));
+            if (thumbnailCopy)
+                std::memcpy(thumbnailCopy, exifInfo.thumbnail, exifInfo.thumbnailSize);
+        }
     }
+    exifInfo.thumbnail = thumbnailCopy;
+    if (!thumbnailCopy) exifInfo.thumbnailSize = 0;
     stream->Seek(start, 0);
     return exifInfo.isExif;
 }
@@ -191,7 +205,7 @@ bool RxImageJPG::DecodeExif(RxStream* stream) {
 namespace {
 
 void ApplyDecodeOptions(j_decompress_ptr cinfo, const RxImageJPG& image) {
-    const uint32_t options = image.JpegOptions();
+    const uint32_t options = image.info.codecOptions;
     if (options & RxJpegOption::GreyscaleIn) cinfo->out_color_space = JCS_GRAYSCALE;
     if (options & RxJpegOption::Quantize) {
         cinfo->quantize_colors = TRUE;
@@ -260,6 +274,39 @@ void StoreCmykRow(const JSAMPLE* in, uint8_t* out, uint32_t width, uint32_t rowB
     }
 }
 
+// The scanlines into the image rows, top row first; false when the escape
+// flag stops them. libjpeg writes width x components bytes a scanline: where
+// that fits the image row (one or three components, palette indices, two
+// components in a 24-bit row) it writes there in place; four components go
+// through a sample row to be multiplied out by K, and five or more through
+// it to keep the first row's worth of each scanline.
+bool ReadRows(j_decompress_ptr cinfo, RxImageJPG& image) {
+    const uint32_t width = cinfo->output_width, height = cinfo->output_height;
+    const int components = cinfo->output_components;
+    const uint32_t scanlineBytes = width * static_cast<uint32_t>(components);
+    const uint32_t rowBytes = image.info.effWidth;
+    const bool cmyk = components == 4 && !cinfo->quantize_colors;
+    const bool viaSample = cmyk || scanlineBytes > rowBytes;
+    const bool swap =
+        components == 3 && !cinfo->quantize_colors && cinfo->out_color_space == JCS_RGB;
+    JSAMPARRAY sample = viaSample
+                            ? (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                          JPOOL_IMAGE, scanlineBytes, 1)
+                            : nullptr;
+    while (cinfo->output_scanline < height) {
+        if (image.info.escape) return false;
+        uint8_t* row = image.GetBits(static_cast<int32_t>(height - 1 - cinfo->output_scanline));
+        JSAMPROW target = viaSample ? sample[0] : row;
+        jpeg_read_scanlines(cinfo, &target, 1);
+        if (cmyk)
+            StoreCmykRow(sample[0], row, width, rowBytes);
+        else if (viaSample)
+            std::memcpy(row, sample[0], rowBytes < scanlineBytes ? rowBytes : scanlineBytes);
+        if (swap) image.SwapRedBlue(row, 3 * width);
+    }
+    return true;
+}
+
 // Header to last row; false on a refusal. libjpeg errors longjmp out.
 bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
     jpeg_read_header(cinfo, TRUE);
@@ -277,29 +324,13 @@ bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
     }
     cinfo->mem->max_memory_to_use = kMaxLibjpegMemory;
     jpeg_start_decompress(cinfo);
-    const uint32_t width = cinfo->output_width, height = cinfo->output_height;
-    const int components = cinfo->output_components;
-    if (!image.Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8 * components,
+    if (!image.Create(static_cast<int32_t>(cinfo->output_width),
+                      static_cast<int32_t>(cinfo->output_height), 8 * cinfo->output_components,
                       ImageFormat::JPG))
         return false;
     ApplyResolution(cinfo, image);
     ApplyPalette(cinfo, image);
-    const bool cmyk = components == 4 && !cinfo->quantize_colors;
-    const bool swap =
-        components == 3 && !cinfo->quantize_colors && cinfo->out_color_space == JCS_RGB;
-    JSAMPARRAY sample = cmyk ? (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
-                                                           JPOOL_IMAGE, width * 4, 1)
-                             : nullptr;
-    while (cinfo->output_scanline < height) {
-        if (image.info.escape) return false;
-        uint8_t* row = image.GetBits(static_cast<int32_t>(height - 1 - cinfo->output_scanline));
-        // Rows of one or three components (or palette indices) fit the image
-        // row as they come; four-component rows go through the sample row.
-        JSAMPROW target = cmyk ? sample[0] : row;
-        jpeg_read_scanlines(cinfo, &target, 1);
-        if (cmyk) StoreCmykRow(sample[0], row, width, image.info.effWidth);
-        if (swap) image.SwapRedBlue(row, 3 * width);
-    }
+    if (!ReadRows(cinfo, image)) return false;
     jpeg_finish_decompress(cinfo);
     return true;
 }
@@ -307,11 +338,11 @@ bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
 } // namespace
 
 bool RxImageJPG::Decode(RxStream* stream) {
+    DecodeExif(stream);
     if (!stream) {
         SetError("null file handler");
         return false;
     }
-    DecodeExif(stream);
     RxJpegStreamManager manager(stream);
     if (!manager.Ready(*this)) return false;
     jpeg_decompress_struct cinfo;
@@ -332,7 +363,7 @@ bool RxImageJPG::Decode(RxStream* stream) {
 namespace {
 
 void WritePicture(j_compress_ptr cinfo, RxImageJPG& image, bool grey) {
-    const uint32_t options = image.JpegOptions();
+    const uint32_t options = image.info.codecOptions;
     cinfo->image_width = static_cast<JDIMENSION>(image.GetWidth());
     cinfo->image_height = static_cast<JDIMENSION>(image.GetHeight());
     cinfo->input_components = grey ? 1 : 3;

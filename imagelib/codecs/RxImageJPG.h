@@ -2,9 +2,8 @@
 // over an RxStream. Every decode runs the EXIF reader first and takes the
 // resolution from the EXIF block when it has one.
 //
-// The codec option word (info.codecOptions) is read only while the image's
-// format is JPG or not given (0): other codecs keep their own values there
-// (the TIFF decoder its compression), which must not turn into JPEG options.
+// The codec option word (info.codecOptions) holds the bits below, whatever
+// format the image came from.
 #pragma once
 
 #include "imagelib/RxImage.h"
@@ -27,16 +26,24 @@ class RxImageJPG : public RxImage {
   public:
     RxImageJPG();
     ~RxImageJPG() override;
+    RxImageJPG(const RxImageJPG&) = delete;
+    RxImageJPG& operator=(const RxImageJPG&) = delete;
 
-    // Runs the EXIF reader over the stream and seeks back; the record's isExif.
+    // Empties exifInfo, runs the EXIF reader over the stream and seeks back;
+    // the record's isExif. Every Decode starts with it.
     bool DecodeExif(RxStream* stream);
     bool Decode(RxStream* stream);
     bool Encode(RxStream* stream);
 
-    // The option word as this codec reads it (see above).
-    uint32_t JpegOptions() const;
-
+    // The last decoded file's record. Its thumbnail points to a copy this
+    // codec owns (the reader's own pointer ends with the reader): valid until
+    // the next decode or the codec's end.
     ExifRecord exifInfo;
     int32_t smoothing;  // encoder smoothing factor, with option 0x40
     int32_t ditherMode; // libjpeg dither mode, with option 0x200
+
+  private:
+    void ClearExif();
+
+    uint8_t* thumbnailCopy;
 };

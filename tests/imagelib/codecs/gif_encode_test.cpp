@@ -107,14 +107,19 @@ TEST(GifEncode, RunsCostFewCodes) {
     EXPECT_LE(Blocks(rle).dataBytes, 20u);
 }
 
-TEST(GifEncode, CoderOnlyFromAWordSetForGif) {
-    RxImage image(64, 64, 8, ImageFormat::TIF);
+// The option word picks the coder whatever format the image came from.
+TEST(GifEncode, CoderFromTheOptionWordWhateverTheFormat) {
+    RxImage image(64, 64, 8, ImageFormat::GIF);
     image.Clear(3);
-    image.info.codecOptions = RxGifCoder::Plain; // a TIFF decode's "no compression"
-    const size_t fromTiff = Blocks(Encoded(image, ImageFormat::GIF)).dataBytes;
-    image.info.format = ImageFormat::GIF;
+    const size_t rle = Blocks(Encoded(image, ImageFormat::GIF)).dataBytes;
+    image.info.codecOptions = RxGifCoder::Plain;
     const size_t plain = Blocks(Encoded(image, ImageFormat::GIF)).dataBytes;
-    EXPECT_LT(fromTiff * 10, plain);
+    ASSERT_LT(rle * 10, plain);
+    for (uint32_t format : {ImageFormat::Unknown, ImageFormat::PNG, ImageFormat::BMP,
+                            ImageFormat::TIF, ImageFormat::JPG}) {
+        image.info.format = format;
+        EXPECT_EQ(Blocks(Encoded(image, ImageFormat::GIF)).dataBytes, plain) << format;
+    }
 }
 
 TEST(GifEncode, TrueColourIsWrittenAsTiles) {

@@ -67,12 +67,88 @@ TEST(JpegDecode, ExifBlockFillsTheRecordAndTheResolution) {
     EXPECT_EQ(jpg.exifInfo.orientation, 6);
     EXPECT_EQ(jpg.exifInfo.width, 16);
     EXPECT_EQ(jpg.exifInfo.height, 12);
-    EXPECT_EQ(jpg.exifInfo.thumbnail, nullptr); // the reader has gone
+    EXPECT_EQ(jpg.exifInfo.thumbnail, nullptr); // the block has none
+    EXPECT_EQ(jpg.exifInfo.thumbnailSize, 0u);
     // 72 per centimetre is 182.88 per inch; the block has no Y resolution,
     // so that axis keeps the JFIF header's 1:1 aspect density.
     EXPECT_EQ(jpg.info.xDpi, 182);
     EXPECT_EQ(jpg.info.yDpi, 1);
     EXPECT_EQ(jpg.header.biXPelsPerMeter, 7165); // floor(182 x 39.37 + 0.5)
+}
+
+// The thumbnail of the block (jpeg_grey.jpg's bytes) stays with the codec
+// after the reader and the file's bytes have gone, and is a JPEG of its own.
+TEST(JpegDecode, ExifThumbnailOutlivesTheFileBytes) {
+    RxImageJPG jpg;
+    {
+        std::vector<uint8_t> bytes = Fixture("jpeg_thumbnail.jpg");
+        RxMemoryStream stream(bytes.data(), int32_t(bytes.size()));
+        ASSERT_TRUE(jpg.Decode(&stream)) << jpg.info.lastError;
+    }
+    ASSERT_TRUE(jpg.exifInfo.isExif);
+    EXPECT_STREQ(jpg.exifInfo.make, "Quellwick");
+    const std::vector<uint8_t> grey = Fixture("jpeg_grey.jpg");
+    ASSERT_NE(jpg.exifInfo.thumbnail, nullptr);
+    ASSERT_EQ(jpg.exifInfo.thumbnailSize, grey.size());
+    EXPECT_EQ(std::memcmp(jpg.exifInfo.thumbnail, grey.data(), grey.size()), 0);
+    Decoded thumbnail(std::vector<uint8_t>(jpg.exifInfo.thumbnail,
+                                           jpg.exifInfo.thumbnail + jpg.exifInfo.thumbnailSize),
+                      ImageFormat::JPG);
+    ASSERT_NE(thumbnail.image.dib, nullptr) << thumbnail.image.info.lastError;
+    EXPECT_TRUE(SamePixels(thumbnail.image, LoadPnm(Path("jpeg_grey.pgm"))));
+}
+
+// One codec object decoding three files in turn: each record holds only
+// what its own file gave.
+TEST(JpegDecode, AReusedCodecForgetsThePreviousExifRecord) {
+    RxImageJPG jpg;
+    auto decode = [&jpg](const char* name) {
+        std::vector<uint8_t> bytes = Fixture(name);
+        RxMemoryStream stream(bytes.data(), int32_t(bytes.size()));
+        return jpg.Decode(&stream);
+    };
+    ASSERT_TRUE(decode("jpeg_exif.jpg")) << jpg.info.lastError;
+    ASSERT_EQ(jpg.info.xDpi, 182);
+    ASSERT_EQ(jpg.exifInfo.orientation, 6);
+    // An Exif block with a make and a thumbnail but no resolution or
+    // orientation: the JFIF header's density of 1 counts.
+    ASSERT_TRUE(decode("jpeg_thumbnail.jpg")) << jpg.info.lastError;
+    EXPECT_TRUE(jpg.exifInfo.isExif);
+    EXPECT_EQ(jpg.exifInfo.orientation, 0);
+    EXPECT_EQ(jpg.exifInfo.xResolution, 0.0f);
+    EXPECT_EQ(jpg.info.xDpi, 1);
+    EXPECT_NE(jpg.exifInfo.thumbnail, nullptr);
+    // A JFIF file alone: no Exif record at all.
+    ASSERT_TRUE(decode("jpeg_colour.jpg")) << jpg.info.lastError;
+    EXPECT_FALSE(jpg.exifInfo.isExif);
+    EXPECT_STREQ(jpg.exifInfo.make, "");
+    EXPECT_EQ(jpg.exifInfo.width, 16);
+    EXPECT_EQ(jpg.exifInfo.thumbnail, nullptr);
+    EXPECT_EQ(jpg.exifInfo.thumbnailSize, 0u);
+    EXPECT_EQ(jpg.info.xDpi, 1);
+    EXPECT_EQ(jpg.info.yDpi, 1);
+}
+
+// A hand-made file of five components (made by make-codec-fixtures.py):
+// libjpeg gives 5 bytes a pixel, the picture keeps 3, so each row holds the
+// first 192 bytes of its 320-byte scanline. Every block is flat: component c
+// of block (bx, by) is 20 + 40c + 3bx + 5by. The fifth component has no
+// scan, so only the first four are checked.
+TEST(JpegDecode, FiveComponentsKeepTheFirstBytesOfEachScanline) {
+    Decoded d(Fixture("jpeg_five.jpg"), ImageFormat::JPG);
+    ASSERT_NE(d.image.dib, nullptr) << d.image.info.lastError;
+    ASSERT_EQ(d.image.GetWidth(), 64);
+    ASSERT_EQ(d.image.GetHeight(), 16);
+    ASSERT_EQ(d.image.GetBpp(), 24);
+    ASSERT_EQ(d.image.info.effWidth, 192u);
+    for (int line = 0; line < 16; line++) {
+        const uint8_t* row = d.image.GetBits(15 - line);
+        for (int i = 0; i < 192; i++) {
+            const int c = i % 5, bx = i / 5 / 8, by = line / 8;
+            if (c == 4) continue;
+            ASSERT_EQ(row[i], 20 + 40 * c + 3 * bx + 5 * by) << "line " << line << " byte " << i;
+        }
+    }
 }
 
 // The fixture's XResolution rational rewritten: the DPI follows it within
@@ -185,18 +261,31 @@ TEST(JpegDecode, EscapeFlagStopsTheDecode) {
 }
 
 TEST(JpegDecode, GreyOptionGivesTheLuminancePlane) {
-    const struct {
-        uint32_t format;
-        int bpp;
-    } cases[] = {{ImageFormat::JPG, 8}, {ImageFormat::Unknown, 8}, {ImageFormat::TIF, 24}};
-    for (const auto& c : cases) {
-        // The option word counts only when it was set for JPEG (or no format).
-        RxImage image(c.format);
+    // The option word counts whatever format the image had before.
+    for (uint32_t format : {ImageFormat::JPG, ImageFormat::Unknown, ImageFormat::PNG,
+                            ImageFormat::BMP, ImageFormat::TIF}) {
+        RxImage image(format);
         image.info.codecOptions = RxJpegOption::GreyscaleIn;
         const std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
         ASSERT_TRUE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG));
-        EXPECT_EQ(image.GetBpp(), c.bpp) << c.format;
+        EXPECT_EQ(image.GetBpp(), 8) << format;
+        EXPECT_TRUE(image.IsGrayScale()) << format;
     }
+}
+
+// A picture first decoded from PNG (so its format is PNG) then used to
+// decode a JPEG with the quantise option gets the palette it asked for.
+TEST(JpegDecode, AnImageDecodedFromPngTakesTheDecodeOptions) {
+    Decoded d(Fixture("rgb8.png"), ImageFormat::PNG);
+    ASSERT_NE(d.image.dib, nullptr) << d.image.info.lastError;
+    ASSERT_EQ(d.image.info.format, ImageFormat::PNG);
+    d.image.info.codecOptions = RxJpegOption::Quantize;
+    d.image.info.quality = 16; // colours wanted
+    const std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
+    ASSERT_TRUE(d.image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG))
+        << d.image.info.lastError;
+    EXPECT_EQ(d.image.GetBpp(), 8);
+    EXPECT_LE(d.image.header.biClrImportant, 16u);
 }
 
 TEST(JpegDecode, QuantisedOutputKeepsAWholePaletteBlock) {

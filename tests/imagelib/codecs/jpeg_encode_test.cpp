@@ -107,7 +107,8 @@ TEST(JpegEncode, WhatMaySaveAsJpeg) {
     }
 }
 
-TEST(JpegEncode, GreyOptionOnlyWhenSetForJpeg) {
+// The option word counts whatever format the image came from.
+TEST(JpegEncode, GreyOptionWhateverTheImageFormat) {
     const struct {
         uint32_t format;
         uint32_t options;
@@ -116,9 +117,10 @@ TEST(JpegEncode, GreyOptionOnlyWhenSetForJpeg) {
         {ImageFormat::Unknown, RxJpegOption::GreyscaleOut, 1},
         {ImageFormat::JPG, RxJpegOption::GreyscaleOut, 1},
         {ImageFormat::JPG, 0, 3},
-        // A TIFF decode leaves its compression there (5, LZW): not JPEG's bits.
-        {ImageFormat::TIF, 5, 3},
-        {ImageFormat::PNG, RxJpegOption::GreyscaleOut, 3},
+        {ImageFormat::PNG, RxJpegOption::GreyscaleOut, 1},
+        {ImageFormat::BMP, RxJpegOption::GreyscaleOut, 1},
+        {ImageFormat::TIF, RxJpegOption::GreyscaleOut, 1},
+        {ImageFormat::PNG, 0, 3},
     };
     for (const auto& c : cases) {
         RxImage image = Smooth(16, 8);
@@ -127,6 +129,14 @@ TEST(JpegEncode, GreyOptionOnlyWhenSetForJpeg) {
         EXPECT_EQ(Components(Encoded(image, ImageFormat::JPG)), c.components)
             << c.format << " " << c.options;
     }
+}
+
+TEST(JpegEncode, APictureDecodedFromPngSavesGreyWhenAsked) {
+    Decoded d(fixture::ReadFile(fixture::Path("rgb8.png")), ImageFormat::PNG);
+    ASSERT_NE(d.image.dib, nullptr) << d.image.info.lastError;
+    ASSERT_EQ(d.image.info.format, ImageFormat::PNG);
+    d.image.info.codecOptions = RxJpegOption::GreyscaleOut;
+    EXPECT_EQ(Components(Encoded(d.image, ImageFormat::JPG)), 1);
 }
 
 TEST(JpegEncode, QualityAndDensity) {
