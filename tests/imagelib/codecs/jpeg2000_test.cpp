@@ -4,6 +4,7 @@
 // refused, and the encoder's rules. Runs natively and under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -266,6 +267,65 @@ TEST(Jpeg2000, ComponentsOfAnotherLayoutAreFrames) {
     EXPECT_FALSE(codec.Decode(&stream, ImageFormat::JP2));
     EXPECT_STREQ(codec.info.lastError, "wrong frame!");
     EXPECT_EQ(codec.info.frameCount, 2);
+}
+
+// The colour pattern in 4 × 4 tiles, as a JP2 file and as the code stream
+// inside it.
+std::vector<std::pair<uint32_t, Bytes>> TiledFiles() {
+    const Bytes jp2 = fixture::ReadFile(fixture::Path("tiled.jp2"));
+    const Bytes jpc = {0xFF, 0x4F, 0xFF, 0x51};
+    const auto at = std::search(jp2.begin(), jp2.end(), jpc.begin(), jpc.end());
+    return {{ImageFormat::JP2, jp2}, {ImageFormat::JPC, Bytes(at, jp2.end())}};
+}
+
+void ExpectPattern(const RxImage& image) {
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    ASSERT_EQ(image.GetBpp(), 24);
+    for (int y = 0; y < fixture::kHeight; y++) {
+        for (int x = 0; x < fixture::kWidth; x++) {
+            const Rgb p = At(image, x, y);
+            ASSERT_EQ(p.r, fixture::Red(x, y)) << x << "," << y;
+            ASSERT_EQ(p.g, fixture::Green(x, y)) << x << "," << y;
+            ASSERT_EQ(p.b, fixture::Blue(x, y)) << x << "," << y;
+        }
+    }
+}
+
+// A picture that does not start the stream: after 72 other bytes, read by
+// its own code and by trying every codec.
+TEST(Jpeg2000, DecodesAfterOtherBytes) {
+    for (const auto& [format, file] : TiledFiles()) {
+        ASSERT_GT(file.size(), 100u);
+        Bytes data(72, 0xA5);
+        data.insert(data.end(), file.begin(), file.end());
+        for (uint32_t asked : {format, uint32_t(ImageFormat::Unknown)}) {
+            SCOPED_TRACE(std::to_string(format) + " read as " + std::to_string(asked));
+            RxMemoryStream stream(data.data(), static_cast<int32_t>(data.size()));
+            ASSERT_TRUE(stream.Seek(72, 0));
+            RxImage image(ImageFormat::Unknown);
+            EXPECT_TRUE(image.Decode(&stream, asked)) << image.info.lastError;
+            ExpectPattern(image);
+        }
+    }
+}
+
+// Written after 72 other bytes, the file is whole: the bytes after them
+// read back as the picture (lossless at quality 100).
+TEST(Jpeg2000, EncodesAfterOtherBytes) {
+    for (uint32_t format : {ImageFormat::JP2, ImageFormat::JPC}) {
+        SCOPED_TRACE(format);
+        RxImage source(fixture::Path("rgb.jp2").c_str(), ImageFormat::JP2);
+        ASSERT_NE(source.dib, nullptr);
+        source.info.quality = 100;
+        RxMemoryStream stream;
+        ASSERT_TRUE(stream.Open());
+        const Bytes prefix(72, 0x5A);
+        ASSERT_EQ(stream.Write(prefix.data(), 1, prefix.size()), prefix.size());
+        ASSERT_TRUE(source.Encode(&stream, format)) << source.info.lastError;
+        ASSERT_TRUE(std::equal(prefix.begin(), prefix.end(), stream.buffer));
+        RxImage back(stream.buffer + 72, static_cast<uint32_t>(stream.size - 72), format);
+        ExpectPattern(back);
+    }
 }
 
 // Three 8-bit components: red from component 0. The JPC was made by
