@@ -153,16 +153,22 @@ bool ReadPnmHeaderAndData(RxStream* stream, RxJ2kPicture& p) {
 
 // --- PGX ----------------------------------------------------------------------
 
-bool ReadPgxHeader(RxStream* stream, int64_t& depth, bool& isSigned, int64_t& width,
-                   int64_t& height) {
+struct PgxHeader {
+    int64_t depth, width, height;
+    bool isSigned, bigEndian;
+};
+
+bool ReadPgxHeader(RxStream* stream, PgxHeader& h) {
     if (stream->GetC() != 'P' || stream->GetC() != 'G') return false;
     HeaderText in(stream);
-    // Only big-endian samples ("ML").
-    if (in.SkipSpace(false) != 'M' || stream->GetC() != 'L') return false;
-    int c = in.SkipSpace(false);
-    isSigned = c == '-';
+    // Two-byte samples big-endian ("ML") or little-endian ("LM").
+    const int first = in.SkipSpace(false), second = stream->GetC();
+    h.bigEndian = first == 'M' && second == 'L';
+    if (!h.bigEndian && !(first == 'L' && second == 'M')) return false;
+    const int c = in.SkipSpace(false);
+    h.isSigned = c == '-';
     if (c != '+' && c != '-') stream->Seek(-1, 1);
-    if (!in.Number(depth, false) || !in.Number(width, false) || !in.Number(height, false))
+    if (!in.Number(h.depth, false) || !in.Number(h.width, false) || !in.Number(h.height, false))
         return false;
     return IsSpace(in.Last());
 }
@@ -288,15 +294,15 @@ bool ReadPnm(RxStream* stream, RxJ2kPicture& picture) {
 }
 
 bool ReadPgx(RxStream* stream, RxJ2kPicture& picture) {
-    int64_t depth, width, height;
-    bool isSigned;
-    if (!ReadPgxHeader(stream, depth, isSigned, width, height) || depth < 1 ||
-        depth > kMaxPrecision || width < 1 || height < 1)
+    PgxHeader h;
+    if (!ReadPgxHeader(stream, h) || h.depth < 1 || h.depth > kMaxPrecision || h.width < 1 ||
+        h.height < 1)
         return false;
-    const size_t bytes = depth > 8 ? 2 : 1;
-    if (width * height * static_cast<int64_t>(bytes) > Remaining(stream) ||
-        !AddComponent(picture, width, height, static_cast<int32_t>(depth), isSigned))
+    const size_t bytes = h.depth > 8 ? 2 : 1;
+    if (h.width * h.height * static_cast<int64_t>(bytes) > Remaining(stream) ||
+        !AddComponent(picture, h.width, h.height, static_cast<int32_t>(h.depth), h.isSigned))
         return false;
+    const int high = h.bigEndian ? 0 : 1;
     RxJ2kComponent& c = picture.components[0];
     std::vector<uint8_t> row(bytes * c.width);
     const uint32_t signBit = 1u << (bytes * 8 - 1);
@@ -307,9 +313,9 @@ bool ReadPgx(RxStream* stream, RxJ2kPicture& picture) {
         }
         for (int32_t x = 0; x < c.width; x++) {
             const uint8_t* in = &row[x * bytes];
-            uint32_t v = bytes == 2 ? (in[0] << 8 | in[1]) : in[0];
+            uint32_t v = bytes == 2 ? (in[high] << 8 | in[1 - high]) : in[0];
             int32_t s = static_cast<int32_t>(v);
-            if (isSigned && (v & signBit)) s -= static_cast<int32_t>(signBit << 1);
+            if (h.isSigned && (v & signBit)) s -= static_cast<int32_t>(signBit << 1);
             c.samples[static_cast<size_t>(y) * c.width + x] = s;
         }
     }
