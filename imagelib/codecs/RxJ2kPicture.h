@@ -14,6 +14,9 @@ struct RxJ2kComponent {
     int32_t width = 0;
     int32_t height = 0;
     int32_t precision = 0; // bits per sample
+    // The value that stands for full intensity: 2^precision - 1, or a PNM
+    // file's maxval.
+    int32_t maxValue = 0;
     bool isSigned = false;
     std::vector<int32_t> samples; // width × height, top row first
 };

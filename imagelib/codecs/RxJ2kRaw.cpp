@@ -1,9 +1,10 @@
 // The raw members of the JPEG-2000 family: PNM (P1 to P6), PGX and Sun
 // raster, read into components and written from them. Samples keep the
-// values stored in the file (a PNM maxval of 100 gives 7-bit samples of up
-// to 100); one-bit black-and-white pictures are stored inverted, so that 0
-// is black as in a grey ramp. Every size is checked against the bytes the
-// stream still holds before anything is allocated.
+// values stored in the file; a PNM maxval becomes the components' full
+// intensity (maxval 100 gives 7-bit samples whose white is 100); one-bit
+// black-and-white pictures are stored inverted, so that 0 is black as in a
+// grey ramp. Every size is checked against the bytes the stream still
+// holds before anything is allocated.
 #include "imagelib/codecs/RxJ2kPicture.h"
 
 #include <cstdio>
@@ -145,8 +146,10 @@ bool ReadPnmHeaderAndData(RxStream* stream, RxJ2kPicture& p) {
     const bool text = type <= 3;
     if (width * height > Remaining(stream) * (bits && !text ? 8 : 1)) return false;
     const int comps = (type == 3 || type == 6) ? 3 : 1;
-    for (int k = 0; k < comps; k++)
+    for (int k = 0; k < comps; k++) {
         if (!RxJ2k::AddComponent(p, width, height, BitsFor(maxValue), false)) return false;
+        p.components.back().maxValue = static_cast<int32_t>(maxValue);
+    }
     if (bits) return ReadPnmBits(stream, p.components[0], text);
     return ReadPnmSamples(stream, p, text, maxValue);
 }
@@ -281,6 +284,7 @@ bool AddComponent(RxJ2kPicture& picture, int64_t width, int64_t height, int32_t 
     c.width = static_cast<int32_t>(width);
     c.height = static_cast<int32_t>(height);
     c.precision = precision;
+    c.maxValue = static_cast<int32_t>((int64_t(1) << precision) - 1);
     c.isSigned = isSigned;
     c.samples.assign(static_cast<size_t>(width * height), 0);
     picture.components.push_back(std::move(c));
