@@ -285,31 +285,48 @@ TEST_P(Jpeg2000Refused, FailsAndKeepsTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Refused, ::testing::ValuesIn(kRefused), CaseName());
 
-// A two-component JP2 (grey and alpha, made by ImageMagick from a 9 × 7
-// grey-alpha picture): each component is a frame.
+using Pattern = uint8_t (*)(int, int);
+
+struct FramesCase {
+    const char* file;
+    std::vector<Pattern> components;
+};
+
+// Files of two components (grey and alpha, made by ImageMagick) and of four
+// (red, green, blue and alpha, made by opj_compress) from the 9 × 7
+// patterns: each component is a frame.
 TEST(Jpeg2000, ComponentsOfAnotherLayoutAreFrames) {
-    const Bytes file = fixture::ReadFile(fixture::Path("grey_alpha.jp2"));
-    ASSERT_FALSE(file.empty());
-    for (int frame : {0, 1}) {
+    const FramesCase cases[] = {
+        {"grey_alpha.jp2", {fixture::Red, fixture::Alpha}},
+        {"rgba.jp2", {fixture::Red, fixture::Green, fixture::Blue, fixture::Alpha}},
+    };
+    for (const FramesCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes file = fixture::ReadFile(fixture::Path(c.file));
+        ASSERT_FALSE(file.empty());
+        const int count = static_cast<int>(c.components.size());
+        for (int frame = 0; frame < count; frame++) {
+            RxImageJPEG2000 codec;
+            codec.info.frameIndex = frame;
+            RxMemoryStream stream(const_cast<uint8_t*>(file.data()),
+                                  static_cast<int32_t>(file.size()));
+            ASSERT_TRUE(codec.Decode(&stream, ImageFormat::JP2)) << codec.info.lastError;
+            EXPECT_EQ(codec.info.frameCount, count);
+            EXPECT_EQ(codec.GetBpp(), 8);
+            EXPECT_TRUE(codec.IsGrayScale());
+            for (int y = 0; y < fixture::kHeight; y++)
+                for (int x = 0; x < fixture::kWidth; x++)
+                    ASSERT_EQ(codec.GetPixelIndex(x, fixture::kHeight - 1 - y),
+                              c.components[frame](x, y))
+                        << frame << ": " << x << "," << y;
+        }
         RxImageJPEG2000 codec;
-        codec.info.frameIndex = frame;
+        codec.info.frameIndex = count;
         RxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<int32_t>(file.size()));
-        ASSERT_TRUE(codec.Decode(&stream, ImageFormat::JP2)) << codec.info.lastError;
-        EXPECT_EQ(codec.info.frameCount, 2);
-        EXPECT_EQ(codec.GetBpp(), 8);
-        EXPECT_TRUE(codec.IsGrayScale());
-        for (int y = 0; y < fixture::kHeight; y++)
-            for (int x = 0; x < fixture::kWidth; x++)
-                ASSERT_EQ(codec.GetPixelIndex(x, fixture::kHeight - 1 - y),
-                          frame == 0 ? fixture::Red(x, y) : fixture::Alpha(x, y))
-                    << x << "," << y;
+        EXPECT_FALSE(codec.Decode(&stream, ImageFormat::JP2));
+        EXPECT_STREQ(codec.info.lastError, "wrong frame!");
+        EXPECT_EQ(codec.info.frameCount, count);
     }
-    RxImageJPEG2000 codec;
-    codec.info.frameIndex = 2;
-    RxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<int32_t>(file.size()));
-    EXPECT_FALSE(codec.Decode(&stream, ImageFormat::JP2));
-    EXPECT_STREQ(codec.info.lastError, "wrong frame!");
-    EXPECT_EQ(codec.info.frameCount, 2);
 }
 
 // The colour pattern in 4 × 4 tiles, as a JP2 file and as the code stream
