@@ -1,5 +1,6 @@
 // The JPEG-2000 family codec: recognises the file, has it read into
-// components, and turns them into a 24-bit picture (three components of one
+// components, brings JP2 colour spaces other than sRGB and grey to sRGB,
+// and turns the components into a 24-bit picture (three components of one
 // size and depth) or an 8-bit-or-less grey frame (any other layout, one
 // component per frame). Samples deeper than 8 bits, of 2, 3, 5, 6 or 7
 // bits, or whose full intensity is not 2^bits - 1 (a PNM maxval), are first
@@ -141,6 +142,7 @@ bool RxImageJPEG2000::Decode(RxStream* stream, uint32_t format) {
     if (!ReadByKind(stream, RxJ2k::Detect(head), picture)) return Fail(kCannotLoad);
     if (picture.components.size() > static_cast<size_t>(RxJ2k::kMaxComponents))
         return Fail("error: too much components");
+    RxJ2k::ToRgb(picture);
     if (!TakenAsTheyAre(picture.components[0])) picture = ToSrgb(picture);
     const std::vector<RxJ2kComponent>& c = picture.components;
     const bool colour = c.size() == 3 && c[1].width == c[0].width && c[2].width == c[0].width &&

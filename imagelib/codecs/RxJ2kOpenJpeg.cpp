@@ -107,10 +107,39 @@ bool CopyComponents(const opj_image_t* image, RxJ2kPicture& picture) {
             !RxJ2k::AddComponent(picture, c.w, c.h, static_cast<int32_t>(c.prec), c.sgnd != 0))
             return false;
         RxJ2kComponent& out = picture.components.back();
+        out.dx = static_cast<int32_t>(c.dx);
+        out.dy = static_cast<int32_t>(c.dy);
+        out.x0 = c.x0;
+        out.y0 = c.y0;
+        if (out.dx < 1 || out.dy < 1) return false;
         for (size_t i = 0; i < out.samples.size(); i++)
             out.samples[i] = c.data[i];
     }
     return true;
+}
+
+// What the colour box says; a profile only when it has bytes (OpenJPEG
+// keeps CIELab parameters there with a length of 0).
+void CopyColour(const opj_image_t* image, RxJ2kPicture& picture) {
+    switch (image->color_space) {
+    case OPJ_CLRSPC_SRGB:
+        picture.colourSpace = RxJ2kColourSpace::Srgb;
+        break;
+    case OPJ_CLRSPC_GRAY:
+        picture.colourSpace = RxJ2kColourSpace::Grey;
+        break;
+    case OPJ_CLRSPC_SYCC:
+        picture.colourSpace = RxJ2kColourSpace::Sycc;
+        break;
+    case OPJ_CLRSPC_EYCC:
+        picture.colourSpace = RxJ2kColourSpace::Esycc;
+        break;
+    default:
+        picture.colourSpace = RxJ2kColourSpace::Unknown;
+    }
+    if (image->icc_profile_buf && image->icc_profile_len > 0)
+        picture.iccProfile.assign(image->icc_profile_buf,
+                                  image->icc_profile_buf + image->icc_profile_len);
 }
 
 bool Decode(RxStream* s, RxJ2kKind kind, RxJ2kPicture& picture) {
@@ -131,8 +160,11 @@ bool Decode(RxStream* s, RxJ2kKind kind, RxJ2kPicture& picture) {
         picture.components.resize(image->numcomps);
         return true;
     }
-    return opj_decode(codec.get(), stream.get(), image.get()) &&
-           opj_end_decompress(codec.get(), stream.get()) && CopyComponents(image.get(), picture);
+    if (!opj_decode(codec.get(), stream.get(), image.get()) ||
+        !opj_end_decompress(codec.get(), stream.get()) || !CopyComponents(image.get(), picture))
+        return false;
+    CopyColour(image.get(), picture);
+    return true;
 }
 
 // Resolution levels that fit the smaller side (OpenJPEG's default is 6).
@@ -175,7 +207,7 @@ namespace RxJ2k {
 
 bool ReadOpenJpeg(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
     if (Decode(stream, kind, picture)) return true;
-    picture.components.clear();
+    picture = RxJ2kPicture();
     return false;
 }
 

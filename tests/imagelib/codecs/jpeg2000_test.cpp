@@ -1,7 +1,8 @@
 // The JPEG-2000 family codec on files written byte by byte here (PNM, PGX,
 // Sun raster) and on small committed JP2/JPC fixtures made by OpenJPEG's
-// opj_compress and ImageMagick: what each layout decodes to, what is
-// refused, and the encoder's rules. Runs natively and under Wine.
+// opj_compress and ImageMagick: what each layout and colour space decodes
+// to, what is refused, pictures away from the stream's start, and the
+// encoder's rules. Runs natively and under Wine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,9 @@
 #include <vector>
 
 #include "imagelib/RxImage.h"
-#include "tests/imagelib/codecs/case_name.h"
 #include "imagelib/codecs/RxImageJPEG2000.h"
+#include "tests/imagelib/codecs/case_name.h"
+#include "tests/imagelib/codecs/codec_files.h"
 #include "tests/imagelib/fixture_patterns.h"
 
 namespace {
@@ -326,6 +328,30 @@ TEST(Jpeg2000, ComponentsOfAnotherLayoutAreFrames) {
         EXPECT_FALSE(codec.Decode(&stream, ImageFormat::JP2));
         EXPECT_STREQ(codec.info.lastError, "wrong frame!");
         EXPECT_EQ(codec.info.frameCount, count);
+    }
+}
+
+struct ColourCase {
+    const char* file;
+    int tolerance;
+};
+
+// Files whose colour box names another space than sRGB, or embeds an ICC
+// profile, come out as sRGB: against the pictures opj_decompress gives for
+// them (tests/fixtures/imagelib/make-jpeg2000-colour-fixtures.py). The tool
+// truncates its sYCC sums and keeps 8-bit ICC transforms, so a channel may
+// differ by one.
+TEST(Jpeg2000, ColourSpacesBecomeSrgb) {
+    const ColourCase cases[] = {
+        {"sycc444.jp2", 1}, {"sycc420.jp2", 1},  {"esycc.jp2", 1},
+        {"icc_rgb.jp2", 1}, {"icc_grey.jp2", 1},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        codecfiles::Decoded d(fixture::ReadFile(fixture::Path(c.file)), ImageFormat::JP2);
+        const std::string truth = fixture::Path(c.file);
+        EXPECT_TRUE(codecfiles::SamePixels(
+            d.image, codecfiles::LoadPnm(truth.substr(0, truth.size() - 4) + ".ppm"), c.tolerance));
     }
 }
 
