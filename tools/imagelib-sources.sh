@@ -7,5 +7,5 @@ shopt -s nullglob
 imagelib_sources=("$root"/imagelib/*.cpp "$root"/imagelib/codecs/*.cpp
   "$root"/imagelib/transform/*.cpp)
 shopt -u nullglob
-imagelib_native_libs=(-lpng -lz -ltiff -lopenjp2 -ljpeg)
+imagelib_native_libs=(-lpng -lz -ltiff -lopenjp2 -llcms2 -ljpeg)
 imagelib_native_flags=(-I/usr/include/openjpeg-2.5)

@@ -26,7 +26,7 @@ packages=(
   binutils-mingw-w64-i686 libz-mingw-w64-dev
   cmake ninja-build make autoconf automake libtool pkg-config dpkg-dev
   googletest clang libclang-rt-14-dev
-  libpng-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev libopenjp2-7-dev
+  libpng-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev libopenjp2-7-dev liblcms2-dev
   libtiff-tools libopenjp2-tools
   libogg-dev libvorbis-dev libmpg123-dev
   libcairo2-dev fonts-dejavu-core fonts-dejavu-extra espeak-ng vorbis-tools sox
@@ -76,7 +76,7 @@ enable_sources() {
 # name:debian-source-package. The version comes from apt's source record, so
 # the cache key follows whatever Debian serves for the installed release.
 libs=(libpng:libpng1.6 libjpeg:libjpeg-turbo libtiff:tiff libogg:libogg
-      libvorbis:libvorbis mpg123:mpg123 openjpeg:openjpeg2)
+      libvorbis:libvorbis mpg123:mpg123 openjpeg:openjpeg2 lcms2:lcms2)
 
 source_version() {
   apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/{print $2; exit}'
@@ -116,6 +116,14 @@ build_libtiff() {
 build_libogg() { cmake_cross "$1" -DINSTALL_DOCS=OFF; }
 build_libvorbis() { cmake_cross "$1" -DOgg_ROOT="$prefix"; }
 build_openjpeg() { cmake_cross "$1" -DBUILD_CODEC=OFF -DBUILD_STATIC_LIBS=ON; }
+# Little CMS: only its library and header (the JPEG-2000 codec's ICC profiles).
+build_lcms2() {
+  (cd "$1" &&
+    ./configure --host=$host --prefix="$prefix" --enable-static --disable-shared \
+      --without-jpeg --without-tiff --without-zlib CC=$host-gcc-posix >/dev/null &&
+    make -C src -j "$jobs" >/dev/null && make -C src install >/dev/null &&
+    make -C include install >/dev/null)
+}
 build_mpg123() {
   (cd "$1" &&
     ./configure --host=$host --prefix="$prefix" --enable-static --disable-shared \

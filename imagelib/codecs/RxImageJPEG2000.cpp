@@ -1,8 +1,10 @@
 // The JPEG-2000 family codec: recognises the file, has it read into
-// components, and turns them into a 24-bit picture (three components of one
+// components, brings JP2 colour spaces other than sRGB and grey to sRGB,
+// and turns the components into a 24-bit picture (three components of one
 // size and depth) or an 8-bit-or-less grey frame (any other layout, one
-// component per frame). Samples deeper than 8 bits, or of 2, 3, 5, 6 or 7
-// bits, are first brought to 8-bit sRGB. Writing goes the other way, from a
+// component per frame). Samples deeper than 8 bits, of 2, 3, 5, 6 or 7
+// bits, or whose full intensity is not 2^bits - 1 (a PNM maxval), are first
+// brought to 8-bit sRGB. Writing goes the other way, from a
 // grey-palette or RGB picture.
 #include "imagelib/codecs/RxImageJPEG2000.h"
 
@@ -17,9 +19,10 @@ const char kCannotLoad[] = "error: cannot load image data";
 const char kNoMemory[] = "Can't allocate memory";
 const char kCannotEncode[] = "error: cannot encode image\n";
 
-// A sample brought to 0-255 from its precision (signed samples centred).
+// A sample brought to 0-255 from its full intensity, rounded (signed
+// samples centred first); values past it count as it.
 int32_t ToEightBits(const RxJ2kComponent& c, int32_t sample) {
-    const int64_t top = (int64_t(1) << c.precision) - 1;
+    const int64_t top = c.maxValue > 0 ? c.maxValue : 1;
     int64_t v = c.isSigned ? sample + (int64_t(1) << (c.precision - 1)) : sample;
     if (v < 0) v = 0;
     if (v > top) v = top;
@@ -47,6 +50,12 @@ RxJ2kPicture ToSrgb(const RxJ2kPicture& in) {
         out.components.push_back(std::move(c));
     }
     return out;
+}
+
+// Whole 1-, 4- and 8-bit ranges are taken as they are.
+bool TakenAsTheyAre(const RxJ2kComponent& c) {
+    return (c.precision == 1 || c.precision == 4 || c.precision == 8) &&
+           c.maxValue == (1 << c.precision) - 1;
 }
 
 bool ReadByKind(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
@@ -133,8 +142,8 @@ bool RxImageJPEG2000::Decode(RxStream* stream, uint32_t format) {
     if (!ReadByKind(stream, RxJ2k::Detect(head), picture)) return Fail(kCannotLoad);
     if (picture.components.size() > static_cast<size_t>(RxJ2k::kMaxComponents))
         return Fail("error: too much components");
-    const int32_t precision = picture.components[0].precision;
-    if (precision != 1 && precision != 4 && precision != 8) picture = ToSrgb(picture);
+    RxJ2k::ToRgb(picture);
+    if (!TakenAsTheyAre(picture.components[0])) picture = ToSrgb(picture);
     const std::vector<RxJ2kComponent>& c = picture.components;
     const bool colour = c.size() == 3 && c[1].width == c[0].width && c[2].width == c[0].width &&
                         c[1].height == c[0].height && c[2].height == c[0].height &&

@@ -28,35 +28,52 @@ using Image = std::unique_ptr<opj_image_t, ImageFree>;
 
 constexpr OPJ_SIZE_T kChunk = 64 * 1024;
 
+// The image stream and where the picture starts in it: OpenJPEG's seek
+// offsets count from the position its stream was made at.
+struct Source {
+    RxStream* stream;
+    int64_t start;
+};
+
+RxStream* StreamOf(void* data) {
+    return static_cast<Source*>(data)->stream;
+}
+
 OPJ_SIZE_T ReadProc(void* buffer, OPJ_SIZE_T bytes, void* data) {
-    const size_t n = static_cast<RxStream*>(data)->Read(buffer, 1, bytes);
+    const size_t n = StreamOf(data)->Read(buffer, 1, bytes);
     return n == 0 ? static_cast<OPJ_SIZE_T>(-1) : n;
 }
 
 OPJ_SIZE_T WriteProc(void* buffer, OPJ_SIZE_T bytes, void* data) {
-    const size_t n = static_cast<RxStream*>(data)->Write(buffer, 1, bytes);
+    const size_t n = StreamOf(data)->Write(buffer, 1, bytes);
     return n == bytes ? n : static_cast<OPJ_SIZE_T>(-1);
 }
 
 // Positions beyond 32 bits cannot be reached in an image stream.
+bool SeekTo(RxStream* s, int64_t target) {
+    return target >= 0 && target <= INT32_MAX && s->Seek(static_cast<int32_t>(target), 0);
+}
+
 OPJ_BOOL SeekProc(OPJ_OFF_T offset, void* data) {
-    if (offset < 0 || offset > INT32_MAX) return OPJ_FALSE;
-    return static_cast<RxStream*>(data)->Seek(static_cast<int32_t>(offset), 0);
+    const Source* source = static_cast<Source*>(data);
+    return SeekTo(source->stream, source->start + offset) ? OPJ_TRUE : OPJ_FALSE;
 }
 
 OPJ_OFF_T SkipProc(OPJ_OFF_T bytes, void* data) {
-    RxStream* s = static_cast<RxStream*>(data);
-    const int64_t target = static_cast<int64_t>(s->Tell()) + bytes;
-    if (target < 0 || target > INT32_MAX || !s->Seek(static_cast<int32_t>(target), 0)) return -1;
-    return bytes;
+    RxStream* s = StreamOf(data);
+    return SeekTo(s, static_cast<int64_t>(s->Tell()) + bytes) ? bytes : -1;
 }
 
-Stream MakeStream(RxStream* s, bool input) {
+// An OpenJPEG stream over the image stream from its present position;
+// source must outlive it.
+Stream MakeStream(Source& source, bool input) {
     Stream stream(opj_stream_create(kChunk, input ? OPJ_TRUE : OPJ_FALSE));
     if (!stream) return stream;
-    opj_stream_set_user_data(stream.get(), s, nullptr);
+    RxStream* s = source.stream;
+    source.start = s->Tell();
+    opj_stream_set_user_data(stream.get(), &source, nullptr);
     if (input) {
-        const int64_t left = static_cast<int64_t>(s->Size()) - s->Tell();
+        const int64_t left = static_cast<int64_t>(s->Size()) - source.start;
         opj_stream_set_user_data_length(stream.get(), left > 0 ? left : 0);
         opj_stream_set_read_function(stream.get(), ReadProc);
     } else {
@@ -90,15 +107,45 @@ bool CopyComponents(const opj_image_t* image, RxJ2kPicture& picture) {
             !RxJ2k::AddComponent(picture, c.w, c.h, static_cast<int32_t>(c.prec), c.sgnd != 0))
             return false;
         RxJ2kComponent& out = picture.components.back();
+        out.dx = static_cast<int32_t>(c.dx);
+        out.dy = static_cast<int32_t>(c.dy);
+        out.x0 = c.x0;
+        out.y0 = c.y0;
+        if (out.dx < 1 || out.dy < 1) return false;
         for (size_t i = 0; i < out.samples.size(); i++)
             out.samples[i] = c.data[i];
     }
     return true;
 }
 
+// What the colour box says; a profile only when it has bytes (OpenJPEG
+// keeps CIELab parameters there with a length of 0).
+void CopyColour(const opj_image_t* image, RxJ2kPicture& picture) {
+    switch (image->color_space) {
+    case OPJ_CLRSPC_SRGB:
+        picture.colourSpace = RxJ2kColourSpace::Srgb;
+        break;
+    case OPJ_CLRSPC_GRAY:
+        picture.colourSpace = RxJ2kColourSpace::Grey;
+        break;
+    case OPJ_CLRSPC_SYCC:
+        picture.colourSpace = RxJ2kColourSpace::Sycc;
+        break;
+    case OPJ_CLRSPC_EYCC:
+        picture.colourSpace = RxJ2kColourSpace::Esycc;
+        break;
+    default:
+        picture.colourSpace = RxJ2kColourSpace::Unknown;
+    }
+    if (image->icc_profile_buf && image->icc_profile_len > 0)
+        picture.iccProfile.assign(image->icc_profile_buf,
+                                  image->icc_profile_buf + image->icc_profile_len);
+}
+
 bool Decode(RxStream* s, RxJ2kKind kind, RxJ2kPicture& picture) {
     Codec codec(opj_create_decompress(kind == RxJ2kKind::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-    Stream stream = MakeStream(s, true);
+    Source source = {s, 0};
+    Stream stream = MakeStream(source, true);
     if (!codec || !stream) return false;
     Silence(codec.get());
     opj_dparameters_t parameters;
@@ -113,8 +160,11 @@ bool Decode(RxStream* s, RxJ2kKind kind, RxJ2kPicture& picture) {
         picture.components.resize(image->numcomps);
         return true;
     }
-    return opj_decode(codec.get(), stream.get(), image.get()) &&
-           opj_end_decompress(codec.get(), stream.get()) && CopyComponents(image.get(), picture);
+    if (!opj_decode(codec.get(), stream.get(), image.get()) ||
+        !opj_end_decompress(codec.get(), stream.get()) || !CopyComponents(image.get(), picture))
+        return false;
+    CopyColour(image.get(), picture);
+    return true;
 }
 
 // Resolution levels that fit the smaller side (OpenJPEG's default is 6).
@@ -157,7 +207,7 @@ namespace RxJ2k {
 
 bool ReadOpenJpeg(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
     if (Decode(stream, kind, picture)) return true;
-    picture.components.clear();
+    picture = RxJ2kPicture();
     return false;
 }
 
@@ -179,7 +229,8 @@ bool WriteOpenJpeg(RxStream* s, RxJ2kKind kind, const RxJ2kPicture& picture, dou
     parameters.tcp_mct = count == 3 ? 1 : 0;
     Image image = BuildImage(picture);
     Codec codec(opj_create_compress(kind == RxJ2kKind::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-    Stream stream = MakeStream(s, false);
+    Source source = {s, 0};
+    Stream stream = MakeStream(source, false);
     if (!image || !codec || !stream) return false;
     Silence(codec.get());
     return opj_setup_encoder(codec.get(), &parameters, image.get()) &&

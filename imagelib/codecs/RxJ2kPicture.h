@@ -14,12 +14,24 @@ struct RxJ2kComponent {
     int32_t width = 0;
     int32_t height = 0;
     int32_t precision = 0; // bits per sample
+    // The value that stands for full intensity: 2^precision - 1, or a PNM
+    // file's maxval.
+    int32_t maxValue = 0;
     bool isSigned = false;
+    // Sample spacing on the picture's reference grid and the grid position
+    // of the first sample divided by it (subsampled components).
+    int32_t dx = 1, dy = 1;
+    int64_t x0 = 0, y0 = 0;
     std::vector<int32_t> samples; // width × height, top row first
 };
 
+// What the components' samples mean, as a JP2 file's colour box says.
+enum class RxJ2kColourSpace { Unknown, Srgb, Grey, Sycc, Esycc };
+
 struct RxJ2kPicture {
     std::vector<RxJ2kComponent> components;
+    RxJ2kColourSpace colourSpace = RxJ2kColourSpace::Unknown;
+    std::vector<uint8_t> iccProfile; // embedded profile, or empty
 };
 
 enum class RxJ2kKind { None, JP2, JPC, PGX, PNM, RAS };
@@ -51,6 +63,12 @@ bool WriteOpenJpeg(RxStream* stream, RxJ2kKind kind, const RxJ2kPicture& picture
 bool WritePnm(RxStream* stream, const RxJ2kPicture& picture);
 bool WritePgx(RxStream* stream, const RxJ2kPicture& picture);
 bool WriteRas(RxStream* stream, const RxJ2kPicture& picture);
+
+// Brings Y, Cb, Cr pictures (sYCC, e-sYCC) and pictures with an ICC profile
+// of RGB or grey to sRGB: their first components are replaced by red,
+// green and blue at the size of component 0. Anything else, and a profile
+// that cannot be used, is left as it is.
+void ToRgb(RxJ2kPicture& picture);
 
 // A component of width × height zero samples, or false past kMaxSamples.
 bool AddComponent(RxJ2kPicture& picture, int64_t width, int64_t height, int32_t precision,

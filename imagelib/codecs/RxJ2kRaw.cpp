@@ -1,9 +1,10 @@
 // The raw members of the JPEG-2000 family: PNM (P1 to P6), PGX and Sun
 // raster, read into components and written from them. Samples keep the
-// values stored in the file (a PNM maxval of 100 gives 7-bit samples of up
-// to 100); one-bit black-and-white pictures are stored inverted, so that 0
-// is black as in a grey ramp. Every size is checked against the bytes the
-// stream still holds before anything is allocated.
+// values stored in the file; a PNM maxval becomes the components' full
+// intensity (maxval 100 gives 7-bit samples whose white is 100); one-bit
+// black-and-white pictures are stored inverted, so that 0 is black as in a
+// grey ramp. Every size is checked against the bytes the stream still
+// holds before anything is allocated.
 #include "imagelib/codecs/RxJ2kPicture.h"
 
 #include <cstdio>
@@ -145,24 +146,32 @@ bool ReadPnmHeaderAndData(RxStream* stream, RxJ2kPicture& p) {
     const bool text = type <= 3;
     if (width * height > Remaining(stream) * (bits && !text ? 8 : 1)) return false;
     const int comps = (type == 3 || type == 6) ? 3 : 1;
-    for (int k = 0; k < comps; k++)
+    for (int k = 0; k < comps; k++) {
         if (!RxJ2k::AddComponent(p, width, height, BitsFor(maxValue), false)) return false;
+        p.components.back().maxValue = static_cast<int32_t>(maxValue);
+    }
     if (bits) return ReadPnmBits(stream, p.components[0], text);
     return ReadPnmSamples(stream, p, text, maxValue);
 }
 
 // --- PGX ----------------------------------------------------------------------
 
-bool ReadPgxHeader(RxStream* stream, int64_t& depth, bool& isSigned, int64_t& width,
-                   int64_t& height) {
+struct PgxHeader {
+    int64_t depth, width, height;
+    bool isSigned, bigEndian;
+};
+
+bool ReadPgxHeader(RxStream* stream, PgxHeader& h) {
     if (stream->GetC() != 'P' || stream->GetC() != 'G') return false;
     HeaderText in(stream);
-    // Only big-endian samples ("ML").
-    if (in.SkipSpace(false) != 'M' || stream->GetC() != 'L') return false;
-    int c = in.SkipSpace(false);
-    isSigned = c == '-';
+    // Two-byte samples big-endian ("ML") or little-endian ("LM").
+    const int first = in.SkipSpace(false), second = stream->GetC();
+    h.bigEndian = first == 'M' && second == 'L';
+    if (!h.bigEndian && !(first == 'L' && second == 'M')) return false;
+    const int c = in.SkipSpace(false);
+    h.isSigned = c == '-';
     if (c != '+' && c != '-') stream->Seek(-1, 1);
-    if (!in.Number(depth, false) || !in.Number(width, false) || !in.Number(height, false))
+    if (!in.Number(h.depth, false) || !in.Number(h.width, false) || !in.Number(h.height, false))
         return false;
     return IsSpace(in.Last());
 }
@@ -275,6 +284,7 @@ bool AddComponent(RxJ2kPicture& picture, int64_t width, int64_t height, int32_t 
     c.width = static_cast<int32_t>(width);
     c.height = static_cast<int32_t>(height);
     c.precision = precision;
+    c.maxValue = static_cast<int32_t>((int64_t(1) << precision) - 1);
     c.isSigned = isSigned;
     c.samples.assign(static_cast<size_t>(width * height), 0);
     picture.components.push_back(std::move(c));
@@ -288,15 +298,15 @@ bool ReadPnm(RxStream* stream, RxJ2kPicture& picture) {
 }
 
 bool ReadPgx(RxStream* stream, RxJ2kPicture& picture) {
-    int64_t depth, width, height;
-    bool isSigned;
-    if (!ReadPgxHeader(stream, depth, isSigned, width, height) || depth < 1 ||
-        depth > kMaxPrecision || width < 1 || height < 1)
+    PgxHeader h;
+    if (!ReadPgxHeader(stream, h) || h.depth < 1 || h.depth > kMaxPrecision || h.width < 1 ||
+        h.height < 1)
         return false;
-    const size_t bytes = depth > 8 ? 2 : 1;
-    if (width * height * static_cast<int64_t>(bytes) > Remaining(stream) ||
-        !AddComponent(picture, width, height, static_cast<int32_t>(depth), isSigned))
+    const size_t bytes = h.depth > 8 ? 2 : 1;
+    if (h.width * h.height * static_cast<int64_t>(bytes) > Remaining(stream) ||
+        !AddComponent(picture, h.width, h.height, static_cast<int32_t>(h.depth), h.isSigned))
         return false;
+    const int high = h.bigEndian ? 0 : 1;
     RxJ2kComponent& c = picture.components[0];
     std::vector<uint8_t> row(bytes * c.width);
     const uint32_t signBit = 1u << (bytes * 8 - 1);
@@ -307,9 +317,9 @@ bool ReadPgx(RxStream* stream, RxJ2kPicture& picture) {
         }
         for (int32_t x = 0; x < c.width; x++) {
             const uint8_t* in = &row[x * bytes];
-            uint32_t v = bytes == 2 ? (in[0] << 8 | in[1]) : in[0];
+            uint32_t v = bytes == 2 ? (in[high] << 8 | in[1 - high]) : in[0];
             int32_t s = static_cast<int32_t>(v);
-            if (isSigned && (v & signBit)) s -= static_cast<int32_t>(signBit << 1);
+            if (h.isSigned && (v & signBit)) s -= static_cast<int32_t>(signBit << 1);
             c.samples[static_cast<size_t>(y) * c.width + x] = s;
         }
     }

@@ -1,17 +1,20 @@
 // The JPEG-2000 family codec on files written byte by byte here (PNM, PGX,
 // Sun raster) and on small committed JP2/JPC fixtures made by OpenJPEG's
-// opj_compress and ImageMagick: what each layout decodes to, what is
-// refused, and the encoder's rules. Runs natively and under Wine.
+// opj_compress and ImageMagick: what each layout and colour space decodes
+// to, what is refused, pictures away from the stream's start, and the
+// encoder's rules. Runs natively and under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "imagelib/RxImage.h"
-#include "tests/imagelib/codecs/case_name.h"
 #include "imagelib/codecs/RxImageJPEG2000.h"
+#include "tests/imagelib/codecs/case_name.h"
+#include "tests/imagelib/codecs/codec_files.h"
 #include "tests/imagelib/fixture_patterns.h"
 
 namespace {
@@ -87,13 +90,32 @@ const DecodeCase kDecodeCases[] = {
      8,
      {{7, 7, 7}, {200, 200, 200}},
      {7, 200}},
-    // maxval 100 gives 7-bit samples, taken to 8-bit sRGB by 255 / 127.
+    // A maxval that is not 2^n - 1: every sample scaled by 255 / maxval,
+    // rounded (netpbm's pnmdepth 255 gives the same); a sample above the
+    // maxval counts as the maxval. Such pictures are brought to 24 bits.
     {"P5 maxval 100",
-     Join(Text("P5 2 1 100\n"), {100, 127}),
-     2,
+     Join(Text("P5 3 1 100\n"), {50, 100, 127}),
+     3,
      1,
      24,
-     {{201, 201, 201}, {255, 255, 255}},
+     {{128, 128, 128}, {255, 255, 255}, {255, 255, 255}},
+     {}},
+    {"P2 maxval 200",
+     Text("P2 3 1 200 1 100 199\n"),
+     3,
+     1,
+     24,
+     {{1, 1, 1}, {128, 128, 128}, {254, 254, 254}},
+     {}},
+    {"P3 maxval 100", Text("P3 1 1 100 10 50 99\n"), 1, 1, 24, {{26, 128, 252}}, {}},
+    {"P6 maxval 200", Join(Text("P6 1 1 200\n"), {3, 101, 197}), 1, 1, 24, {{4, 129, 251}}, {}},
+    // Two-byte samples: 500 of 1000 is half way (127.5, rounded up).
+    {"P6 16-bit maxval 1000",
+     Join(Text("P6 1 1 1000\n"), {0x01, 0xF4, 0x03, 0xE8, 0x00, 0x02}),
+     1,
+     1,
+     24,
+     {{128, 255, 1}},
      {}},
     {"P3 text", Text("P3 2 1 255 1 2 3 250 251 252\n"), 2, 1, 24, {{1, 2, 3}, {250, 251, 252}}, {}},
     {"P6 binary",
@@ -133,6 +155,29 @@ const DecodeCase kDecodeCases[] = {
      24,
      {{255, 255, 255}, {128, 128, 128}},
      {}},
+    // The same samples little-endian.
+    {"PGX 12-bit little-endian",
+     Join(Text("PG LM +12 2 1\n"), {0xFF, 0x0F, 0x00, 0x08}),
+     2,
+     1,
+     24,
+     {{255, 255, 255}, {128, 128, 128}},
+     {}},
+    // Signed samples are centred: -32768 is black, 32767 white.
+    {"PGX signed 16-bit little-endian",
+     Join(Text("PG LM -16 3 1\n"), {0x00, 0x80, 0xFF, 0x7F, 0x00, 0x00}),
+     3,
+     1,
+     24,
+     {{0, 0, 0}, {255, 255, 255}, {128, 128, 128}},
+     {}},
+    {"PGX 8-bit little-endian",
+     Join(Text("PG LM +8 2 1\n"), {9, 250}),
+     2,
+     1,
+     8,
+     {{9, 9, 9}, {250, 250, 250}},
+     {9, 250}},
     // Sun raster: 1-bit set is black; rows padded to 16 bits.
     {"RAS 1-bit",
      Ras(3, 2, 1, 1, 0, {}, {0xA0, 0xEE, 0x40, 0xEE}),
@@ -213,7 +258,8 @@ const RefusedCase kRefused[] = {
     {"PNM maxval 65536", Join(Text("P5 1 1 65536\n"), {0, 0})},
     {"PNM without space before data", Join(Text("P5 1 1 255"), {7})},
     {"PNM huge sizes", Join(Text("P5 999999999 999999999 255\n"), {1})},
-    {"PGX little-endian", Join(Text("PG LM +8 1 1\n"), {1})},
+    {"PGX byte order unknown", Join(Text("PG LL +8 1 1\n"), {1})},
+    {"PGX little-endian truncated", Join(Text("PG LM +16 2 1\n"), {1, 2, 3})},
     {"PGX depth 0", Join(Text("PG ML +0 1 1\n"), {1})},
     {"PGX truncated", Join(Text("PG ML +16 2 1\n"), {1, 2, 3})},
     {"RAS run-length type", Ras(2, 1, 8, 2, 0, {}, {1, 2})},
@@ -241,31 +287,131 @@ TEST_P(Jpeg2000Refused, FailsAndKeepsTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Refused, ::testing::ValuesIn(kRefused), CaseName());
 
-// A two-component JP2 (grey and alpha, made by ImageMagick from a 9 × 7
-// grey-alpha picture): each component is a frame.
+using Pattern = uint8_t (*)(int, int);
+
+struct FramesCase {
+    const char* file;
+    std::vector<Pattern> components;
+};
+
+// Files of two components (grey and alpha, made by ImageMagick) and of four
+// (red, green, blue and alpha, made by opj_compress) from the 9 × 7
+// patterns: each component is a frame.
 TEST(Jpeg2000, ComponentsOfAnotherLayoutAreFrames) {
-    const Bytes file = fixture::ReadFile(fixture::Path("grey_alpha.jp2"));
-    ASSERT_FALSE(file.empty());
-    for (int frame : {0, 1}) {
+    const FramesCase cases[] = {
+        {"grey_alpha.jp2", {fixture::Red, fixture::Alpha}},
+        {"rgba.jp2", {fixture::Red, fixture::Green, fixture::Blue, fixture::Alpha}},
+    };
+    for (const FramesCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes file = fixture::ReadFile(fixture::Path(c.file));
+        ASSERT_FALSE(file.empty());
+        const int count = static_cast<int>(c.components.size());
+        for (int frame = 0; frame < count; frame++) {
+            RxImageJPEG2000 codec;
+            codec.info.frameIndex = frame;
+            RxMemoryStream stream(const_cast<uint8_t*>(file.data()),
+                                  static_cast<int32_t>(file.size()));
+            ASSERT_TRUE(codec.Decode(&stream, ImageFormat::JP2)) << codec.info.lastError;
+            EXPECT_EQ(codec.info.frameCount, count);
+            EXPECT_EQ(codec.GetBpp(), 8);
+            EXPECT_TRUE(codec.IsGrayScale());
+            for (int y = 0; y < fixture::kHeight; y++)
+                for (int x = 0; x < fixture::kWidth; x++)
+                    ASSERT_EQ(codec.GetPixelIndex(x, fixture::kHeight - 1 - y),
+                              c.components[frame](x, y))
+                        << frame << ": " << x << "," << y;
+        }
         RxImageJPEG2000 codec;
-        codec.info.frameIndex = frame;
+        codec.info.frameIndex = count;
         RxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<int32_t>(file.size()));
-        ASSERT_TRUE(codec.Decode(&stream, ImageFormat::JP2)) << codec.info.lastError;
-        EXPECT_EQ(codec.info.frameCount, 2);
-        EXPECT_EQ(codec.GetBpp(), 8);
-        EXPECT_TRUE(codec.IsGrayScale());
-        for (int y = 0; y < fixture::kHeight; y++)
-            for (int x = 0; x < fixture::kWidth; x++)
-                ASSERT_EQ(codec.GetPixelIndex(x, fixture::kHeight - 1 - y),
-                          frame == 0 ? fixture::Red(x, y) : fixture::Alpha(x, y))
-                    << x << "," << y;
+        EXPECT_FALSE(codec.Decode(&stream, ImageFormat::JP2));
+        EXPECT_STREQ(codec.info.lastError, "wrong frame!");
+        EXPECT_EQ(codec.info.frameCount, count);
     }
-    RxImageJPEG2000 codec;
-    codec.info.frameIndex = 2;
-    RxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<int32_t>(file.size()));
-    EXPECT_FALSE(codec.Decode(&stream, ImageFormat::JP2));
-    EXPECT_STREQ(codec.info.lastError, "wrong frame!");
-    EXPECT_EQ(codec.info.frameCount, 2);
+}
+
+struct ColourCase {
+    const char* file;
+    int tolerance;
+};
+
+// Files whose colour box names another space than sRGB, or embeds an ICC
+// profile, come out as sRGB: against the pictures opj_decompress gives for
+// them (tests/fixtures/imagelib/make-jpeg2000-colour-fixtures.py). The tool
+// truncates its sYCC sums and keeps 8-bit ICC transforms, so a channel may
+// differ by one.
+TEST(Jpeg2000, ColourSpacesBecomeSrgb) {
+    const ColourCase cases[] = {
+        {"sycc444.jp2", 1}, {"sycc420.jp2", 1},  {"esycc.jp2", 1},
+        {"icc_rgb.jp2", 1}, {"icc_grey.jp2", 1},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        codecfiles::Decoded d(fixture::ReadFile(fixture::Path(c.file)), ImageFormat::JP2);
+        const std::string truth = fixture::Path(c.file);
+        EXPECT_TRUE(codecfiles::SamePixels(
+            d.image, codecfiles::LoadPnm(truth.substr(0, truth.size() - 4) + ".ppm"), c.tolerance));
+    }
+}
+
+// The colour pattern in 4 × 4 tiles, as a JP2 file and as the code stream
+// inside it.
+std::vector<std::pair<uint32_t, Bytes>> TiledFiles() {
+    const Bytes jp2 = fixture::ReadFile(fixture::Path("tiled.jp2"));
+    const Bytes jpc = {0xFF, 0x4F, 0xFF, 0x51};
+    const auto at = std::search(jp2.begin(), jp2.end(), jpc.begin(), jpc.end());
+    return {{ImageFormat::JP2, jp2}, {ImageFormat::JPC, Bytes(at, jp2.end())}};
+}
+
+void ExpectPattern(const RxImage& image) {
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    ASSERT_EQ(image.GetBpp(), 24);
+    for (int y = 0; y < fixture::kHeight; y++) {
+        for (int x = 0; x < fixture::kWidth; x++) {
+            const Rgb p = At(image, x, y);
+            ASSERT_EQ(p.r, fixture::Red(x, y)) << x << "," << y;
+            ASSERT_EQ(p.g, fixture::Green(x, y)) << x << "," << y;
+            ASSERT_EQ(p.b, fixture::Blue(x, y)) << x << "," << y;
+        }
+    }
+}
+
+// A picture that does not start the stream: after 72 other bytes, read by
+// its own code and by trying every codec.
+TEST(Jpeg2000, DecodesAfterOtherBytes) {
+    for (const auto& [format, file] : TiledFiles()) {
+        ASSERT_GT(file.size(), 100u);
+        Bytes data(72, 0xA5);
+        data.insert(data.end(), file.begin(), file.end());
+        for (uint32_t asked : {format, uint32_t(ImageFormat::Unknown)}) {
+            SCOPED_TRACE(std::to_string(format) + " read as " + std::to_string(asked));
+            RxMemoryStream stream(data.data(), static_cast<int32_t>(data.size()));
+            ASSERT_TRUE(stream.Seek(72, 0));
+            RxImage image(ImageFormat::Unknown);
+            EXPECT_TRUE(image.Decode(&stream, asked)) << image.info.lastError;
+            ExpectPattern(image);
+        }
+    }
+}
+
+// Written after 72 other bytes, the file is whole: the bytes after them
+// read back as the picture (lossless at quality 100).
+TEST(Jpeg2000, EncodesAfterOtherBytes) {
+    for (uint32_t format : {ImageFormat::JP2, ImageFormat::JPC}) {
+        SCOPED_TRACE(format);
+        RxImage source(fixture::Path("rgb.jp2").c_str(), ImageFormat::JP2);
+        ASSERT_NE(source.dib, nullptr);
+        source.info.quality = 100;
+        RxMemoryStream stream;
+        ASSERT_TRUE(stream.Open());
+        const Bytes prefix(72, 0x5A);
+        ASSERT_EQ(stream.Write(prefix.data(), 1, prefix.size()), prefix.size());
+        ASSERT_TRUE(source.Encode(&stream, format)) << source.info.lastError;
+        ASSERT_TRUE(std::equal(prefix.begin(), prefix.end(), stream.buffer));
+        RxImage back(stream.buffer + 72, static_cast<uint32_t>(stream.size - 72), format);
+        ExpectPattern(back);
+    }
 }
 
 // Three 8-bit components: red from component 0. The JPC was made by

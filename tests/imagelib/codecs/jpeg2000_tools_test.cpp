@@ -112,6 +112,41 @@ TEST(Jpeg2000Tools, TwelveBitGreyBecomesSrgb) {
     }
 }
 
+struct MaxvalCase {
+    const char* name;
+    int maxval;
+    bool grey, plain;
+};
+
+const MaxvalCase kMaxvals[] = {
+    {"PGM 100", 100, true, false},         {"plain PGM 100", 100, true, true},
+    {"PPM 200", 200, false, false},        {"plain PPM 200", 200, false, true},
+    {"PGM 1000", 1000, true, false},       {"PPM 4000", 4000, false, false},
+    {"plain PPM 1000", 1000, false, true}, {"PPM 60000", 60000, false, false},
+};
+
+class Jpeg2000Maxval : public ::testing::TestWithParam<MaxvalCase> {};
+
+// Samples of a maxval that is not 2^n - 1 are scaled by it: as netpbm's
+// pnmdepth 255 scales them (rounded).
+TEST_P(Jpeg2000Maxval, SamplesAreScaledAsNetpbmDoes) {
+    const MaxvalCase& c = GetParam();
+    tools::Scratch dir;
+    const std::string in = dir(c.grey ? "in.pgm" : "in.ppm");
+    ASSERT_TRUE(WritePattern(in, c.grey));
+    const std::string file = dir("a.pnm"), truth = dir("t.pnm");
+    ASSERT_TRUE(tools::Run("pnmdepth " + std::to_string(c.maxval) + " " + in +
+                           (c.plain ? " | pnmtoplainpnm" : "") + " > " + file));
+    ASSERT_TRUE(tools::Run("pnmdepth 255 " + file + " > " + truth));
+    Pnm expected;
+    ASSERT_TRUE(tools::ReadPnm(truth, expected));
+    RxImage image(file.c_str(), ImageFormat::PNM);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    EXPECT_EQ(tools::Compare(image, expected), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, Jpeg2000Maxval, ::testing::ValuesIn(kMaxvals), CaseName());
+
 struct WrittenCase {
     uint32_t format;
     const char* file;
