@@ -99,7 +99,6 @@ class KGraphicGL : public KGraphic {
     static void SetUseTextureRectangle(bool flag);
     static void SetScreenSize(int width, int height, int depth);
     static void ReportGLError(uint32_t code, const char* text);
-    static void CopyScreenRect(int x1, int y1, int x2, int y2, int dx, int dy);
     // Around untextured drawing in a plain colour: Begin draws what is
     // gathered, turns texturing off and sets the colour, opaque when a is 1
     // and blended over what is there otherwise; End leaves blending off and
@@ -132,16 +131,7 @@ class KGraphicGL : public KGraphic {
     static bool gathers(const KPlacedQuad& quad);
     void drawBlit(const KPlacedQuad& quad, bool blend, const float* colour, const float* after);
     void drawAtOnce(const KPlacedQuad& quad, bool blend, const float* colour, const float* after);
-    void DrawQuad(float sx1, float sy1, float sx2, float sy2, int16_t x, int16_t y, bool flipX,
-                  bool flipY);
-    void DrawQuadF(float sx1, float sy1, float sx2, float sy2, float x, float y, bool flipX,
-                   bool flipY);
-    void DrawStretchedQuads(float sx1, float sy1, float sx2, float sy2, float x1, float y1,
-                            float x2, float y2, bool flipX, bool flipY);
-    void DrawFreeQuad(const float* source, const float* dest);
     void DrawAtPosition();
-    void DrawFilledRectF(float x1, float y1, float x2, float y2, float r, float g, float b,
-                         float a);
     void blitFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                 float zoom, bool flipX, bool flipY, bool whole);
     void blitAlphaFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,

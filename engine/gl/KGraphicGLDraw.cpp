@@ -113,19 +113,6 @@ void KGraphicGL::drawAtOnce(const KPlacedQuad& quad, bool blend, const float* co
     if (after) glColor4fv(after);
 }
 
-// Immediate-mode quads with the state in force.
-void KGraphicGL::DrawQuad(float sx1, float sy1, float sx2, float sy2, int16_t x, int16_t y,
-                          bool flipX, bool flipY) {
-    KQuadListGL::Flush();
-    drawPlaced(KBlitPlacement::Quad(source(sx1, sy1, sx2, sy2), x, y, true, flipX, flipY));
-}
-
-void KGraphicGL::DrawQuadF(float sx1, float sy1, float sx2, float sy2, float x, float y, bool flipX,
-                           bool flipY) {
-    KQuadListGL::Flush();
-    drawPlaced(KBlitPlacement::Quad(source(sx1, sy1, sx2, sy2), x, y, false, flipX, flipY));
-}
-
 void KGraphicGL::BlitRect(float sx1, float sy1, float sx2, float sy2, int dx, int dy, bool flipX,
                           bool flipY) {
     drawBlit(KBlitPlacement::Rect(source(sx1, sy1, sx2, sy2), dx, dy, s_screenHeight, flipX, flipY),
@@ -210,15 +197,6 @@ void KGraphicGL::BlitAlphaRectFxF(float sx1, float sy1, float sx2, float sy2, fl
     blitAlphaFx(sx1, sy1, sx2, sy2, dx, dy, angle, zoom, alpha, flipX, flipY, cx, cy, false);
 }
 
-// A stretched quad between two corners in drawing coordinates (y up), at
-// once with the state in force.
-void KGraphicGL::DrawStretchedQuads(float sx1, float sy1, float sx2, float sy2, float x1, float y1,
-                                    float x2, float y2, bool flipX, bool flipY) {
-    KQuadListGL::Flush();
-    drawPlaced(
-        KBlitPlacement::StretchedQuad(source(sx1, sy1, sx2, sy2), x1, y1, x2, y2, flipX, flipY));
-}
-
 void KGraphicGL::StretchBlit(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1,
                              float dx2, float dy2, float alpha, float angle, bool flipX, bool flipY,
                              float cx, float cy) {
@@ -227,13 +205,6 @@ void KGraphicGL::StretchBlit(float sx1, float sy1, float sx2, float sy2, float d
     drawBlit(KBlitPlacement::Stretch(source(sx1, sy1, sx2, sy2), dx1, dy1, dx2, dy2,
                                      (float)s_screenHeight, angle, cx, cy, flipX, flipY),
              true, colour, kWhite);
-}
-
-// Four free corners, at once with the state in force.
-void KGraphicGL::DrawFreeQuad(const float* sourcePoints, const float* windowPoints) {
-    KQuadListGL::Flush();
-    drawPlaced(KBlitPlacement::FreeQuad(sourcePoints, windowPoints, _textureWidth, _textureHeight,
-                                        (float)s_screenHeight));
 }
 
 void KGraphicGL::BlitArbitraryQuad(float sx1, float sy1, float sx2, float sy2, float sx3, float sy3,
@@ -294,16 +265,6 @@ void KGraphicGL::DrawFilledRect(float x1, float y1, float x2, float y2, float r,
     BeginUntextured(r, g, b, a);
     filledQuad(x1, y1, x2, y2);
     EndUntextured();
-}
-
-// DrawFilledRect with the picture's own blend factors; nothing calls it yet.
-void KGraphicGL::DrawFilledRectF(float x1, float y1, float x2, float y2, float r, float g, float b,
-                                 float a) {
-    untexturedStart();
-    startBlend();
-    glColor4f(r, g, b, a);
-    filledQuad(x1, y1, x2, y2);
-    untexturedEnd();
 }
 
 void KGraphicGL::DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b,

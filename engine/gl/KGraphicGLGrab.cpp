@@ -1,6 +1,6 @@
 // KGraphicGL: textures taken from the screen (the back or the front buffer,
-// a rectangle of the back buffer), and the two static helpers that read the
-// screen or report OpenGL errors.
+// a rectangle of the back buffer), and the static helper that reports
+// OpenGL errors.
 #include "engine/gl/KGraphicGL.h"
 
 #include <windows.h>
@@ -78,11 +78,4 @@ void KGraphicGL::ReportGLError(uint32_t code, const char* text) {
                                           "GL_STACK_UNDERFLOW",   "GL_OUT_OF_MEMORY"};
     if (code < 0x500 || code > 0x505) return;
     KSystem::ShowMessageBox(kNames[code - 0x500], text);
-}
-
-void KGraphicGL::CopyScreenRect(int x1, int y1, int x2, int y2, int dx, int dy) {
-    KQuadListGL::Flush();
-    glReadBuffer(GL_BACK);
-    glRasterPos2i(dx, dy);
-    glCopyPixels(x1, y1, x2 - x1, y2 - y1, GL_COLOR);
 }

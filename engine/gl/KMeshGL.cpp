@@ -58,7 +58,9 @@ KMeshGL::KMeshGL() {
     SetBlendMode(true);
 }
 
+// The pictures' gathered blits were placed for the matrix it changes.
 void KMeshGL::SetPerspective(double fieldOfViewDegrees, double aspect, double nearZ, double farZ) {
+    KQuadListGL::Flush();
     const double h = FrustumHalfHeight(fieldOfViewDegrees, nearZ);
     glFrustum(-h * aspect, h * aspect, -h, h, nearZ, farZ);
 }

@@ -5,7 +5,8 @@
 // every operation, whether blits are gathered into one draw or each drawn
 // at once in immediate mode; so do runs of tinted blits, whose colours
 // the driver draws in two forms; a run of tinted blits costs the same GL
-// calls however long it is; and every flush point draws what was gathered.
+// calls however long it is; and every flush point draws what was gathered,
+// under the state before it.
 #include <windows.h>
 
 #include <GL/gl.h>
@@ -18,12 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/gl/KBatchGL.h"
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KMeshGL.h"
 #include "engine/gl/KQuadListGL.h"
 #include "engine/gl/KScreenGL.h"
 #include "engine/system/KSystem.h"
 #include "gl_call_counter.h"
+#include "imagelib/RxImage.h"
 #include "tests/engine/gl/gl_pixels.h"
+#include "tests/engine/mesh/mesh_shapes.h"
 
 namespace {
 
@@ -86,15 +91,6 @@ GlState readState() {
     glGetFloatv(GL_CURRENT_COLOR, s.colour);
     s.bound = KGraphicGL::s_boundTexture;
     return s;
-}
-
-// Red when the top-left cell of the quadrants picture is drawn there;
-// read as it is, without drawing what was gathered.
-bool redAt(int x, int y) {
-    uint8_t p[4] = {0, 0, 0, 0};
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return p[0] > 200 && p[1] < 50 && p[2] < 50;
 }
 
 // A sheet of soft-edged colour cells, a flare of two round glows and a
@@ -407,65 +403,267 @@ TEST_F(GatherTest, TintedRunCostsNoGlCallPerBlit) {
     EXPECT_EQ(calls[1], calls[0]);
 }
 
+namespace {
+
+const int kTolerance = 6;
+
+// The pixel at (x, y) as it is, without drawing what was gathered.
+glpixels::Rgba unflushed(int x, int y) {
+    uint8_t p[4] = {0, 0, 0, 0};
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// Texel (x, y) of a picture's texture, rows as uploaded.
+glpixels::Rgba texel(const KGraphicGL& picture, int x, int y) {
+    KQuadListGL::Flush();
+    const int side = (int)picture.GetTextureWidth();
+    std::vector<uint8_t> texels((size_t)side * side * 4);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, picture.GetTextureName());
+    KGraphicGL::s_boundTexture = -1;
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const uint8_t* p = &texels[((size_t)y * side + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void expectPixel(int x, int y, int r, int g, int b) {
+    EXPECT_TRUE(glpixels::Near(glpixels::Pixel(x, y), r, g, b, kTolerance))
+        << "at " << x << "," << y;
+}
+
+// A picture made from pixels the test keeps alive (the picture keeps the
+// array for UpdatePictureFromArray).
+struct HeldPicture {
+    std::vector<uint32_t> pixels;
+    KGraphicGL picture;
+    bool make(std::vector<uint32_t> from, int width, int height) {
+        pixels = std::move(from);
+        return picture.MakePictureFromArray(pixels.data(), width, height, 1);
+    }
+};
+
+} // namespace
+
 // Each operation that changes or reads GL state or the frame draws the
-// gathered blit first; the blit waits until then.
-TEST_F(GatherTest, EveryFlushPointDrawsWhatWasGathered) {
+// gathered blits first, under the state in force before it. Each row
+// queues a blit (the quad picture at (100, 100), its red cell over the
+// dark blue background, unless the row says otherwise), sees it gathered
+// and not yet drawn, acts, and reads without drawing what is still
+// gathered: the blit must show there with the colour it has under the
+// state before the act. A flush left out leaves it undrawn; one moved
+// after the act's change draws it changed (moved, untextured, sampled or
+// blended otherwise, clipped away, lit or not). `then` checks what the act
+// itself did: drawn over the blit, a real change, or what a grab, a copy
+// or a screenshot holds.
+TEST_F(GatherTest, EveryFlushPointDrawsWhatWasGatheredUnderTheStateBeforeIt) {
     KGraphicGL& quad = _pictures.quad;
-    KGraphicGL& sheet = _pictures.sheet;
+    const uint32_t green = rgba(0, 255, 0, 255), yellow = rgba(255, 255, 0, 255);
+    HeldPicture solid, live, doomed, reloaded, canvas;
+    ASSERT_TRUE(solid.make(std::vector<uint32_t>(8 * 8, green), 8, 8));
+    ASSERT_TRUE(live.make(_pictures.quadPixels, 16, 16));
+    ASSERT_TRUE(doomed.make(_pictures.quadPixels, 16, 16));
+    ASSERT_TRUE(reloaded.make(_pictures.quadPixels, 16, 16));
+    ASSERT_TRUE(canvas.make(std::vector<uint32_t>((size_t)kWidth * kHeight, 0), kWidth, kHeight));
+    std::vector<uint32_t> allYellow(16 * 16, yellow);
     KGraphicGL grab;
-    const std::string shot = std::string(getenv("TEMP") ? getenv("TEMP") : ".") + "\\qw_gather.bmp";
+    KMeshGL bracket, cube;
+    ASSERT_TRUE(meshtest::LoadShape(cube, meshtest::Cube(), meshtest::Format::MilkShape, nullptr));
+    cube.SetScale(4, 4, 4); // an 8-pixel square in the orthographic bracket
+    const std::string shot = testing::TempDir() + "qw_gather.bmp";
+
+    const auto blitAt = [](KGraphicGL& p, int x, int y) {
+        p.BlitAlphaRect(0, 0, 16, 16, x, y, false, false);
+    };
+    // A 2D blit inside an orthographic 3D bracket: the same place as
+    // without it, lit by the bracket's light. With GL's first normal and
+    // material, and the light at (1, 1, 1) edge-on to the quad, that is the
+    // model's ambient 0.2 times the material's 0.2 plus the light's ambient
+    // 1 times 0.2: 0.24 of the texel's colour.
+    const int lit = 61;
+    const auto blitInBracket = [&] {
+        bracket.Begin3D(1, 1);
+        glNormal3f(0, 0, 1);
+        blitAt(quad, 100, 100);
+    };
+    // Green alpha 200 over the background.
+    const glpixels::Rgba blendedGreen = {0, 200, 28, 255};
+    const glpixels::Rgba red = {255, 0, 0, 255};
+
     const struct {
         const char* name;
+        std::function<void()> queue; // null: the quad picture at (100, 100)
         std::function<void()> act;
+        int x, y;                   // where the queued blit shows
+        glpixels::Rgba want;        // drawn under the state before the act
+        std::function<void()> then; // null: nothing more to see
     } points[] = {
-        {"the view", [&] { s_screen->SetWorldView(0, 0, 0, 1, false); }},
-        {"a filled rectangle", [&] { quad.DrawFilledRect(300, 0, 302, 2, 0, 1, 0, 1); }},
-        {"a line", [&] { quad.DrawLine(300, 10, 310, 10, 0, 1, 0, 1); }},
-        {"a point", [&] { quad.PlotPixel(300, 20, 0, 1, 0, 1); }},
-        {"the window's line", [&] { KScreenGL::DrawLine(300, 30, 310, 30, 0, 1, 0, 1, kHeight); }},
-        {"a blit of another picture",
-         [&] { sheet.BlitAlphaRect(0, 0, 8, 8, 300, 40, false, false); }},
-        {"another blend mode",
+        {"the view", nullptr, [&] { s_screen->SetWorldView(40, 0, 0, 1, false); }, 102, 102, red,
+         [&] {
+             blitAt(quad, 100, 200);
+             expectPixel(142, 202, 255, 0, 0);
+         }},
+        {"a filled rectangle", nullptr,
+         [&] { quad.DrawFilledRect(104, 100, 112, 108, 0, 1, 0, 1); }, 102, 102, red,
+         [&] { expectPixel(105, 102, 0, 255, 0); }},
+        // The picture's line starts one pixel left and up: a level line.
+        {"a line", nullptr, [&] { quad.DrawLine(105, 103.5f, 113, 102.5f, 0, 1, 0, 1); }, 102, 102,
+         red, [&] { expectPixel(106, 102, 0, 255, 0); }},
+        {"a point", nullptr, [&] { quad.PlotPixel(105.5f, 102.5f, 0, 1, 0, 1); }, 102, 102, red,
+         [&] { expectPixel(105, 102, 0, 255, 0); }},
+        {"the window's line", nullptr,
+         [&] { KScreenGL::DrawLine(104, 102.5f, 112, 102.5f, 0, 1, 0, 1, kHeight); }, 102, 102, red,
+         [&] { expectPixel(106, 102, 0, 255, 0); }},
+        {"the batch's line", nullptr,
+         [&] { KBatchGL::DrawLine(104, 102.5f, 112, 102.5f, 0, 1, 0, 1); }, 102, 102, red,
+         [&] { expectPixel(106, 102, 0, 255, 0); }},
+        {"a blit of another picture", nullptr,
+         [&] { solid.picture.BlitAlphaRect(0, 0, 8, 8, 104, 100, false, false); }, 102, 102, red,
+         [&] { expectPixel(105, 102, 0, 255, 0); }},
+        // Additive would add the background's blue to the red.
+        {"another blend mode", nullptr,
          [&] {
              quad.SetAlphaMode(KBlendMode::Additive);
-             quad.BlitAlphaRect(0, 0, 8, 8, 300, 50, false, false);
+             quad.BlitAlphaRect(0, 0, 8, 8, 200, 100, false, false);
+         },
+         102, 102, red, [&] { expectPixel(202, 102, 255, 0, 128); }},
+        // Opaque, the green cell would show without the background.
+        {"an opaque blit", nullptr, [&] { quad.BlitRect(8, 0, 16, 8, 200, 100, false, false); },
+         110, 102, blendedGreen, [&] { expectPixel(202, 102, 0, 255, 0); }},
+        {"a turned blit", nullptr,
+         [&] { solid.picture.BlitAlphaRectFx(0, 0, 8, 8, 104, 100, 90, 1, 1, false, false, 0, 0); },
+         102, 102, red, [&] { expectPixel(105, 102, 0, 255, 0); }},
+        // Zoomed four times about (108, 108): (107, 90) samples 7/8 into the
+        // red cell's last texel column, pure red when nearest, mixed with
+        // the green cell beside it when linear.
+        {"the filtering",
+         [&] { quad.BlitAlphaRectFx(0, 0, 16, 16, 100, 100, 0, 4, 1, false, false, 0, 0); },
+         [&] { quad.SetTextureQuality(true); }, 107, 90, red,
+         [&] {
+             quad.BlitAlphaRectFx(0, 0, 16, 16, 100, 300, 0, 4, 1, false, false, 0, 0);
+             EXPECT_GT(glpixels::Pixel(107, 290).g, 40);
+             quad.SetTextureQuality(false);
          }},
-        {"an opaque blit", [&] { quad.BlitRect(0, 0, 8, 8, 300, 60, false, false); }},
-        {"a turned blit",
-         [&] { quad.BlitAlphaRectFx(0, 0, 8, 8, 300, 70, 30, 1, 1, false, false, 0, 0); }},
-        {"the filtering", [&] { quad.SetTextureQuality(false); }},
-        {"the wrapping", [&] { quad.SetTextureWrap(true); }},
-        {"a screen grab", [&] { grab.GrabFromScreen(nullptr); }},
-        {"a screen copy", [&] { sheet.CopyScreenToTexture(0, 0, 8, 8); }},
-        {"the clip rectangle", [&] { s_screen->SetClipRect(0, 0, kWidth, kHeight); }},
-        {"finishing", [&] { quad.Finish(); }},
-        {"a screenshot",
-         [&] { s_screen->SaveBackBuffer(shot.c_str(), KScreenshotFormat::Bmp, 0, 0); }},
-        {"a full list",
+        // Twice the picture's width: x 118 samples u = 1.16, the red cell
+        // again when repeating, the green cell's edge when clamped.
+        {"the wrapping", [&] { quad.BlitAlphaRect(0, 0, 32, 32, 100, 100, false, false); },
+         [&] { quad.SetTextureWrap(false); }, 118, 102, red,
+         [&] {
+             quad.BlitAlphaRect(0, 0, 32, 32, 100, 300, false, false);
+             expectPixel(118, 302, blendedGreen.r, blendedGreen.g, blendedGreen.b);
+             quad.SetTextureWrap(true);
+         }},
+        {"a screen grab", nullptr, [&] { grab.GrabFromScreen(nullptr); }, 102, 102, red,
+         [&] { EXPECT_TRUE(glpixels::Near(texel(grab, 102, 102), 255, 0, 0, kTolerance)); }},
+        // The back buffer's rectangle at the blit (drawing rows 368 to 383)
+        // into the same texels.
+        {"a screen copy", nullptr, [&] { canvas.picture.CopyScreenToTexture(96, 368, 16, 16); },
+         102, 102, red,
+         [&] {
+             EXPECT_TRUE(glpixels::Near(texel(canvas.picture, 102, kHeight - 1 - 102), 255, 0, 0,
+                                        kTolerance));
+         }},
+        {"the clip rectangle", nullptr, [&] { s_screen->SetClipRect(200, 0, kWidth, kHeight); },
+         102, 102, red,
+         [&] {
+             quad.DrawFilledRect(0, 0, kWidth, kHeight, 0, 1, 0, 1);
+             expectPixel(250, 102, 0, 255, 0);
+             expectPixel(102, 102, 255, 0, 0);
+             glDisable(GL_SCISSOR_TEST);
+         }},
+        {"finishing", nullptr, [&] { quad.Finish(); }, 102, 102, red, nullptr},
+        {"a screenshot", nullptr,
+         [&] { s_screen->SaveBackBuffer(shot.c_str(), KScreenshotFormat::Bmp, 0, 0); }, 102, 102,
+         red,
+         [&] {
+             RxImage image(shot.c_str(), ImageFormat::BMP);
+             ASSERT_NE(nullptr, image.dib) << image.info.lastError;
+             const RGBQUAD p = image.GetPixelColor(102, kHeight - 1 - 102, false);
+             EXPECT_EQ(255, p.rgbRed);
+             EXPECT_EQ(0, p.rgbGreen);
+             EXPECT_EQ(0, p.rgbBlue);
+         }},
+        {"a full list", nullptr,
          [&] {
              for (int i = 0; i < KQuadListGL::kCapacity; i++)
                  quad.BlitAlphaRect(0, 0, 8, 8, 300, 90, false, false);
+         },
+         102, 102, red, nullptr},
+        {"a picture's array uploaded again", [&] { blitAt(live.picture, 100, 100); },
+         [&] {
+             for (int y = 0; y < 8; y++)
+                 for (int x = 0; x < 8; x++)
+                     live.pixels[y * 16 + x] = yellow;
+             live.picture.UpdatePictureFromArray();
+         },
+         102, 102, red,
+         [&] {
+             blitAt(live.picture, 200, 100);
+             expectPixel(202, 102, 255, 255, 0);
+         }},
+        {"a picture freed", [&] { blitAt(doomed.picture, 100, 100); },
+         [&] { doomed.picture.FreePicture(); }, 102, 102, red, nullptr},
+        {"a picture made again", [&] { blitAt(reloaded.picture, 100, 100); },
+         [&] { reloaded.picture.MakePictureFromArray(allYellow.data(), 16, 16, 1); }, 102, 102, red,
+         [&] {
+             expectPixel(102, 102, 255, 0, 0);
+             blitAt(reloaded.picture, 200, 100);
+             expectPixel(202, 102, 255, 255, 0);
+         }},
+        // Blits still gathered at the flip would land over the fade.
+        {"the fade",
+         nullptr,
+         [&] {
+             s_screen->SetFade(0.5f);
+             s_screen->FlipBackBuffer(false, false);
+             s_screen->SetFade(1.0f);
+         },
+         102,
+         102,
+         {128, 0, 0, 255},
+         nullptr},
+        {"a mesh's perspective", nullptr,
+         [&] { bracket.SetPerspective(45, (double)kWidth / kHeight, 0.1, 500); }, 102, 102, red,
+         nullptr},
+        {"the end of a 3D bracket",
+         blitInBracket,
+         [&] { bracket.End3D(); },
+         102,
+         102,
+         {lit, 0, 0, 255},
+         nullptr},
+        // The untextured cube's square (104 to 112, 100 to 108) is lit like
+        // the blit.
+        {"a mesh drawn",
+         blitInBracket,
+         [&] { cube.Render(108, 104, 0, 0, 0, 0); },
+         102,
+         102,
+         {lit, 0, 0, 255},
+         [&] {
+             EXPECT_TRUE(glpixels::Near(unflushed(105, 102), lit, lit, lit, kTolerance));
+             bracket.End3D();
          }},
     };
     for (const auto& point : points) {
         SCOPED_TRACE(point.name);
         _pictures.reset();
-        s_screen->SetClearColor(0, 0, 0, 1);
+        s_screen->SetClearColor(0, 0, 0.5f, 1);
         s_screen->SetWorldView(0, 0, 0, 1, true);
-        quad.BlitAlphaRect(0, 0, 16, 16, 100, 100, false, false);
+        glColor4f(1, 1, 1, 1);
+        if (point.queue)
+            point.queue();
+        else
+            blitAt(quad, 100, 100);
         EXPECT_EQ(KQuadListGL::PendingQuads(), 1);
-        EXPECT_FALSE(redAt(102, 102)); // gathered, not drawn yet
+        EXPECT_TRUE(glpixels::Near(unflushed(point.x, point.y), 0, 0, 128, kTolerance))
+            << "drawn before the act";
         point.act();
-        EXPECT_TRUE(redAt(102, 102));
+        EXPECT_TRUE(glpixels::Near(unflushed(point.x, point.y), point.want.r, point.want.g,
+                                   point.want.b, kTolerance));
         EXPECT_LE(KQuadListGL::PendingQuads(), 1);
-        glDisable(GL_SCISSOR_TEST);
+        if (point.then) point.then();
     }
     DeleteFileA(shot.c_str());
-    // What the grab took holds the blit.
-    KQuadListGL::Flush();
-    glBindTexture(GL_TEXTURE_2D, grab.GetTextureName());
-    KGraphicGL::s_boundTexture = -1;
-    std::vector<uint8_t> texels(512 * 512 * 4);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    EXPECT_EQ(texels[(102 * 512 + 102) * 4], 255);
 }
