@@ -154,7 +154,10 @@ class RxImage {
                           uint32_t bytesPerRow, bool flip);
     // Fills this (already created, 24-bit) image from 16- or 32-bit pixels
     // described by masks. The source holds height rows of the 16- or 32-bit
-    // row length for this width.
+    // row length for this width, and may be this image's own pixel memory.
+    // Each mask is one run of 1 to 8 bits, apart from the others; other
+    // masks are refused. 32-bit pixels without masks (all three 0) are the
+    // bytes blue, green, red and a fourth that is dropped.
     bool ConvertBitfieldsToRgb(const uint8_t* source, uint32_t redMask, uint32_t greenMask,
                                uint32_t blueMask, int32_t bpp);
 

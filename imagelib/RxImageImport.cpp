@@ -42,6 +42,69 @@ uint8_t ExpandField(uint32_t value, uint32_t mask, const MaskField& f) {
     return static_cast<uint8_t>(((value & mask) >> f.shift) << (8 - f.bits));
 }
 
+// One pixel's blue, green and red from its masked value.
+void PutFields(uint8_t* d, uint32_t value, const uint32_t masks[3], const MaskField fields[3]) {
+    d[0] = ExpandField(value, masks[2], fields[2]);
+    d[1] = ExpandField(value, masks[1], fields[1]);
+    d[2] = ExpandField(value, masks[0], fields[0]);
+}
+
+// Red, green and blue masks, each accepted, and no two sharing a bit.
+bool ReadMasks(const uint32_t masks[3], MaskField fields[3]) {
+    for (int i = 0; i < 3; i++)
+        if (!ReadMask(masks[i], fields[i])) return false;
+    return !(masks[0] & masks[1]) && !(masks[0] & masks[2]) && !(masks[1] & masks[2]);
+}
+
+// A 32-bit pixel is longer than its 24-bit one, so the rows are done
+// forwards when the source shares the destination's memory: the writes stay
+// behind the reads (backwards they would overwrite source bytes not yet
+// read).
+void Widen32Bytes(RxImage& image, const uint8_t* source) {
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    const size_t srcRow = 4 * static_cast<size_t>(width);
+    for (int32_t y = 0; y < height; y++) {
+        const uint8_t* s = source + srcRow * y;
+        uint8_t* d = image.GetBits(y);
+        for (int32_t x = 0; x < width; x++) {
+            const uint8_t b = s[4 * x], g = s[4 * x + 1], r = s[4 * x + 2];
+            d[3 * x] = b, d[3 * x + 1] = g, d[3 * x + 2] = r;
+        }
+    }
+}
+
+void Widen32Fields(RxImage& image, const uint8_t* source, const uint32_t masks[3],
+                   const MaskField fields[3]) {
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    const size_t srcRow = 4 * static_cast<size_t>(width);
+    for (int32_t y = 0; y < height; y++) {
+        const uint8_t* s = source + srcRow * y;
+        uint8_t* d = image.GetBits(y);
+        for (int32_t x = 0; x < width; x++) {
+            const uint32_t w = s[4 * x] | (s[4 * x + 1] << 8) | (s[4 * x + 2] << 16) |
+                               (static_cast<uint32_t>(s[4 * x + 3]) << 24);
+            PutFields(d + 3 * x, w, masks, fields);
+        }
+    }
+}
+
+// 16-bit rows are shorter than the 24-bit ones: backwards, from the last
+// row and the last pixel, so that a shared source is read before it is
+// overwritten.
+void Widen16Fields(RxImage& image, const uint8_t* source, const uint32_t masks[3],
+                   const MaskField fields[3]) {
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    const size_t srcRow = static_cast<size_t>((width + 1) / 2) * 4;
+    for (int32_t y = height - 1; y >= 0; y--) {
+        const uint8_t* s = source + srcRow * y;
+        uint8_t* d = image.GetBits(y);
+        for (int32_t x = width - 1; x >= 0; x--) {
+            const uint32_t w = s[2 * x] | (s[2 * x + 1] << 8);
+            PutFields(d + 3 * x, w, masks, fields);
+        }
+    }
+}
+
 // Checks the caller's layout and creates the empty image both import paths fill.
 bool BeginImport(RxImage& image, int32_t width, int32_t height, int32_t bpp, uint32_t bytesPerRow) {
     if (!ValidImportDepth(bpp) || width < 0 || height < 0) return false;
@@ -99,41 +162,24 @@ bool RxImage::ConvertBitfieldsToRgb(const uint8_t* source, uint32_t redMask, uin
         SetError("ConvertBitfieldsToRgb: needs a 24-bit image and pixel data");
         return false;
     }
-    const int32_t width = GetWidth(), height = GetHeight();
-    if (bpp == 32) {
-        const size_t srcRow = 4 * static_cast<size_t>(width);
-        // Forwards: a 24-bit pixel is shorter than its 32-bit source, so the
-        // writes stay behind the reads when the source shares the
-        // destination's memory (backwards they would overwrite source bytes
-        // not yet read).
-        for (int32_t y = 0; y < height; y++) {
-            const uint8_t* s = source + srcRow * y;
-            uint8_t* d = GetBits(y);
-            for (int32_t x = 0; x < width; x++) {
-                const uint8_t b = s[4 * x], g = s[4 * x + 1], r = s[4 * x + 2];
-                d[3 * x] = b, d[3 * x + 1] = g, d[3 * x + 2] = r;
-            }
-        }
+    if (bpp != 16 && bpp != 32) return true;
+    const bool bytes32 =
+        bpp == 32 && ((!redMask && !greenMask && !blueMask) ||
+                      (redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF));
+    if (bytes32) {
+        Widen32Bytes(*this, source);
         return true;
     }
-    if (bpp != 16) return true;
-    MaskField rf, gf, bf;
-    redMask &= 0xFFFF, greenMask &= 0xFFFF, blueMask &= 0xFFFF;
-    if (!ReadMask(redMask, rf) || !ReadMask(greenMask, gf) || !ReadMask(blueMask, bf) ||
-        (redMask & greenMask) || (redMask & blueMask) || (greenMask & blueMask)) {
+    const uint32_t low = bpp == 16 ? 0xFFFF : 0xFFFFFFFF;
+    const uint32_t masks[3] = {redMask & low, greenMask & low, blueMask & low};
+    MaskField fields[3];
+    if (!ReadMasks(masks, fields)) {
         SetError("Unsupported bit field masks");
         return false;
     }
-    const size_t srcRow = static_cast<size_t>((width + 1) / 2) * 4;
-    for (int32_t y = height - 1; y >= 0; y--) {
-        const uint8_t* s = source + srcRow * y;
-        uint8_t* d = GetBits(y);
-        for (int32_t x = width - 1; x >= 0; x--) {
-            const uint32_t w = s[2 * x] | (s[2 * x + 1] << 8);
-            d[3 * x] = ExpandField(w, blueMask, bf);
-            d[3 * x + 1] = ExpandField(w, greenMask, gf);
-            d[3 * x + 2] = ExpandField(w, redMask, rf);
-        }
-    }
+    if (bpp == 32)
+        Widen32Fields(*this, source, masks, fields);
+    else
+        Widen16Fields(*this, source, masks, fields);
     return true;
 }

@@ -3,7 +3,7 @@
 # image library's decode of a 1024 x 1024 RGBA PNG against libpng's
 # simplified API on the same file. Not a test; not run by CI.
 # Usage: tools/bench-png.sh [--windows]
-#   --windows: the 32-bit Windows build with the cross-built libpng, under Wine.
+#   --windows: the 32-bit Windows build with the cross-built libraries, under Wine.
 set -eu
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${QW_BENCH_OUT:-/tmp/quellwick-bench-png}"
@@ -11,12 +11,13 @@ mkdir -p "$out"
 . "$root/tools/imagelib-sources.sh"
 sources=("$root/tests/imagelib/codecs/bench_png.cpp" "${imagelib_sources[@]}")
 if [ "${1:-}" = "--windows" ]; then
-  deps="${QW_DEPS_PREFIX:-/var/cache/quellwick/mingw-i686}"
   i686-w64-mingw32-g++-posix -std=c++17 -O2 -DNDEBUG -msse2 -mfpmath=sse -I"$root" \
-    -I"$deps/include" "${sources[@]}" "$deps/lib/libpng.a" -lz \
+    "${imagelib_windows_flags[@]}" "${sources[@]}" "${imagelib_windows_sources[@]}" \
+    "${imagelib_windows_libs[@]}" \
     -static -static-libgcc -static-libstdc++ -o "$out/bench_png.exe"
   "$root/tools/wine-run.sh" "$out/bench_png.exe"
 else
-  g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${sources[@]}" "${imagelib_native_libs[@]}" -o "$out/bench_png"
+  g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${imagelib_native_flags[@]}" "${sources[@]}" \
+    "${imagelib_native_libs[@]}" -o "$out/bench_png"
   "$out/bench_png"
 fi

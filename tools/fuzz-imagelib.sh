@@ -31,6 +31,7 @@ targets=(
   "pcx_decode:codecs/*.pcx:8192:8"
   "wbmp_decode:codecs/*.wbmp:8192:9"
   "packed_dib::4096"
+  "wmf_placeable::4096"
 )
 wanted=("$@")
 

@@ -2,10 +2,20 @@
 # sources of the library (every folder but the Windows one) and the native
 # libraries they link, so a new codec needs no edit in each script.
 # Sets: imagelib_sources (array), imagelib_native_libs (array),
-# imagelib_native_flags (array: include folders of the libraries).
+# imagelib_native_flags (array: include folders of the libraries), and for
+# the 32-bit Windows build with the cross-built libraries under
+# $imagelib_deps: imagelib_windows_sources (the Windows folder, which the
+# dispatch needs there), imagelib_windows_flags and imagelib_windows_libs
+# (arrays).
 shopt -s nullglob
 imagelib_sources=("$root"/imagelib/*.cpp "$root"/imagelib/codecs/*.cpp
   "$root"/imagelib/transform/*.cpp)
+imagelib_windows_sources=("$root"/imagelib/win/*.cpp)
 shopt -u nullglob
 imagelib_native_libs=(-lpng -lz -ltiff -lopenjp2 -llcms2 -ljpeg)
 imagelib_native_flags=(-I/usr/include/openjpeg-2.5)
+imagelib_deps="${QW_DEPS_PREFIX:-/var/cache/quellwick/mingw-i686}"
+imagelib_windows_flags=(-I"$imagelib_deps/include" -I"$imagelib_deps/include/openjpeg-2.5"
+  -DOPJ_STATIC)
+imagelib_windows_libs=("$imagelib_deps/lib/libtiff.a" "$imagelib_deps/lib/libopenjp2.a"
+  "$imagelib_deps/lib/libpng.a" "$imagelib_deps/lib/libjpeg.a" -lz -lgdi32 -luser32)

@@ -1,6 +1,7 @@
 // BMP codec: file and info headers, colour tables (4-byte and OS/2 3-byte
-// entries), uncompressed rows, RLE8 and RLE4, 16-bit bit fields and 32-bit
-// pixels. Every length taken from a file is checked in 64 bits before use.
+// entries), uncompressed rows, RLE8 and RLE4, and 16- and 32-bit pixels
+// with or without bit fields. Every length taken from a file is checked in
+// 64 bits before use.
 #include "imagelib/codecs/RxImageBMP.h"
 
 #include <cmath>
@@ -48,6 +49,12 @@ void PutInfoHeader(uint8_t* b, const BITMAPINFOHEADER& h) {
     RxPutLe32(b + 36, h.biClrImportant);
 }
 
+// Info headers after the 40-byte one (the OS/2 64-byte one aside): their
+// bit-field masks lie inside them, at byte 40.
+bool LaterVersion(uint32_t headerSize) {
+    return headerSize > 40 && headerSize != 64;
+}
+
 bool SupportedBitCount(uint32_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
@@ -78,7 +85,7 @@ bool RxImageBMP::ReadInfoHeader(RxStream* stream, BITMAPINFOHEADER* h, bool* os2
     } else {
         if (got < 40 || size < 40) return false;
         ParseInfoHeader(b, *h);
-        if (size > 64 || (size > 40 && size < 64)) {
+        if (LaterVersion(size)) {
             // Later header versions: plain pixels only, or bit fields whose
             // masks the header itself carries.
             const uint64_t expect = RowBytes(h->biWidth < 0 ? 0 : h->biWidth, h->biBitCount) *
@@ -88,7 +95,7 @@ bool RxImageBMP::ReadInfoHeader(RxStream* stream, BITMAPINFOHEADER* h, bool* os2
             if (h->biSizeImage != expect || h->biPlanes != 1 ||
                 (h->biCompression != 0 && !fields) || h->biClrUsed != 0)
                 return false;
-            // The stream goes back to the masks, where a 40-byte header's are.
+            // The stream goes to the masks, where a 40-byte header's are.
             if (fields) size = 40;
         }
         if (size > 40 &&
@@ -176,6 +183,10 @@ void RxImageBMP::ReadTables(RxStream* stream, const BITMAPINFOHEADER& file, bool
         RxReadExact(stream, m, sizeof(m), "BMP bit fields truncated");
         for (int i = 0; i < 3; i++)
             masks[i] = RxLe32(m + 4 * i);
+        // Masks inside a later header: the table and the pixels follow the
+        // whole header.
+        if (LaterVersion(file.biSize))
+            RxSeekTo(stream, stream->Tell(), int64_t(file.biSize) - 52, kTableTruncated);
     }
     const uint32_t entrySize = os2 ? 3 : 4;
     const uint64_t declared = file.biClrUsed;
@@ -226,6 +237,9 @@ void RxImageBMP::ReadPixels(RxStream* stream, const BITMAPINFOHEADER& file,
         return;
     }
     if (compression != 0 && compression != 3) RxRaise("unknown compression");
+    // Without masks the bytes are blue, green, red and a dropped fourth.
+    static const uint32_t kNoMasks[3] = {0, 0, 0};
+    if (compression != 3) masks = kNoMasks;
     const uint64_t bytes = static_cast<uint64_t>(GetWidth()) * GetHeight() * 4;
     uint8_t* block = static_cast<uint8_t*>(std::malloc(bytes ? static_cast<size_t>(bytes) : 1));
     if (!block) RxRaise("can't allocate memory");
@@ -233,8 +247,9 @@ void RxImageBMP::ReadPixels(RxStream* stream, const BITMAPINFOHEADER& file,
         std::free(block);
         RxRaise(kTruncated);
     }
-    ConvertBitfieldsToRgb(block, 0, 0, 0, 32);
+    const bool converted = ConvertBitfieldsToRgb(block, masks[0], masks[1], masks[2], 32);
     std::free(block);
+    if (!converted) RxRaise("unsupported bit fields");
 }
 
 // RLE8 and RLE4. The position runs through the pixel block as one piece

@@ -58,7 +58,9 @@ bool RxImageTGA::Decode(RxStream* stream) {
         // A packet of at least two bytes gives at most 128 pixels: pictures
         // the file cannot hold fail before they are made.
         const uint64_t mapBytes = mapped ? head.mapLength * ((head.mapEntrySize + 7) / 8u) : 0;
-        const uint64_t left = static_cast<uint64_t>(RxRemaining(stream));
+        const int64_t dataStart = stream->Tell(), remaining = RxRemaining(stream);
+        const int64_t dataEnd = remaining == INT64_MAX ? INT64_MAX : dataStart + remaining;
+        const uint64_t left = static_cast<uint64_t>(remaining);
         if (mapBytes > left) RxRaise("TGA colour map truncated");
         const uint64_t pixels = static_cast<uint64_t>(head.width) * head.height;
         const uint64_t perByte = head.imageType >= 9 ? 128 : 1;
@@ -75,13 +77,16 @@ bool RxImageTGA::Decode(RxStream* stream) {
         if (head.imageType == 3 || head.imageType == 11) SetGrayPalette();
         const bool topFirst = (head.descriptor & 0x20) != 0;
         const bool compressed = head.imageType >= 9;
-        pendingCount_ = 0;
+        // The end of the data is tested by position, not by the stream's
+        // end-of-file state, which a file sets only after a read fails.
+        uint8_t pending = kNoPacket;
         for (int32_t y = 0; y < head.height; y++) {
             if (info.escape) RxRaise("Cancelled");
-            if (stream->Eof()) RxRaise("corrupted TGA");
+            if (stream->Tell() >= dataEnd) RxRaise("corrupted TGA");
             const int32_t row = topFirst ? head.height - 1 - y : y;
             if (compressed)
-                ExpandCompressedLine(GetBits(row), head, stream, head.width, row);
+                pending =
+                    ExpandCompressedLine(GetBits(row), head, stream, head.width, row, pending);
             else
                 ExpandUncompressedLine(GetBits(row), head, stream, head.width, row, 0);
         }
@@ -145,26 +150,31 @@ void RxImageTGA::ExpandUncompressedLine(uint8_t* row, const RxTgaHeader& head, R
     }
 }
 
-void RxImageTGA::ExpandCompressedLine(uint8_t* row, const RxTgaHeader& head, RxStream* stream,
-                                      int32_t width, int32_t rowNumber) {
+uint8_t RxImageTGA::ExpandCompressedLine(uint8_t* row, const RxTgaHeader& head, RxStream* stream,
+                                         int32_t width, int32_t rowNumber, uint8_t pending) {
     const size_t bytes = (head.pixelDepth + 7) / 8;
     for (int32_t x = 0; x < width;) {
-        if (pendingCount_ == 0) {
-            const uint8_t packet = RxReadByte(stream, kTruncated);
-            pendingRun_ = (packet & 0x80) != 0;
-            pendingCount_ = (packet & 0x7F) + 1;
-            if (pendingRun_) RxReadExact(stream, pendingValue_, bytes, kTruncated);
-        }
-        const int32_t n = pendingCount_ < width - x ? pendingCount_ : width - x;
-        if (pendingRun_) {
+        const uint8_t packet = pending != kNoPacket ? pending : RxReadByte(stream, kTruncated);
+        pending = kNoPacket;
+        const int32_t count = (packet & 0x7F) + 1;
+        const int32_t n = count < width - x ? count : width - x;
+        if (packet & 0x80) {
+            const int64_t valueAt = stream->Tell();
+            uint8_t value[4];
+            RxReadExact(stream, value, bytes, kTruncated);
             for (int32_t i = 0; i < n; i++)
-                StorePixel(row, head, pendingValue_, x + i, rowNumber);
+                StorePixel(row, head, value, x + i, rowNumber);
+            if (n < count) {
+                pending = static_cast<uint8_t>(0x80 | (count - n - 1));
+                RxSeekTo(stream, valueAt, 0, kTruncated);
+            }
         } else {
             ExpandUncompressedLine(row, head, stream, n, rowNumber, x);
+            if (n < count) pending = static_cast<uint8_t>(count - n - 1);
         }
         x += n;
-        pendingCount_ -= n;
     }
+    return pending;
 }
 
 bool RxImageTGA::Encode(RxStream* stream) {

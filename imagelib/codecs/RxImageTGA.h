@@ -24,18 +24,18 @@ class RxImageTGA : public RxImage {
     // Reads count pixels of the file's depth into row from column first.
     void ExpandUncompressedLine(uint8_t* row, const RxTgaHeader& head, RxStream* stream,
                                 int32_t count, int32_t rowNumber, int32_t first);
-    // Fills one row from run-length packets; a packet that runs past the row's
-    // end carries on into the next row (pending holds what is left of it).
-    void ExpandCompressedLine(uint8_t* row, const RxTgaHeader& head, RxStream* stream,
-                              int32_t width, int32_t rowNumber);
+    // Packet byte that stands for no pending packet.
+    static constexpr uint8_t kNoPacket = 0xFF;
+    // Fills one row from run-length packets, starting with the pending
+    // packet byte (kNoPacket: read one), and returns the byte of a packet
+    // that runs past the row's end, for the next row: a raw packet's count
+    // of pixels still to read, or a run's count with the stream back at the
+    // run's value, so that the next row reads it again.
+    uint8_t ExpandCompressedLine(uint8_t* row, const RxTgaHeader& head, RxStream* stream,
+                                 int32_t width, int32_t rowNumber, uint8_t pending);
 
   private:
     void ReadColourMap(RxStream* stream, const RxTgaHeader& head);
     void StorePixel(uint8_t* row, const RxTgaHeader& head, const uint8_t* value, int32_t x,
                     int32_t rowNumber);
-
-    // What is left of a packet that crossed a row's end.
-    int32_t pendingCount_ = 0;
-    bool pendingRun_ = false;
-    uint8_t pendingValue_[4] = {};
 };

@@ -51,12 +51,11 @@ RxImageWMF::Placeable RxImageWMF::ReadPlaceable(RxStream* stream, RxPlaceableHea
     const int64_t bytes = int64_t(2) * RxLe32(meta + 6);
     const int64_t available = static_cast<int64_t>(stream->Size()) - start - 22;
     if ((type != 1 && type != 2) || bytes < 18 || bytes > available) return Placeable::NotWmf;
-    if (h.right <= h.left || h.bottom <= h.top) return Placeable::Empty;
     bits.resize(static_cast<size_t>(bytes));
     if (!stream->Seek(static_cast<int32_t>(start + 22), 0) ||
         stream->Read(bits.data(), 1, bits.size()) != bits.size())
         return Placeable::NotWmf;
-    return Placeable::Ok;
+    return h.right <= h.left || h.bottom <= h.top ? Placeable::Empty : Placeable::Ok;
 }
 
 bool RxImageWMF::PlaceableSize(const RxPlaceableHeader& h, int32_t dpiX, int32_t dpiY,

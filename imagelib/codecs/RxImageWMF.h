@@ -31,12 +31,20 @@ class RxImageWMF : public RxImage {
 #ifdef _WIN32
     // A non-zero width or height replaces the size the metafile gives.
     bool Decode(RxStream* stream, int32_t width = 0, int32_t height = 0);
+    // The placeable WMF at the stream's position as an enhanced metafile,
+    // which the caller deletes, with its placeable header in header; null
+    // when the stream holds none.
+    static HENHMETAFILE ConvertWmfFileToEmf(RxStream* stream, RxPlaceableHeader* header);
+    // The rest of the stream as an enhanced metafile, which the caller
+    // deletes, with its header in header; null when it is none.
+    static HENHMETAFILE ConvertEmfFileToEmf(RxStream* stream, ENHMETAHEADER* header);
 #endif
     bool Encode(RxStream* stream);
 
     static bool CheckPlaceableHeader(const RxPlaceableHeader& header);
     // Reads a placeable header, the metafile header and the metafile's bytes
-    // from the stream's position. Empty: the bounding box has no area.
+    // from the stream's position. Empty: the bounding box has no area (the
+    // bytes are read all the same).
     static Placeable ReadPlaceable(RxStream* stream, RxPlaceableHeader& header,
                                    std::vector<uint8_t>& bits);
     // The picture size in pixels of a placeable header at the given

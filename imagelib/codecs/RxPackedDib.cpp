@@ -22,7 +22,6 @@ constexpr uint32_t kCoreHeaderBytes = 12;
 constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kMaskBytes = 12;
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
-constexpr uint32_t kStandardMasks[3] = {0xFF0000, 0xFF00, 0xFF};
 
 // What the block's header says, with every offset already checked.
 struct DibLayout {
@@ -90,16 +89,10 @@ const char* CheckPixelFormat(const DibLayout& d) {
             return nullptr;
         return kNotSupported;
     case 16:
+    case 32:
         return d.compression == kRgb || d.compression == kBitFields ? nullptr : kUnknownCompression;
     case 24:
         return d.compression == kRgb ? nullptr : kUnknownCompression;
-    case 32:
-        // The 32-bit conversion takes the bytes blue, green, red as they lie.
-        if (d.compression == kRgb) return nullptr;
-        if (d.compression == kBitFields &&
-            std::memcmp(d.masks, kStandardMasks, sizeof(kStandardMasks)) == 0)
-            return nullptr;
-        return kUnknownCompression;
     default:
         return kBadDepth;
     }
@@ -182,12 +175,11 @@ const char* CopyPixels(RxImage& image, const uint8_t* block, uint64_t size, cons
         std::memcpy(image.GetBits(0), pixels, image.header.biSizeImage);
         return nullptr;
     }
-    const bool fields = d.compression == kBitFields;
-    const bool done = d.bits == 16
-                          ? image.ConvertBitfieldsToRgb(pixels, fields ? d.masks[0] : 0x7C00,
-                                                        fields ? d.masks[1] : 0x03E0,
-                                                        fields ? d.masks[2] : 0x001F, 16)
-                          : image.ConvertBitfieldsToRgb(pixels, 0, 0, 0, 32);
+    // Without bit fields: 5-5-5 at 16 bits, the bytes blue, green, red at 32.
+    static const uint32_t kDefault[2][3] = {{0x7C00, 0x03E0, 0x001F}, {0, 0, 0}};
+    const uint32_t* masks = d.compression == kBitFields ? d.masks : kDefault[d.bits == 32];
+    const bool done = image.ConvertBitfieldsToRgb(pixels, masks[0], masks[1], masks[2],
+                                                  static_cast<int32_t>(d.bits));
     return done ? nullptr : image.info.lastError;
 }
 

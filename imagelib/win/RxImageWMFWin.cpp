@@ -23,35 +23,6 @@ struct Gdi {
     }
 };
 
-// The placeable WMF as an enhanced metafile; null when it is none.
-HENHMETAFILE WmfToEmf(const RxPlaceableHeader& h, const std::vector<uint8_t>& bits, HDC screen) {
-    METAFILEPICT picture = {};
-    picture.mm = MM_ANISOTROPIC;
-    int64_t x = (int64_t(h.right) - h.left) * GetDeviceCaps(screen, LOGPIXELSX) / h.unitsPerInch;
-    int64_t y = (int64_t(h.bottom) - h.top) * GetDeviceCaps(screen, LOGPIXELSY) / h.unitsPerInch;
-    while (x > 0 && y > 0 && x < 6554 && y < 6554) {
-        x *= 10;
-        y *= 10;
-    }
-    picture.xExt = static_cast<LONG>(x);
-    picture.yExt = static_cast<LONG>(y);
-    return SetWinMetaFileBits(static_cast<UINT>(bits.size()), bits.data(), screen, &picture);
-}
-
-// The rest of the stream as an enhanced metafile, with its header.
-HENHMETAFILE EmfFromStream(RxStream* stream, ENHMETAHEADER& header) {
-    const int64_t bytes = static_cast<int64_t>(stream->Size()) - stream->Tell();
-    if (bytes < static_cast<int64_t>(sizeof(ENHMETAHEADER))) return nullptr;
-    std::vector<uint8_t> data(static_cast<size_t>(bytes));
-    if (stream->Read(data.data(), 1, data.size()) != data.size()) return nullptr;
-    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(data.size()), data.data());
-    if (emf && GetEnhMetaFileHeader(emf, sizeof(header), &header) == 0) {
-        DeleteEnhMetaFile(emf);
-        return nullptr;
-    }
-    return emf;
-}
-
 // The metafile's own palette, realised in the memory DC; false when its
 // memory cannot be had.
 bool SelectMetafilePalette(Gdi& gdi) {
@@ -100,6 +71,46 @@ bool Play(RxImage& image, Gdi& gdi, int32_t w, int32_t h) {
 
 } // namespace
 
+HENHMETAFILE RxImageWMF::ConvertWmfFileToEmf(RxStream* stream, RxPlaceableHeader* header) {
+    if (!stream || !header) return nullptr;
+    std::vector<uint8_t> bits;
+    if (ReadPlaceable(stream, *header, bits) == Placeable::NotWmf) return nullptr;
+    HDC screen = GetDC(nullptr);
+    if (!screen) return nullptr;
+    // The suggested size in the screen's pixels, scaled up by tens while
+    // both sides stay small; none (0) for a box without area.
+    const RxPlaceableHeader& h = *header;
+    int64_t x = (int64_t(h.right) - h.left) * GetDeviceCaps(screen, LOGPIXELSX) / h.unitsPerInch;
+    int64_t y = (int64_t(h.bottom) - h.top) * GetDeviceCaps(screen, LOGPIXELSY) / h.unitsPerInch;
+    if (x <= 0 || y <= 0) x = y = 0;
+    while (x > 0 && y > 0 && x < 6554 && y < 6554) {
+        x *= 10;
+        y *= 10;
+    }
+    METAFILEPICT picture = {};
+    picture.mm = MM_ANISOTROPIC;
+    picture.xExt = static_cast<LONG>(x);
+    picture.yExt = static_cast<LONG>(y);
+    HENHMETAFILE emf =
+        SetWinMetaFileBits(static_cast<UINT>(bits.size()), bits.data(), screen, &picture);
+    ReleaseDC(nullptr, screen);
+    return emf;
+}
+
+HENHMETAFILE RxImageWMF::ConvertEmfFileToEmf(RxStream* stream, ENHMETAHEADER* header) {
+    if (!stream || !header) return nullptr;
+    const int64_t bytes = static_cast<int64_t>(stream->Size()) - stream->Tell();
+    if (bytes < static_cast<int64_t>(sizeof(ENHMETAHEADER))) return nullptr;
+    std::vector<uint8_t> data(static_cast<size_t>(bytes));
+    if (stream->Read(data.data(), 1, data.size()) != data.size()) return nullptr;
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(data.size()), data.data());
+    if (emf && GetEnhMetaFileHeader(emf, sizeof(*header), header) == 0) {
+        DeleteEnhMetaFile(emf);
+        return nullptr;
+    }
+    return emf;
+}
+
 bool RxImageWMF::Decode(RxStream* stream, int32_t width, int32_t height) {
     if (!stream) return false;
     const int32_t start = stream->Tell();
@@ -107,24 +118,16 @@ bool RxImageWMF::Decode(RxStream* stream, int32_t width, int32_t height) {
     gdi.screen = GetDC(nullptr);
     if (!gdi.screen) return false;
     RxPlaceableHeader placeable;
-    std::vector<uint8_t> bits;
-    const Placeable kind = ReadPlaceable(stream, placeable, bits);
     int32_t w = 0, h = 0;
-    if (kind == Placeable::Empty) {
-        SetError("empty WMF");
-        return false;
-    }
-    if (kind == Placeable::Ok) {
-        gdi.metafile = WmfToEmf(placeable, bits, gdi.screen);
-        if (gdi.metafile && !PlaceableSize(placeable, GetDeviceCaps(gdi.screen, LOGPIXELSX),
-                                           GetDeviceCaps(gdi.screen, LOGPIXELSY), w, h)) {
+    if ((gdi.metafile = ConvertWmfFileToEmf(stream, &placeable))) {
+        if (!PlaceableSize(placeable, GetDeviceCaps(gdi.screen, LOGPIXELSX),
+                           GetDeviceCaps(gdi.screen, LOGPIXELSY), w, h)) {
             SetError("empty WMF");
             return false;
         }
-    }
-    if (!gdi.metafile) {
+    } else {
         ENHMETAHEADER emf;
-        if (!stream->Seek(start, 0) || !(gdi.metafile = EmfFromStream(stream, emf))) {
+        if (!stream->Seek(start, 0) || !(gdi.metafile = ConvertEmfFileToEmf(stream, &emf))) {
             SetError("corrupted WMF");
             return false;
         }

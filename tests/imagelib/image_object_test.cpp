@@ -332,24 +332,31 @@ TEST(RxImageBitfields, BadMasksAreRefused) {
 // 12-byte row either way (the widest in-place case: from 4 pixels on the
 // 32-bit rows are longer than the picture's), and each written pixel covers
 // bytes of the source pixel before it, so the order of the pixels matters.
+// Without masks and with masks in another order alike.
 TEST(RxImageBitfields, ThirtyTwoBitsInPlace) {
-    RxImage image(3, 2, 24, ImageFormat::Unknown);
-    uint8_t* bits = image.GetBits(0);
-    uint8_t source[24];
-    for (int i = 0; i < 6; ++i) { // pixel i: blue 10i+1, green 10i+2, red 10i+3, a filler
-        source[4 * i] = static_cast<uint8_t>(10 * i + 1);
-        source[4 * i + 1] = static_cast<uint8_t>(10 * i + 2);
-        source[4 * i + 2] = static_cast<uint8_t>(10 * i + 3);
-        source[4 * i + 3] = 0xEE;
-    }
-    std::memcpy(bits, source, sizeof source);
-    ASSERT_TRUE(image.ConvertBitfieldsToRgb(bits, 0, 0, 0, 32));
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) {
-            const int i = 3 * y + x;
-            const RGBQUAD c = image.GetPixelColor(x, y);
-            EXPECT_EQ(c.rgbBlue, 10 * i + 1) << x << "," << y;
-            EXPECT_EQ(c.rgbGreen, 10 * i + 2) << x << "," << y;
-            EXPECT_EQ(c.rgbRed, 10 * i + 3) << x << "," << y;
+    const struct {
+        uint32_t r, g, b;
+        int red, blue; // which source byte becomes red and blue
+    } layouts[] = {{0, 0, 0, 2, 0}, {0xFF, 0xFF00, 0xFF0000, 0, 2}};
+    for (const auto& l : layouts) {
+        RxImage image(3, 2, 24, ImageFormat::Unknown);
+        uint8_t* bits = image.GetBits(0);
+        uint8_t source[24];
+        for (int i = 0; i < 6; ++i) { // pixel i: bytes 10i+1, 10i+2, 10i+3, a filler
+            source[4 * i] = static_cast<uint8_t>(10 * i + 1);
+            source[4 * i + 1] = static_cast<uint8_t>(10 * i + 2);
+            source[4 * i + 2] = static_cast<uint8_t>(10 * i + 3);
+            source[4 * i + 3] = 0xEE;
         }
+        std::memcpy(bits, source, sizeof source);
+        ASSERT_TRUE(image.ConvertBitfieldsToRgb(bits, l.r, l.g, l.b, 32));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const int i = 3 * y + x;
+                const RGBQUAD c = image.GetPixelColor(x, y);
+                EXPECT_EQ(c.rgbBlue, 10 * i + 1 + l.blue) << x << "," << y << " mask " << l.r;
+                EXPECT_EQ(c.rgbGreen, 10 * i + 2) << x << "," << y << " mask " << l.r;
+                EXPECT_EQ(c.rgbRed, 10 * i + 1 + l.red) << x << "," << y << " mask " << l.r;
+            }
+    }
 }

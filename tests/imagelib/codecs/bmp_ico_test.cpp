@@ -44,8 +44,11 @@ Bytes Bitmap(int32_t w, int32_t h, int bits, uint32_t compression, uint32_t clrU
 
 } // namespace
 
+// Without the file header the pixels follow the info header (and its masks
+// and colour table), whatever the header's size.
 TEST(BmpDecode, HeaderlessStreamsAndResolution) {
-    for (const char* name : {"bmp24.bmp", "bmp8.bmp", "bmp1.bmp"}) {
+    for (const char* name : {"bmp24.bmp", "bmp8.bmp", "bmp1.bmp", "bmp16_565.bmp", "bmp32_v5.bmp",
+                             "bmp32_rgba_v5.bmp", "bmp32_xbgr.bmp", "bmp24_v5.bmp"}) {
         const std::vector<uint8_t> file = Fixture(name);
         const std::vector<uint8_t> bare(file.begin() + 14, file.end());
         RxImage a(ImageFormat::Unknown), b(ImageFormat::Unknown);
@@ -185,6 +188,45 @@ TEST(BmpDecode, BitFieldsAndSixteenBitPixels) {
         const uint32_t compression = c.masks.empty() ? 0 : 3;
         const bool ok =
             DecodeBytes(image, Bitmap(1, 1, 16, compression, 0, 0, c.pixel, -1, c.masks).data,
+                        ImageFormat::BMP);
+        ASSERT_EQ(ok, c.ok) << c.what << ": " << image.info.lastError;
+        if (!ok) {
+            EXPECT_STREQ(image.info.lastError, "unsupported bit fields") << c.what;
+            continue;
+        }
+        const RGBQUAD p = image.GetPixelColor(0, 0);
+        EXPECT_EQ(p.rgbRed, c.r) << c.what;
+        EXPECT_EQ(p.rgbGreen, c.g) << c.what;
+        EXPECT_EQ(p.rgbBlue, c.b) << c.what;
+    }
+}
+
+// 32-bit masks are applied each at its own place and width, as 16-bit
+// ones are; masks that cannot be are refused rather than misread.
+TEST(BmpDecode, ThirtyTwoBitFields) {
+    const std::vector<uint8_t> bytes = {1, 2, 3, 4};
+    const std::vector<uint8_t> six = {0x83, 0x10, 0x00, 0x00}; // 6-bit red 1, green 2, blue 3
+    const struct {
+        const char* what;
+        std::vector<uint32_t> masks;
+        std::vector<uint8_t> pixel;
+        bool ok;
+        uint8_t r, g, b;
+    } cases[] = {
+        {"no masks: blue, green, red bytes", {}, bytes, true, 3, 2, 1},
+        {"blue, green, red masks", {0xFF0000, 0xFF00, 0xFF}, bytes, true, 3, 2, 1},
+        {"red, green, blue masks", {0xFF, 0xFF00, 0xFF0000}, bytes, true, 1, 2, 3},
+        {"masks in the top three bytes", {0xFF000000, 0xFF0000, 0xFF00}, bytes, true, 4, 3, 2},
+        {"6-bit masks", {0x3F000, 0xFC0, 0x3F}, six, true, 4, 8, 12},
+        {"10-bit masks", {0x3FF00000, 0xFFC00, 0x3FF}, bytes, false, 0, 0, 0},
+        {"overlapping masks", {0xFF0000, 0x0FF000, 0xFF}, bytes, false, 0, 0, 0},
+        {"an empty mask", {0xFF0000, 0, 0xFF}, bytes, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        RxImage image(ImageFormat::Unknown);
+        const uint32_t compression = c.masks.empty() ? 0 : 3;
+        const bool ok =
+            DecodeBytes(image, Bitmap(1, 1, 32, compression, 0, 0, c.pixel, -1, c.masks).data,
                         ImageFormat::BMP);
         ASSERT_EQ(ok, c.ok) << c.what << ": " << image.info.lastError;
         if (!ok) {

@@ -46,6 +46,8 @@ const Fixture kFixtures[] = {
     {"bmp24_topdown.bmp", ImageFormat::BMP, 24, Alpha::Dropped, 0, nullptr},
     {"bmp24_v5.bmp", ImageFormat::BMP, 24, Alpha::Dropped, 0, nullptr},
     {"bmp32_v5.bmp", ImageFormat::BMP, 24, Alpha::Dropped, 0, nullptr},
+    {"bmp32_rgba_v5.bmp", ImageFormat::BMP, 24, Alpha::Dropped, 0, nullptr},
+    {"bmp32_xbgr.bmp", ImageFormat::BMP, 24, Alpha::Dropped, 0, nullptr},
     {"ico4_mask.ico", ImageFormat::ICO, 4, Alpha::Transparency, 0, nullptr},
     {"ico8_mask.ico", ImageFormat::ICO, 8, Alpha::Transparency, 0, nullptr},
     {"ico32.ico", ImageFormat::ICO, 24, Alpha::Plane, 0, nullptr},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <vector>
@@ -49,6 +50,20 @@ struct Bytes {
 // Decodes bytes with a format code into image; returns the result.
 inline bool DecodeBytes(RxImage& image, const std::vector<uint8_t>& bytes, uint32_t format) {
     return image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), format);
+}
+
+// Decodes the same bytes from a temporary file, through Decode(FILE*).
+inline bool DecodeFileBytes(RxImage& image, const std::vector<uint8_t>& bytes, uint32_t format) {
+    FILE* file = std::tmpfile();
+    if (!file) {
+        ADD_FAILURE() << "no temporary file";
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::rewind(file);
+    const bool ok = written && image.Decode(file, format);
+    std::fclose(file);
+    return ok;
 }
 
 // A file a decoder must refuse, with the text it must give.

@@ -105,6 +105,13 @@ inline std::vector<Case> PictureCases() {
         cases.push_back({"32 bits with byte masks", b, 1, 2, 24, {0xFEDCBA, 0x010203}, 0xFFFFFF});
     }
     {
+        // Masks in another order: each channel is taken from its own mask.
+        Block b = Info({2, 1, 32, 3});
+        b.U32(0xFF).U32(0xFF00).U32(0xFF0000).Pixels().U32(0x00563412).U32(0xAACCBBDD);
+        cases.push_back(
+            {"32 bits with red, green, blue masks", b, 2, 1, 24, {0x123456, 0xDDBBCC}, 0xFFFFFF});
+    }
+    {
         Block b = Info({3, 1, 16});
         b.Pixels().U16(0x7C00).U16(0x0210).U16(0x4210).U16(0);
         cases.push_back({"16 bits 5-5-5", b, 3, 1, 24, {0xF80000, 0x008080, 0x808080}, 0xF8F8F8});
@@ -295,7 +302,7 @@ inline std::vector<Refusal> Refusals() {
     r.push_back({"RLE at 16 bits", with(Info({2, 1, 16, 1}), {0, 0, 0, 0}), "unknown compression"});
     Block wideMasks = Info({1, 1, 32, 3});
     wideMasks.U32(0x3FF00000).U32(0xFFC00).U32(0x3FF).U32(0);
-    r.push_back({"32 bits with 10-bit fields", wideMasks, "unknown compression"});
+    r.push_back({"32 bits with 10-bit fields", wideMasks, "Unsupported bit field masks"});
     Block overlapping = Info({2, 1, 16, 3});
     overlapping.U32(0xF800).U32(0x0FE0).U32(0x001F).U32(0);
     r.push_back({"16 bits with overlapping fields", overlapping, "Unsupported bit field masks"});

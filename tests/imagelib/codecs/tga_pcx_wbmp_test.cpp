@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imagelib/codecs/RxImagePCX.h"
+#include "imagelib/codecs/RxImageTGA.h"
 #include "tests/imagelib/codecs/codec_test_support.h"
 
 using codectest::Bytes;
@@ -69,6 +70,110 @@ TEST(TgaDecode, PacketsCarryOnAcrossRows) {
     ASSERT_TRUE(DecodeBytes(image, raw.data, ImageFormat::TGA)) << image.info.lastError;
     ExpectRow(image, 0, {a, b, c}, "raw");
     ExpectRow(image, 1, {d, a, a}, "raw");
+}
+
+// The engine decodes from memory, other callers from files: the same bytes
+// give the same picture or the same refusal either way. A run that carries
+// into the last row may end the data (the pixels of the first case agree
+// with netpbm's and Pillow's reading).
+TEST(TgaDecode, MemoryAndFileStreamsAgree) {
+    const RGBQUAD a = Quad(3, 2, 1), b = Quad(6, 5, 4), c = Quad(9, 8, 7), w = Quad(248, 248, 248);
+    const struct {
+        const char* what;
+        Bytes file;
+        std::vector<std::vector<RGBQUAD>> rows; // bottom row first; none: refused
+        std::vector<uint8_t> alpha;             // 32 bits: by row from the bottom
+        const char* message;
+    } cases[] = {
+        {"a run into the last row ends the data",
+         TgaHeader(10, 3, 2, 24).raw({0x01, 1, 2, 3, 4, 5, 6, 0x83, 7, 8, 9}),
+         {{a, b, c}, {c, c, c}},
+         {},
+         ""},
+        {"one run over three rows",
+         TgaHeader(10, 2, 3, 24).raw({0x85, 1, 2, 3}),
+         {{a, a}, {a, a}, {a, a}},
+         {},
+         ""},
+        {"a 16-bit run into the last row",
+         TgaHeader(10, 2, 2, 16).raw({0x83, 0xFF, 0x7F}),
+         {{w, w}, {w, w}},
+         {},
+         ""},
+        {"a 32-bit run into the last row",
+         TgaHeader(10, 2, 2, 32).raw({0x00, 1, 2, 3, 200, 0x82, 4, 5, 6, 100}),
+         {{a, b}, {b, b}},
+         {200, 100, 100, 100},
+         ""},
+        {"rows missing after a packet",
+         TgaHeader(10, 3, 2, 24).raw({0x82, 1, 2, 3}),
+         {},
+         {},
+         "corrupted TGA"},
+        {"a raw packet cut in the last row",
+         TgaHeader(10, 2, 2, 24).raw({0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         {},
+         {},
+         "TGA pixel data truncated"},
+    };
+    for (const auto& t : cases) {
+        RxImage memory(ImageFormat::Unknown), file(ImageFormat::Unknown);
+        const bool fromMemory = DecodeBytes(memory, t.file.data, ImageFormat::TGA);
+        const bool fromFile = codectest::DecodeFileBytes(file, t.file.data, ImageFormat::TGA);
+        EXPECT_EQ(fromMemory, !t.rows.empty()) << t.what << ": " << memory.info.lastError;
+        EXPECT_EQ(fromFile, !t.rows.empty()) << t.what << ": " << file.info.lastError;
+        if (!fromMemory || !fromFile || t.rows.empty()) {
+            EXPECT_STREQ(memory.info.lastError, t.message) << t.what;
+            EXPECT_STREQ(file.info.lastError, t.message) << t.what;
+            continue;
+        }
+        for (const RxImage* image : {&memory, &file}) {
+            for (size_t y = 0; y < t.rows.size(); y++) {
+                int x = 0;
+                for (const RGBQUAD& want : t.rows[y]) {
+                    const RGBQUAD got = image->GetPixelColor(x, static_cast<int32_t>(y), false);
+                    EXPECT_TRUE(got.rgbRed == want.rgbRed && got.rgbGreen == want.rgbGreen &&
+                                got.rgbBlue == want.rgbBlue)
+                        << t.what << " at " << x << "," << y;
+                    if (!t.alpha.empty()) {
+                        EXPECT_EQ(image->AlphaGet(x, static_cast<int32_t>(y)),
+                                  t.alpha[y * t.rows[y].size() + x])
+                            << t.what << " at " << x << "," << y;
+                    }
+                    x++;
+                }
+            }
+        }
+    }
+}
+
+// The row helper hands a packet that crosses the row's end to the next row
+// as a pending packet byte (0xFF: none); a run goes back to its value so
+// that the next row reads it again.
+TEST(TgaDecode, CompressedLineHandsOnThePendingPacket) {
+    RxImageTGA image;
+    ASSERT_NE(image.Create(3, 2, 24, ImageFormat::TGA), nullptr);
+    RxTgaHeader head = {};
+    head.imageType = 10, head.width = 3, head.height = 2, head.pixelDepth = 24;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> data;
+        uint8_t pending, next;
+        int32_t at; // stream position after the row
+    } cases[] = {
+        {"a run of five", {0x84, 7, 8, 9}, 0xFF, 0x81, 1},
+        {"the rest of a run", {7, 8, 9, 0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0x81, 0x01, 7},
+        {"a raw packet of four", {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0xFF, 0x00, 10},
+        {"a packet that ends with the row", {0x82, 7, 8, 9, 0x00}, 0xFF, 0xFF, 4},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> data = c.data;
+        RxMemoryStream stream(data.data(), static_cast<int32_t>(data.size()));
+        EXPECT_EQ(image.ExpandCompressedLine(image.GetBits(0), head, &stream, 3, 0, c.pending),
+                  c.next)
+            << c.what;
+        EXPECT_EQ(stream.Tell(), c.at) << c.what;
+    }
 }
 
 TEST(TgaDecode, OriginsSixteenBitPixelsAndColourMaps) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imagelib/RxImage.h"
+#include "imagelib/codecs/RxImageWMF.h"
 #include "tests/imagelib/codecs/wmf_bytes.h"
 
 namespace {
@@ -20,6 +21,26 @@ int ScreenDpi(int index) {
     const int dpi = GetDeviceCaps(screen, index);
     ReleaseDC(nullptr, screen);
     return dpi;
+}
+
+// An EMF recorded here: a red rectangle over part of its frame and one
+// blue pixel at its far corner; header receives its header.
+std::vector<uint8_t> RecordedEmf(ENHMETAHEADER& header) {
+    HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    if (!recorder) return {};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(recorder, red);
+    SelectObject(recorder, GetStockObject(NULL_PEN));
+    Rectangle(recorder, 10, 20, 70, 50);
+    SetPixel(recorder, 109, 79, RGB(0, 0, 255));
+    HENHMETAFILE emf = CloseEnhMetaFile(recorder);
+    DeleteObject(red);
+    if (!emf) return {};
+    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
+    GetEnhMetaFileHeader(emf, sizeof(header), &header);
+    DeleteEnhMetaFile(emf);
+    return bytes;
 }
 
 } // namespace
@@ -73,21 +94,9 @@ TEST(WmfGdi, RefusedMetafiles) {
 // An EMF recorded here with a red rectangle over part of its frame: the
 // picture has the header's bounds and the window colour around the rectangle.
 TEST(WmfGdi, EnhancedMetafileHasItsBoundsSize) {
-    HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(recorder, nullptr);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    SelectObject(recorder, red);
-    SelectObject(recorder, GetStockObject(NULL_PEN));
-    Rectangle(recorder, 10, 20, 70, 50);
-    SetPixel(recorder, 109, 79, RGB(0, 0, 255));
-    HENHMETAFILE emf = CloseEnhMetaFile(recorder);
-    DeleteObject(red);
-    ASSERT_NE(emf, nullptr);
-    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
     ENHMETAHEADER header;
-    GetEnhMetaFileHeader(emf, sizeof(header), &header);
-    DeleteEnhMetaFile(emf);
+    std::vector<uint8_t> bytes = RecordedEmf(header);
+    ASSERT_FALSE(bytes.empty());
 
     RxImage image(bytes.data(), static_cast<uint32_t>(bytes.size()), ImageFormat::Unknown);
     ASSERT_NE(image.dib, nullptr) << image.info.lastError;
@@ -96,4 +105,48 @@ TEST(WmfGdi, EnhancedMetafileHasItsBoundsSize) {
     EXPECT_EQ(image.GetHeight(), header.rclBounds.bottom - header.rclBounds.top);
     EXPECT_EQ(At(image, image.GetWidth() / 4, image.GetHeight() / 4), RGB(255, 0, 0));
     EXPECT_EQ(At(image, image.GetWidth() - 2, 1), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+}
+
+// The two conversions on their own: each takes only its own kind of
+// metafile, gives an enhanced metafile the caller deletes, and fills in the
+// header it read.
+TEST(WmfGdi, ConversionsToEnhancedMetafiles) {
+    std::vector<uint8_t> wmfBytes = wmf::Placeable({-10, 20, 1430, 740, 1440});
+    std::vector<uint8_t> badSum = wmfBytes;
+    badSum[20] ^= 1;
+    ENHMETAHEADER recorded;
+    std::vector<uint8_t> emfBytes = RecordedEmf(recorded);
+    ASSERT_FALSE(emfBytes.empty());
+    const auto stream = [](std::vector<uint8_t>& bytes) {
+        return RxMemoryStream(bytes.data(), static_cast<int32_t>(bytes.size()));
+    };
+
+    RxMemoryStream placeable = stream(wmfBytes);
+    RxPlaceableHeader box = {};
+    HENHMETAFILE emf = RxImageWMF::ConvertWmfFileToEmf(&placeable, &box);
+    ASSERT_NE(emf, nullptr);
+    EXPECT_EQ(box.left, -10);
+    EXPECT_EQ(box.top, 20);
+    EXPECT_EQ(box.right, 1430);
+    EXPECT_EQ(box.bottom, 740);
+    EXPECT_EQ(box.unitsPerInch, 1440);
+    DeleteEnhMetaFile(emf);
+
+    RxMemoryStream enhanced = stream(emfBytes);
+    ENHMETAHEADER header = {};
+    emf = RxImageWMF::ConvertEmfFileToEmf(&enhanced, &header);
+    ASSERT_NE(emf, nullptr);
+    EXPECT_EQ(header.rclBounds.left, recorded.rclBounds.left);
+    EXPECT_EQ(header.rclBounds.right, recorded.rclBounds.right);
+    EXPECT_EQ(header.rclBounds.bottom, recorded.rclBounds.bottom);
+    EXPECT_EQ(header.nBytes, emfBytes.size());
+    DeleteEnhMetaFile(emf);
+
+    RxMemoryStream notPlaceable = stream(badSum), emfAsWmf = stream(emfBytes);
+    RxMemoryStream wmfAsEmf = stream(wmfBytes);
+    EXPECT_EQ(RxImageWMF::ConvertWmfFileToEmf(&notPlaceable, &box), nullptr);
+    EXPECT_EQ(RxImageWMF::ConvertWmfFileToEmf(&emfAsWmf, &box), nullptr);
+    EXPECT_EQ(RxImageWMF::ConvertEmfFileToEmf(&wmfAsEmf, &header), nullptr);
+    EXPECT_EQ(RxImageWMF::ConvertWmfFileToEmf(nullptr, &box), nullptr);
+    EXPECT_EQ(RxImageWMF::ConvertEmfFileToEmf(nullptr, &header), nullptr);
 }
