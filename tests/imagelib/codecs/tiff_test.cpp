@@ -1,6 +1,7 @@
 // The TIFF codec on small committed fixtures (made by ImageMagick, tiffcp
-// and tiffset) and on files it writes itself: tags, pages, the kept
-// compression, determinism, refusals and the stream adapter's bounds.
+// and tiffset, some beside the pixels a tool gives for them) and on files
+// it writes itself: tags, pages, strips, the kept compression, 1-bit
+// colours, determinism, refusals and the stream adapter's bounds.
 // Runs natively and under Wine.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "imagelib/RxImage.h"
 #include "imagelib/codecs/RxImageTIF.h"
+#include "tests/imagelib/codecs/tool_run.h"
 #include "tests/imagelib/fixture_patterns.h"
 
 namespace {
@@ -116,6 +118,32 @@ TEST(Tiff, OneBitSaveIsMinIsWhite) {
     EXPECT_EQ(back.info.tiffCompression, 4u); // CCITT Group 4
     for (int x = 0; x < 16; x++)
         EXPECT_EQ(back.GetPixelColor(x, 1).rgbRed, x == 3 ? 255 : 0) << x;
+}
+
+// Pages made by ImageMagick and libtiff's tools, beside the pixels an
+// independent tool gives for them (make-tiff-fixtures.sh): a 1-bit palette
+// page against libtiff's RGBA reading (which takes the high byte of each
+// 16-bit colour map value, where the codec scales it), a page of L* alone against
+// ImageMagick's reading of the same lightness with a* and b* zero, and a
+// YCbCr JPEG page whose orientation turns it.
+TEST(Tiff, ToolMadePagesGiveTheToolsPixels) {
+    const struct {
+        const char* file;
+        const char* truth;
+        int bpp;
+        int tolerance;
+    } cases[] = {{"pal1.tif", "pal1.ppm", 1, 1},
+                 {"lab_l.tif", "lab_l.ppm", 8, 2},
+                 {"ycbcr_o6.tif", "ycbcr_o6.ppm", 24, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        RxImage image(Path(c.file).c_str(), ImageFormat::TIF);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        EXPECT_EQ(image.GetBpp(), c.bpp);
+        tools::Pnm truth;
+        ASSERT_TRUE(tools::ReadPnm(Path(c.truth), truth));
+        EXPECT_EQ(tools::Compare(image, truth, c.tolerance), "");
+    }
 }
 
 TEST(Tiff, PagesAndTheirCount) {

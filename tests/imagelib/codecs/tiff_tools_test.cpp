@@ -40,7 +40,28 @@ struct MadeCase {
     const char* command; // run in the scratch folder; writes a.tif
     int tolerance;
     int frame;
+    // What ImageMagick reads for the expected pixels, and its options.
+    const char* truth = "a.tif";
+    const char* truthOptions = "-auto-orient";
 };
+
+// ImageMagick turns JPEG-compressed pages by their orientation tag on top of
+// the flips libtiff already made, so a turned page's truth is the same page
+// written without the tag (b.tif) and turned by ImageMagick.
+#define TURNED(name, make, tag, orient, tolerance)                                                 \
+    {                                                                                              \
+        name, make " && cp b.tif a.tif && tiffset -s 274 " #tag " a.tif", tolerance, 0, "b.tif",   \
+            "-orient " orient " -auto-orient"                                                      \
+    }
+#define YCBCR "convert rgb.ppm -compress none s.tif && tiffcp -c jpeg s.tif b.tif"
+#define CMYK "convert rgb.ppm -colorspace cmyk b.tif"
+#define RGB16 "convert rgb.ppm -depth 16 b.tif"
+// A page of L* alone (a.tif) and a three-sample page of the same lightness
+// with a* and b* zero (b.tif).
+#define LAB                                                                                        \
+    "convert grey.pgm -compress none a.tif && tiffset -s 262 8 a.tif && convert grey.pgm -type "   \
+    "TrueColor -channel GB -evaluate set 0 +channel -compress none b.tif && tiffset -s 262 8 "     \
+    "b.tif"
 
 const MadeCase kMade[] = {
     {"none", "convert rgb.ppm -compress none a.tif", 0, 0},
@@ -83,7 +104,27 @@ const MadeCase kMade[] = {
     {"orientation 7", "convert rgb.ppm a.tif && tiffset -s 274 7 a.tif", 0, 0},
     {"orientation 8", "convert rgb.ppm a.tif && tiffset -s 274 8 a.tif", 0, 0},
     {"orientation 6 grey", "convert grey.pgm a.tif && tiffset -s 274 6 a.tif", 0, 0},
+    TURNED("YCbCr orientation 2", YCBCR, 2, "TopRight", 3),
+    TURNED("YCbCr orientation 3", YCBCR, 3, "BottomRight", 3),
+    TURNED("YCbCr orientation 4", YCBCR, 4, "BottomLeft", 3),
+    TURNED("YCbCr orientation 5", YCBCR, 5, "LeftTop", 3),
+    TURNED("YCbCr orientation 6", YCBCR, 6, "RightTop", 3),
+    TURNED("YCbCr orientation 7", YCBCR, 7, "RightBottom", 3),
+    TURNED("YCbCr orientation 8", YCBCR, 8, "LeftBottom", 3),
+    TURNED("CMYK orientation 5", CMYK, 5, "LeftTop", 2),
+    TURNED("CMYK orientation 8", CMYK, 8, "LeftBottom", 2),
+    TURNED("16-bit RGB orientation 6", RGB16, 6, "RightTop", 0),
+    TURNED("16-bit RGB orientation 7", RGB16, 7, "RightBottom", 0),
+    {"1-bit palette",
+     "convert rgb.ppm +dither -colors 2 -type palette -define tiff:bits-per-sample=1 a.tif", 0, 0},
+    {"CIELab L only", LAB, 2, 0, "b.tif", ""},
+    {"CIELab neutral", LAB " && cp b.tif a.tif", 2, 0, "b.tif", ""},
 };
+#undef TURNED
+#undef YCBCR
+#undef CMYK
+#undef RGB16
+#undef LAB
 
 class TiffMade : public ::testing::TestWithParam<MadeCase> {};
 
@@ -93,8 +134,8 @@ TEST_P(TiffMade, DecodesToThePixelsImageMagickGives) {
     ASSERT_TRUE(WriteSources(dir));
     ASSERT_TRUE(tools::Run("cd " + dir(".") + " && " + c.command)) << c.command;
     Pnm expected;
-    const std::string page = dir("a.tif") + "[" + std::to_string(c.frame) + "]";
-    ASSERT_TRUE(tools::ReadWithImageMagick(page, expected, "-auto-orient"));
+    const std::string page = dir(c.truth) + "[" + std::to_string(c.frame) + "]";
+    ASSERT_TRUE(tools::ReadWithImageMagick(page, expected, c.truthOptions));
     RxImage image(ImageFormat::Unknown);
     image.info.frameIndex = c.frame;
     ASSERT_TRUE(image.Load(dir("a.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
