@@ -120,6 +120,95 @@ TEST(Tiff, OneBitSaveIsMinIsWhite) {
         EXPECT_EQ(back.GetPixelColor(x, 1).rgbRed, x == 3 ? 255 : 0) << x;
 }
 
+// Any other pair of colours is written as a 1-bit palette page: it reads
+// back in its own colours, and the picture itself is left as it was.
+TEST(Tiff, OneBitColourPairSaveKeepsItsColours) {
+    const RGBQUAD pairs[][2] = {{{255, 0, 0, 0}, {0, 0, 255, 0}},          // blue, red
+                                {{255, 255, 255, 0}, {128, 128, 128, 0}}}; // white, grey
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(RxImage::RgbQuadToColorref(pair[0]));
+        RxImage image(19, 3, 1, 0);
+        image.SetPalette(pair, 2);
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 19; x++)
+                image.SetPixelIndex(x, y, (x + y) % 3 == 0);
+        const std::vector<uint8_t> file = Encoded(image);
+        ASSERT_FALSE(file.empty()) << image.info.lastError;
+        for (int i = 0; i < 2; i++)
+            EXPECT_EQ(std::memcmp(&image.GetPalette()[i], &pair[i], 3), 0) << i;
+        RxImage back(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::TIF);
+        ASSERT_NE(back.dib, nullptr) << back.info.lastError;
+        ASSERT_EQ(back.GetBpp(), 1);
+        EXPECT_EQ(back.info.tiffCompression, 32773u); // PackBits: fax coding is for black and white
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 19; x++) {
+                const RGBQUAD want = pair[(x + y) % 3 == 0];
+                const RGBQUAD got = back.GetPixelColor(x, y, false);
+                ASSERT_EQ(RxImage::RgbQuadToColorref(got), RxImage::RgbQuadToColorref(want))
+                    << x << "," << y;
+            }
+    }
+}
+
+// Saves are cut into strips of libtiff's default size, 8 KiB of rows (JPEG
+// strips rounded up to whole 8-row blocks), so a picture taller than one
+// strip is written as several and reads back whole.
+TEST(Tiff, SavesAreWrittenInStripsOfEightKilobytes) {
+    const int width = 256, height = 300;
+    const struct {
+        const char* name;
+        int bpp;
+        bool alpha;
+        uint32_t compression; // 0: the depth's default
+        uint32_t rowBytes;
+        bool lossy;
+    } cases[] = {{"1-bit Group 4", 1, false, 0, 32, false},
+                 {"8-bit PackBits", 8, false, 0, 256, false},
+                 {"24-bit LZW", 24, false, 5, 768, false},
+                 {"RGBA Deflate", 24, true, 8, 1024, false},
+                 {"24-bit JPEG", 24, false, 0, 768, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RxImage image(width, height, c.bpp, 0);
+        if (c.bpp <= 8) image.SetGrayPalette();
+        for (int y = 0; y < height; y++)
+            for (uint32_t i = 0; i < image.info.effWidth; i++)
+                image.GetBits(y)[i] = static_cast<uint8_t>(i * 7 + y * 13);
+        if (c.alpha) {
+            image.AlphaCreate();
+            for (int y = 0; y < height; y++)
+                for (int x = 0; x < width; x++)
+                    image.AlphaSet(x, y, static_cast<uint8_t>(x + y * 3));
+        }
+        image.info.tiffCompression = c.compression;
+        std::vector<uint8_t> file = Encoded(image);
+        ASSERT_FALSE(file.empty()) << image.info.lastError;
+
+        RxMemoryStream stream(file.data(), static_cast<uint32_t>(file.size()));
+        TIFF* t = TiffStreamAdapter::Open(&stream, "r");
+        ASSERT_NE(t, nullptr);
+        uint32_t rowsPerStrip = 0;
+        TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        const uint32_t strips = TIFFNumberOfStrips(t);
+        TIFFClose(t);
+        uint32_t expected = 8192 / c.rowBytes;
+        if (c.lossy) expected = (expected + 7) / 8 * 8;
+        EXPECT_EQ(rowsPerStrip, expected);
+        EXPECT_EQ(strips, (height + expected - 1) / expected);
+
+        RxImage back(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::TIF);
+        ASSERT_NE(back.dib, nullptr) << back.info.lastError;
+        ASSERT_EQ(back.GetWidth(), width);
+        ASSERT_EQ(back.GetHeight(), height);
+        if (c.lossy) continue;
+        EXPECT_EQ(std::memcmp(back.GetBits(0), image.GetBits(0), image.header.biSizeImage), 0);
+        if (c.alpha) {
+            ASSERT_NE(back.alpha, nullptr);
+            EXPECT_EQ(std::memcmp(back.alpha, image.alpha, size_t(width) * height), 0);
+        }
+    }
+}
+
 // Pages made by ImageMagick and libtiff's tools, beside the pixels an
 // independent tool gives for them (make-tiff-fixtures.sh): a 1-bit palette
 // page against libtiff's RGBA reading (which takes the high byte of each

@@ -17,8 +17,9 @@ namespace {
 
 using tools::Pnm;
 
-// A 45 × 37 colour picture (rgb.ppm), its grey (grey.pgm) and a colour
-// picture with alpha (rgba.png) in the scratch folder.
+// A 45 × 37 colour picture (rgb.ppm), its grey (grey.pgm), a colour
+// picture with alpha (rgba.png) and a grey one (greya.png) in the scratch
+// folder.
 bool WriteSources(const tools::Scratch& dir) {
     std::string rgb = "P6\n45 37\n255\n", grey = "P5\n45 37\n255\n";
     for (int y = 0; y < 37; y++)
@@ -32,7 +33,8 @@ bool WriteSources(const tools::Scratch& dir) {
            tools::WriteBytes(dir("grey.pgm"), {grey.begin(), grey.end()}) &&
            tools::Run("cd " + dir(".") +
                       " && convert rgb.ppm \\( grey.pgm -negate \\) -compose copyopacity "
-                      "-composite rgba.png");
+                      "-composite rgba.png && convert grey.pgm \\( grey.pgm -negate \\) -compose "
+                      "copyopacity -composite greya.png");
 }
 
 struct MadeCase {
@@ -173,21 +175,37 @@ struct WrittenCase {
     const char* name;
     const char* source;
     int bpp;
-    uint32_t compression;        // 0: the depth's default
-    const char* compressionName; // as tiffinfo prints it
-    bool lossy;                  // then our own decode is compared with ImageMagick's
+    uint32_t compression;             // 0: the depth's default
+    const char* compressionName;      // as tiffinfo prints it
+    const char* photometricName;      // as tiffinfo prints it
+    bool predictor;                   // horizontal differencing
+    bool lossy;                       // then our own decode is compared with ImageMagick's
+    const RGBQUAD* palette = nullptr; // for the depth's reduction
 };
 
+const RGBQUAD kRedBlue[2] = {{0, 0, 255, 0}, {255, 0, 0, 0}};
+const char kPalette[] = "palette color (RGB from colormap)";
+
 const WrittenCase kWritten[] = {
-    {"1-bit", "grey.pgm", 1, 0, "CCITT Group 4", false},
-    {"4-bit", "grey.pgm", 4, 0, "None", false},
-    {"8-bit grey", "grey.pgm", 8, 0, "PackBits", false},
-    {"8-bit palette", "rgb.ppm", 8, 0, "PackBits", false},
-    {"24-bit", "rgb.ppm", 24, 0, "JPEG", true},
-    {"24-bit LZW", "rgb.ppm", 24, 5, "LZW", false},
-    {"24-bit Deflate", "rgb.ppm", 24, 8, "AdobeDeflate", false},
-    {"RGBA LZW", "rgba.png", 24, 5, "LZW", false},
+    {"1-bit", "grey.pgm", 1, 0, "CCITT Group 4", "min-is-white", false, false},
+    {"1-bit red and blue", "rgb.ppm", 1, 0, "PackBits", kPalette, false, false, kRedBlue},
+    {"1-bit red and blue LZW", "rgb.ppm", 1, 5, "LZW", kPalette, false, false, kRedBlue},
+    {"4-bit", "grey.pgm", 4, 0, "None", kPalette, false, false},
+    {"4-bit LZW", "grey.pgm", 4, 5, "LZW", kPalette, false, false},
+    {"8-bit grey", "grey.pgm", 8, 0, "PackBits", "min-is-black", false, false},
+    {"8-bit grey LZW", "grey.pgm", 8, 5, "LZW", "min-is-black", true, false},
+    {"8-bit palette", "rgb.ppm", 8, 0, "PackBits", kPalette, false, false},
+    {"grey and alpha LZW", "greya.png", 8, 5, "LZW", "min-is-black", true, false},
+    {"palette and alpha", "rgba.png", 8, 0, "PackBits", kPalette, false, false},
+    {"24-bit", "rgb.ppm", 24, 0, "JPEG", "RGB color", false, true},
+    {"24-bit LZW", "rgb.ppm", 24, 5, "LZW", "RGB color", true, false},
+    {"24-bit Deflate", "rgb.ppm", 24, 8, "AdobeDeflate", "RGB color", false, false},
+    {"RGBA LZW", "rgba.png", 24, 5, "LZW", "RGB color", true, false},
 };
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(TiffTools, OwnFilesAreReadByImageMagickAndTiffinfo) {
     for (const WrittenCase& w : kWritten) {
@@ -197,21 +215,26 @@ TEST(TiffTools, OwnFilesAreReadByImageMagickAndTiffinfo) {
         RxImage image(dir(w.source).c_str(), ImageFormat::Unknown);
         ASSERT_NE(image.dib, nullptr) << image.info.lastError;
         if (w.bpp < image.GetBpp()) {
-            ASSERT_TRUE(image.DecreaseBpp(w.bpp, false, nullptr, 0));
+            ASSERT_TRUE(image.DecreaseBpp(w.bpp, false, w.palette, 0));
         }
+        ASSERT_EQ(image.GetBpp(), w.bpp);
         image.info.tiffCompression = w.compression;
         ASSERT_TRUE(image.Save(dir("o.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
         const std::string description = tools::Output("tiffinfo " + dir("o.tif"));
-        EXPECT_NE(description.find(std::string("Compression Scheme: ") + w.compressionName),
-                  std::string::npos)
+        EXPECT_TRUE(Has(description, std::string("Compression Scheme: ") + w.compressionName))
+            << description;
+        EXPECT_TRUE(
+            Has(description, std::string("Photometric Interpretation: ") + w.photometricName))
+            << description;
+        EXPECT_EQ(Has(description, "Predictor: horizontal differencing"), w.predictor)
             << description;
         Pnm back;
-        ASSERT_TRUE(tools::ReadWithImageMagick(dir("o.tif"), back));
+        ASSERT_TRUE(tools::ReadWithImageMagick(dir("o.tif"), back, "-alpha off"));
         RxImage again(dir("o.tif").c_str(), ImageFormat::TIF);
         ASSERT_NE(again.dib, nullptr) << again.info.lastError;
         EXPECT_EQ(tools::Compare(w.lossy ? again : image, back, w.lossy ? 3 : 0), "");
         if (image.alpha) {
-            EXPECT_NE(description.find("Extra Samples: 1<unassoc-alpha>"), std::string::npos);
+            EXPECT_TRUE(Has(description, "Extra Samples: 1<unassoc-alpha>")) << description;
             ASSERT_NE(again.alpha, nullptr);
             EXPECT_EQ(std::memcmp(again.alpha, image.alpha, 45 * 37), 0);
         }
