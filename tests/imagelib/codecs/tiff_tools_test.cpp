@@ -147,28 +147,44 @@ TEST_P(TiffMade, DecodesToThePixelsImageMagickGives) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, TiffMade, ::testing::ValuesIn(kMade), CaseName());
 
-// Alpha kept as ImageMagick reads it, colours where the pixel shows.
+// Alpha kept as ImageMagick reads it, colours where the pixel shows, for
+// colour, grey and palette pages with an unassociated alpha sample.
 TEST(TiffTools, AlphaExtraSampleIsTheAlphaPlane) {
-    tools::Scratch dir;
-    ASSERT_TRUE(WriteSources(dir));
-    ASSERT_TRUE(tools::Run("cd " + dir(".") +
-                           " && convert rgba.png a.tif && convert rgba.png "
-                           "-alpha extract -depth 8 alpha.pgm && convert rgba.png -alpha off "
-                           "-depth 8 colour.ppm"));
-    Pnm alphaPlane, colour;
-    ASSERT_TRUE(tools::ReadPnm(dir("alpha.pgm"), alphaPlane));
-    ASSERT_TRUE(tools::ReadPnm(dir("colour.ppm"), colour));
-    RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
-    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
-    ASSERT_EQ(image.GetColorType(), 4);
-    for (int y = 0; y < 37; y++)
-        for (int x = 0; x < 45; x++) {
-            const RGBQUAD c = image.GetPixelColor(x, 36 - y, true);
-            ASSERT_EQ(c.rgbReserved, alphaPlane.At(x, y, 0)) << x << "," << y;
-            if (c.rgbReserved == 255) {
-                ASSERT_EQ(c.rgbRed, colour.At(x, y, 0)) << x << "," << y;
+    const struct {
+        const char* name;
+        const char* command; // writes a.tif
+        int bpp;
+        int tolerance; // ImageMagick cuts 16-bit colour maps, libtiff rounds them
+    } cases[] = {
+        {"RGBA", "convert rgba.png a.tif", 24, 0},
+        {"grey and alpha", "convert greya.png a.tif", 8, 0},
+        {"palette and alpha", "convert rgba.png -colors 50 -type PaletteAlpha a.tif", 8, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tools::Scratch dir;
+        ASSERT_TRUE(WriteSources(dir));
+        ASSERT_TRUE(tools::Run("cd " + dir(".") + " && " + c.command +
+                               " && convert a.tif -alpha extract -depth 8 alpha.pgm && convert "
+                               "a.tif -alpha off -depth 8 -type TrueColor colour.ppm"));
+        ASSERT_NE(tools::Output("tiffinfo " + dir("a.tif")).find("Extra Samples: 1<unassoc-alpha>"),
+                  std::string::npos);
+        Pnm alphaPlane, colour;
+        ASSERT_TRUE(tools::ReadPnm(dir("alpha.pgm"), alphaPlane));
+        ASSERT_TRUE(tools::ReadPnm(dir("colour.ppm"), colour));
+        RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        ASSERT_EQ(image.GetColorType(), 4);
+        EXPECT_EQ(image.GetBpp(), c.bpp);
+        for (int y = 0; y < 37; y++)
+            for (int x = 0; x < 45; x++) {
+                const RGBQUAD p = image.GetPixelColor(x, 36 - y, true);
+                ASSERT_EQ(p.rgbReserved, alphaPlane.At(x, y, 0)) << x << "," << y;
+                if (p.rgbReserved == 255) {
+                    ASSERT_NEAR(p.rgbRed, colour.At(x, y, 0), c.tolerance) << x << "," << y;
+                    ASSERT_NEAR(p.rgbBlue, colour.At(x, y, 2), c.tolerance) << x << "," << y;
+                }
             }
-        }
+    }
 }
 
 struct WrittenCase {
