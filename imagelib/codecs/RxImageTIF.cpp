@@ -3,7 +3,7 @@
 // image's rows; every other layout (YCbCr, CMYK, LogLuv, planar-separate
 // samples, unusual depths) through libtiff's RGBA reader. Strip buffers are
 // sized by libtiff's strip size and only the rows a strip really held are
-// taken.
+// taken. Either way the page's orientation is applied afterwards.
 #include "imagelib/codecs/RxImageTIF.h"
 
 #include <algorithm>
@@ -66,10 +66,11 @@ bool TakesRgbaPath(const Tags& g) {
     return g.bits != 8;
 }
 
+// One sample of 1 or 4 bits keeps its depth, whatever its colours (grey,
+// colour map or L*); 8 and 16 bits become 8.
 int32_t DepthOf(const Tags& g, bool rgba) {
     if (rgba || g.samples >= 3) return 24;
-    if (g.photometric <= PHOTOMETRIC_MINISBLACK) return g.bits == 1 ? 1 : (g.bits == 4 ? 4 : 8);
-    return g.bits == 4 ? 4 : 8;
+    return g.bits == 1 ? 1 : (g.bits == 4 ? 4 : 8);
 }
 
 } // namespace
@@ -147,25 +148,32 @@ bool RxImageTIF::ReadPage(TIFF* t) {
         AlphaCreate();
         if (!alpha) return Fail(nullptr, "RxImageTIF can't create image");
     }
-    if (rgba) return ReadRgba(t, g.unassociatedAlpha || g.associatedAlpha);
-    if (GetBpp() <= 8 && !SetTiffPalette(t, g.photometric, g.bits)) return false;
-    if (!ReadStrips(t, g.samples, g.bits, static_cast<int32_t>(g.rowsPerStrip))) return false;
+    if (rgba) {
+        if (!ReadRgba(t, g.unassociatedAlpha || g.associatedAlpha, g.orientation)) return false;
+    } else {
+        if (GetBpp() <= 8 && !SetTiffPalette(t, g.photometric, g.bits)) return false;
+        if (!ReadStrips(t, g.samples, g.bits, static_cast<int32_t>(g.rowsPerStrip))) return false;
+    }
     Orient(g.orientation);
     return true;
 }
 
-// libtiff's RGBA raster, bottom row first as the image's. It gives colours
-// multiplied by alpha; pages that carry alpha get them back undone.
-bool RxImageTIF::ReadRgba(TIFF* t, bool alphaFile) {
+// libtiff's RGBA raster, top row first. Asked for the page's own
+// orientation, libtiff leaves the rows as stored: it would only flip them,
+// and a page whose rows are columns must be turned as well, so the whole
+// orientation is applied afterwards as on the strip path. libtiff gives
+// colours multiplied by alpha; pages that carry alpha get them back undone.
+bool RxImageTIF::ReadRgba(TIFF* t, bool alphaFile, int32_t orientation) {
     const int32_t width = GetWidth(), height = GetHeight();
     const int64_t bytes = int64_t(width) * height * 4;
     if (bytes > kMaxBuffer) return Fail(nullptr, "No space for raster buffer");
     std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[bytes / 4 + 1]);
     if (!raster) return Fail(nullptr, "No space for raster buffer");
-    if (!TIFFReadRGBAImage(t, width, height, raster.get(), 1)) return Fail(nullptr, kCorrupted);
+    if (!TIFFReadRGBAImageOriented(t, width, height, raster.get(), orientation, 1))
+        return Fail(nullptr, kCorrupted);
     for (int32_t y = 0; y < height; y++) {
         if (info.escape) return Fail(nullptr, "Cancelled");
-        const uint32_t* in = raster.get() + static_cast<size_t>(y) * width;
+        const uint32_t* in = raster.get() + static_cast<size_t>(height - 1 - y) * width;
         uint8_t* row = GetBits(y);
         for (int32_t x = 0; x < width; x++, row += 3) {
             const uint32_t p = in[x];
@@ -196,6 +204,10 @@ bool RxImageTIF::SetTiffPalette(TIFF* t, int32_t photometric, int32_t bits) {
             if (photometric == PHOTOMETRIC_MINISWHITE) v = static_cast<uint8_t>(255 - v);
             pal[i] = RGBQUAD{v, v, v, 0};
         }
+    } else if (photometric == PHOTOMETRIC_CIELAB) {
+        // L* alone: the grey of each lightness level.
+        for (uint32_t i = 0; i < colours; i++)
+            pal[i] = LabToRgb(static_cast<uint8_t>(i * (255 / (colours - 1))), 0, 0);
     } else if (photometric == PHOTOMETRIC_PALETTE) {
         uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
         if (!TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b)

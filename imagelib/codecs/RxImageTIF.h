@@ -45,12 +45,13 @@ class RxImageTIF : public RxImage {
   private:
     bool Fail(TIFF* handle, const char* text);
     bool ReadPage(TIFF* handle);
-    bool ReadRgba(TIFF* handle, bool alphaFile);
+    bool ReadRgba(TIFF* handle, bool alphaFile, int32_t orientation);
     bool ReadStrips(TIFF* handle, int32_t samples, int32_t bits, int32_t rowsPerStrip);
     bool SetTiffPalette(TIFF* handle, int32_t photometric, int32_t bits);
     void StoreRows(const uint8_t* strip, int32_t firstRow, int32_t rows, int64_t bytesPerRow,
                    int32_t samples, int32_t bits, int32_t photometric);
     void StoreLabRow(const uint8_t* in, int32_t y, int32_t samples);
+    static RGBQUAD LabToRgb(uint8_t lightness, int8_t a, int8_t b);
     void Orient(int32_t orientation);
 
     TIFF* kept_ = nullptr; // open for the next page of a multipage file

@@ -1,7 +1,8 @@
 // TIFF encoding: single pages, and multipage files whose handle stays open
 // from page to page. Alpha is written as an unassociated extra sample so a
-// round trip keeps it; a kept compression the page's depth cannot take
-// falls back to the depth's own default.
+// round trip keeps it; a 1-bit picture in other colours than black and
+// white as a palette page; a kept compression the page cannot take falls
+// back to the page's own default.
 #include "imagelib/codecs/RxImageTIF.h"
 
 #include <cstdio>
@@ -10,8 +11,11 @@
 
 namespace {
 
-uint16_t DefaultCompression(int32_t bpp) {
-    if (bpp == 1) return COMPRESSION_CCITTFAX4;
+// Fax coding is for black and white pages only: a 1-bit palette page is
+// packed like an 8-bit one.
+uint16_t DefaultCompression(int32_t bpp, uint16_t photometric) {
+    if (bpp == 1)
+        return photometric == PHOTOMETRIC_PALETTE ? COMPRESSION_PACKBITS : COMPRESSION_CCITTFAX4;
     if (bpp == 8) return COMPRESSION_PACKBITS;
     if (bpp >= 24) return COMPRESSION_JPEG;
     return COMPRESSION_NONE;
@@ -25,7 +29,7 @@ bool CompressionFits(uint32_t compression, int32_t bpp, uint16_t photometric) {
     case COMPRESSION_CCITTRLE:
     case COMPRESSION_CCITTFAX3:
     case COMPRESSION_CCITTFAX4:
-        return bpp == 1;
+        return bpp == 1 && photometric != PHOTOMETRIC_PALETTE;
     case COMPRESSION_JPEG:
     case COMPRESSION_OJPEG:
         return compression == COMPRESSION_JPEG &&
@@ -56,12 +60,20 @@ PageLayout LayoutFor(int32_t bpp, bool hasAlpha) {
     return l;
 }
 
-// Always min-is-white for 1 bit: a palette darker at entry 0 is turned
-// round, pixels inverted with it. Up to 8 bits, grey unless the palette
+bool IsBlackOrWhite(const RGBQUAD& c) {
+    return c.rgbRed == c.rgbGreen && c.rgbGreen == c.rgbBlue && (c.rgbRed == 0 || c.rgbRed == 255);
+}
+
+// 1 bit: black and white is written min-is-white, a palette darker at entry
+// 0 turned round with the pixels inverted; any other pair of colours as a
+// palette page, which keeps them. Up to 8 bits, grey unless the palette
 // differs from the grey ramp anywhere.
 uint16_t ChoosePhotometric(RxImage& image, int32_t bpp) {
     RGBQUAD* pal = image.GetPalette();
     if (bpp == 1) {
+        const bool blackAndWhite =
+            IsBlackOrWhite(pal[0]) && IsBlackOrWhite(pal[1]) && pal[0].rgbRed != pal[1].rgbRed;
+        if (!blackAndWhite) return PHOTOMETRIC_PALETTE;
         if (RxImage::CompareColors(pal[0], pal[1]) < 0) {
             std::swap(pal[0], pal[1]);
             for (uint32_t i = 0; i < image.header.biSizeImage; i++)
@@ -124,8 +136,9 @@ void SetColorMap(TIFF* t, const RGBQUAD* pal, uint32_t colors) {
 // JPEG strips are whole 8-row blocks.
 void SetCompression(TIFF* t, const PageLayout& l, uint32_t kept, int quality,
                     uint32_t rowsPerStrip) {
-    const uint32_t compression =
-        CompressionFits(kept, l.bpp, l.photometric) ? kept : DefaultCompression(l.bpp);
+    const uint32_t compression = CompressionFits(kept, l.bpp, l.photometric)
+                                     ? kept
+                                     : DefaultCompression(l.bpp, l.photometric);
     TIFFSetField(t, TIFFTAG_COMPRESSION, static_cast<uint16_t>(compression));
     if (compression == COMPRESSION_JPEG) {
         TIFFSetField(t, TIFFTAG_JPEGQUALITY, quality);
@@ -215,10 +228,10 @@ bool RxImageTIF::Encode(RxStream* stream, RxImage** images, int32_t count) {
 bool RxImageTIF::EncodeBody(TIFF* t, bool multipage, int32_t page, int32_t pageCount) {
     PageLayout layout = LayoutFor(GetBpp(), alpha != nullptr);
     layout.photometric = ChoosePhotometric(*this, layout.bpp);
-    const uint32_t rowsPerStrip = TIFFDefaultStripSize(t, 0);
     SetImageTags(t, *this, layout);
     SetPageTags(t, multipage, page, pageCount);
     if (layout.photometric == PHOTOMETRIC_PALETTE) SetColorMap(t, GetPalette(), header.biClrUsed);
-    SetCompression(t, layout, info.tiffCompression, info.quality, rowsPerStrip);
+    // libtiff sizes its default strip from the row size the tags above give.
+    SetCompression(t, layout, info.tiffCompression, info.quality, TIFFDefaultStripSize(t, 0));
     return WriteRows(t, *this, layout);
 }

@@ -15,6 +15,13 @@ uint8_t ToByte(double c) {
     return static_cast<uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
 }
 
+// The inverse of CIELab's companding function: a cube above 6/29, a
+// straight line below it (without the line, black comes out grey).
+double Uncompand(double t) {
+    const double d = 6.0 / 29;
+    return t > d ? t * t * t : 3 * d * d * (t - 4.0 / 29);
+}
+
 } // namespace
 
 void RxImageTIF::StoreRows(const uint8_t* strip, int32_t firstRow, int32_t rows,
@@ -54,20 +61,23 @@ void RxImageTIF::StoreRows(const uint8_t* strip, int32_t firstRow, int32_t rows,
 }
 
 // 8-bit CIELab (L scaled to 0-255, a and b signed) to sRGB under D65.
+RGBQUAD RxImageTIF::LabToRgb(uint8_t lightness, int8_t a, int8_t b) {
+    const double fy = (lightness * 100.0 / 255.0 + 16) / 116;
+    const double cx = Uncompand(fy + a * 0.002) * 0.95047;
+    const double cy = Uncompand(fy);
+    const double cz = Uncompand(fy - b * 0.005) * 1.0883;
+    RGBQUAD c;
+    c.rgbRed = ToByte(3.240479 * cx - 1.53715 * cy - 0.498535 * cz);
+    c.rgbGreen = ToByte(-0.969256 * cx + 1.875992 * cy + 0.041556 * cz);
+    c.rgbBlue = ToByte(0.055648 * cx - 0.204043 * cy + 1.057311 * cz);
+    c.rgbReserved = 0;
+    return c;
+}
+
 void RxImageTIF::StoreLabRow(const uint8_t* in, int32_t y, int32_t samples) {
     for (int32_t x = 0; x < GetWidth(); x++, in += samples) {
-        const double l = in[0] * 100.0 / 255.0;
-        const double a = static_cast<int8_t>(in[1]), b = static_cast<int8_t>(in[2]);
-        const double fy = (l + 16) / 116;
-        const double cx = std::pow(fy + a * 0.002, 3) * 0.95047;
-        const double cy = std::pow(fy, 3);
-        const double cz = std::pow(fy - b * 0.005, 3) * 1.0883;
-        RGBQUAD c;
-        c.rgbRed = ToByte(3.240479 * cx - 1.53715 * cy - 0.498535 * cz);
-        c.rgbGreen = ToByte(-0.969256 * cx + 1.875992 * cy + 0.041556 * cz);
-        c.rgbBlue = ToByte(0.055648 * cx - 0.204043 * cy + 1.057311 * cz);
-        c.rgbReserved = 0;
-        SetPixelColor(x, y, c);
+        SetPixelColor(x, y,
+                      LabToRgb(in[0], static_cast<int8_t>(in[1]), static_cast<int8_t>(in[2])));
         if (samples >= 4) AlphaSet(x, y, in[3]);
     }
 }

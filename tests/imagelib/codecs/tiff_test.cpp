@@ -1,6 +1,7 @@
 // The TIFF codec on small committed fixtures (made by ImageMagick, tiffcp
-// and tiffset) and on files it writes itself: tags, pages, the kept
-// compression, determinism, refusals and the stream adapter's bounds.
+// and tiffset, some beside the pixels a tool gives for them) and on files
+// it writes itself: tags, pages, strips, the kept compression, 1-bit
+// colours, determinism, refusals and the stream adapter's bounds.
 // Runs natively and under Wine.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "imagelib/RxImage.h"
 #include "imagelib/codecs/RxImageTIF.h"
+#include "tests/imagelib/codecs/tool_run.h"
 #include "tests/imagelib/fixture_patterns.h"
 
 namespace {
@@ -118,6 +120,121 @@ TEST(Tiff, OneBitSaveIsMinIsWhite) {
         EXPECT_EQ(back.GetPixelColor(x, 1).rgbRed, x == 3 ? 255 : 0) << x;
 }
 
+// Any other pair of colours is written as a 1-bit palette page: it reads
+// back in its own colours, and the picture itself is left as it was.
+TEST(Tiff, OneBitColourPairSaveKeepsItsColours) {
+    const RGBQUAD pairs[][2] = {{{255, 0, 0, 0}, {0, 0, 255, 0}},          // blue, red
+                                {{255, 255, 255, 0}, {128, 128, 128, 0}}}; // white, grey
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(RxImage::RgbQuadToColorref(pair[0]));
+        RxImage image(19, 3, 1, 0);
+        image.SetPalette(pair, 2);
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 19; x++)
+                image.SetPixelIndex(x, y, (x + y) % 3 == 0);
+        const std::vector<uint8_t> file = Encoded(image);
+        ASSERT_FALSE(file.empty()) << image.info.lastError;
+        for (int i = 0; i < 2; i++)
+            EXPECT_EQ(std::memcmp(&image.GetPalette()[i], &pair[i], 3), 0) << i;
+        RxImage back(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::TIF);
+        ASSERT_NE(back.dib, nullptr) << back.info.lastError;
+        ASSERT_EQ(back.GetBpp(), 1);
+        EXPECT_EQ(back.info.tiffCompression, 32773u); // PackBits: fax coding is for black and white
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 19; x++) {
+                const RGBQUAD want = pair[(x + y) % 3 == 0];
+                const RGBQUAD got = back.GetPixelColor(x, y, false);
+                ASSERT_EQ(RxImage::RgbQuadToColorref(got), RxImage::RgbQuadToColorref(want))
+                    << x << "," << y;
+            }
+    }
+}
+
+// Saves are cut into strips of libtiff's default size, 8 KiB of rows (JPEG
+// strips rounded up to whole 8-row blocks), so a picture taller than one
+// strip is written as several and reads back whole.
+TEST(Tiff, SavesAreWrittenInStripsOfEightKilobytes) {
+    const int width = 256, height = 300;
+    const struct {
+        const char* name;
+        int bpp;
+        bool alpha;
+        uint32_t compression; // 0: the depth's default
+        uint32_t rowBytes;
+        bool lossy;
+    } cases[] = {{"1-bit Group 4", 1, false, 0, 32, false},
+                 {"8-bit PackBits", 8, false, 0, 256, false},
+                 {"24-bit LZW", 24, false, 5, 768, false},
+                 {"RGBA Deflate", 24, true, 8, 1024, false},
+                 {"24-bit JPEG", 24, false, 0, 768, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RxImage image(width, height, c.bpp, 0);
+        if (c.bpp <= 8) image.SetGrayPalette();
+        for (int y = 0; y < height; y++)
+            for (uint32_t i = 0; i < image.info.effWidth; i++)
+                image.GetBits(y)[i] = static_cast<uint8_t>(i * 7 + y * 13);
+        if (c.alpha) {
+            image.AlphaCreate();
+            for (int y = 0; y < height; y++)
+                for (int x = 0; x < width; x++)
+                    image.AlphaSet(x, y, static_cast<uint8_t>(x + y * 3));
+        }
+        image.info.tiffCompression = c.compression;
+        std::vector<uint8_t> file = Encoded(image);
+        ASSERT_FALSE(file.empty()) << image.info.lastError;
+
+        RxMemoryStream stream(file.data(), static_cast<uint32_t>(file.size()));
+        TIFF* t = TiffStreamAdapter::Open(&stream, "r");
+        ASSERT_NE(t, nullptr);
+        uint32_t rowsPerStrip = 0;
+        TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        const uint32_t strips = TIFFNumberOfStrips(t);
+        TIFFClose(t);
+        uint32_t expected = 8192 / c.rowBytes;
+        if (c.lossy) expected = (expected + 7) / 8 * 8;
+        EXPECT_EQ(rowsPerStrip, expected);
+        EXPECT_EQ(strips, (height + expected - 1) / expected);
+
+        RxImage back(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::TIF);
+        ASSERT_NE(back.dib, nullptr) << back.info.lastError;
+        ASSERT_EQ(back.GetWidth(), width);
+        ASSERT_EQ(back.GetHeight(), height);
+        if (c.lossy) continue;
+        EXPECT_EQ(std::memcmp(back.GetBits(0), image.GetBits(0), image.header.biSizeImage), 0);
+        if (c.alpha) {
+            ASSERT_NE(back.alpha, nullptr);
+            EXPECT_EQ(std::memcmp(back.alpha, image.alpha, size_t(width) * height), 0);
+        }
+    }
+}
+
+// Pages made by ImageMagick and libtiff's tools, beside the pixels an
+// independent tool gives for them (make-tiff-fixtures.sh): a 1-bit palette
+// page against libtiff's RGBA reading (which takes the high byte of each
+// 16-bit colour map value, where the codec scales it), a page of L* alone against
+// ImageMagick's reading of the same lightness with a* and b* zero, and a
+// YCbCr JPEG page whose orientation turns it.
+TEST(Tiff, ToolMadePagesGiveTheToolsPixels) {
+    const struct {
+        const char* file;
+        const char* truth;
+        int bpp;
+        int tolerance;
+    } cases[] = {{"pal1.tif", "pal1.ppm", 1, 1},
+                 {"lab_l.tif", "lab_l.ppm", 8, 2},
+                 {"ycbcr_o6.tif", "ycbcr_o6.ppm", 24, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        RxImage image(Path(c.file).c_str(), ImageFormat::TIF);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        EXPECT_EQ(image.GetBpp(), c.bpp);
+        tools::Pnm truth;
+        ASSERT_TRUE(tools::ReadPnm(Path(c.truth), truth));
+        EXPECT_EQ(tools::Compare(image, truth, c.tolerance), "");
+    }
+}
+
 TEST(Tiff, PagesAndTheirCount) {
     const std::vector<uint8_t> file = ReadFile(Path("two_pages.tif"));
     for (int page : {0, 1}) {
@@ -189,9 +306,48 @@ TEST(Tiff, MultipageEncoderArguments) {
     EXPECT_STREQ(image.info.lastError, "Multipage Encode, Unsupported operation for this format");
 }
 
+// A palette TIFF written byte by byte, 2 pixels wide and `rows` high, one
+// strip: bits per sample as given, each row pixels of index 1 and the last
+// index, and a colour map of 2^bits entries (16-bit values v x 257 for the
+// 8-bit levels v) where entry 1 is (0x12, 0x34, 0x56) and the last is
+// (0xAB, 0xCD, 0xEF). The pixels come last in the file.
+std::vector<uint8_t> PaletteTiff(uint16_t bits, uint32_t rows = 1) {
+    std::vector<uint8_t> f = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto u16 = [&f](uint32_t v) { f.push_back(uint8_t(v)), f.push_back(uint8_t(v >> 8)); };
+    const auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    const uint32_t entries = 1u << bits, last = entries - 1;
+    const uint32_t rowBytes = (2 * bits + 7) / 8;
+    const uint32_t tags = 10, mapAt = 8 + 2 + 12 * tags + 4;
+    const uint32_t pixelsAt = mapAt + 6 * entries;
+    const auto tag = [&](uint16_t id, uint16_t type, uint32_t count, uint32_t value) {
+        u16(id), u16(type), u32(count), u32(value);
+    };
+    u16(tags);
+    tag(256, 3, 1, 2);               // width
+    tag(257, 3, 1, rows);            // height
+    tag(258, 3, 1, bits);            // bits per sample
+    tag(259, 3, 1, 1);               // no compression
+    tag(262, 3, 1, 3);               // palette
+    tag(273, 4, 1, pixelsAt);        // strip offset
+    tag(277, 3, 1, 1);               // samples per pixel
+    tag(278, 3, 1, rows);            // rows per strip
+    tag(279, 4, 1, rowBytes * rows); // strip byte count
+    tag(320, 3, 3 * entries, mapAt);
+    u32(0);
+    const uint8_t one[3] = {0x12, 0x34, 0x56}, top[3] = {0xAB, 0xCD, 0xEF};
+    for (int channel = 0; channel < 3; channel++)
+        for (uint32_t i = 0; i < entries; i++)
+            u16(i == 1 ? one[channel] * 257 : i == last ? top[channel] * 257 : 0);
+    // Indices 1 and last, packed from the most significant bit.
+    const uint64_t packed = (uint64_t(1) << bits | last) << (8 * rowBytes - 2 * bits);
+    for (uint32_t row = 0; row < rows; row++)
+        for (uint32_t i = 0; i < rowBytes; i++)
+            f.push_back(uint8_t(packed >> (8 * (rowBytes - 1 - i))));
+    return f;
+}
+
 TEST(Tiff, DamagedFilesAreRefused) {
     const std::vector<uint8_t> good = ReadFile(Path("rgb_lzw.tif"));
-    std::vector<uint8_t> cut(good.begin(), good.begin() + 40); // the strip is cut short
     const struct {
         const char* name;
         std::vector<uint8_t> file;
@@ -207,50 +363,48 @@ TEST(Tiff, DamagedFilesAreRefused) {
             << c.name;
         EXPECT_STREQ(image.info.lastError, c.error) << c.name;
     }
-    // Strip data missing: whatever libtiff makes of it, no success.
-    for (size_t size = 8; size < good.size(); size += 7) {
-        RxImage image(ImageFormat::Unknown);
-        image.Decode(good.data(), static_cast<uint32_t>(size), ImageFormat::TIF);
-    }
 }
 
-// A 2 x 1 palette TIFF written byte by byte: bits per sample as given,
-// pixels of index 1 and the last index, and a colour map of 2^bits entries
-// (16-bit values v x 257 for the 8-bit levels v) where entry 1 is
-// (0x12, 0x34, 0x56) and the last is (0xAB, 0xCD, 0xEF).
-std::vector<uint8_t> PaletteTiff(uint16_t bits) {
-    std::vector<uint8_t> f = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    const auto u16 = [&f](uint32_t v) { f.push_back(uint8_t(v)), f.push_back(uint8_t(v >> 8)); };
-    const auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-    const uint32_t entries = 1u << bits, last = entries - 1;
-    const uint32_t pixelBytes = (2 * bits + 7) / 8;
-    const uint32_t tags = 10, pixelsAt = 8 + 2 + 12 * tags + 4;
-    const uint32_t mapAt = (pixelsAt + pixelBytes + 1) & ~1u;
-    const auto tag = [&](uint16_t id, uint16_t type, uint32_t count, uint32_t value) {
-        u16(id), u16(type), u32(count), u32(value);
-    };
-    u16(tags);
-    tag(256, 3, 1, 2);          // width
-    tag(257, 3, 1, 1);          // height
-    tag(258, 3, 1, bits);       // bits per sample
-    tag(259, 3, 1, 1);          // no compression
-    tag(262, 3, 1, 3);          // palette
-    tag(273, 4, 1, pixelsAt);   // strip offset
-    tag(277, 3, 1, 1);          // samples per pixel
-    tag(278, 3, 1, 1);          // rows per strip
-    tag(279, 4, 1, pixelBytes); // strip byte count
-    tag(320, 3, 3 * entries, mapAt);
-    u32(0);
-    // Indices 1 and last, packed from the most significant bit.
-    const uint64_t packed = (uint64_t(1) << bits | last) << (8 * pixelBytes - 2 * bits);
-    for (uint32_t i = 0; i < pixelBytes; i++)
-        f.push_back(uint8_t(packed >> (8 * (pixelBytes - 1 - i))));
-    f.resize(mapAt, 0);
-    const uint8_t one[3] = {0x12, 0x34, 0x56}, top[3] = {0xAB, 0xCD, 0xEF};
-    for (int channel = 0; channel < 3; channel++)
-        for (uint32_t i = 0; i < entries; i++)
-            u16(i == 1 ? one[channel] * 257 : i == last ? top[channel] * 257 : 0);
-    return f;
+// A file cut short at any byte is refused with the codec's text and the
+// picture decoded into keeps what it had, or it gives the whole picture
+// (a cut that loses only tags the reader can do without). A file whose
+// pixels come last loses pixels with every cut: every cut is refused, and
+// a cut in the pixels is a corrupted file.
+TEST(Tiff, FilesCutShortAreRefusedOrWhole) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        size_t pixelsAt; // 0: the pixels are not last
+    } cases[] = {{"LZW, directory last", ReadFile(Path("rgb_lzw.tif")), 0},
+                 {"palette, pixels last", PaletteTiff(8, 16), PaletteTiff(8, 16).size() - 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RxImage whole(c.file.data(), static_cast<uint32_t>(c.file.size()), ImageFormat::TIF);
+        ASSERT_NE(whole.dib, nullptr) << whole.info.lastError;
+        for (size_t size = 0; size < c.file.size(); size++) {
+            SCOPED_TRACE(size);
+            RxImage image(3, 2, 24, 0);
+            image.Clear(0x5A);
+            if (image.Decode(c.file.data(), static_cast<uint32_t>(size), ImageFormat::TIF)) {
+                EXPECT_EQ(c.pixelsAt, 0u);
+                ASSERT_EQ(image.GetWidth(), whole.GetWidth());
+                ASSERT_EQ(image.GetHeight(), whole.GetHeight());
+                ASSERT_EQ(image.GetBpp(), whole.GetBpp());
+                ASSERT_EQ(std::memcmp(image.dib, whole.dib, whole.GetSize()), 0);
+                continue;
+            }
+            const std::string error = image.info.lastError;
+            if (c.pixelsAt != 0 && size >= c.pixelsAt) {
+                EXPECT_EQ(error, "Corrupted TIFF file!");
+            } else {
+                EXPECT_TRUE(error == "Error encountered while opening TIFF file" ||
+                            error == "Corrupted TIFF file!")
+                    << error;
+            }
+            ASSERT_EQ(image.GetWidth(), 3);
+            ASSERT_EQ(image.GetBits(1)[8], 0x5A);
+        }
+    }
 }
 
 // Palettes hold at most 256 entries: palette files above 8 bits are

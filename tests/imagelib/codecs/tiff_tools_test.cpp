@@ -17,8 +17,9 @@ namespace {
 
 using tools::Pnm;
 
-// A 45 × 37 colour picture (rgb.ppm), its grey (grey.pgm) and a colour
-// picture with alpha (rgba.png) in the scratch folder.
+// A 45 × 37 colour picture (rgb.ppm), its grey (grey.pgm), a colour
+// picture with alpha (rgba.png) and a grey one (greya.png) in the scratch
+// folder.
 bool WriteSources(const tools::Scratch& dir) {
     std::string rgb = "P6\n45 37\n255\n", grey = "P5\n45 37\n255\n";
     for (int y = 0; y < 37; y++)
@@ -32,7 +33,8 @@ bool WriteSources(const tools::Scratch& dir) {
            tools::WriteBytes(dir("grey.pgm"), {grey.begin(), grey.end()}) &&
            tools::Run("cd " + dir(".") +
                       " && convert rgb.ppm \\( grey.pgm -negate \\) -compose copyopacity "
-                      "-composite rgba.png");
+                      "-composite rgba.png && convert grey.pgm \\( grey.pgm -negate \\) -compose "
+                      "copyopacity -composite greya.png");
 }
 
 struct MadeCase {
@@ -40,7 +42,28 @@ struct MadeCase {
     const char* command; // run in the scratch folder; writes a.tif
     int tolerance;
     int frame;
+    // What ImageMagick reads for the expected pixels, and its options.
+    const char* truth = "a.tif";
+    const char* truthOptions = "-auto-orient";
 };
+
+// ImageMagick turns JPEG-compressed pages by their orientation tag on top of
+// the flips libtiff already made, so a turned page's truth is the same page
+// written without the tag (b.tif) and turned by ImageMagick.
+#define TURNED(name, make, tag, orient, tolerance)                                                 \
+    {                                                                                              \
+        name, make " && cp b.tif a.tif && tiffset -s 274 " #tag " a.tif", tolerance, 0, "b.tif",   \
+            "-orient " orient " -auto-orient"                                                      \
+    }
+#define YCBCR "convert rgb.ppm -compress none s.tif && tiffcp -c jpeg s.tif b.tif"
+#define CMYK "convert rgb.ppm -colorspace cmyk b.tif"
+#define RGB16 "convert rgb.ppm -depth 16 b.tif"
+// A page of L* alone (a.tif) and a three-sample page of the same lightness
+// with a* and b* zero (b.tif).
+#define LAB                                                                                        \
+    "convert grey.pgm -compress none a.tif && tiffset -s 262 8 a.tif && convert grey.pgm -type "   \
+    "TrueColor -channel GB -evaluate set 0 +channel -compress none b.tif && tiffset -s 262 8 "     \
+    "b.tif"
 
 const MadeCase kMade[] = {
     {"none", "convert rgb.ppm -compress none a.tif", 0, 0},
@@ -83,7 +106,27 @@ const MadeCase kMade[] = {
     {"orientation 7", "convert rgb.ppm a.tif && tiffset -s 274 7 a.tif", 0, 0},
     {"orientation 8", "convert rgb.ppm a.tif && tiffset -s 274 8 a.tif", 0, 0},
     {"orientation 6 grey", "convert grey.pgm a.tif && tiffset -s 274 6 a.tif", 0, 0},
+    TURNED("YCbCr orientation 2", YCBCR, 2, "TopRight", 3),
+    TURNED("YCbCr orientation 3", YCBCR, 3, "BottomRight", 3),
+    TURNED("YCbCr orientation 4", YCBCR, 4, "BottomLeft", 3),
+    TURNED("YCbCr orientation 5", YCBCR, 5, "LeftTop", 3),
+    TURNED("YCbCr orientation 6", YCBCR, 6, "RightTop", 3),
+    TURNED("YCbCr orientation 7", YCBCR, 7, "RightBottom", 3),
+    TURNED("YCbCr orientation 8", YCBCR, 8, "LeftBottom", 3),
+    TURNED("CMYK orientation 5", CMYK, 5, "LeftTop", 2),
+    TURNED("CMYK orientation 8", CMYK, 8, "LeftBottom", 2),
+    TURNED("16-bit RGB orientation 6", RGB16, 6, "RightTop", 0),
+    TURNED("16-bit RGB orientation 7", RGB16, 7, "RightBottom", 0),
+    {"1-bit palette",
+     "convert rgb.ppm +dither -colors 2 -type palette -define tiff:bits-per-sample=1 a.tif", 0, 0},
+    {"CIELab L only", LAB, 2, 0, "b.tif", ""},
+    {"CIELab neutral", LAB " && cp b.tif a.tif", 2, 0, "b.tif", ""},
 };
+#undef TURNED
+#undef YCBCR
+#undef CMYK
+#undef RGB16
+#undef LAB
 
 class TiffMade : public ::testing::TestWithParam<MadeCase> {};
 
@@ -93,8 +136,8 @@ TEST_P(TiffMade, DecodesToThePixelsImageMagickGives) {
     ASSERT_TRUE(WriteSources(dir));
     ASSERT_TRUE(tools::Run("cd " + dir(".") + " && " + c.command)) << c.command;
     Pnm expected;
-    const std::string page = dir("a.tif") + "[" + std::to_string(c.frame) + "]";
-    ASSERT_TRUE(tools::ReadWithImageMagick(page, expected, "-auto-orient"));
+    const std::string page = dir(c.truth) + "[" + std::to_string(c.frame) + "]";
+    ASSERT_TRUE(tools::ReadWithImageMagick(page, expected, c.truthOptions));
     RxImage image(ImageFormat::Unknown);
     image.info.frameIndex = c.frame;
     ASSERT_TRUE(image.Load(dir("a.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
@@ -104,49 +147,81 @@ TEST_P(TiffMade, DecodesToThePixelsImageMagickGives) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, TiffMade, ::testing::ValuesIn(kMade), CaseName());
 
-// Alpha kept as ImageMagick reads it, colours where the pixel shows.
+// Alpha kept as ImageMagick reads it, colours where the pixel shows, for
+// colour, grey and palette pages with an unassociated alpha sample.
 TEST(TiffTools, AlphaExtraSampleIsTheAlphaPlane) {
-    tools::Scratch dir;
-    ASSERT_TRUE(WriteSources(dir));
-    ASSERT_TRUE(tools::Run("cd " + dir(".") +
-                           " && convert rgba.png a.tif && convert rgba.png "
-                           "-alpha extract -depth 8 alpha.pgm && convert rgba.png -alpha off "
-                           "-depth 8 colour.ppm"));
-    Pnm alphaPlane, colour;
-    ASSERT_TRUE(tools::ReadPnm(dir("alpha.pgm"), alphaPlane));
-    ASSERT_TRUE(tools::ReadPnm(dir("colour.ppm"), colour));
-    RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
-    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
-    ASSERT_EQ(image.GetColorType(), 4);
-    for (int y = 0; y < 37; y++)
-        for (int x = 0; x < 45; x++) {
-            const RGBQUAD c = image.GetPixelColor(x, 36 - y, true);
-            ASSERT_EQ(c.rgbReserved, alphaPlane.At(x, y, 0)) << x << "," << y;
-            if (c.rgbReserved == 255) {
-                ASSERT_EQ(c.rgbRed, colour.At(x, y, 0)) << x << "," << y;
+    const struct {
+        const char* name;
+        const char* command; // writes a.tif
+        int bpp;
+        int tolerance; // ImageMagick cuts 16-bit colour maps, libtiff rounds them
+    } cases[] = {
+        {"RGBA", "convert rgba.png a.tif", 24, 0},
+        {"grey and alpha", "convert greya.png a.tif", 8, 0},
+        {"palette and alpha", "convert rgba.png -colors 50 -type PaletteAlpha a.tif", 8, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tools::Scratch dir;
+        ASSERT_TRUE(WriteSources(dir));
+        ASSERT_TRUE(tools::Run("cd " + dir(".") + " && " + c.command +
+                               " && convert a.tif -alpha extract -depth 8 alpha.pgm && convert "
+                               "a.tif -alpha off -depth 8 -type TrueColor colour.ppm"));
+        ASSERT_NE(tools::Output("tiffinfo " + dir("a.tif")).find("Extra Samples: 1<unassoc-alpha>"),
+                  std::string::npos);
+        Pnm alphaPlane, colour;
+        ASSERT_TRUE(tools::ReadPnm(dir("alpha.pgm"), alphaPlane));
+        ASSERT_TRUE(tools::ReadPnm(dir("colour.ppm"), colour));
+        RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        ASSERT_EQ(image.GetColorType(), 4);
+        EXPECT_EQ(image.GetBpp(), c.bpp);
+        for (int y = 0; y < 37; y++)
+            for (int x = 0; x < 45; x++) {
+                const RGBQUAD p = image.GetPixelColor(x, 36 - y, true);
+                ASSERT_EQ(p.rgbReserved, alphaPlane.At(x, y, 0)) << x << "," << y;
+                if (p.rgbReserved == 255) {
+                    ASSERT_NEAR(p.rgbRed, colour.At(x, y, 0), c.tolerance) << x << "," << y;
+                    ASSERT_NEAR(p.rgbBlue, colour.At(x, y, 2), c.tolerance) << x << "," << y;
+                }
             }
-        }
+    }
 }
 
 struct WrittenCase {
     const char* name;
     const char* source;
     int bpp;
-    uint32_t compression;        // 0: the depth's default
-    const char* compressionName; // as tiffinfo prints it
-    bool lossy;                  // then our own decode is compared with ImageMagick's
+    uint32_t compression;             // 0: the depth's default
+    const char* compressionName;      // as tiffinfo prints it
+    const char* photometricName;      // as tiffinfo prints it
+    bool predictor;                   // horizontal differencing
+    bool lossy;                       // then our own decode is compared with ImageMagick's
+    const RGBQUAD* palette = nullptr; // for the depth's reduction
 };
 
+const RGBQUAD kRedBlue[2] = {{0, 0, 255, 0}, {255, 0, 0, 0}};
+const char kPalette[] = "palette color (RGB from colormap)";
+
 const WrittenCase kWritten[] = {
-    {"1-bit", "grey.pgm", 1, 0, "CCITT Group 4", false},
-    {"4-bit", "grey.pgm", 4, 0, "None", false},
-    {"8-bit grey", "grey.pgm", 8, 0, "PackBits", false},
-    {"8-bit palette", "rgb.ppm", 8, 0, "PackBits", false},
-    {"24-bit", "rgb.ppm", 24, 0, "JPEG", true},
-    {"24-bit LZW", "rgb.ppm", 24, 5, "LZW", false},
-    {"24-bit Deflate", "rgb.ppm", 24, 8, "AdobeDeflate", false},
-    {"RGBA LZW", "rgba.png", 24, 5, "LZW", false},
+    {"1-bit", "grey.pgm", 1, 0, "CCITT Group 4", "min-is-white", false, false},
+    {"1-bit red and blue", "rgb.ppm", 1, 0, "PackBits", kPalette, false, false, kRedBlue},
+    {"1-bit red and blue LZW", "rgb.ppm", 1, 5, "LZW", kPalette, false, false, kRedBlue},
+    {"4-bit", "grey.pgm", 4, 0, "None", kPalette, false, false},
+    {"4-bit LZW", "grey.pgm", 4, 5, "LZW", kPalette, false, false},
+    {"8-bit grey", "grey.pgm", 8, 0, "PackBits", "min-is-black", false, false},
+    {"8-bit grey LZW", "grey.pgm", 8, 5, "LZW", "min-is-black", true, false},
+    {"8-bit palette", "rgb.ppm", 8, 0, "PackBits", kPalette, false, false},
+    {"grey and alpha LZW", "greya.png", 8, 5, "LZW", "min-is-black", true, false},
+    {"palette and alpha", "rgba.png", 8, 0, "PackBits", kPalette, false, false},
+    {"24-bit", "rgb.ppm", 24, 0, "JPEG", "RGB color", false, true},
+    {"24-bit LZW", "rgb.ppm", 24, 5, "LZW", "RGB color", true, false},
+    {"24-bit Deflate", "rgb.ppm", 24, 8, "AdobeDeflate", "RGB color", false, false},
+    {"RGBA LZW", "rgba.png", 24, 5, "LZW", "RGB color", true, false},
 };
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(TiffTools, OwnFilesAreReadByImageMagickAndTiffinfo) {
     for (const WrittenCase& w : kWritten) {
@@ -156,21 +231,26 @@ TEST(TiffTools, OwnFilesAreReadByImageMagickAndTiffinfo) {
         RxImage image(dir(w.source).c_str(), ImageFormat::Unknown);
         ASSERT_NE(image.dib, nullptr) << image.info.lastError;
         if (w.bpp < image.GetBpp()) {
-            ASSERT_TRUE(image.DecreaseBpp(w.bpp, false, nullptr, 0));
+            ASSERT_TRUE(image.DecreaseBpp(w.bpp, false, w.palette, 0));
         }
+        ASSERT_EQ(image.GetBpp(), w.bpp);
         image.info.tiffCompression = w.compression;
         ASSERT_TRUE(image.Save(dir("o.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
         const std::string description = tools::Output("tiffinfo " + dir("o.tif"));
-        EXPECT_NE(description.find(std::string("Compression Scheme: ") + w.compressionName),
-                  std::string::npos)
+        EXPECT_TRUE(Has(description, std::string("Compression Scheme: ") + w.compressionName))
+            << description;
+        EXPECT_TRUE(
+            Has(description, std::string("Photometric Interpretation: ") + w.photometricName))
+            << description;
+        EXPECT_EQ(Has(description, "Predictor: horizontal differencing"), w.predictor)
             << description;
         Pnm back;
-        ASSERT_TRUE(tools::ReadWithImageMagick(dir("o.tif"), back));
+        ASSERT_TRUE(tools::ReadWithImageMagick(dir("o.tif"), back, "-alpha off"));
         RxImage again(dir("o.tif").c_str(), ImageFormat::TIF);
         ASSERT_NE(again.dib, nullptr) << again.info.lastError;
         EXPECT_EQ(tools::Compare(w.lossy ? again : image, back, w.lossy ? 3 : 0), "");
         if (image.alpha) {
-            EXPECT_NE(description.find("Extra Samples: 1<unassoc-alpha>"), std::string::npos);
+            EXPECT_TRUE(Has(description, "Extra Samples: 1<unassoc-alpha>")) << description;
             ASSERT_NE(again.alpha, nullptr);
             EXPECT_EQ(std::memcmp(again.alpha, image.alpha, 45 * 37), 0);
         }
