@@ -415,15 +415,22 @@ int RxImageGIF::DecodeLzw(int lineLength) {
     uint8_t* line = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(lineLength) + 1));
     if (!line) return kNoMemory;
     LzwRun run = {line, lineLength, line, lineLength, decodeStack, 0, 0, false, false};
-    int code;
-    while (!run.stop && (code = GetNextCode()) != endCode) {
-        if (code < 0) break;
+    int code = GetNextCode();
+    // Data that does not open with a clear code starts as if after one.
+    if (code >= 0 && code != clearCode && code != endCode) {
+        TakeFirstCode(code, run);
+        EmitStack(run);
+        code = run.stop ? endCode : GetNextCode();
+    }
+    while (code >= 0 && code != endCode) {
         if (code == clearCode) {
             if (!RestartCodes(size, run)) break;
         } else {
             PushChain(code, run);
         }
         EmitStack(run);
+        if (run.stop) break;
+        code = GetNextCode();
     }
     if (run.room != lineLength && !run.lineRefused) OutLine(line, lineLength - run.room);
     std::free(line);
@@ -440,10 +447,16 @@ bool RxImageGIF::RestartCodes(int size, LzwRun& run) {
     while ((code = GetNextCode()) == clearCode) {
     }
     if (code < 0 || code == endCode) return false;
+    TakeFirstCode(code, run);
+    return true;
+}
+
+// The first code after a clear: a literal that adds no table entry (a code
+// beyond the table counts as 0).
+void RxImageGIF::TakeFirstCode(int code, LzwRun& run) {
     if (code >= nextSlot) code = 0;
     run.oldCode = run.firstChar = code;
     *run.sp++ = static_cast<uint8_t>(code);
-    return true;
 }
 
 // Stacks the string of one code (last byte first), adds the next table

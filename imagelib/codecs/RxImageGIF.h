@@ -60,6 +60,7 @@ class RxImageGIF : public RxImage {
     int GetNextCode();
     int DecodeLzw(int lineLength);
     bool RestartCodes(int size, LzwRun& run);
+    void TakeFirstCode(int code, LzwRun& run);
     void PushChain(int code, LzwRun& run);
     void EmitStack(LzwRun& run);
     int ReadFrame(RxStream* stream);

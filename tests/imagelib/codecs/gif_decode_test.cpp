@@ -289,3 +289,25 @@ TEST(GifDecode, TiledFileBecomesOne24BitPicture) {
         }
     }
 }
+
+TEST(GifDecode, CodesWithoutALeadingClearCode) {
+    // The first code is read as the first after a clear: a literal that adds
+    // no table entry, so the code width grows where it would after a clear.
+    const struct { int colours, minCodeSize; } cases[] = {{4, 2}, {16, 4}, {256, 8}};
+    for (const auto& c : cases) {
+        Frame f = Solid(0, 0, 8, 4, 0);
+        for (size_t i = 0; i < f.pixels.size(); i++)
+            f.pixels[i] = uint8_t((i * 7 + i / 8) % c.colours);
+        f.minCodeSize = c.minCodeSize;
+        f.leadingClear = false;
+        GifDecoded d(Builder(8, 4, Table(c.colours)).Add(f).Finish(), 0);
+        ASSERT_TRUE(d.ok) << c.colours;
+        int wrong = 0;
+        for (int y = 0; y < 4; y++) {
+            for (int x = 0; x < 8; x++)
+                wrong += IndexAt(d.gif, x, y) != f.pixels[size_t(y) * 8 + x];
+        }
+        EXPECT_EQ(wrong, 0) << c.colours << " colours";
+        EXPECT_EQ(d.position, int32_t(d.bytes.size()) - 1) << "just before the trailer";
+    }
+}
