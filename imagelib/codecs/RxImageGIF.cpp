@@ -104,8 +104,10 @@ bool RxImageGIF::DecodeExtension(RxStream* stream) {
         }
     } else if (label == 0xFE) {
         const int size = stream->GetC();
-        ok = size >= 0 && stream->Read(comment, 1, size) == static_cast<size_t>(size);
-        if (ok) comment[size] = '\0';
+        // A block cut short still ends the comment at the bytes it gave.
+        const size_t got = size > 0 ? stream->Read(comment, 1, size) : 0;
+        if (size >= 0) comment[got] = '\0';
+        ok = size >= 0 && got == static_cast<size_t>(size);
     } else if (label == 0xFF) {
         ok = stream->GetC() == 11 && stream->Read(data, 1, 11) == 11;
         const int size = ok ? stream->GetC() : -1;

@@ -2,6 +2,8 @@
 // own pixels, and files built byte by byte for the edge cases.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "imagelib/codecs/RxImageGIF.h"
@@ -309,5 +311,28 @@ TEST(GifDecode, CodesWithoutALeadingClearCode) {
         }
         EXPECT_EQ(wrong, 0) << c.colours << " colours";
         EXPECT_EQ(d.position, int32_t(d.bytes.size()) - 1) << "just before the trailer";
+    }
+}
+
+TEST(GifDecode, ACommentCutShortEndsAtTheBytesRead) {
+    Bytes file = Builder(2, 2, Table(4))
+                     .Add(Solid(0, 0, 2, 2, 1))
+                     .Raw({0x21, 0xFE, 10, 'a', 'b', 'c'}) // 10 announced, 3 there
+                     .Finish();
+    file.pop_back(); // no trailer: the file ends inside the comment
+    // A codec object over memory that is not zero: past what the decoder
+    // writes, a fresh comment has no terminator; an earlier one has its own.
+    for (const char* earlier : {static_cast<const char*>(nullptr), "an earlier, longer comment"}) {
+        void* memory = ::operator new(sizeof(RxImageGIF));
+        std::memset(memory, 'x', sizeof(RxImageGIF));
+        RxImageGIF* gif = new (memory) RxImageGIF;
+        gif->SetComment(earlier);
+        RxMemoryStream stream(file.data(), int32_t(file.size()));
+        EXPECT_TRUE(gif->Decode(&stream));
+        const char* comment = gif->GetComment();
+        EXPECT_EQ(std::string(comment, strnlen(comment, 256)), "abc") << (earlier ? earlier : "");
+        EXPECT_EQ(IndexAt(*gif, 1, 1), 1);
+        gif->~RxImageGIF();
+        ::operator delete(memory);
     }
 }
