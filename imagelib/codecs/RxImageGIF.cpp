@@ -63,6 +63,7 @@ RxImageGIF::RxImageGIF() : RxImage(ImageFormat::GIF) {
     clearFlag = false;
     output = nullptr;
     packetCount = 0;
+    writeFailed = false;
     std::memset(&rle, 0, sizeof(rle));
     comment[0] = '\0';
     loops = 0;

@@ -104,6 +104,7 @@ class RxImageGIF : public RxImage {
     void RleBlockFlush();
     static uint32_t RleTriangleCount(uint32_t count, uint32_t codes);
     static uint32_t RleIsqrt(uint32_t x);
+    void CheckWrite(RxStream* stream);
     bool StreamFailed(RxStream* stream);
 
   public:
@@ -144,6 +145,7 @@ class RxImageGIF : public RxImage {
     RxStream* output;
     int32_t packetCount;
     uint8_t packet[256];
+    bool writeFailed; // the stream reported an error during this save
     // Run-length coder state.
     struct {
         int32_t pixel, count;         // the current run

@@ -22,19 +22,22 @@ void RxImageGIF::PutWord(RxStream* stream, uint32_t word) {
     stream->PutC(static_cast<uint8_t>((word >> 8) & 0xFF));
 }
 
-bool RxImageGIF::StreamFailed(RxStream* stream) {
+void RxImageGIF::CheckWrite(RxStream* stream) {
     stream->Flush();
-    if (stream->Error()) {
-        SetError(kWriteError);
-        return true;
-    }
-    return std::strcmp(info.lastError, kWriteError) == 0;
+    if (!stream->Error()) return;
+    writeFailed = true;
+    SetError(kWriteError);
+}
+
+bool RxImageGIF::StreamFailed(RxStream* stream) {
+    CheckWrite(stream);
+    return writeFailed;
 }
 
 bool RxImageGIF::Encode(RxStream* stream) {
     if (EncodeSafeCheck(stream)) return false;
+    writeFailed = false;
     if (GetBpp() > 8) return EncodeRGB(stream);
-    info.lastError[0] = '\0';
     EncodeHeader(stream, GetWidth(), GetHeight());
     EncodeExtension(stream);
     EncodeComment(stream);
@@ -127,7 +130,6 @@ void RxImageGIF::EncodeBody(RxStream* stream, bool localColorMap) {
 // 24-bit pictures: tiles of 17 x 15 pixels, each an 8-bit frame whose
 // local table holds its own pixels' colours (entry 0 for transparency).
 bool RxImageGIF::EncodeRGB(RxStream* stream) {
-    info.lastError[0] = '\0';
     EncodeHeader(stream, GetWidth(), GetHeight());
     EncodeComment(stream);
     for (int32_t top = 0; top < GetHeight(); top += kTileHeight) {
@@ -175,14 +177,16 @@ bool RxImageGIF::EncodeTile(RxStream* stream, int32_t left, int32_t top, int32_t
     working.output = stream;
     working.EncodeExtension(stream);
     working.EncodeBody(stream, true);
-    if (working.info.lastError[0]) {
-        SetError(working.info.lastError);
+    if (working.writeFailed) {
+        writeFailed = true;
+        SetError(kWriteError);
         return false;
     }
     return true;
 }
 
 bool RxImageGIF::Encode(RxStream* stream, RxImage** images, int32_t count, bool localColorMaps) {
+    writeFailed = false;
     if (!stream) {
         SetError("invalid file pointer");
         return false;
@@ -216,7 +220,6 @@ bool RxImageGIF::Encode(RxStream* stream, RxImage** images, int32_t count, bool 
     }
     RxImageGIF working;
     working.Ghost(images[0]);
-    working.info.lastError[0] = '\0';
     working.EncodeHeader(stream, screenWidth, screenHeight);
     if (loops != 1) {
         working.loops = loops - 1 > 0 ? loops - 1 : 0;
@@ -233,7 +236,7 @@ bool RxImageGIF::Encode(RxStream* stream, RxImage** images, int32_t count, bool 
         working.EncodeBody(stream, localColorMaps);
     }
     stream->PutC(0x3B);
-    if (working.info.lastError[0]) SetError(working.info.lastError);
+    writeFailed = working.writeFailed;
     return !StreamFailed(stream);
 }
 
@@ -309,8 +312,7 @@ void RxImageGIF::Output(int code) {
         }
         accumulatorBits = 0;
         FlushPacket();
-        output->Flush();
-        if (output->Error()) SetError(kWriteError);
+        CheckWrite(output);
     }
 }
 

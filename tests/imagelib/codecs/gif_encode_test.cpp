@@ -248,3 +248,40 @@ TEST(GifEncode, AStreamErrorFailsTheWrite) {
         EXPECT_STREQ(image.info.lastError, "Write Error in GIF file") << limit;
     }
 }
+
+TEST(GifEncode, AFailedMultipageSaveLeavesNoTraceOnTheNext) {
+    RxImage first = Indexed(12, 10, 4), second = Indexed(8, 8, 8);
+    RxImage* pages[] = {&first, &second};
+    const struct {
+        const char* name;
+        bool holderFailedBefore; // the same image wrote a multipage file that failed
+        bool pageFailedBefore;   // a page itself failed a save of its own
+    } cases[] = {
+        {"after a failed multipage save", true, false},
+        {"with a page whose own save failed", false, true},
+    };
+    for (const auto& c : cases) {
+        RxImage holder(ImageFormat::Unknown);
+        if (c.holderFailedBefore) {
+            FailingStream broken(20);
+            ASSERT_FALSE(holder.Encode(&broken, pages, 2, ImageFormat::GIF)) << c.name;
+            ASSERT_STREQ(holder.info.lastError, "Write Error in GIF file") << c.name;
+        }
+        if (c.pageFailedBefore) {
+            FailingStream broken(20);
+            ASSERT_FALSE(second.Encode(&broken, ImageFormat::GIF)) << c.name;
+            ASSERT_STREQ(second.info.lastError, "Write Error in GIF file") << c.name;
+        }
+        RxMemoryStream out;
+        out.Open();
+        EXPECT_TRUE(holder.Encode(&out, pages, 2, ImageFormat::GIF)) << c.name;
+        for (int32_t frame = 0; frame < 2; frame++) {
+            RxImageGIF back;
+            back.info.frameIndex = frame;
+            RxMemoryStream in(out.buffer, out.Size());
+            ASSERT_TRUE(back.Decode(&in)) << c.name << " " << frame;
+            EXPECT_TRUE(SameIndices(*pages[frame], back)) << c.name << " " << frame;
+        }
+        second.info.lastError[0] = '\0';
+    }
+}
