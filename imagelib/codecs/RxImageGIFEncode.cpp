@@ -15,6 +15,19 @@ constexpr int32_t kMaxScreen = 65535;
 
 const char kWriteError[] = "Write Error in GIF file";
 
+// Widens the logical screen to hold the frame at its offsets; false when
+// no GIF screen can.
+bool CoverFrame(const RxImage& frame, int32_t& screenWidth, int32_t& screenHeight) {
+    const int64_t right = int64_t(frame.info.xOffset) + frame.GetWidth();
+    const int64_t bottom = int64_t(frame.info.yOffset) + frame.GetHeight();
+    if (frame.info.xOffset < 0 || frame.info.yOffset < 0 || right > kMaxScreen ||
+        bottom > kMaxScreen)
+        return false;
+    if (right > screenWidth) screenWidth = static_cast<int32_t>(right);
+    if (bottom > screenHeight) screenHeight = static_cast<int32_t>(bottom);
+    return true;
+}
+
 } // namespace
 
 void RxImageGIF::PutWord(RxStream* stream, uint32_t word) {
@@ -38,7 +51,14 @@ bool RxImageGIF::Encode(RxStream* stream) {
     if (EncodeSafeCheck(stream)) return false;
     writeFailed = false;
     if (GetBpp() > 8) return EncodeRGB(stream);
-    EncodeHeader(stream, GetWidth(), GetHeight());
+    // The screen reaches to the frame's far edges, so that the frame lies
+    // inside it at its offsets.
+    int32_t screenWidth = 0, screenHeight = 0;
+    if (!CoverFrame(*this, screenWidth, screenHeight)) {
+        SetError("GIF: the frame lies outside the 65535 x 65535 screen");
+        return false;
+    }
+    EncodeHeader(stream, screenWidth, screenHeight);
     EncodeExtension(stream);
     EncodeComment(stream);
     EncodeBody(stream, false);
@@ -208,15 +228,10 @@ bool RxImageGIF::Encode(RxStream* stream, RxImage** images, int32_t count, bool 
             SetError("multipage GIF: pages must have a palette (8 bits or fewer)");
             return false;
         }
-        const int64_t right = int64_t(page->info.xOffset) + page->GetWidth();
-        const int64_t bottom = int64_t(page->info.yOffset) + page->GetHeight();
-        if (page->info.xOffset < 0 || page->info.yOffset < 0 || right > kMaxScreen ||
-            bottom > kMaxScreen) {
+        if (!CoverFrame(*page, screenWidth, screenHeight)) {
             SetError("multipage GIF: a page lies outside the 65535 x 65535 screen");
             return false;
         }
-        if (right > screenWidth) screenWidth = static_cast<int32_t>(right);
-        if (bottom > screenHeight) screenHeight = static_cast<int32_t>(bottom);
     }
     RxImageGIF working;
     working.Ghost(images[0]);
