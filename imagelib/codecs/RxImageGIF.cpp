@@ -92,6 +92,7 @@ bool RxImageGIF::DecodeExtension(RxStream* stream) {
     if (label < 0) return false;
     uint8_t data[256];
     bool ok = true;
+    bool ended = false; // the 0 that ends the data was read
     if (label == 0xF9) {
         const int size = stream->GetC();
         ok = size >= 0 && stream->Read(data, 1, 4) == 4 && size == 4;
@@ -109,13 +110,16 @@ bool RxImageGIF::DecodeExtension(RxStream* stream) {
         const size_t got = size > 0 ? stream->Read(comment, 1, size) : 0;
         if (size >= 0) comment[got] = '\0';
         ok = size >= 0 && got == static_cast<size_t>(size);
+        ended = size == 0;
     } else if (label == 0xFF) {
         ok = stream->GetC() == 11 && stream->Read(data, 1, 11) == 11;
         const int size = ok ? stream->GetC() : -1;
         ok = ok && size >= 0 && stream->Read(data, 1, size) == static_cast<size_t>(size);
         if (ok && size > 2) loops = data[1] + 256 * data[2];
+        ended = size == 0;
     }
-    if (ok) SkipSubBlocks(stream);
+    // Past an empty first sub-block lies the next block, not more data.
+    if (ok && !ended) SkipSubBlocks(stream);
     return ok;
 }
 

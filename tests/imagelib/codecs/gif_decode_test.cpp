@@ -336,3 +336,27 @@ TEST(GifDecode, ACommentCutShortEndsAtTheBytesRead) {
         ::operator delete(memory);
     }
 }
+
+TEST(GifDecode, ExtensionsWhoseDataEndsAtOnce) {
+    // A block whose first sub-block is the 0 terminator has nothing more to
+    // skip: the walk goes on with the next block.
+    const Bytes app = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0};
+    const struct {
+        const char* name;
+        Bytes block;
+    } cases[] = {
+        {"empty comment", {0x21, 0xFE, 0}},
+        {"application block without data", app},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = Builder(2, 2, Table(4))
+                               .Add(Solid(0, 0, 2, 2, 1))
+                               .Raw(c.block)
+                               .Add(Solid(0, 0, 2, 2, 3))
+                               .Finish();
+        GifDecoded d(file, 1);
+        ASSERT_TRUE(d.ok) << c.name << ": " << d.gif.info.lastError;
+        EXPECT_EQ(d.gif.info.frameCount, 2) << c.name;
+        EXPECT_EQ(IndexAt(d.gif, 1, 1), 3) << c.name;
+    }
+}
