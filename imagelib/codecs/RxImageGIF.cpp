@@ -63,6 +63,7 @@ RxImageGIF::RxImageGIF() : RxImage(ImageFormat::GIF) {
     clearFlag = false;
     output = nullptr;
     packetCount = 0;
+    writeFailed = false;
     std::memset(&rle, 0, sizeof(rle));
     comment[0] = '\0';
     loops = 0;
@@ -90,6 +91,7 @@ bool RxImageGIF::DecodeExtension(RxStream* stream) {
     if (label < 0) return false;
     uint8_t data[256];
     bool ok = true;
+    bool ended = false; // the 0 that ends the data was read
     if (label == 0xF9) {
         const int size = stream->GetC();
         ok = size >= 0 && stream->Read(data, 1, 4) == 4 && size == 4;
@@ -103,15 +105,20 @@ bool RxImageGIF::DecodeExtension(RxStream* stream) {
         }
     } else if (label == 0xFE) {
         const int size = stream->GetC();
-        ok = size >= 0 && stream->Read(comment, 1, size) == static_cast<size_t>(size);
-        if (ok) comment[size] = '\0';
+        // A block cut short still ends the comment at the bytes it gave.
+        const size_t got = size > 0 ? stream->Read(comment, 1, size) : 0;
+        if (size >= 0) comment[got] = '\0';
+        ok = size >= 0 && got == static_cast<size_t>(size);
+        ended = size == 0;
     } else if (label == 0xFF) {
         ok = stream->GetC() == 11 && stream->Read(data, 1, 11) == 11;
         const int size = ok ? stream->GetC() : -1;
         ok = ok && size >= 0 && stream->Read(data, 1, size) == static_cast<size_t>(size);
         if (ok && size > 2) loops = data[1] + 256 * data[2];
+        ended = size == 0;
     }
-    if (ok) SkipSubBlocks(stream);
+    // Past an empty first sub-block lies the next block, not more data.
+    if (ok && !ended) SkipSubBlocks(stream);
     return ok;
 }
 
@@ -414,15 +421,22 @@ int RxImageGIF::DecodeLzw(int lineLength) {
     uint8_t* line = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(lineLength) + 1));
     if (!line) return kNoMemory;
     LzwRun run = {line, lineLength, line, lineLength, decodeStack, 0, 0, false, false};
-    int code;
-    while (!run.stop && (code = GetNextCode()) != endCode) {
-        if (code < 0) break;
+    int code = GetNextCode();
+    // Data that does not open with a clear code starts as if after one.
+    if (code >= 0 && code != clearCode && code != endCode) {
+        TakeFirstCode(code, run);
+        EmitStack(run);
+        code = run.stop ? endCode : GetNextCode();
+    }
+    while (code >= 0 && code != endCode) {
         if (code == clearCode) {
             if (!RestartCodes(size, run)) break;
         } else {
             PushChain(code, run);
         }
         EmitStack(run);
+        if (run.stop) break;
+        code = GetNextCode();
     }
     if (run.room != lineLength && !run.lineRefused) OutLine(line, lineLength - run.room);
     std::free(line);
@@ -439,10 +453,16 @@ bool RxImageGIF::RestartCodes(int size, LzwRun& run) {
     while ((code = GetNextCode()) == clearCode) {
     }
     if (code < 0 || code == endCode) return false;
+    TakeFirstCode(code, run);
+    return true;
+}
+
+// The first code after a clear: a literal that adds no table entry (a code
+// beyond the table counts as 0).
+void RxImageGIF::TakeFirstCode(int code, LzwRun& run) {
     if (code >= nextSlot) code = 0;
     run.oldCode = run.firstChar = code;
     *run.sp++ = static_cast<uint8_t>(code);
-    return true;
 }
 
 // Stacks the string of one code (last byte first), adds the next table

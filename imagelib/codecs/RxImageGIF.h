@@ -59,6 +59,7 @@ class RxImageGIF : public RxImage {
     int GetNextCode();
     int DecodeLzw(int lineLength);
     bool RestartCodes(int size, LzwRun& run);
+    void TakeFirstCode(int code, LzwRun& run);
     void PushChain(int code, LzwRun& run);
     void EmitStack(LzwRun& run);
     int ReadFrame(RxStream* stream);
@@ -102,6 +103,7 @@ class RxImageGIF : public RxImage {
     void RleBlockFlush();
     static uint32_t RleTriangleCount(uint32_t count, uint32_t codes);
     static uint32_t RleIsqrt(uint32_t x);
+    void CheckWrite(RxStream* stream);
     bool StreamFailed(RxStream* stream);
 
   public:
@@ -142,6 +144,7 @@ class RxImageGIF : public RxImage {
     RxStream* output;
     int32_t packetCount;
     uint8_t packet[256];
+    bool writeFailed; // the stream reported an error during this save
     // Run-length coder state.
     struct {
         int32_t pixel, count;         // the current run

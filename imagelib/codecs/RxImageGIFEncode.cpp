@@ -15,6 +15,19 @@ constexpr int32_t kMaxScreen = 65535;
 
 const char kWriteError[] = "Write Error in GIF file";
 
+// Widens the logical screen to hold the frame at its offsets; false when
+// no GIF screen can.
+bool CoverFrame(const RxImage& frame, int32_t& screenWidth, int32_t& screenHeight) {
+    const int64_t right = int64_t(frame.info.xOffset) + frame.GetWidth();
+    const int64_t bottom = int64_t(frame.info.yOffset) + frame.GetHeight();
+    if (frame.info.xOffset < 0 || frame.info.yOffset < 0 || right > kMaxScreen ||
+        bottom > kMaxScreen)
+        return false;
+    if (right > screenWidth) screenWidth = static_cast<int32_t>(right);
+    if (bottom > screenHeight) screenHeight = static_cast<int32_t>(bottom);
+    return true;
+}
+
 } // namespace
 
 void RxImageGIF::PutWord(RxStream* stream, uint32_t word) {
@@ -22,20 +35,30 @@ void RxImageGIF::PutWord(RxStream* stream, uint32_t word) {
     stream->PutC(static_cast<uint8_t>((word >> 8) & 0xFF));
 }
 
-bool RxImageGIF::StreamFailed(RxStream* stream) {
+void RxImageGIF::CheckWrite(RxStream* stream) {
     stream->Flush();
-    if (stream->Error()) {
-        SetError(kWriteError);
-        return true;
-    }
-    return std::strcmp(info.lastError, kWriteError) == 0;
+    if (!stream->Error()) return;
+    writeFailed = true;
+    SetError(kWriteError);
+}
+
+bool RxImageGIF::StreamFailed(RxStream* stream) {
+    CheckWrite(stream);
+    return writeFailed;
 }
 
 bool RxImageGIF::Encode(RxStream* stream) {
     if (EncodeSafeCheck(stream)) return false;
+    writeFailed = false;
     if (GetBpp() > 8) return EncodeRGB(stream);
-    info.lastError[0] = '\0';
-    EncodeHeader(stream, GetWidth(), GetHeight());
+    // The screen reaches to the frame's far edges, so that the frame lies
+    // inside it at its offsets.
+    int32_t screenWidth = 0, screenHeight = 0;
+    if (!CoverFrame(*this, screenWidth, screenHeight)) {
+        SetError("GIF: the frame lies outside the 65535 x 65535 screen");
+        return false;
+    }
+    EncodeHeader(stream, screenWidth, screenHeight);
     EncodeExtension(stream);
     EncodeComment(stream);
     EncodeBody(stream, false);
@@ -127,7 +150,6 @@ void RxImageGIF::EncodeBody(RxStream* stream, bool localColorMap) {
 // 24-bit pictures: tiles of 17 x 15 pixels, each an 8-bit frame whose
 // local table holds its own pixels' colours (entry 0 for transparency).
 bool RxImageGIF::EncodeRGB(RxStream* stream) {
-    info.lastError[0] = '\0';
     EncodeHeader(stream, GetWidth(), GetHeight());
     EncodeComment(stream);
     for (int32_t top = 0; top < GetHeight(); top += kTileHeight) {
@@ -175,14 +197,16 @@ bool RxImageGIF::EncodeTile(RxStream* stream, int32_t left, int32_t top, int32_t
     working.output = stream;
     working.EncodeExtension(stream);
     working.EncodeBody(stream, true);
-    if (working.info.lastError[0]) {
-        SetError(working.info.lastError);
+    if (working.writeFailed) {
+        writeFailed = true;
+        SetError(kWriteError);
         return false;
     }
     return true;
 }
 
 bool RxImageGIF::Encode(RxStream* stream, RxImage** images, int32_t count, bool localColorMaps) {
+    writeFailed = false;
     if (!stream) {
         SetError("invalid file pointer");
         return false;
@@ -204,19 +228,13 @@ bool RxImageGIF::Encode(RxStream* stream, RxImage** images, int32_t count, bool 
             SetError("multipage GIF: pages must have a palette (8 bits or fewer)");
             return false;
         }
-        const int64_t right = int64_t(page->info.xOffset) + page->GetWidth();
-        const int64_t bottom = int64_t(page->info.yOffset) + page->GetHeight();
-        if (page->info.xOffset < 0 || page->info.yOffset < 0 || right > kMaxScreen ||
-            bottom > kMaxScreen) {
+        if (!CoverFrame(*page, screenWidth, screenHeight)) {
             SetError("multipage GIF: a page lies outside the 65535 x 65535 screen");
             return false;
         }
-        if (right > screenWidth) screenWidth = static_cast<int32_t>(right);
-        if (bottom > screenHeight) screenHeight = static_cast<int32_t>(bottom);
     }
     RxImageGIF working;
     working.Ghost(images[0]);
-    working.info.lastError[0] = '\0';
     working.EncodeHeader(stream, screenWidth, screenHeight);
     if (loops != 1) {
         working.loops = loops - 1 > 0 ? loops - 1 : 0;
@@ -233,7 +251,7 @@ bool RxImageGIF::Encode(RxStream* stream, RxImage** images, int32_t count, bool 
         working.EncodeBody(stream, localColorMaps);
     }
     stream->PutC(0x3B);
-    if (working.info.lastError[0]) SetError(working.info.lastError);
+    writeFailed = working.writeFailed;
     return !StreamFailed(stream);
 }
 
@@ -309,8 +327,7 @@ void RxImageGIF::Output(int code) {
         }
         accumulatorBits = 0;
         FlushPacket();
-        output->Flush();
-        if (output->Error()) SetError(kWriteError);
+        CheckWrite(output);
     }
 }
 

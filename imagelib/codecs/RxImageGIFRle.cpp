@@ -215,6 +215,5 @@ void RxImageGIF::CompressRle(int initBits, RxStream* stream) {
     RleOutput(rle.codeEnd);
     if (rle.bufferBits > 0) RleBlockOut(static_cast<uint8_t>(rle.buffer & 0xFF));
     RleBlockFlush();
-    output->Flush();
-    if (output->Error()) SetError("Write Error in GIF file");
+    CheckWrite(output);
 }

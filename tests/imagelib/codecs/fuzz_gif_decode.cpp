@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes through the format dispatch as GIF, for
 // frame 0 and for a frame picked by the last byte; whatever decodes is
-// encoded back with one of the three coders and read again with the same
+// encoded back with one of the three coders (a palette picture at small
+// frame offsets the last byte picks too) and read again with the same
 // size. Built and run by tools/fuzz-imagelib.sh.
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +13,7 @@ namespace {
 // Keeps each run quick: a small file may claim a huge screen.
 constexpr int64_t kMaxPixels = 1 << 16;
 
-void Exercise(const uint8_t* data, size_t size, int32_t frame, uint32_t coder) {
+void Exercise(const uint8_t* data, size_t size, int32_t frame, uint32_t coder, int offsets) {
     RxImage image(ImageFormat::GIF);
     image.info.frameIndex = frame;
     if (!image.Decode(data, static_cast<uint32_t>(size), ImageFormat::GIF)) return;
@@ -24,7 +25,8 @@ void Exercise(const uint8_t* data, size_t size, int32_t frame, uint32_t coder) {
     image.info.format = ImageFormat::GIF;
     image.info.codecOptions = coder;
     image.info.frameIndex = 0;
-    image.info.xOffset = image.info.yOffset = 0;
+    image.info.xOffset = offsets & 3;
+    image.info.yOffset = (offsets >> 2) & 3;
     if (!image.Encode(encoded, length, ImageFormat::GIF)) std::abort();
     RxImage again(encoded, static_cast<uint32_t>(length), ImageFormat::GIF);
     // A 24-bit picture is written as tiles, which read back whole only when
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (screen > kMaxPixels) return 0;
     }
     const uint8_t pick = size ? data[size - 1] : 0;
-    Exercise(data, size, 0, pick % 3);
-    Exercise(data, size, pick >> 4, (pick >> 2) % 3);
+    Exercise(data, size, 0, pick % 3, 0);
+    Exercise(data, size, pick >> 4, (pick >> 2) % 3, pick);
     return 0;
 }

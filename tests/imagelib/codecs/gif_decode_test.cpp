@@ -2,6 +2,8 @@
 // own pixels, and files built byte by byte for the edge cases.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "imagelib/codecs/RxImageGIF.h"
@@ -287,5 +289,74 @@ TEST(GifDecode, TiledFileBecomesOne24BitPicture) {
             EXPECT_EQ(c.rgbRed, t[3 * entry]) << x << "," << y;
             EXPECT_EQ(c.rgbBlue, t[3 * entry + 2]) << x << "," << y;
         }
+    }
+}
+
+TEST(GifDecode, CodesWithoutALeadingClearCode) {
+    // The first code is read as the first after a clear: a literal that adds
+    // no table entry, so the code width grows where it would after a clear.
+    const struct { int colours, minCodeSize; } cases[] = {{4, 2}, {16, 4}, {256, 8}};
+    for (const auto& c : cases) {
+        Frame f = Solid(0, 0, 8, 4, 0);
+        for (size_t i = 0; i < f.pixels.size(); i++)
+            f.pixels[i] = uint8_t((i * 7 + i / 8) % c.colours);
+        f.minCodeSize = c.minCodeSize;
+        f.leadingClear = false;
+        GifDecoded d(Builder(8, 4, Table(c.colours)).Add(f).Finish(), 0);
+        ASSERT_TRUE(d.ok) << c.colours;
+        int wrong = 0;
+        for (int y = 0; y < 4; y++) {
+            for (int x = 0; x < 8; x++)
+                wrong += IndexAt(d.gif, x, y) != f.pixels[size_t(y) * 8 + x];
+        }
+        EXPECT_EQ(wrong, 0) << c.colours << " colours";
+        EXPECT_EQ(d.position, int32_t(d.bytes.size()) - 1) << "just before the trailer";
+    }
+}
+
+TEST(GifDecode, ACommentCutShortEndsAtTheBytesRead) {
+    Bytes file = Builder(2, 2, Table(4))
+                     .Add(Solid(0, 0, 2, 2, 1))
+                     .Raw({0x21, 0xFE, 10, 'a', 'b', 'c'}) // 10 announced, 3 there
+                     .Finish();
+    file.pop_back(); // no trailer: the file ends inside the comment
+    // A codec object over memory that is not zero: past what the decoder
+    // writes, a fresh comment has no terminator; an earlier one has its own.
+    for (const char* earlier : {static_cast<const char*>(nullptr), "an earlier, longer comment"}) {
+        void* memory = ::operator new(sizeof(RxImageGIF));
+        std::memset(memory, 'x', sizeof(RxImageGIF));
+        RxImageGIF* gif = new (memory) RxImageGIF;
+        gif->SetComment(earlier);
+        RxMemoryStream stream(file.data(), int32_t(file.size()));
+        EXPECT_TRUE(gif->Decode(&stream));
+        const char* comment = gif->GetComment();
+        EXPECT_EQ(std::string(comment, strnlen(comment, 256)), "abc") << (earlier ? earlier : "");
+        EXPECT_EQ(IndexAt(*gif, 1, 1), 1);
+        gif->~RxImageGIF();
+        ::operator delete(memory);
+    }
+}
+
+TEST(GifDecode, ExtensionsWhoseDataEndsAtOnce) {
+    // A block whose first sub-block is the 0 terminator has nothing more to
+    // skip: the walk goes on with the next block.
+    const Bytes app = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0};
+    const struct {
+        const char* name;
+        Bytes block;
+    } cases[] = {
+        {"empty comment", {0x21, 0xFE, 0}},
+        {"application block without data", app},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = Builder(2, 2, Table(4))
+                               .Add(Solid(0, 0, 2, 2, 1))
+                               .Raw(c.block)
+                               .Add(Solid(0, 0, 2, 2, 3))
+                               .Finish();
+        GifDecoded d(file, 1);
+        ASSERT_TRUE(d.ok) << c.name << ": " << d.gif.info.lastError;
+        EXPECT_EQ(d.gif.info.frameCount, 2) << c.name;
+        EXPECT_EQ(IndexAt(d.gif, 1, 1), 3) << c.name;
     }
 }

@@ -253,3 +253,72 @@ TEST(GifEncode, AStreamErrorFailsTheWrite) {
         EXPECT_STREQ(image.info.lastError, "Write Error in GIF file") << limit;
     }
 }
+
+TEST(GifEncode, AFailedMultipageSaveLeavesNoTraceOnTheNext) {
+    RxImage first = Indexed(12, 10, 4), second = Indexed(8, 8, 8);
+    RxImage* pages[] = {&first, &second};
+    const struct {
+        const char* name;
+        bool holderFailedBefore; // the same image wrote a multipage file that failed
+        bool pageFailedBefore;   // a page itself failed a save of its own
+    } cases[] = {
+        {"after a failed multipage save", true, false},
+        {"with a page whose own save failed", false, true},
+    };
+    for (const auto& c : cases) {
+        RxImage holder(ImageFormat::Unknown);
+        if (c.holderFailedBefore) {
+            FailingStream broken(20);
+            ASSERT_FALSE(holder.Encode(&broken, pages, 2, ImageFormat::GIF)) << c.name;
+            ASSERT_STREQ(holder.info.lastError, "Write Error in GIF file") << c.name;
+        }
+        if (c.pageFailedBefore) {
+            FailingStream broken(20);
+            ASSERT_FALSE(second.Encode(&broken, ImageFormat::GIF)) << c.name;
+            ASSERT_STREQ(second.info.lastError, "Write Error in GIF file") << c.name;
+        }
+        RxMemoryStream out;
+        out.Open();
+        EXPECT_TRUE(holder.Encode(&out, pages, 2, ImageFormat::GIF)) << c.name;
+        for (int32_t frame = 0; frame < 2; frame++) {
+            RxImageGIF back;
+            back.info.frameIndex = frame;
+            RxMemoryStream in(out.buffer, out.Size());
+            ASSERT_TRUE(back.Decode(&in)) << c.name << " " << frame;
+            EXPECT_TRUE(SameIndices(*pages[frame], back)) << c.name << " " << frame;
+        }
+        second.info.lastError[0] = '\0';
+    }
+}
+
+TEST(GifEncode, ASingleFrameWithOffsetsLiesInsideItsScreen) {
+    // The logical screen reaches to the frame's far edges.
+    const struct { int x, y, bpp; } cases[] = {{5, 2, 8}, {0, 7, 4}, {3, 0, 1}};
+    for (const auto& c : cases) {
+        RxImage image = Indexed(4, 3, c.bpp);
+        image.info.xOffset = c.x;
+        image.info.yOffset = c.y;
+        const Bytes file = Encoded(image, ImageFormat::GIF);
+        ASSERT_FALSE(file.empty()) << image.info.lastError;
+        EXPECT_EQ(file[6] | file[7] << 8, 4 + c.x);
+        EXPECT_EQ(file[8] | file[9] << 8, 3 + c.y);
+        const Blocks blocks(file);
+        ASSERT_EQ(blocks.descriptors.size(), 1u);
+        EXPECT_EQ(blocks.descriptors[0].left, c.x);
+        EXPECT_EQ(blocks.descriptors[0].top, c.y);
+        codecfiles::Decoded d(file, ImageFormat::GIF);
+        ASSERT_NE(d.image.dib, nullptr) << c.x << "," << c.y << ": " << d.image.info.lastError;
+        EXPECT_TRUE(SameIndices(image, d.image)) << c.x << "," << c.y;
+    }
+    // Offsets no screen can hold are refused before a byte is written.
+    for (const int x : {-1, 65533}) {
+        RxImage image = Indexed(4, 3, 8);
+        image.info.xOffset = x;
+        RxMemoryStream out;
+        out.Open();
+        EXPECT_FALSE(image.Encode(&out, ImageFormat::GIF)) << x;
+        EXPECT_STREQ(image.info.lastError, "GIF: the frame lies outside the 65535 x 65535 screen")
+            << x;
+        EXPECT_EQ(out.Size(), 0) << x;
+    }
+}

@@ -29,7 +29,7 @@ Bytes Table(int n) {
     return t;
 }
 
-Bytes PlainData(const Bytes& pixels, int minCodeSize) {
+Bytes PlainData(const Bytes& pixels, int minCodeSize, bool leadingClear) {
     const int clear = 1 << minCodeSize, end = clear + 1;
     int width = minCodeSize + 1;
     int nextSlot = clear + 2; // the decoder's next table entry
@@ -45,7 +45,7 @@ Bytes PlainData(const Bytes& pixels, int minCodeSize) {
             bits -= 8;
         }
     };
-    put(clear);
+    if (leadingClear) put(clear);
     for (size_t i = 0; i < pixels.size(); i++) {
         put(pixels[i]);
         // From the second code on, each code adds an entry; the width grows
@@ -105,7 +105,7 @@ Builder& Builder::Add(const Frame& f) {
     b.insert(b.end(), local.begin(), local.end());
     const int minimum = f.minCodeSize ? f.minCodeSize : 8;
     b.push_back(uint8_t(minimum));
-    Bytes data = PlainData(f.pixels, minimum < 2 || minimum > 11 ? 2 : minimum);
+    Bytes data = PlainData(f.pixels, minimum < 2 || minimum > 11 ? 2 : minimum, f.leadingClear);
     data.pop_back(); // the 0 terminator comes after any extra blocks
     b.insert(b.end(), data.begin(), data.end());
     b.insert(b.end(), f.extraBlocks.begin(), f.extraBlocks.end());

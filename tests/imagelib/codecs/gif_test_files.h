@@ -19,8 +19,9 @@ struct Frame {
     int disposal = -1; // -1: no graphic-control block
     int transparent = -1;
     int delay = 0;
-    int minCodeSize = 0; // 0: from the table size
-    Bytes extraBlocks;   // sub-blocks written after the data, before the 0
+    int minCodeSize = 0;      // 0: from the table size
+    bool leadingClear = true; // false: the codes start without a clear code
+    Bytes extraBlocks;        // sub-blocks written after the data, before the 0
 };
 
 class Builder {
@@ -37,7 +38,9 @@ class Builder {
 };
 
 // The plain codes of the pixels, packed in sub-blocks and ended with a 0.
-Bytes PlainData(const Bytes& pixels, int minCodeSize);
+// Without the leading clear code the first code is read as the first after
+// a clear: it adds no table entry either.
+Bytes PlainData(const Bytes& pixels, int minCodeSize, bool leadingClear = true);
 // A table of n colours: entry i = (r0 + 40 i, 255 - 30 i, 7 i), for tests.
 Bytes Table(int n);
 

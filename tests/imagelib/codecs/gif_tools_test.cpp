@@ -1,13 +1,19 @@
 // GIF conformance against ImageMagick with files made at test time (native
 // builds only): its files decode to the pixels it gives for the frame
 // asked, and it reads the files of each of this codec's three coders with
-// the same pixels and frame count.
+// the same pixels and frame count. Debian's giflib, linked into the native
+// tests only, gives the indices of frames that ImageMagick would turn into
+// colours.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "imagelib/codecs/RxImageGIF.h"
 #include "tests/imagelib/codecs/codec_files.h"
+#include "tests/imagelib/codecs/gif_test_files.h"
 #include "tests/imagelib/fixture_patterns.h"
 
 using namespace codecfiles;
@@ -46,6 +52,86 @@ struct GifTools : ::testing::Test {
     }
     tools::Scratch dir;
 };
+
+// giflib's reading of a file from memory: the screen and frame 0.
+struct Giflib {
+    explicit Giflib(const std::vector<uint8_t>& file) {
+        struct Source {
+            const std::vector<uint8_t>* bytes;
+            size_t at;
+        } source{&file, 0};
+        const InputFunc read = [](GifFileType* gif, GifByteType* out, int n) {
+            auto* s = static_cast<Source*>(gif->UserData);
+            const size_t count = std::min(size_t(n), s->bytes->size() - s->at);
+            std::memcpy(out, s->bytes->data() + s->at, count);
+            s->at += count;
+            return int(count);
+        };
+        int error = 0;
+        GifFileType* gif = DGifOpen(&source, read, &error);
+        if (!gif) return;
+        if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+            const SavedImage& frame = gif->SavedImages[0];
+            screenWidth = gif->SWidth, screenHeight = gif->SHeight;
+            left = frame.ImageDesc.Left, top = frame.ImageDesc.Top;
+            width = frame.ImageDesc.Width, height = frame.ImageDesc.Height;
+            indices.assign(frame.RasterBits, frame.RasterBits + size_t(width) * height);
+        }
+        DGifCloseFile(gif, &error);
+    }
+    int screenWidth = 0, screenHeight = 0, left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> indices; // rows from the top; empty when giflib refused
+};
+
+// How many of image's indices differ from giflib's (all when the sizes do).
+size_t IndicesOff(const RxImage& image, const Giflib& truth) {
+    if (truth.indices.empty() || image.GetWidth() != truth.width ||
+        image.GetHeight() != truth.height)
+        return size_t(-1);
+    size_t off = 0;
+    for (int y = 0; y < truth.height; y++) {
+        for (int x = 0; x < truth.width; x++)
+            off += image.GetPixelIndex(x, truth.height - 1 - y) !=
+                   truth.indices[size_t(y) * truth.width + x];
+    }
+    return off;
+}
+
+// The file with the clear code that opens frame 0's data taken out: the
+// codes after it are moved down by its width and packed again.
+std::vector<uint8_t> WithoutLeadingClear(const std::vector<uint8_t>& file) {
+    size_t at = 13;
+    if (file[10] & 0x80) at += 3u << ((file[10] & 7) + 1);
+    while (file[at] == 0x21) {
+        for (at += 2; file[at]; at += file[at] + 1) {
+        }
+        at++;
+    }
+    const int flags = file[at + 9];
+    at += 10;
+    if (flags & 0x80) at += 3u << ((flags & 7) + 1);
+    const int minCodeSize = file[at++];
+    std::vector<uint8_t> data;
+    const size_t start = at;
+    for (; file[at]; at += file[at] + 1)
+        data.insert(data.end(), file.begin() + at + 1, file.begin() + at + 1 + file[at]);
+    const int width = minCodeSize + 1;
+    if ((data[0] | data[1] << 8) % (1 << width) != 1 << minCodeSize) return {}; // not a clear
+    std::vector<uint8_t> moved;
+    for (size_t bit = width; bit + 8 <= data.size() * 8; bit += 8) {
+        const uint32_t pair =
+            data[bit / 8] | uint32_t(bit / 8 + 1 < data.size() ? data[bit / 8 + 1] : 0) << 8;
+        moved.push_back(uint8_t(pair >> (bit % 8)));
+    }
+    std::vector<uint8_t> out(file.begin(), file.begin() + start);
+    for (size_t i = 0; i < moved.size(); i += 255) {
+        const size_t n = std::min<size_t>(255, moved.size() - i);
+        out.push_back(uint8_t(n));
+        out.insert(out.end(), moved.begin() + i, moved.begin() + i + n);
+    }
+    out.insert(out.end(), file.begin() + at, file.end()); // the 0 and what follows
+    return out;
+}
 
 RxImage DecodeFrame(const std::vector<uint8_t>& bytes, int frame) {
     RxImage image(ImageFormat::GIF);
@@ -206,4 +292,53 @@ TEST_F(GifTools, ImageMagickReadsMultipageFiles) {
         for (int frame = 0; frame < 3; frame++)
             EXPECT_TRUE(SamePixels(*pages[frame], Frame(frame, false))) << coder << " " << frame;
     }
+}
+
+TEST_F(GifTools, DataWithoutALeadingClearCodeAsGiflibReadsIt) {
+    // Plain codes written without the clear code, and ImageMagick's LZW
+    // data (strings from the table) with its opening clear code taken out.
+    giffile::Frame plain;
+    plain.width = 8, plain.height = 4, plain.minCodeSize = 2, plain.leadingClear = false;
+    for (int i = 0; i < 32; i++)
+        plain.pixels.push_back(uint8_t((i * 7 + i / 8) % 4));
+    ASSERT_TRUE(tools::Run("convert " + dir("src.ppm") + " -colors 50 " + dir("x.gif")));
+    const std::vector<uint8_t> lzw = File("x.gif"), stripped = WithoutLeadingClear(lzw);
+    ASSERT_FALSE(stripped.empty()) << "ImageMagick's data opens with a clear code";
+    // Without its clear code ImageMagick's file still means the same to giflib.
+    EXPECT_EQ(Giflib(stripped).indices, Giflib(lzw).indices);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"plain codes", giffile::Builder(8, 4, giffile::Table(4)).Add(plain).Finish()},
+        {"ImageMagick's LZW codes", stripped},
+    };
+    for (const auto& c : cases) {
+        const Giflib truth(c.file);
+        ASSERT_FALSE(truth.indices.empty()) << c.name;
+        EXPECT_EQ(IndicesOff(DecodeFrame(c.file, 0), truth), 0u) << c.name;
+    }
+}
+
+TEST_F(GifTools, ASingleFrameAtOffsetsAsGiflibAndImageMagickReadIt) {
+    RxImage image(kWidth, kHeight, 8, ImageFormat::Unknown);
+    for (int i = 0; i < 256; i++)
+        image.SetPaletteColor(uint8_t(i), uint8_t(i), uint8_t(255 - i), uint8_t(i * 5));
+    for (int y = 0; y < kHeight; y++) {
+        for (int x = 0; x < kWidth; x++)
+            image.SetPixelIndex(x, y, uint8_t(x * 5 + y * 3));
+    }
+    image.info.xOffset = 7;
+    image.info.yOffset = 3;
+    const std::vector<uint8_t> file = Encoded(image, ImageFormat::GIF);
+    const Giflib truth(file);
+    EXPECT_EQ(truth.screenWidth, kWidth + 7);
+    EXPECT_EQ(truth.screenHeight, kHeight + 3);
+    EXPECT_EQ(truth.left, 7);
+    EXPECT_EQ(truth.top, 3);
+    EXPECT_EQ(IndicesOff(image, truth), 0u);
+    ASSERT_TRUE(tools::WriteBytes(dir("x.gif"), file));
+    EXPECT_EQ(tools::Output("identify -format '%W %H %X %Y' " + dir("x.gif")),
+              std::to_string(kWidth + 7) + " " + std::to_string(kHeight + 3) + " +7 +3");
+    EXPECT_TRUE(SamePixels(DecodeFrame(file, 0), Frame(0, false)));
 }

@@ -165,3 +165,159 @@ TEST(RxSkew, ShearsRowsByTheirDistanceFromThePivot) {
         }
     }
 }
+
+TEST(RxRotate, PalettePicturesTurnByIndexWithTheTransparentIndexAround) {
+    // Rotate(90) of 3 × 2: corners give a 4 × 5 canvas from (0, -3); new
+    // pixel (x, y) reads old (trunc(-(y - 3) - 0.5), trunc(x - 0.5)).
+    const int fromColumn[5] = {2, 1, 0, 0, -1}; // by new row
+    const int fromRow[4] = {0, 0, 1, -1};       // by new column
+    const struct {
+        int bpp, transparentIndex, outside;
+    } cases[] = {{1, 1, 1}, {4, 9, 9}, {8, 200, 200}, {8, -1, 5}};
+    for (const auto& c : cases) {
+        RxImage image = tf::Picture(3, 2, c.bpp, true);
+        const RxImage old = tf::Picture(3, 2, c.bpp, true);
+        image.info.transparentIndex = c.transparentIndex;
+        // Without a transparent index the background is the transparent
+        // colour's nearest entry.
+        image.info.transparentColor = image.GetPaletteColor(5);
+        ASSERT_TRUE(image.Rotate(90)) << c.bpp;
+        ASSERT_EQ(image.GetBpp(), c.bpp);
+        ASSERT_EQ(image.GetWidth(), 4);
+        ASSERT_EQ(image.GetHeight(), 5);
+        for (int y = 0; y < 5; y++) {
+            for (int x = 0; x < 4; x++) {
+                const int sx = fromColumn[y], sy = fromRow[x];
+                const bool inside = sx >= 0 && sy >= 0;
+                EXPECT_EQ(image.GetPixelIndex(x, y), inside ? old.GetPixelIndex(sx, sy) : c.outside)
+                    << c.bpp << " bits at " << x << "," << y;
+                EXPECT_EQ(image.AlphaGet(x, y), inside ? old.AlphaGet(sx, sy) : 0);
+            }
+        }
+    }
+}
+
+namespace {
+
+// 5 × 5 with colour (10 + 40x, 10 + 40y, 99) and alpha 100 + x + 10y.
+RxImage PolarPicture() {
+    RxImage image(5, 5, 24, ImageFormat::Unknown);
+    image.AlphaCreate();
+    for (int y = 0; y < 5; y++) {
+        for (int x = 0; x < 5; x++) {
+            image.SetPixelColor(x, y, Quad(uint8_t(10 + 40 * x), uint8_t(10 + 40 * y), 99));
+            image.AlphaSet(x, y, uint8_t(100 + x + 10 * y));
+        }
+    }
+    image.info.transparentColor = Quad(1, 2, 3);
+    return image;
+}
+
+// Pixel (x, y) holds the picture's (sx, sy), or the background outside it.
+::testing::AssertionResult From(const RxImage& image, int x, int y, int sx, int sy) {
+    const bool inside = sx >= 0 && sx < 5 && sy >= 0 && sy < 5;
+    const RGBQUAD want =
+        inside ? Quad(uint8_t(10 + 40 * sx), uint8_t(10 + 40 * sy), 99) : Quad(1, 2, 3);
+    const int alpha = inside ? 100 + sx + 10 * sy : 0;
+    if (SameColour(image.GetPixelColor(x, y), want) && image.AlphaGet(x, y) == alpha)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << x << "," << y << ") is not from (" << sx << "," << sy << ")";
+}
+
+} // namespace
+
+TEST(RxPolarDistort, EachTypeTakesItsPixelsWhereItsRuleSays) {
+    // Centre (2, 2); worked from each type's rule: for r < radius and
+    // a = atan2(2 - y, 2 - x), type 0 reads at r²/radius, type 1 at
+    // sqrt(radius r), type 2 at r with a + r / coefficient, each from
+    // (2 + trunc(r' cos a), 2 - trunc(r' sin a)); type 3 reads at
+    // (|5a / 2π|, |5r / radius|). A radius of 0 is trunc(sqrt(8)) = 2 and a
+    // coefficient of 0 is 1. Rows from the top (y = 4); (-1, -1) is outside.
+    const struct {
+        int type, radius;
+        float coefficient;
+        int source[5][5][2];
+    } cases[] = {
+        {0,
+         3,
+         0.0f,
+         {{{3, 3}, {2, 3}, {2, 3}, {2, 3}, {1, 3}},
+          {{3, 2}, {2, 2}, {2, 2}, {2, 2}, {1, 2}},
+          {{3, 2}, {2, 2}, {2, 2}, {2, 2}, {1, 2}},
+          {{3, 2}, {2, 2}, {2, 2}, {2, 2}, {1, 2}},
+          {{3, 1}, {2, 1}, {2, 1}, {2, 1}, {1, 1}}}},
+        {1,
+         3,
+         0.0f,
+         {{{4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}},
+          {{4, 3}, {3, 3}, {2, 3}, {1, 3}, {0, 3}},
+          {{4, 2}, {3, 2}, {2, 2}, {1, 2}, {0, 2}},
+          {{4, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 1}},
+          {{4, 0}, {3, 0}, {2, 0}, {1, 0}, {0, 0}}}},
+        {2,
+         3,
+         2.0f,
+         {{{4, 1}, {4, 2}, {3, 3}, {3, 3}, {3, 4}},
+          {{3, 1}, {3, 2}, {2, 2}, {2, 3}, {2, 4}},
+          {{3, 1}, {2, 2}, {2, 2}, {2, 2}, {1, 3}},
+          {{2, 0}, {2, 1}, {2, 2}, {1, 2}, {1, 3}},
+          {{1, 0}, {1, 1}, {1, 1}, {0, 2}, {0, 3}}}},
+        {2,
+         0,
+         0.0f,
+         {{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}},
+          {{-1, -1}, {3, 2}, {2, 2}, {2, 3}, {-1, -1}},
+          {{-1, -1}, {2, 2}, {2, 2}, {2, 2}, {-1, -1}},
+          {{-1, -1}, {2, 1}, {2, 2}, {1, 2}, {-1, -1}},
+          {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}}},
+        {3,
+         3,
+         0.0f,
+         {{{0, 4}, {0, 3}, {1, 3}, {1, 3}, {1, 4}},
+          {{0, 3}, {0, 2}, {1, 1}, {1, 2}, {2, 3}},
+          {{0, 3}, {0, 1}, {0, 0}, {2, 1}, {2, 3}},
+          {{0, 3}, {0, 2}, {1, 1}, {1, 2}, {2, 3}},
+          {{0, 4}, {0, 3}, {1, 3}, {1, 3}, {1, 4}}}},
+    };
+    for (const auto& c : cases) {
+        RxImage image = PolarPicture();
+        ASSERT_TRUE(image.PolarDistort(c.type, c.radius, c.coefficient)) << c.type;
+        EXPECT_EQ(image.info.progress, 100);
+        for (int row = 0; row < 5; row++) {
+            for (int x = 0; x < 5; x++)
+                EXPECT_TRUE(From(image, x, 4 - row, c.source[row][x][0], c.source[row][x][1]))
+                    << "type " << c.type << ", radius " << c.radius;
+        }
+    }
+}
+
+TEST(RxPolarDistort, HigherTypesShiftByColumnAndASelectionLimitsTheChange) {
+    // Type 4 on a 40 × 1 row: radius trunc(sqrt(20²)) = 20 about (20, 0);
+    // inside it pixel x reads x + (x mod 32) - 16.
+    RxImage row(40, 1, 8, ImageFormat::Unknown);
+    row.SetGrayPalette();
+    for (int x = 0; x < 40; x++)
+        row.SetPixelIndex(x, 0, uint8_t(x + 1));
+    row.info.transparentIndex = 0;
+    ASSERT_TRUE(row.PolarDistort(4));
+    for (int x = 0; x < 40; x++) {
+        const int sx = x == 0 ? -1 : x + x % 32 - 16;
+        const int want = sx >= 0 && sx < 40 ? sx + 1 : 0;
+        EXPECT_EQ(row.GetPixelIndex(x, 0), want) << x;
+    }
+    // A selection of x 1-3, y 1-3: its box gives the radius, trunc(sqrt(2))
+    // = 1, so only the centre stays inside; the rest of the selection is
+    // background and the pixels around it stay.
+    RxImage image = PolarPicture();
+    ASSERT_TRUE(image.SelectionAddRect(1, 4, 4, 1));
+    ASSERT_TRUE(image.PolarDistort(0));
+    for (int y = 0; y < 5; y++) {
+        for (int x = 0; x < 5; x++) {
+            const bool selected = x >= 1 && x <= 3 && y >= 1 && y <= 3;
+            const bool centre = x == 2 && y == 2;
+            EXPECT_TRUE(
+                From(image, x, y, selected && !centre ? -1 : x, selected && !centre ? -1 : y));
+        }
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "tests/imagelib/transform/transform_helpers.h"
 
@@ -64,6 +66,65 @@ TEST(RxCropRotated, AlmostNoAngleIsAPlainCrop) {
     ASSERT_EQ(image.GetHeight(), 2);
     EXPECT_TRUE(SameColour(image.GetPixelColor(0, 1), old.GetPixelColor(1, 3)));
     EXPECT_FALSE(image.CropRotatedRectangle(0, 0, 50, 50, 0.5f)); // leaves the picture
+}
+
+TEST(RxCropRotated, CutsTheBoundingBoxTurnsItUprightAndCutsTheRectangle) {
+    // Worked from the three steps on a picture whose pixel (x, y) has
+    // colour (20x, 20y, 77). For angle a: the first cut runs from
+    // x = topX - trunc(h sin a) to topX + trunc(w cos a) and from row topY
+    // (from the top) down to topY + trunc(w sin a + h cos a); Rotate(-a in
+    // degrees) turns it upright on a canvas of W × H; the second cut keeps
+    // the middle w × h. Rows of the result from the top; each entry is the
+    // source (x, y), y from the bottom.
+    struct Rect {
+        int x, y, w, h;
+    };
+    const struct {
+        int width, height;
+        Rect rect; // top corner, width and height
+        float angle;
+        std::vector<std::vector<std::pair<int, int>>> source;
+    } cases[] = {
+        // First cut (4, 1)-(8, 5): 4 × 4, turned 7 × 6, cut (1, 4)-(5, 1).
+        {12,
+         10,
+         {5, 1, 4, 3},
+         0.5f,
+         {{{4, 8}, {5, 8}, {6, 7}, {7, 7}},
+          {{4, 7}, {4, 7}, {5, 6}, {6, 6}},
+          {{4, 6}, {4, 6}, {5, 5}, {6, 5}}}},
+        // First cut (5, 2)-(10, 7): 5 × 5, turned 8 × 8, cut (1, 6)-(6, 2).
+        {14,
+         12,
+         {6, 2, 5, 4},
+         0.4f,
+         {{{5, 9}, {6, 9}, {7, 8}, {8, 8}, {9, 7}},
+          {{5, 8}, {6, 8}, {6, 7}, {7, 7}, {8, 7}},
+          {{5, 7}, {5, 7}, {6, 6}, {7, 6}, {8, 6}},
+          {{5, 6}, {5, 6}, {6, 5}, {7, 5}, {8, 5}}}},
+    };
+    for (const auto& c : cases) {
+        RxImage image(c.width, c.height, 24, 0);
+        for (int y = 0; y < c.height; y++)
+            for (int x = 0; x < c.width; x++)
+                image.SetPixelColor(x, y, Quad(uint8_t(20 * x), uint8_t(20 * y), 77));
+        image.info.transparentColor = Quad(1, 2, 3);
+        RxImage cut;
+        ASSERT_TRUE(
+            image.CropRotatedRectangle(c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.angle, &cut))
+            << c.angle;
+        ASSERT_EQ(cut.GetWidth(), c.rect.w);
+        ASSERT_EQ(cut.GetHeight(), c.rect.h);
+        EXPECT_EQ(image.GetWidth(), c.width); // the source stays
+        for (int row = 0; row < c.rect.h; row++) {
+            for (int x = 0; x < c.rect.w; x++) {
+                const auto [sx, sy] = c.source[row][x];
+                EXPECT_TRUE(SameColour(cut.GetPixelColor(x, c.rect.h - 1 - row),
+                                       Quad(uint8_t(20 * sx), uint8_t(20 * sy), 77)))
+                    << c.angle << " at " << x << ", row " << row << " from the top";
+            }
+        }
+    }
 }
 
 TEST(RxExpand, MarginsGetTheCanvasColour) {
@@ -137,13 +198,56 @@ TEST(RxResample, AreaAverageOfTwoByTwoBlocksTruncates) {
     RxImage copy = image;
     ASSERT_TRUE(copy.Resample(4, 2, 0)); // same size, no target: unchanged
     EXPECT_EQ(std::memcmp(copy.GetBits(0), image.GetBits(0), image.header.biSizeImage), 0);
-    // Reduced in one direction only: bilinear, not the area average.
-    RxImage wide(8, 2, 24, 0);
-    ASSERT_TRUE(wide.Resample(4, 1, 0));
     ASSERT_TRUE(image.Resample(2, 1, 0));
     EXPECT_EQ(image.GetPixelColor(0, 0).rgbRed, (1 + 2 + 3 + 5) / 4);
     EXPECT_EQ(image.GetPixelColor(1, 0).rgbRed, (200 + 201 + 255 + 254) / 4);
     EXPECT_EQ(image.info.progress, 100);
+}
+
+TEST(RxResample, ModeZeroAveragesAreasOnlyWhenA24BitPictureShrinksBothWays) {
+    // Grey values, rows from the bottom (y = 0 first).
+    const struct {
+        const char* name;
+        int bpp;
+        std::vector<std::vector<int>> rows; // the source
+        std::vector<std::vector<int>> want; // its new size and pixels
+    } cases[] = {
+        // xScale 1.5, yScale 2: column 0 takes source columns 0 and half of
+        // 1, column 1 the other half and column 2; D = 3000:
+        // (1000·10 + 500·20 + 1000·40 + 500·50) / 3000 = 28 (28.3),
+        // (500·20 + 1000·30 + 500·50 + 1000·61) / 3000 = 42, as ImageMagick's
+        // -scale 2x1! gives them.
+        {"24 bits, smaller both ways: area average", 24, {{10, 20, 30}, {40, 50, 61}}, {{28, 42}}},
+        // Narrower only: bilinear at x·2, which lands on source columns 0, 2.
+        {"24 bits, narrower only: bilinear",
+         24,
+         {{10, 20, 30, 40}, {50, 60, 70, 80}},
+         {{10, 30}, {50, 70}}},
+        // A grey palette picture smaller both ways: bilinear too.
+        {"8 bits, smaller both ways: bilinear",
+         8,
+         {{10, 20, 30, 40}, {50, 60, 70, 80}},
+         {{10, 30}}},
+    };
+    for (const auto& c : cases) {
+        const int width = int(c.rows[0].size()), height = int(c.rows.size());
+        const int newWidth = int(c.want[0].size()), newHeight = int(c.want.size());
+        RxImage image(width, height, c.bpp, 0);
+        if (c.bpp == 8) image.SetGrayPalette();
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                const uint8_t v = uint8_t(c.rows[y][x]);
+                image.SetPixelColor(x, y, Quad(v, v, v));
+            }
+        }
+        ASSERT_TRUE(image.Resample(newWidth, newHeight, 0)) << c.name;
+        ASSERT_EQ(image.GetWidth(), newWidth) << c.name;
+        ASSERT_EQ(image.GetHeight(), newHeight) << c.name;
+        for (int y = 0; y < newHeight; y++)
+            for (int x = 0; x < newWidth; x++)
+                EXPECT_EQ(image.GetPixelColor(x, y).rgbRed, c.want[y][x])
+                    << c.name << " at " << x << "," << y;
+    }
 }
 
 TEST(RxResample, NearestAndBilinearByTheirSamplePositions) {
