@@ -157,6 +157,86 @@ KPlacedQuad WholeTexture(int16_t x, int16_t y, int16_t width, int16_t height, fl
     return q;
 }
 
+KPlacedQuad RectFxKeepingCorner(const KBlitSource& source, float dx, float dy, float top,
+                                float angle, float zoom, bool whole, bool flipX, bool flipY,
+                                const KQuadOffsets& offsets) {
+    const float hw = (source.x2 - source.x1) / 2, hh = (source.y2 - source.y1) / 2;
+    float x = dx + hw * zoom, y = dy + hh * zoom;
+    if (whole) {
+        x = ToShort(x);
+        y = ToShort(y);
+    }
+    KPlacedQuad q = Quad(source, -hw, hh, false, flipX, flipY);
+    Offset(&q, offsets);
+    for (KQuadCorner& c : q.corner) {
+        c.x *= zoom;
+        c.y *= zoom;
+    }
+    q.at = {KQuadPlacement::Kind::Turned, false, x, top - y, angle, 1, 1};
+    return q;
+}
+
+KPlacedQuad AlphaRectFxAboutPoint(const KBlitSource& source, float dx, float dy, float top,
+                                  float angle, float zoom, float scaleX, float scaleY, float cx,
+                                  float cy, bool whole, bool flipX, bool flipY,
+                                  const KQuadOffsets& offsets) {
+    float ccx = (source.x2 - source.x1) * 0.5f + cx, ccy = (source.y2 - source.y1) * 0.5f + cy;
+    float x = dx + ccx, y = dy + ccy;
+    if (whole) {
+        ccx = (float)ToInt(ccx);
+        ccy = (float)ToInt(ccy);
+        x = ToShort(dx + ccx);
+        y = ToShort(dy + ccy);
+    }
+    KPlacedQuad q = Quad(source, -ccx, ccy, false, flipX, flipY);
+    Offset(&q, offsets);
+    q.at = {KQuadPlacement::Kind::TurnedThenScaled,
+            true,
+            x,
+            top - y,
+            angle,
+            zoom * scaleX,
+            zoom * scaleY};
+    return q;
+}
+
+KPlacedQuad StretchOnPixelCentres(const KBlitSource& source, float dx1, float dy1, float dx2,
+                                  float dy2, float top, float angle, float cx, float cy, bool flipX,
+                                  bool flipY, const KQuadOffsets& offsets) {
+    const float w = dx2 - dx1, h = dy2 - dy1;
+    const float ccx = w * 0.5f + cx, ccy = h * 0.5f + cy;
+    KPlacedQuad q;
+    FlipCoords(source, flipX, flipY, q.corner);
+    rectangleCorners(-ccx, ccy, w, h, q.corner);
+    Offset(&q, offsets);
+    q.at = {KQuadPlacement::Kind::Turned,
+            false,
+            ccx + dx1 + 0.5f,
+            top - (ccy + dy1 + 0.5f),
+            angle,
+            1,
+            1};
+    return q;
+}
+
+KPlacedQuad WholeTextureUpright(int16_t x, int16_t y, int16_t width, int16_t height, float repeat,
+                                float angle, float top) {
+    const int hw = width / 2, hh = height / 2;
+    const float l = (float)-hw, t = (float)hh, r = (float)(width - hw), b = (float)(hh - height);
+    KPlacedQuad q;
+    q.corner[0] = {l, t, 0, 0};
+    q.corner[1] = {l, b, 0, repeat};
+    q.corner[2] = {r, b, repeat, repeat};
+    q.corner[3] = {r, t, repeat, 0};
+    q.at = {
+        KQuadPlacement::Kind::Turned, false, (float)(x + hw), top - (float)(y + hh), angle, 1, 1};
+    return q;
+}
+
+void Offset(KPlacedQuad* quad, const KQuadOffsets& offsets) {
+    Offset(quad, offsets.x, offsets.y, offsets.u, offsets.v);
+}
+
 void Offset(KPlacedQuad* quad, float x, float y, float u, float v) {
     for (KQuadCorner& c : quad->corner) {
         c.x += x;
