@@ -167,11 +167,12 @@ KPlacedQuad RectFxKeepingCorner(const KBlitSource& source, float dx, float dy, f
         y = ToShort(y);
     }
     KPlacedQuad q = Quad(source, -hw, hh, false, flipX, flipY);
-    Offset(&q, offsets);
     for (KQuadCorner& c : q.corner) {
         c.x *= zoom;
         c.y *= zoom;
     }
+    // Zoomed with the sprite, the offsets would move it a pixel at zoom 2.
+    Offset(&q, offsets);
     q.at = {KQuadPlacement::Kind::Turned, false, x, top - y, angle, 1, 1};
     return q;
 }

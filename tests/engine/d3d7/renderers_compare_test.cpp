@@ -267,8 +267,8 @@ const Placed kPlaced[] = {
     // Zoomed twice about the centre.
     {"zoomed 2", {0, 80, 80, 160}, {8, 104, 72, 136}, -1, 0, true},
     // BlitRectFx zoomed twice: OpenGL about the centre, Direct3D keeping the
-    // top-left corner (its half-pixel offset zoomed with it).
-    {"opaque zoomed 2", {80, 80, 160, 160}, {104, 112, 136, 128}, 7, 4, true},
+    // top-left corner at (112, 116).
+    {"opaque zoomed 2", {80, 80, 160, 160}, {104, 112, 136, 128}, 8, 4, false},
     {"opaque turned 90", {160, 80, 240, 160}, {192, 104, 208, 136}, 1, 0, false},
     // Stretched: Direct3D one row lower.
     {"stretched", {0, 160, 80, 240}, {8, 176, 72, 208}, 0, 1, true},

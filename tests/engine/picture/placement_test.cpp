@@ -249,6 +249,12 @@ TEST(BlitPlacement, DirectXZoomAndTurnAboutTheCentreKeepingTheCorner) {
          KBlitPlacement::RectFxKeepingCorner(src(0, 0, 32, 16), 100, 50, 1, 0, 1, true, false,
                                              false, kPixelCentres),
          {{99.5f, -49.5f}, {99.5f, -65.5f}, {131.5f, -65.5f}, {131.5f, -49.5f}}},
+        // A 16 x 8 source zoomed twice covers columns 112 to 143 and rows
+        // 116 to 131: where a plain 32 x 16 blit at (112, 116) lies.
+        {"zoom 2: a 2w x 2h sprite whose top-left corner is at (dx, dy)",
+         KBlitPlacement::RectFxKeepingCorner(src(8, 4, 24, 12), 112, 116, 1, 0, 2, true, false,
+                                             false, kPixelCentres),
+         {{111.5f, -115.5f}, {111.5f, -131.5f}, {143.5f, -131.5f}, {143.5f, -115.5f}}},
         {"turned 90 about (116, 58), the offsets turned with it",
          KBlitPlacement::RectFxKeepingCorner(src(0, 0, 32, 16), 100, 50, 1, 90, 1, true, false,
                                              false, kPixelCentres),
