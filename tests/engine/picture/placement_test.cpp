@@ -298,8 +298,8 @@ TEST(BlitPlacement, DirectXBlendedBlitTurnsThenScalesAboutItsPoint) {
                                                -0.25f, true, false, false, kNoOffsets),
          {{10, -20}, {10, -23}, {15, -23}, {15, -20}}},
         {"float: the point kept; unturned, in place",
-         KBlitPlacement::AlphaRectFxAboutPoint(src(0, 0, 5, 3), 10.5f, 20.25f, 0, 0, 1, 1, 1,
-                                               0.75f, -0.25f, false, false, false, kNoOffsets),
+         KBlitPlacement::AlphaRectFxAboutPoint(src(0, 0, 5, 3), 10.5f, 20.25f, 0, 0, 1, 1, 1, 0.75f,
+                                               -0.25f, false, false, false, kNoOffsets),
          {{10.5f, -20.25f}, {10.5f, -23.25f}, {15.5f, -23.25f}, {15.5f, -20.25f}}},
         // (1, 0) from the point turned 90 is (0, 1), then scaled by (6, 2):
         // (0, 2). The picture's own blit scales first when zoomed.
