@@ -139,6 +139,31 @@ TEST_F(BatchD3DTest, WithoutAPictureSpritesAreWhite) {
             << p.x << "," << p.y << " " << f.At(p.x, p.y);
 }
 
+// The pictures' texel offsets are the batch's too: moved by (10, 5) from
+// the defaults (-0.5, -0.5), a sprite at (10, 20) lands at (20, 25).
+TEST_F(BatchD3DTest, ThePicturesTexelOffsetsMoveTheBatchsSprites) {
+    const KBatchOffsets batchWas = KBatchD3D::s_offsets;
+    const float pictureWas[4] = {KGraphicD3D::s_offsetU, KGraphicD3D::s_offsetV,
+                                 KGraphicD3D::s_offsetX, KGraphicD3D::s_offsetY};
+    KGraphicD3D::SetTexelOffsets(0, 0, 9.5f, 4.5f);
+    KBatchD3D batch;
+    batch.Begin(nullptr);
+    batch.BlitAlphaRect(0, 0, 16, 8, 10, 20, false, false);
+    batch.End();
+    KGraphicD3D::SetTexelOffsets(pictureWas[0], pictureWas[1], pictureWas[2], pictureWas[3]);
+    KBatchD3D::s_offsets = batchWas;
+    const Frame f = frames::ReadD3D(*screen);
+    const struct {
+        int x, y;
+        Rgb want;
+    } points[] = {{20, 25, {255, 255, 255}}, {35, 32, {255, 255, 255}}, {19, 25, kBackground},
+                  {20, 24, kBackground},     {36, 32, kBackground},     {35, 33, kBackground},
+                  {10, 20, kBackground}};
+    for (const auto& p : points)
+        EXPECT_TRUE(frames::Near(f.At(p.x, p.y), p.want, 2))
+            << p.x << "," << p.y << " " << f.At(p.x, p.y);
+}
+
 TEST_F(BatchD3DTest, NullAndEmptyCasesDrawNothing) {
     const Frame empty = frames::ReadD3D(*screen);
     IDirect3DDevice7* device = KBatchD3D::s_device;
