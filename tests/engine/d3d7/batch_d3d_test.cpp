@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,35 @@ TEST_F(BatchD3DTest, NullAndEmptyCasesDrawNothing) {
     batch.End();
     EXPECT_EQ(batch.GetCount(), 0);
     EXPECT_EQ(frames::Unmatched(empty, frames::ReadD3D(*screen), 0, 0), 0);
+}
+
+// Begun before there is a device and ended after: End gives the device the
+// identity world, whatever the batch's memory held before it was built.
+TEST_F(BatchD3DTest, BegunWithoutADeviceEndsOnTheIdentityWorld) {
+    IDirect3D7* direct3D = KBatchD3D::s_direct3D;
+    IDirect3DDevice7* device = KBatchD3D::s_device;
+    D3DMATRIX was, moved, after;
+    device->GetTransform(D3DTRANSFORMSTATE_WORLD, &was);
+    std::memset(&moved, 0, sizeof(moved));
+    moved._11 = moved._22 = moved._33 = moved._44 = 1;
+    moved._41 = 50;
+
+    alignas(KBatchD3D) unsigned char memory[sizeof(KBatchD3D)];
+    std::memset(memory, 0xA5, sizeof(memory));
+    KBatchD3D* batch = new (memory) KBatchD3D();
+    KBatchD3D::SetDevice(direct3D, nullptr);
+    batch->Begin(nullptr);
+    KBatchD3D::SetDevice(direct3D, device);
+    device->SetTransform(D3DTRANSFORMSTATE_WORLD, &moved);
+    batch->End();
+    device->GetTransform(D3DTRANSFORMSTATE_WORLD, &after);
+    batch->~KBatchD3D();
+    device->SetTransform(D3DTRANSFORMSTATE_WORLD, &was);
+
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float* got = &after._11;
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(got[i], identity[i]) << "element " << i;
 }
 
 TEST_F(BatchD3DTest, AllocateRefusesLessThanOneAndKeepsItsBlock) {
