@@ -303,3 +303,29 @@ TEST_F(MeshD3DTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
         EXPECT_EQ(frames::Unmatched(without, frames::ReadD3D(*screen), 0, 0), 0);
     }
 }
+
+// A bracket left open keeps nothing for a later one: each Begin3D keeps the
+// 2D state it finds, and its End3D puts back that state, whether the open
+// bracket was the same mesh's or another's.
+TEST_F(MeshD3DTest, EachBracketPutsBackTheStateItFound) {
+    for (bool sameMesh : {true, false}) {
+        SCOPED_TRACE(sameMesh ? "same mesh" : "another mesh");
+        clearD3D();
+        meshtest::Draw2DSecond(*_d3d.twotone);
+        const Frame without = frames::ReadD3D(*screen);
+
+        KMeshD3D open, other;
+        ASSERT_TRUE(meshtest::LoadShape(open, meshtest::Cube(), Format::Ase, nullptr));
+        ASSERT_TRUE(meshtest::LoadShape(other, meshtest::Cube(), Format::Ase, nullptr));
+        KMeshD3D& mesh = sameMesh ? open : other;
+        clearD3D();
+        screen->SetWorldView(40, -30, 30, 1.5f, false);
+        open.Begin3D(1, 0); // never ended
+        clearD3D();
+        mesh.Begin3D(1, 0);
+        mesh.Render(5000, 5000, -6, 0, 0, 0); // out of sight: only the state changes
+        mesh.End3D();
+        meshtest::Draw2DSecond(*_d3d.twotone);
+        EXPECT_EQ(frames::Unmatched(without, frames::ReadD3D(*screen), 0, 0), 0);
+    }
+}

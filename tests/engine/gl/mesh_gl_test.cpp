@@ -223,3 +223,29 @@ TEST_F(MeshGLTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
         EXPECT_TRUE(Frame() == without);
     }
 }
+
+// A bracket left open keeps nothing for a later one: each Begin3D keeps the
+// 2D state it finds, and its End3D puts back that state, whether the open
+// bracket was the same mesh's or another's.
+TEST_F(MeshGLTest, EachBracketPutsBackTheStateItFound) {
+    for (bool sameMesh : {true, false}) {
+        SCOPED_TRACE(sameMesh ? "same mesh" : "another mesh");
+        Clear(0, 0, 0.5f);
+        meshtest::Draw2DSecond(*_twotone);
+        const std::vector<uint8_t> without = Frame();
+
+        KMeshGL open, other;
+        load(open, meshtest::Cube(), Format::Ase, false);
+        load(other, meshtest::Cube(), Format::Ase, false);
+        KMeshGL& mesh = sameMesh ? open : other;
+        Clear(0, 0, 0.5f);
+        Screen().SetWorldView(40, -30, 30, 1.5f, false);
+        open.Begin3D(1, 0); // never ended
+        Clear(0, 0, 0.5f);
+        mesh.Begin3D(1, 0);
+        mesh.Render(5000, 5000, -6, 0, 0, 0); // out of sight: only the state changes
+        mesh.End3D();
+        meshtest::Draw2DSecond(*_twotone);
+        EXPECT_TRUE(Frame() == without);
+    }
+}
