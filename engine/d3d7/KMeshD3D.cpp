@@ -153,6 +153,7 @@ void KMeshD3D::End3D() {
         s_device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
         return;
     }
+    // What Begin3D found, not identities: 2D drawing after the bracket lands as before it.
     for (int i = 0; i < 3; i++)
         s_device->SetTransform(kTransforms[i], &_saved2D.transforms[i]);
     s_device->SetViewport(&_saved2D.viewport);

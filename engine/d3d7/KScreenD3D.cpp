@@ -149,6 +149,7 @@ bool KScreenD3D::SetFullscreen(bool on) {
     _quitRequested = 0;
     _messageHook = hook;
     _eventCallback = callback;
+    // Not always true: a caller sees a switch that could not be had.
     return _fullscreen != 0;
 }
 

@@ -98,6 +98,7 @@ void KMeshGL::End3D() {
     glDisable(GL_COLOR_MATERIAL);
     glViewport(0, 0, screenWidth(), screenHeight());
     glShadeModel(GL_FLAT);
+    // Not left to the next view reset: 2D drawing after the bracket lands as before it.
     if (_saved2D.held) {
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(_saved2D.projection);
