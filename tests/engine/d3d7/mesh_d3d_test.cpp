@@ -222,6 +222,63 @@ TEST_F(MeshD3DTest, DepthTestKeepsTheNearerCubeInFront) {
     }
 }
 
+// A second bracket with clearDepth 0 keeps the depth the first left: the
+// farther cube stays hidden behind the nearer one; with 1 it is drawn over.
+TEST_F(MeshD3DTest, ClearDepthZeroKeepsTheDepthOfTheBracketBefore) {
+    const struct {
+        uint8_t clearDepth;
+        Rgb want; // at (250, 240), where the two overlap
+    } cases[] = {{0, {0, 0, 255}}, {1, {255, 255, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "clearDepth " << (int)c.clearDepth);
+        clearD3D();
+        KMeshD3D nearCube, farCube;
+        ASSERT_TRUE(
+            meshtest::LoadShape(nearCube, meshtest::Cube(), Format::Ase, _d3d.twotone.get()));
+        ASSERT_TRUE(meshtest::LoadShape(farCube, meshtest::Cube(), Format::Binary, nullptr));
+        farCube.SetTexture(_d3d.halfWhite.get());
+        nearCube.Begin3D(1, 0);
+        nearCube.Render(0, 0, -6, 0, 0, 0);
+        nearCube.End3D();
+        farCube.Begin3D(c.clearDepth, 0);
+        farCube.Render(2, 0, -9, 0, 0, 0);
+        farCube.End3D();
+        const Frame f = frames::ReadD3D(*screen);
+        EXPECT_TRUE(frames::Near(f.At(250, 240), c.want, 8)) << f.At(250, 240);
+        EXPECT_TRUE(frames::Near(f.At(300, 240), {255, 255, 255}, 8)) << f.At(300, 240);
+    }
+}
+
+// Scaled unevenly, turned about all three axes and moved off the axis: the
+// cube covers the box its corners project to when each is turned about z,
+// then y, then x, then scaled, then moved (another order misses it by 3
+// pixels or more), as on OpenGL.
+TEST_F(MeshD3DTest, ScaledTurnedAndMovedCubeLandsWhereItsCornersProject) {
+    const meshtest::Placing placing = {{1.2, 0.6, 0.9}, {25, 40, 30}, {0.4, 1.5, -10}};
+    double want[4];
+    meshtest::ProjectedCubeBox(placing, want);
+    clearD3D();
+    KMeshD3D cube;
+    ASSERT_TRUE(meshtest::LoadShape(cube, meshtest::Cube(), Format::Ase, nullptr));
+    cube.SetScale(1.2f, 0.6f, 0.9f);
+    cube.Begin3D(1, 0);
+    cube.Render(0.4f, 1.5f, -10, 25, 40, 30);
+    cube.End3D();
+    const Frame f = frames::ReadD3D(*screen);
+    int box[4] = {kWidth, kHeight, -1, -1};
+    for (int y = 0; y < kHeight; y++) {
+        for (int x = 0; x < kWidth; x++) {
+            if (background(f.At(x, y))) continue;
+            box[0] = std::min(box[0], x);
+            box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x + 1);
+            box[3] = std::max(box[3], y + 1);
+        }
+    }
+    for (int i = 0; i < 4; i++)
+        EXPECT_NEAR(box[i], want[i], 1) << "edge " << i;
+}
+
 // A half-transparent white texture over the background: source alpha over
 // one minus source alpha gives the mean; over destination alpha (1 on this
 // back buffer) the sum; without blending the white alone.

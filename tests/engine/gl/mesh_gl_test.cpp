@@ -143,6 +143,62 @@ TEST_F(MeshGLTest, DepthTestKeepsTheNearerCubeInFront) {
     }
 }
 
+// A second bracket with clearDepth 0 keeps the depth the first left: the
+// farther cube stays hidden behind the nearer one; with 1 it is drawn over.
+TEST_F(MeshGLTest, ClearDepthZeroKeepsTheDepthOfTheBracketBefore) {
+    const struct {
+        uint8_t clearDepth;
+        int r, g, b; // at (250, 240), where the two overlap
+    } cases[] = {{0, 0, 0, 255}, {1, 255, 255, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "clearDepth " << (int)c.clearDepth);
+        Clear(0, 0, 0.5f);
+        KMeshGL nearCube, farCube;
+        load(nearCube, meshtest::Cube(), Format::Ase, true);
+        load(farCube, meshtest::Cube(), Format::Binary, false);
+        farCube.SetTexture(_halfWhite.get());
+        nearCube.Begin3D(1, 0);
+        nearCube.Render(0, 0, -6, 0, 0, 0);
+        nearCube.End3D();
+        farCube.Begin3D(c.clearDepth, 0);
+        farCube.Render(2, 0, -9, 0, 0, 0);
+        farCube.End3D();
+        EXPECT_TRUE(Near(Pixel(250, 240), c.r, c.g, c.b, 8));
+        EXPECT_TRUE(Near(Pixel(300, 240), 255, 255, 255, 8));
+    }
+}
+
+// Scaled unevenly, turned about all three axes and moved off the axis: the
+// cube covers the box its corners project to when each is turned about z,
+// then y, then x, then scaled, then moved (another order misses it by 3
+// pixels or more).
+TEST_F(MeshGLTest, ScaledTurnedAndMovedCubeLandsWhereItsCornersProject) {
+    const meshtest::Placing placing = {{1.2, 0.6, 0.9}, {25, 40, 30}, {0.4, 1.5, -10}};
+    double want[4];
+    meshtest::ProjectedCubeBox(placing, want);
+    KMeshGL cube;
+    load(cube, meshtest::Cube(), Format::Ase, false);
+    cube.SetScale(1.2f, 0.6f, 0.9f);
+    cube.Begin3D(1, 0);
+    cube.Render(0.4f, 1.5f, -10, 25, 40, 30);
+    cube.End3D();
+    const std::vector<uint8_t> f = Frame();
+    int box[4] = {kWidth, kHeight, -1, -1};
+    for (int row = 0; row < kHeight; row++) {
+        for (int x = 0; x < kWidth; x++) {
+            const uint8_t* p = &f[((size_t)row * kWidth + x) * 4];
+            if (p[0] < 3 && p[1] < 3 && std::abs(p[2] - 128) < 3) continue;
+            const int y = kHeight - 1 - row;
+            box[0] = std::min(box[0], x);
+            box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x + 1);
+            box[3] = std::max(box[3], y + 1);
+        }
+    }
+    for (int i = 0; i < 4; i++)
+        EXPECT_NEAR(box[i], want[i], 1) << "edge " << i;
+}
+
 // A half-transparent white texture over the dark blue background: source
 // alpha over one minus source alpha gives the mean; over destination alpha
 // (1 on this window) the sum; without blending the white alone.

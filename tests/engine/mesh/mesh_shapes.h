@@ -57,6 +57,16 @@ bool LoadShape(KMesh& mesh, const Shape& shape, Format format, KGraphic* texture
 // perspective of Begin3D on a 320 x 480 window, worked out here.
 void Project(double x, double y, double z, double* px, double* py);
 
+// A cube's placing in perspective: scaled by `scale`, turned by `angles`
+// (degrees about x, y, z) and moved to `at` (eye space).
+struct Placing {
+    double scale[3], angles[3], at[3];
+};
+// The window rectangle (left, top, right, bottom) that holds the projected
+// corners of the cube of Cube() placed so: each corner turned about z, then
+// y, then x, then scaled, then moved, worked out here.
+void ProjectedCubeBox(const Placing& placing, double box[4]);
+
 // Two halves of a 2D scene with a 16 x 16 picture: the first is drawn
 // before a 3D bracket, the second after it (and both without one).
 void Draw2DFirst(KGraphic& picture);
