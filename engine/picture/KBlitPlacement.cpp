@@ -37,6 +37,27 @@ void truncatedCorners(float x1, float y1, float x2, float y2, KQuadCorner* c) {
     c[1].y = c[2].y = bottom;
 }
 
+// Corners local to a pivot turned by angle, then scaled, then moved by the
+// offsets turned alike; the quad placed at the pivot. Zoomed with the
+// sprite, the offsets would move a sprite zoomed twice a whole pixel.
+KPlacedQuad aboutPivot(KPlacedQuad q, float pivotX, float pivotY, float angle, float scaleX,
+                       float scaleY, const KQuadOffsets& offsets) {
+    q.at = {KQuadPlacement::Kind::TurnedThenScaled, true, 0, 0, angle, scaleX, scaleY};
+    KQuadCorner placed[4];
+    Resolve(q, placed);
+    KPlacedQuad shift;
+    for (KQuadCorner& c : shift.corner)
+        c = {offsets.x, offsets.y, 0, 0};
+    shift.at = {KQuadPlacement::Kind::Turned, false, 0, 0, angle, 1, 1};
+    KQuadCorner turned[4];
+    Resolve(shift, turned);
+    for (int i = 0; i < 4; i++)
+        q.corner[i] = {placed[i].x + turned[i].x, placed[i].y + turned[i].y,
+                       placed[i].u + offsets.u, placed[i].v + offsets.v};
+    q.at = {KQuadPlacement::Kind::Scaled, false, pivotX, pivotY, 0, 1, 1};
+    return q;
+}
+
 } // namespace
 
 int16_t ToShort(float v) {
@@ -166,15 +187,8 @@ KPlacedQuad RectFxKeepingCorner(const KBlitSource& source, float dx, float dy, f
         x = ToShort(x);
         y = ToShort(y);
     }
-    KPlacedQuad q = Quad(source, -hw, hh, false, flipX, flipY);
-    for (KQuadCorner& c : q.corner) {
-        c.x *= zoom;
-        c.y *= zoom;
-    }
-    // Zoomed with the sprite, the offsets would move it a pixel at zoom 2.
-    Offset(&q, offsets);
-    q.at = {KQuadPlacement::Kind::Turned, false, x, top - y, angle, 1, 1};
-    return q;
+    return aboutPivot(Quad(source, -hw, hh, false, flipX, flipY), x, top - y, angle, zoom, zoom,
+                      offsets);
 }
 
 KPlacedQuad AlphaRectFxAboutPoint(const KBlitSource& source, float dx, float dy, float top,
@@ -189,16 +203,8 @@ KPlacedQuad AlphaRectFxAboutPoint(const KBlitSource& source, float dx, float dy,
         x = ToShort(dx + ccx);
         y = ToShort(dy + ccy);
     }
-    KPlacedQuad q = Quad(source, -ccx, ccy, false, flipX, flipY);
-    Offset(&q, offsets);
-    q.at = {KQuadPlacement::Kind::TurnedThenScaled,
-            true,
-            x,
-            top - y,
-            angle,
-            zoom * scaleX,
-            zoom * scaleY};
-    return q;
+    return aboutPivot(Quad(source, -ccx, ccy, false, flipX, flipY), x, top - y, angle,
+                      zoom * scaleX, zoom * scaleY, offsets);
 }
 
 KPlacedQuad StretchOnPixelCentres(const KBlitSource& source, float dx1, float dy1, float dx2,

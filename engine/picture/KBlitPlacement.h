@@ -123,7 +123,7 @@ KPlacedQuad RectFxKeepingCorner(const KBlitSource& source, float dx, float dy, f
 // picture's scale, about the sprite's point (w / 2 + cx, h / 2 + cy) from
 // its top-left corner, which lands where it lies in the unturned sprite at
 // (dx, dy); `whole` truncates that point and its place. The offsets turn
-// and scale with the sprite.
+// with the sprite but are not scaled.
 KPlacedQuad AlphaRectFxAboutPoint(const KBlitSource& source, float dx, float dy, float top,
                                   float angle, float zoom, float scaleX, float scaleY, float cx,
                                   float cy, bool whole, bool flipX, bool flipY,

@@ -78,9 +78,10 @@ TEST_F(BatchD3DTest, TwoThousandSpritesGiveTheSamePixelsAsTheBlits) {
     }
 }
 
-// Turned and zoomed sprites, laid out apart: the batch places its corners
-// after the turn and the zoom, the picture before, so edges and the texels
-// sampled may move by a pixel; beyond that the pixels are the same.
+// Turned and zoomed sprites, laid out apart: the batch moves its corners by
+// its offsets after the turn, the picture turns them with the sprite, so
+// edges and the texels sampled may move by a pixel; beyond that the pixels
+// are the same.
 TEST_F(BatchD3DTest, TurnedAndZoomedSpritesMatchTheBlitsWithinFiltering) {
     std::vector<Sprite> all = Sprites({60, true, true});
     for (size_t i = 0; i < all.size(); i++) {

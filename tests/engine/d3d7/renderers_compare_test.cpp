@@ -264,15 +264,15 @@ const Placed kPlaced[] = {
     {"turned 270", {160, 0, 240, 80}, {192, 24, 208, 56}, 0, -1, false},
     // Turned 90 degrees about the centre moved by (4, 2).
     {"turned 90 about (4, 2)", {240, 0, 320, 80}, {274, 30, 290, 62}, 1, 0, false},
-    // Zoomed twice about the centre.
-    {"zoomed 2", {0, 80, 80, 160}, {8, 104, 72, 136}, -1, 0, true},
+    // Zoomed twice about the centre: alike.
+    {"zoomed 2", {0, 80, 80, 160}, {8, 104, 72, 136}, 0, 0, false},
     // BlitRectFx zoomed twice: OpenGL about the centre, Direct3D keeping the
     // top-left corner at (112, 116).
     {"opaque zoomed 2", {80, 80, 160, 160}, {104, 112, 136, 128}, 8, 4, false},
     {"opaque turned 90", {160, 80, 240, 160}, {192, 104, 208, 136}, 1, 0, false},
     // The picture's scale (2, 1.5) after a turn of 90 degrees about the
     // centre: 32 wide and 48 high.
-    {"scaled and turned 90", {240, 80, 320, 160}, {264, 88, 296, 136}, 1, 0, true},
+    {"scaled and turned 90", {240, 80, 320, 160}, {264, 88, 296, 136}, 1, 0, false},
     // Stretched: Direct3D one row lower.
     {"stretched", {0, 160, 80, 240}, {8, 176, 72, 208}, 0, 1, true},
     {"stretched and mirrored", {80, 160, 160, 240}, {88, 176, 152, 208}, 0, 1, true},

@@ -289,6 +289,12 @@ TEST(BlitPlacement, DirectXBlendedBlitTurnsThenScalesAboutItsPoint) {
          KBlitPlacement::AlphaRectFxAboutPoint(src(0, 0, 32, 16), 100, 100, 1, 90, 1, 1, 1, 0, 0,
                                                true, false, false, kPixelCentres),
          {{108.5f, -123.5f}, {124.5f, -123.5f}, {124.5f, -91.5f}, {108.5f, -91.5f}}},
+        // A 160 x 240 source zoomed twice about its centre at (80, 120)
+        // covers the 320 x 480 window's pixels, no more, no fewer.
+        {"zoom 2: the offsets turn with the sprite but are not zoomed",
+         KBlitPlacement::AlphaRectFxAboutPoint(src(0, 0, 160, 240), 80, 120, 1, 0, 2, 1, 1, 0, 0,
+                                               true, false, false, kPixelCentres),
+         {{-0.5f, 0.5f}, {-0.5f, -479.5f}, {319.5f, -479.5f}, {319.5f, 0.5f}}},
         {"zoom 2 times the picture's scale (1.5, 1) about (40, 120)",
          KBlitPlacement::AlphaRectFxAboutPoint(src(0, 0, 32, 16), 24, 112, 0, 0, 2, 1.5f, 1, 0, 0,
                                                true, false, false, kNoOffsets),
