@@ -37,23 +37,30 @@ void truncatedCorners(float x1, float y1, float x2, float y2, KQuadCorner* c) {
     c[1].y = c[2].y = bottom;
 }
 
+// The cosine and sine of a turn by `degrees` (exactly 1 and 0 unturned).
+struct Turn {
+    float cs, sn;
+};
+
+Turn turnOf(float degrees) {
+    if (degrees == 0) return {1.0f, 0.0f};
+    const float r = (float)(degrees * kPi / 180.0);
+    return {std::cos(r), std::sin(r)};
+}
+
 // Corners local to a pivot turned by angle, then scaled, then moved by the
 // offsets turned alike; the quad placed at the pivot. Zoomed with the
 // sprite, the offsets would move a sprite zoomed twice a whole pixel.
 KPlacedQuad aboutPivot(KPlacedQuad q, float pivotX, float pivotY, float angle, float scaleX,
                        float scaleY, const KQuadOffsets& offsets) {
-    q.at = {KQuadPlacement::Kind::TurnedThenScaled, true, 0, 0, angle, scaleX, scaleY};
-    KQuadCorner placed[4];
-    Resolve(q, placed);
-    KPlacedQuad shift;
-    for (KQuadCorner& c : shift.corner)
-        c = {offsets.x, offsets.y, 0, 0};
-    shift.at = {KQuadPlacement::Kind::Turned, false, 0, 0, angle, 1, 1};
-    KQuadCorner turned[4];
-    Resolve(shift, turned);
-    for (int i = 0; i < 4; i++)
-        q.corner[i] = {placed[i].x + turned[i].x, placed[i].y + turned[i].y,
-                       placed[i].u + offsets.u, placed[i].v + offsets.v};
+    const Turn t = turnOf(angle);
+    const float ox = t.cs * offsets.x - t.sn * offsets.y;
+    const float oy = t.sn * offsets.x + t.cs * offsets.y;
+    for (KQuadCorner& c : q.corner) {
+        const float x = scaleX * (t.cs * c.x - t.sn * c.y);
+        const float y = scaleY * (t.sn * c.x + t.cs * c.y);
+        c = {x + ox, y + oy, c.u + offsets.u, c.v + offsets.v};
+    }
     q.at = {KQuadPlacement::Kind::Scaled, false, pivotX, pivotY, 0, 1, 1};
     return q;
 }
@@ -255,9 +262,8 @@ void Offset(KPlacedQuad* quad, float x, float y, float u, float v) {
 
 void Resolve(const KPlacedQuad& quad, KQuadCorner* out) {
     const KQuadPlacement& at = quad.at;
-    const float r = (float)(at.angle * kPi / 180.0);
-    const float cs = at.kind == KQuadPlacement::Kind::Scaled ? 1.0f : std::cos(r);
-    const float sn = at.kind == KQuadPlacement::Kind::Scaled ? 0.0f : std::sin(r);
+    const Turn turn = turnOf(at.kind == KQuadPlacement::Kind::Scaled ? 0.0f : at.angle);
+    const float cs = turn.cs, sn = turn.sn;
     for (int i = 0; i < 4; i++) {
         const KQuadCorner& c = quad.corner[i];
         float x = c.x, y = c.y;
