@@ -115,6 +115,14 @@ class MeshD3DTest : public testing::Test {
     // Whose textures a scene uses: the mesh's renderer's.
     Textures& textures(KMesh& mesh) { return dynamic_cast<KMeshD3D*>(&mesh) ? _d3d : _gl; }
 
+    // The nearer cube two-tone, the farther one white.
+    void loadNearAndFar(KMeshD3D& nearCube, KMeshD3D& farCube) {
+        ASSERT_TRUE(
+            meshtest::LoadShape(nearCube, meshtest::Cube(), Format::Ase, _d3d.twotone.get()));
+        ASSERT_TRUE(meshtest::LoadShape(farCube, meshtest::Cube(), Format::Binary, nullptr));
+        farCube.SetTexture(_d3d.halfWhite.get());
+    }
+
     KScreenD3D* screen = nullptr;
     Textures _gl, _d3d;
 };
@@ -206,10 +214,7 @@ TEST_F(MeshD3DTest, DepthTestKeepsTheNearerCubeInFront) {
         SCOPED_TRACE(nearFirst ? "near first" : "far first");
         clearD3D();
         KMeshD3D nearCube, farCube;
-        ASSERT_TRUE(
-            meshtest::LoadShape(nearCube, meshtest::Cube(), Format::Ase, _d3d.twotone.get()));
-        ASSERT_TRUE(meshtest::LoadShape(farCube, meshtest::Cube(), Format::Binary, nullptr));
-        farCube.SetTexture(_d3d.halfWhite.get());
+        loadNearAndFar(nearCube, farCube);
         nearCube.Begin3D(1, 0);
         if (nearFirst) nearCube.Render(0, 0, -6, 0, 0, 0);
         farCube.Render(2, 0, -9, 0, 0, 0);
@@ -233,16 +238,8 @@ TEST_F(MeshD3DTest, ClearDepthZeroKeepsTheDepthOfTheBracketBefore) {
         SCOPED_TRACE(testing::Message() << "clearDepth " << (int)c.clearDepth);
         clearD3D();
         KMeshD3D nearCube, farCube;
-        ASSERT_TRUE(
-            meshtest::LoadShape(nearCube, meshtest::Cube(), Format::Ase, _d3d.twotone.get()));
-        ASSERT_TRUE(meshtest::LoadShape(farCube, meshtest::Cube(), Format::Binary, nullptr));
-        farCube.SetTexture(_d3d.halfWhite.get());
-        nearCube.Begin3D(1, 0);
-        nearCube.Render(0, 0, -6, 0, 0, 0);
-        nearCube.End3D();
-        farCube.Begin3D(c.clearDepth, 0);
-        farCube.Render(2, 0, -9, 0, 0, 0);
-        farCube.End3D();
+        loadNearAndFar(nearCube, farCube);
+        meshtest::NearThenFarInTwoBrackets(nearCube, farCube, c.clearDepth);
         const Frame f = frames::ReadD3D(*screen);
         EXPECT_TRUE(frames::Near(f.At(250, 240), c.want, 8)) << f.At(250, 240);
         EXPECT_TRUE(frames::Near(f.At(300, 240), {255, 255, 255}, 8)) << f.At(300, 240);
@@ -265,16 +262,8 @@ TEST_F(MeshD3DTest, ScaledTurnedAndMovedCubeLandsWhereItsCornersProject) {
     cube.Render(0.4f, 1.5f, -10, 25, 40, 30);
     cube.End3D();
     const Frame f = frames::ReadD3D(*screen);
-    int box[4] = {kWidth, kHeight, -1, -1};
-    for (int y = 0; y < kHeight; y++) {
-        for (int x = 0; x < kWidth; x++) {
-            if (background(f.At(x, y))) continue;
-            box[0] = std::min(box[0], x);
-            box[1] = std::min(box[1], y);
-            box[2] = std::max(box[2], x + 1);
-            box[3] = std::max(box[3], y + 1);
-        }
-    }
+    int box[4];
+    meshtest::DrawnBox([&](int x, int y) { return !background(f.At(x, y)); }, box);
     for (int i = 0; i < 4; i++)
         EXPECT_NEAR(box[i], want[i], 1) << "edge " << i;
 }

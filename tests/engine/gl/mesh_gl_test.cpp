@@ -46,6 +46,13 @@ class MeshGLTest : public RenderTest {
         ASSERT_EQ(mesh.GetTexture() != nullptr, textured);
     }
 
+    // The nearer cube two-tone, the farther one white.
+    void loadNearAndFar(KMeshGL& nearCube, KMeshGL& farCube) {
+        load(nearCube, meshtest::Cube(), Format::Ase, true);
+        load(farCube, meshtest::Cube(), Format::Binary, false);
+        farCube.SetTexture(_halfWhite.get());
+    }
+
     std::unique_ptr<KGraphicGL> _twotone, _halfWhite;
 };
 
@@ -129,9 +136,7 @@ TEST_F(MeshGLTest, DepthTestKeepsTheNearerCubeInFront) {
         SCOPED_TRACE(nearFirst ? "near first" : "far first");
         Clear(0, 0, 0.5f);
         KMeshGL nearCube, farCube;
-        load(nearCube, meshtest::Cube(), Format::Ase, true);
-        load(farCube, meshtest::Cube(), Format::Binary, false);
-        farCube.SetTexture(_halfWhite.get());
+        loadNearAndFar(nearCube, farCube);
         nearCube.Begin3D(1, 0);
         if (nearFirst) nearCube.Render(0, 0, -6, 0, 0, 0);
         farCube.Render(2, 0, -9, 0, 0, 0);
@@ -154,15 +159,8 @@ TEST_F(MeshGLTest, ClearDepthZeroKeepsTheDepthOfTheBracketBefore) {
         SCOPED_TRACE(testing::Message() << "clearDepth " << (int)c.clearDepth);
         Clear(0, 0, 0.5f);
         KMeshGL nearCube, farCube;
-        load(nearCube, meshtest::Cube(), Format::Ase, true);
-        load(farCube, meshtest::Cube(), Format::Binary, false);
-        farCube.SetTexture(_halfWhite.get());
-        nearCube.Begin3D(1, 0);
-        nearCube.Render(0, 0, -6, 0, 0, 0);
-        nearCube.End3D();
-        farCube.Begin3D(c.clearDepth, 0);
-        farCube.Render(2, 0, -9, 0, 0, 0);
-        farCube.End3D();
+        loadNearAndFar(nearCube, farCube);
+        meshtest::NearThenFarInTwoBrackets(nearCube, farCube, c.clearDepth);
         EXPECT_TRUE(Near(Pixel(250, 240), c.r, c.g, c.b, 8));
         EXPECT_TRUE(Near(Pixel(300, 240), 255, 255, 255, 8));
     }
@@ -183,18 +181,13 @@ TEST_F(MeshGLTest, ScaledTurnedAndMovedCubeLandsWhereItsCornersProject) {
     cube.Render(0.4f, 1.5f, -10, 25, 40, 30);
     cube.End3D();
     const std::vector<uint8_t> f = Frame();
-    int box[4] = {kWidth, kHeight, -1, -1};
-    for (int row = 0; row < kHeight; row++) {
-        for (int x = 0; x < kWidth; x++) {
-            const uint8_t* p = &f[((size_t)row * kWidth + x) * 4];
-            if (p[0] < 3 && p[1] < 3 && std::abs(p[2] - 128) < 3) continue;
-            const int y = kHeight - 1 - row;
-            box[0] = std::min(box[0], x);
-            box[1] = std::min(box[1], y);
-            box[2] = std::max(box[2], x + 1);
-            box[3] = std::max(box[3], y + 1);
-        }
-    }
+    int box[4];
+    meshtest::DrawnBox(
+        [&](int x, int y) {
+            const uint8_t* p = &f[((size_t)(kHeight - 1 - y) * kWidth + x) * 4];
+            return !(p[0] < 3 && p[1] < 3 && std::abs(p[2] - 128) < 3);
+        },
+        box);
     for (int i = 0; i < 4; i++)
         EXPECT_NEAR(box[i], want[i], 1) << "edge " << i;
 }

@@ -232,6 +232,31 @@ void ProjectedCubeBox(const Placing& placing, double box[4]) {
     }
 }
 
+void NearThenFarInTwoBrackets(KMesh& nearCube, KMesh& farCube, uint8_t clearDepth) {
+    nearCube.Begin3D(1, 0);
+    nearCube.Render(0, 0, -6, 0, 0, 0);
+    nearCube.End3D();
+    farCube.Begin3D(clearDepth, 0);
+    farCube.Render(2, 0, -9, 0, 0, 0);
+    farCube.End3D();
+}
+
+void DrawnBox(const std::function<bool(int x, int y)>& drawn, int box[4]) {
+    const int width = 320, height = 480;
+    box[0] = width;
+    box[1] = height;
+    box[2] = box[3] = -1;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            if (!drawn(x, y)) continue;
+            box[0] = std::min(box[0], x);
+            box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x + 1);
+            box[3] = std::max(box[3], y + 1);
+        }
+    }
+}
+
 // The last blit of the first half is one that waits to be drawn where a
 // renderer gathers blits; the second half starts with an untextured one.
 void Draw2DFirst(KGraphic& picture) {

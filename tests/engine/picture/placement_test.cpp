@@ -32,6 +32,20 @@ void expectLanding(const KPlacedQuad& q, const Point (&want)[4], float tolerance
     }
 }
 
+// A quad and where its corners land.
+struct Landing {
+    const char* what;
+    KPlacedQuad quad;
+    Point want[4];
+};
+
+template <size_t N> void expectLandings(const Landing (&cases)[N], float tolerance) {
+    for (const Landing& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectLanding(c.quad, c.want, tolerance);
+    }
+}
+
 void expectTexture(const KPlacedQuad& q, const Point (&want)[4]) {
     for (int i = 0; i < 4; i++) {
         EXPECT_FLOAT_EQ(q.corner[i].u, want[i].x / kTex) << "corner " << i;
@@ -90,11 +104,7 @@ TEST(BlitPlacement, TurnedAndZoomedAboutTheDestinationsCentre) {
     // A 20 x 10 source at window (100, 50): its centre is window (110, 55),
     // drawing (110, 425).
     const KBlitSource s = src(0, 0, 20, 10);
-    const struct {
-        const char* what;
-        KPlacedQuad quad;
-        Point want[4];
-    } cases[] = {
+    const Landing cases[] = {
         {"blended, unturned and unzoomed: in place",
          KBlitPlacement::AlphaRectFx(s, 100, 50, kTop, 0, 1, 1, 1, 0, 0, true, false, false),
          {{100, 430}, {100, 420}, {120, 420}, {120, 430}}},
@@ -117,10 +127,7 @@ TEST(BlitPlacement, TurnedAndZoomedAboutTheDestinationsCentre) {
          KBlitPlacement::RectFx(s, 100, 50, kTop, 180, 1, false, false, false),
          {{120, 420}, {120, 430}, {100, 430}, {100, 420}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        expectLanding(c.quad, c.want, 1e-4f);
-    }
+    expectLandings(cases, 1e-4f);
 }
 
 TEST(BlitPlacement, TurnAndScaleOrder) {
@@ -155,11 +162,7 @@ TEST(BlitPlacement, WholeNumberTurnedBlitsTruncateTheirCorners) {
 }
 
 TEST(BlitPlacement, StretchedFreeAndWholeTextureQuads) {
-    const struct {
-        const char* what;
-        KPlacedQuad quad;
-        Point want[4];
-    } cases[] = {
+    const Landing cases[] = {
         {"stretch truncates each corner",
          KBlitPlacement::Stretch(src(0, 0, 8, 8), 10.7f, 20.2f, 50.9f, 40.5f, kTop, 0, 0, 0, false,
                                  false),
@@ -178,10 +181,7 @@ TEST(BlitPlacement, StretchedFreeAndWholeTextureQuads) {
          KBlitPlacement::WholeTexture(10, 20, 7, 5, 2, 0, 480),
          {{10, 460}, {10, 456}, {16, 456}, {16, 460}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        expectLanding(c.quad, c.want, 1e-4f);
-    }
+    expectLandings(cases, 1e-4f);
     // The whole texture repeated twice, shown turned by half a turn.
     const KPlacedQuad whole = KBlitPlacement::WholeTexture(10, 20, 7, 5, 2, 0, 480);
     const Point uv[4] = {{2, 2}, {2, 0}, {0, 0}, {0, 2}};
@@ -240,11 +240,7 @@ const KQuadOffsets kNoOffsets = {0, 0, 0, 0};
 } // namespace
 
 TEST(BlitPlacement, DirectXZoomAndTurnAboutTheCentreKeepingTheCorner) {
-    const struct {
-        const char* what;
-        KPlacedQuad quad;
-        Point want[4];
-    } cases[] = {
+    const Landing cases[] = {
         {"unzoomed, unturned: the plain blit's place",
          KBlitPlacement::RectFxKeepingCorner(src(0, 0, 32, 16), 100, 50, 1, 0, 1, true, false,
                                              false, kPixelCentres),
@@ -268,10 +264,7 @@ TEST(BlitPlacement, DirectXZoomAndTurnAboutTheCentreKeepingTheCorner) {
                                              false, kNoOffsets),
          {{10, -20}, {10, -24.5f}, {17.5f, -24.5f}, {17.5f, -20}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        expectLanding(c.quad, c.want, 1e-4f);
-    }
+    expectLandings(cases, 1e-4f);
     // The texture offsets are added to the flipped coordinates.
     const KPlacedQuad flipped = KBlitPlacement::RectFxKeepingCorner(
         src(2, 4, 12, 9), 0, 0, 1, 0, 2, true, true, false, {0, 0, 0.25f, 0.5f});
@@ -280,11 +273,7 @@ TEST(BlitPlacement, DirectXZoomAndTurnAboutTheCentreKeepingTheCorner) {
 }
 
 TEST(BlitPlacement, DirectXBlendedBlitTurnsThenScalesAboutItsPoint) {
-    const struct {
-        const char* what;
-        KPlacedQuad quad;
-        Point want[4];
-    } cases[] = {
+    const Landing cases[] = {
         {"32 x 16 at (100, 100) turned 90 about (116, 108), the offsets turned with it",
          KBlitPlacement::AlphaRectFxAboutPoint(src(0, 0, 32, 16), 100, 100, 1, 90, 1, 1, 1, 0, 0,
                                                true, false, false, kPixelCentres),
@@ -314,18 +303,11 @@ TEST(BlitPlacement, DirectXBlendedBlitTurnsThenScalesAboutItsPoint) {
                                                false, false, kNoOffsets),
          {{1, -2}, {1, -2}, {1, 2}, {1, 2}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        expectLanding(c.quad, c.want, 1e-4f);
-    }
+    expectLandings(cases, 1e-4f);
 }
 
 TEST(BlitPlacement, DirectXStretchAndWholeTexture) {
-    const struct {
-        const char* what;
-        KPlacedQuad quad;
-        Point want[4];
-    } cases[] = {
+    const Landing cases[] = {
         // Edges on pixel centres: columns 8 to 71, rows 177 to 208.
         {"stretch: half a pixel right of and one and a half below the plain place",
          KBlitPlacement::StretchOnPixelCentres(src(0, 0, 32, 16), 8, 176, 72, 208, 0, 0, 0, 0,
@@ -342,10 +324,7 @@ TEST(BlitPlacement, DirectXStretchAndWholeTexture) {
          KBlitPlacement::WholeTextureUpright(10, 20, 7, 5, 2, 90, 0),
          {{11, -25}, {16, -25}, {16, -18}, {11, -18}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        expectLanding(c.quad, c.want, 1e-4f);
-    }
+    expectLandings(cases, 1e-4f);
     // The stretch keeps the source's fractions and mirrors it by the flips.
     expectTexture(KBlitPlacement::StretchOnPixelCentres(src(0.5f, 0, 10.5f, 4), 0, 0, 20, 8, 0, 0,
                                                         0, 0, true, false, kPixelCentres),
