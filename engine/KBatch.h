@@ -17,7 +17,9 @@ class KBatch {
     // first, so the batch has none then). A new room ends a batch in
     // progress: sprites are ignored until the next Begin.
     virtual bool Allocate(int32_t n) = 0;
-    // Starts a batch on the picture; null draws untextured white sprites.
+    // Starts a batch on the picture. Null: the OpenGL batch keeps the
+    // picture of its previous Begin (white sprites when it never had one),
+    // the Direct3D batch draws untextured white sprites.
     virtual void Begin(KGraphic* picture) = 0;
     // Draws what is gathered.
     virtual void End() = 0;

@@ -1,6 +1,7 @@
 // KBatchD3D: gathering sprites into the vertex block and drawing it.
 #include "engine/d3d7/KBatchD3D.h"
 
+#include <cstring>
 #include <new>
 
 #include "engine/d3d7/KGraphicD3D.h"
@@ -14,7 +15,12 @@ namespace {
 const int32_t kSpare = 12;
 } // namespace
 
-KBatchD3D::KBatchD3D() = default;
+// The saved world starts as the identity: a batch begun before there was a
+// device has read none when it ends.
+KBatchD3D::KBatchD3D() {
+    std::memset(&_savedWorld, 0, sizeof(_savedWorld));
+    _savedWorld._11 = _savedWorld._22 = _savedWorld._33 = _savedWorld._44 = 1;
+}
 
 KBatchD3D::~KBatchD3D() {
     Free();

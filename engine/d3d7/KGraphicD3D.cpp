@@ -139,6 +139,8 @@ bool KGraphicD3D::load(const char* name, const unsigned char* data, uint32_t siz
         alphaImage.reset(LoadImageFile(_alphaFileName));
         _loadedWithAlphaFile = 1;
     }
+    // A named alpha file that does not decode fails the load: no picture
+    // shows opaque where its alpha was asked for.
     const bool decoded = !KPictureLoad::IsEmpty(image.get()) &&
                          (!_loadedWithAlphaFile || !KPictureLoad::IsEmpty(alphaImage.get()));
     if (!decoded || !loadTexels(image.get(), alphaImage.get(), kind, alpha)) {

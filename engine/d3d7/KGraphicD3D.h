@@ -108,7 +108,7 @@ class KGraphicD3D : public KGraphic {
     static void SetDevice(IDirectDraw7* directDraw, IDirect3DDevice7* device,
                           IDirectDrawSurface7* backBuffer, int width, int height, int depth);
     // Added to every texture coordinate (u, v) and every picture-local
-    // position (x, y).
+    // position (x, y); handed to the sprite batch too.
     static void SetTexelOffsets(float u, float v, float x, float y);
     // Rebuilds every live picture's surface (after the window rebuilt its
     // DirectX objects).

@@ -15,7 +15,6 @@
 #include "engine/picture/KBlitPlacement.h"
 
 using KBlitPlacement::ToInt;
-using KBlitPlacement::ToShort;
 
 namespace {
 
@@ -57,9 +56,9 @@ KBlitSource wholeSource(float sx1, float sy1, float sx2, float sy2, float tw, fl
     return {(float)ToInt(sx1), (float)ToInt(sy1), (float)ToInt(sx2), (float)ToInt(sy2), tw, th};
 }
 
-void withOffsets(KPlacedQuad* quad) {
-    KBlitPlacement::Offset(quad, KGraphicD3D::s_offsetX, KGraphicD3D::s_offsetY,
-                           KGraphicD3D::s_offsetU, KGraphicD3D::s_offsetV);
+KQuadOffsets offsets() {
+    return {KGraphicD3D::s_offsetX, KGraphicD3D::s_offsetY, KGraphicD3D::s_offsetU,
+            KGraphicD3D::s_offsetV};
 }
 
 } // namespace
@@ -118,7 +117,7 @@ void KGraphicD3D::blitPlain(KPlacedQuad quad, bool blended) {
     else if (cooperativeLevelLost() ||
              FAILED(s_device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE)))
         return;
-    withOffsets(&quad);
+    KBlitPlacement::Offset(&quad, offsets());
     drawPlaced(quad, false);
 }
 
@@ -153,18 +152,11 @@ void KGraphicD3D::BlitAlphaRectF(float sx1, float sy1, float sx2, float sy2, flo
 void KGraphicD3D::blitFx(float sx1, float sy1, float sx2, float sy2, float dx, float dy,
                          float angle, float zoom, bool flipX, bool flipY, bool whole) {
     if (!usable() || zoom == 0) return;
-    const float hw = (sx2 - sx1) / 2, hh = (sy2 - sy1) / 2;
-    float x = dx + hw * zoom, y = dy + hh * zoom;
-    if (whole) {
-        x = ToShort(x);
-        y = ToShort(y);
-    }
     _currentAlpha = 1.0f;
     setBlending(false);
-    KPlacedQuad q = KBlitPlacement::Quad(source(sx1, sy1, sx2, sy2), -hw, hh, false, flipX, flipY);
-    withOffsets(&q);
-    q.at = {KQuadPlacement::Kind::Turned, true, x, kWorldTop - y, angle, zoom, zoom};
-    drawPlaced(q, false);
+    drawPlaced(KBlitPlacement::RectFxKeepingCorner(source(sx1, sy1, sx2, sy2), dx, dy, kWorldTop,
+                                                   angle, zoom, whole, flipX, flipY, offsets()),
+               false);
 }
 
 void KGraphicD3D::BlitRectFx(float sx1, float sy1, float sx2, float sy2, int dx, int dy,
@@ -185,26 +177,11 @@ void KGraphicD3D::blitAlphaFx(float sx1, float sy1, float sx2, float sy2, float 
                               float angle, float zoom, float alpha, bool flipX, bool flipY,
                               float cx, float cy, bool whole) {
     if (alpha <= 0 || !usable() || zoom == 0) return;
-    float ccx = (sx2 - sx1) * 0.5f + cx, ccy = (sy2 - sy1) * 0.5f + cy;
-    float x = dx + ccx, y = dy + ccy;
-    if (whole) {
-        ccx = (float)ToInt(ccx);
-        ccy = (float)ToInt(ccy);
-        x = ToShort(dx + ccx);
-        y = ToShort(dy + ccy);
-    }
     if (cooperativeLevelLost()) return;
     if (FAILED(s_device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE))) return;
-    KPlacedQuad q =
-        KBlitPlacement::Quad(source(sx1, sy1, sx2, sy2), -ccx, ccy, false, flipX, flipY);
-    withOffsets(&q);
-    q.at = {KQuadPlacement::Kind::TurnedThenScaled,
-            true,
-            x,
-            kWorldTop - y,
-            angle,
-            zoom * _scaleX,
-            zoom * _scaleY};
+    const KPlacedQuad q = KBlitPlacement::AlphaRectFxAboutPoint(
+        source(sx1, sy1, sx2, sy2), dx, dy, kWorldTop, angle, zoom, _scaleX, _scaleY, cx, cy, whole,
+        flipX, flipY, offsets());
     _currentAlpha = alpha;
     drawPlaced(q, false);
     _currentAlpha = 1.0f;
@@ -224,27 +201,14 @@ void KGraphicD3D::BlitAlphaRectFxF(float sx1, float sy1, float sx2, float sy2, f
 }
 
 // The source (fractions kept) onto the destination rectangle, turned about
-// its centre moved by (cx, cy). The quad lands half a pixel right of and
-// one and a half pixels below the plain blits' place.
+// its centre moved by (cx, cy), one row lower than the plain blits.
 void KGraphicD3D::StretchBlit(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1,
                               float dx2, float dy2, float alpha, float angle, bool flipX,
                               bool flipY, float cx, float cy) {
     if (!usable()) return;
-    const float w = dx2 - dx1, h = dy2 - dy1;
-    const float ccx = w * 0.5f + cx, ccy = h * 0.5f + cy;
-    KPlacedQuad q;
-    KBlitPlacement::FlipCoords({sx1, sy1, sx2, sy2, _textureWidth, _textureHeight}, flipX, flipY,
-                               q.corner);
-    const float left = -ccx, top = ccy;
-    const float xs[4] = {left, left, left + w, left + w};
-    const float ys[4] = {top, top - h, top - h, top};
-    for (int i = 0; i < 4; i++) {
-        q.corner[i].x = xs[i];
-        q.corner[i].y = ys[i];
-    }
-    withOffsets(&q);
-    q.at = {
-        KQuadPlacement::Kind::Turned, false, ccx + dx1 + 0.5f, -(ccy + dy1 + 0.5f), angle, 1, 1};
+    const KPlacedQuad q = KBlitPlacement::StretchOnPixelCentres(
+        {sx1, sy1, sx2, sy2, _textureWidth, _textureHeight}, dx1, dy1, dx2, dy2, 0, angle, cx, cy,
+        flipX, flipY, offsets());
     _currentAlpha = alpha;
     setBlending(true);
     drawPlaced(q, true);
@@ -283,16 +247,9 @@ void KGraphicD3D::BlitWholeTexture(int16_t x, int16_t y, int16_t width, int16_t 
     setBlending(false);
     ApplyTextureStates();
     if (!BindTexture()) return;
-    const int hw = width / 2, hh = height / 2;
-    const float l = (float)-hw, t = (float)hh, r = (float)(width - hw), b = (float)(hh - height);
-    KPlacedQuad q;
-    q.corner[0] = {l, t, 0, 0};
-    q.corner[1] = {l, b, 0, repeat};
-    q.corner[2] = {r, b, repeat, repeat};
-    q.corner[3] = {r, t, repeat, 0};
-    q.at = {KQuadPlacement::Kind::Turned, false, (float)(x + hw), (float)(-y - hh), angle, 1, 1};
     KQuadCorner corners[4];
-    KBlitPlacement::Resolve(q, corners);
+    KBlitPlacement::Resolve(
+        KBlitPlacement::WholeTextureUpright(x, y, width, height, repeat, angle, 0), corners);
     drawStrip(corners, colourOf(1, 1, 1, _currentAlpha));
 }
 

@@ -4,6 +4,8 @@
 // tint, scale, colour key).
 #include "engine/d3d7/KGraphicD3D.h"
 
+#include "engine/d3d7/KBatchD3D.h"
+
 #include <cstring>
 
 IDirectDraw7* KGraphicD3D::s_directDraw = nullptr;
@@ -82,11 +84,14 @@ void KGraphicD3D::SetDevice(IDirectDraw7* directDraw, IDirect3DDevice7* device,
         device->SetTextureStageState(0, s.state, s.value);
 }
 
+// The sprite batch takes the same offsets, so that its sprites keep lying
+// where the pictures' own blits lie.
 void KGraphicD3D::SetTexelOffsets(float u, float v, float x, float y) {
     s_offsetU = u;
     s_offsetV = v;
     s_offsetX = x;
     s_offsetY = y;
+    KBatchD3D::SetTexelOffsets(u, v, x, y);
 }
 
 // By index, the count read again at each step: a rebuild may make or drop

@@ -25,15 +25,6 @@ const int kKeptCount = sizeof(kKeptStates) / sizeof(kKeptStates[0]);
 const D3DTRANSFORMSTATETYPE kTransforms[3] = {D3DTRANSFORMSTATE_WORLD, D3DTRANSFORMSTATE_VIEW,
                                               D3DTRANSFORMSTATE_PROJECTION};
 
-// The window's 2D state while a 3D bracket is open.
-struct Saved2D {
-    bool held = false;
-    D3DMATRIX transforms[3];
-    D3DVIEWPORT7 viewport;
-    DWORD states[kKeptCount];
-};
-Saved2D g_saved;
-
 D3DMATRIX* d3d(Matrix* m) {
     return reinterpret_cast<D3DMATRIX*>(m);
 }
@@ -46,16 +37,6 @@ void mirrorZ(Matrix* m) {
 
 void setTransform(D3DTRANSFORMSTATETYPE type, Matrix m) {
     KMeshD3D::s_device->SetTransform(type, d3d(&m));
-}
-
-void keep2D(IDirect3DDevice7* device) {
-    if (g_saved.held) return;
-    for (int i = 0; i < 3; i++)
-        device->GetTransform(kTransforms[i], &g_saved.transforms[i]);
-    device->GetViewport(&g_saved.viewport);
-    for (int i = 0; i < kKeptCount; i++)
-        device->GetRenderState(kKeptStates[i], &g_saved.states[i]);
-    g_saved.held = true;
 }
 
 void light(IDirect3DDevice7* device) {
@@ -91,6 +72,18 @@ void light(IDirect3DDevice7* device) {
 
 KMeshD3D::KMeshD3D() {
     SetBlendMode(true);
+}
+
+// Every Begin3D keeps what it finds: a bracket left open leaves nothing
+// stale for the next.
+void KMeshD3D::keep2D() {
+    static_assert(kKeptCount == kKeptStateCount, "one kept value per render state");
+    for (int i = 0; i < 3; i++)
+        s_device->GetTransform(kTransforms[i], &_saved2D.transforms[i]);
+    s_device->GetViewport(&_saved2D.viewport);
+    for (int i = 0; i < kKeptCount; i++)
+        s_device->GetRenderState(kKeptStates[i], &_saved2D.states[i]);
+    _saved2D.held = true;
 }
 
 void KMeshD3D::SetDevice(int width, int height, IDirect3DDevice7* device) {
@@ -131,7 +124,7 @@ void KMeshD3D::SetPerspective(double fieldOfViewDegrees, double aspect, double n
 
 void KMeshD3D::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
     if (!s_device) return;
-    keep2D(s_device);
+    keep2D();
     s_device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
     s_device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, TRUE);
     s_device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
@@ -155,17 +148,18 @@ void KMeshD3D::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
 void KMeshD3D::End3D() {
     if (!s_device) return;
     s_device->LightEnable(0, FALSE);
-    if (!g_saved.held) {
+    if (!_saved2D.held) {
         s_device->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
         s_device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
         return;
     }
+    // What Begin3D found, not identities: 2D drawing after the bracket lands as before it.
     for (int i = 0; i < 3; i++)
-        s_device->SetTransform(kTransforms[i], &g_saved.transforms[i]);
-    s_device->SetViewport(&g_saved.viewport);
+        s_device->SetTransform(kTransforms[i], &_saved2D.transforms[i]);
+    s_device->SetViewport(&_saved2D.viewport);
     for (int i = 0; i < kKeptCount; i++)
-        s_device->SetRenderState(kKeptStates[i], g_saved.states[i]);
-    g_saved.held = false;
+        s_device->SetRenderState(kKeptStates[i], _saved2D.states[i]);
+    _saved2D.held = false;
 }
 
 // A vertex turns about z, then y, then x, is scaled, then moved (row

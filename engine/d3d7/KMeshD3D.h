@@ -2,8 +2,8 @@
 // from two vertex arrays built after every load: each face's corners with
 // the face normal (flat) or the vertices' own normals (smooth), lit by one
 // point light. Begin3D keeps the device's 2D transforms, viewport and
-// render states, and End3D puts them back, so 2D drawing after End3D lands
-// where it did before Begin3D.
+// render states in the mesh, and the mesh's End3D puts them back, so 2D
+// drawing after End3D lands where it did before Begin3D.
 //
 // Meshes are placed as the OpenGL mesh places them: in perspective mode a
 // mesh at (x, y, z) is seen from the origin looking down -z through a
@@ -52,10 +52,22 @@ class KMeshD3D : public KMeshBase {
     void MeshLoaded() override;
 
   private:
+    // The render states the bracket changes and puts back.
+    static const int kKeptStateCount = 10;
+    // The device's 2D state that this mesh's Begin3D found, for its End3D.
+    struct Saved2D {
+        bool held = false;
+        D3DMATRIX transforms[3];
+        D3DVIEWPORT7 viewport;
+        DWORD states[kKeptStateCount];
+    };
+
+    void keep2D();
     void render(float x, float y, float z, float angleX, float angleY, float angleZ, bool smooth);
     void world(float x, float y, float z, float angleX, float angleY, float angleZ, Matrix* out);
 
     std::vector<RenderVertex> _flatVertices, _smoothVertices;
     uint32_t _blendSrc = D3DBLEND_SRCALPHA, _blendDst = D3DBLEND_INVSRCALPHA;
     Matrix _projection = {};
+    Saved2D _saved2D;
 };

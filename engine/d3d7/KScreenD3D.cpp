@@ -114,8 +114,12 @@ bool KScreenD3D::CreateMainWindow(int width, int height, int depth, const char* 
     return InitDirectX();
 }
 
+// Through a copy: CreateMainWindow keeps the title it is given in _title,
+// and a copy onto itself is undefined.
 bool KScreenD3D::RecreateWindow() {
-    return CreateMainWindow(_width, _height, _depth, _title);
+    char title[sizeof(_title)];
+    std::memcpy(title, _title, sizeof(title));
+    return CreateMainWindow(_width, _height, _depth, title);
 }
 
 // Tears everything down and builds it again in the other mode. When the
@@ -145,6 +149,7 @@ bool KScreenD3D::SetFullscreen(bool on) {
     _quitRequested = 0;
     _messageHook = hook;
     _eventCallback = callback;
+    // Not always true: a caller sees a switch that could not be had.
     return _fullscreen != 0;
 }
 

@@ -157,6 +157,7 @@ void KScreenD3D::DrawFade() {
         v[i].color = colour;
     }
     _device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+    // Its own factors, not a picture's last: it darkens as the OpenGL fade does.
     _device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
     _device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
     _device->SetTexture(0, nullptr);

@@ -54,8 +54,9 @@ bool KScreenD3D::SaveBackBuffer(const char* path, KScreenshotFormat format, int 
     }
     KGraphicD3D frame;
     if (!frame.GrabFromScreen(nullptr)) return false;
-    // A stretched picture lands one row below its destination: asked one
-    // row higher, it fills the corner from its top row.
+    // A stretched picture lands one row below its destination
+    // (KBlitPlacement::StretchOnPixelCentres): asked one row higher, it
+    // fills the corner from its top row.
     frame.StretchBlit(0, 0, _width, _height, 0, -1, (float)width, (float)(height - 1), 1.0f, 0,
                       false, false, 0, 0);
     _device->EndScene();

@@ -24,13 +24,17 @@ bool KBatchGL::Allocate(int32_t n) {
     return n >= 1;
 }
 
+// Without a picture the previous one stays; a batch that never had one
+// (or was freed) draws white.
 void KBatchGL::Begin(KGraphic* picture) {
-    _picture = picture;
+    if (picture) _picture = picture;
     _begun = true;
 }
 
 void KBatchGL::End() {}
 
+// The picture is forgotten too: its owner may delete it once the batch is
+// freed.
 void KBatchGL::Free() {
     _picture = nullptr;
     _begun = false;

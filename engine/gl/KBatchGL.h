@@ -1,9 +1,10 @@
 // KBatchGL: the OpenGL sprite batch. OpenGL pictures draw each blit as it
 // comes, so the batch hands every sprite to its picture's own blended blits
 // at once (whole-pixel destinations, like the picture's); End has nothing
-// left to draw. A batch begun without a picture draws its sprites as white
-// rectangles through a plain white picture of its own, placed and blended
-// like the textured ones.
+// left to draw. A batch begun without a picture keeps the picture of its
+// previous Begin; one that never had a picture (or was freed) draws its
+// sprites as white rectangles through a plain white picture of its own,
+// placed and blended like the textured ones.
 #pragma once
 
 #include <cstdint>

@@ -16,14 +16,6 @@ uint8_t KMeshGL::s_orthographic = 0;
 
 namespace {
 
-// The window's 2D matrices while a 3D bracket is open.
-struct Saved2D {
-    bool held = false;
-    GLfloat projection[16];
-    GLfloat modelView[16];
-};
-Saved2D g_saved;
-
 // The window's size (the screen size the pictures flip against); 640 x 480
 // before any window exists.
 GLsizei screenWidth() {
@@ -69,11 +61,11 @@ void KMeshGL::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
     const GLsizei width = screenWidth(), height = screenHeight();
     KQuadListGL::Flush(); // the pictures' gathered blits, under the 2D matrices
     glFlush();
-    if (!g_saved.held) {
-        glGetFloatv(GL_PROJECTION_MATRIX, g_saved.projection);
-        glGetFloatv(GL_MODELVIEW_MATRIX, g_saved.modelView);
-        g_saved.held = true;
-    }
+    // Every Begin3D keeps what it finds: a bracket left open leaves nothing
+    // stale for the next.
+    glGetFloatv(GL_PROJECTION_MATRIX, _saved2D.projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, _saved2D.modelView);
+    _saved2D.held = true;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -108,12 +100,13 @@ void KMeshGL::End3D() {
     glDisable(GL_COLOR_MATERIAL);
     glViewport(0, 0, screenWidth(), screenHeight());
     glShadeModel(GL_FLAT);
-    if (g_saved.held) {
+    // Not left to the next view reset: 2D drawing after the bracket lands as before it.
+    if (_saved2D.held) {
         glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(g_saved.projection);
+        glLoadMatrixf(_saved2D.projection);
         glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(g_saved.modelView);
-        g_saved.held = false;
+        glLoadMatrixf(_saved2D.modelView);
+        _saved2D.held = false;
     }
     glMatrixMode(GL_MODELVIEW);
 }

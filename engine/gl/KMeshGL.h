@@ -2,8 +2,8 @@
 // immediate-mode triangle list, flat with face normals or smooth with
 // vertex normals, lit by one light, depth-tested, textured through its
 // picture's BindTextureRepeat. Begin3D keeps the window's 2D projection and
-// view, and End3D puts them back, so 2D drawing after End3D lands where it
-// did before Begin3D. Viewports and orthographic projections take the
+// view in the mesh, and the mesh's End3D puts them back, so 2D drawing after
+// End3D lands where it did before Begin3D. Viewports and orthographic projections take the
 // window's size.
 #pragma once
 
@@ -32,8 +32,16 @@ class KMeshGL : public KMeshBase {
     KGraphic* LoadTexturePicture(const char* path, bool fromBinary) override;
 
   private:
+    // The window's 2D matrices that this mesh's Begin3D found, for its End3D.
+    struct Saved2D {
+        bool held = false;
+        float projection[16];
+        float modelView[16];
+    };
+
     void render(float x, float y, float z, float angleX, float angleY, float angleZ, bool smooth);
     void place(float x, float y, float z, float angleX, float angleY, float angleZ);
 
     uint32_t _blendSrc = 0, _blendDst = 0;
+    Saved2D _saved2D;
 };

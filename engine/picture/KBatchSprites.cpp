@@ -62,9 +62,8 @@ bool Fx(const KBatchPicture& p, const KBatchOffsets& o, float sx1, float sy1, fl
         float dx, float dy, float angle, float zoom, float alpha, bool flipX, bool flipY, float cx,
         float cy, KBatchVertex* out) {
     if (!(alpha > 0) || zoom == 0) return false;
-    // The pivot, the source's centre moved by (cx, cy) and truncated to a
-    // whole pixel, lands where it lies in the unturned sprite at (dx, dy):
-    // unturned sprites land on whole pixels, as the pictures' blits do.
+    // The pivot holds (cx, cy), unlike the centre alone: the sprite turns
+    // about the picture blit's point and, unturned, lies where that blit does.
     const float w = sx2 - sx1, h = sy2 - sy1;
     const float pivotX = std::trunc(w * 0.5f + cx), pivotY = std::trunc(h * 0.5f + cy);
     const float centreX = pivotX + dx, centreY = pivotY + dy;

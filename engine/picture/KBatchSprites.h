@@ -20,7 +20,8 @@ struct KBatchVertex {
 // The defaults put a sprite's edges on pixel edges where pixel centres lie
 // on whole coordinates (Direct3D 7), as the pictures' own blits lie.
 struct KBatchOffsets {
-    float u = 0.0f, v = 0.1f;   // added to source pixels
+    float u = 0.0f, v = 0.1f; // added to source pixels
+    // Minus, not plus, half a pixel: a sprite covers the picture blit's pixels.
     float x = -0.5f, y = -0.5f; // added to window positions
 };
 

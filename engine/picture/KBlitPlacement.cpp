@@ -37,6 +37,34 @@ void truncatedCorners(float x1, float y1, float x2, float y2, KQuadCorner* c) {
     c[1].y = c[2].y = bottom;
 }
 
+// The cosine and sine of a turn by `degrees` (exactly 1 and 0 unturned).
+struct Turn {
+    float cs, sn;
+};
+
+Turn turnOf(float degrees) {
+    if (degrees == 0) return {1.0f, 0.0f};
+    const float r = (float)(degrees * kPi / 180.0);
+    return {std::cos(r), std::sin(r)};
+}
+
+// Corners local to a pivot turned by angle, then scaled, then moved by the
+// offsets turned alike; the quad placed at the pivot. Zoomed with the
+// sprite, the offsets would move a sprite zoomed twice a whole pixel.
+KPlacedQuad aboutPivot(KPlacedQuad q, float pivotX, float pivotY, float angle, float scaleX,
+                       float scaleY, const KQuadOffsets& offsets) {
+    const Turn t = turnOf(angle);
+    const float ox = t.cs * offsets.x - t.sn * offsets.y;
+    const float oy = t.sn * offsets.x + t.cs * offsets.y;
+    for (KQuadCorner& c : q.corner) {
+        const float x = scaleX * (t.cs * c.x - t.sn * c.y);
+        const float y = scaleY * (t.sn * c.x + t.cs * c.y);
+        c = {x + ox, y + oy, c.u + offsets.u, c.v + offsets.v};
+    }
+    q.at = {KQuadPlacement::Kind::Scaled, false, pivotX, pivotY, 0, 1, 1};
+    return q;
+}
+
 } // namespace
 
 int16_t ToShort(float v) {
@@ -157,6 +185,72 @@ KPlacedQuad WholeTexture(int16_t x, int16_t y, int16_t width, int16_t height, fl
     return q;
 }
 
+KPlacedQuad RectFxKeepingCorner(const KBlitSource& source, float dx, float dy, float top,
+                                float angle, float zoom, bool whole, bool flipX, bool flipY,
+                                const KQuadOffsets& offsets) {
+    const float hw = (source.x2 - source.x1) / 2, hh = (source.y2 - source.y1) / 2;
+    float x = dx + hw * zoom, y = dy + hh * zoom;
+    if (whole) {
+        x = ToShort(x);
+        y = ToShort(y);
+    }
+    return aboutPivot(Quad(source, -hw, hh, false, flipX, flipY), x, top - y, angle, zoom, zoom,
+                      offsets);
+}
+
+KPlacedQuad AlphaRectFxAboutPoint(const KBlitSource& source, float dx, float dy, float top,
+                                  float angle, float zoom, float scaleX, float scaleY, float cx,
+                                  float cy, bool whole, bool flipX, bool flipY,
+                                  const KQuadOffsets& offsets) {
+    float ccx = (source.x2 - source.x1) * 0.5f + cx, ccy = (source.y2 - source.y1) * 0.5f + cy;
+    float x = dx + ccx, y = dy + ccy;
+    if (whole) {
+        ccx = (float)ToInt(ccx);
+        ccy = (float)ToInt(ccy);
+        x = ToShort(dx + ccx);
+        y = ToShort(dy + ccy);
+    }
+    return aboutPivot(Quad(source, -ccx, ccy, false, flipX, flipY), x, top - y, angle,
+                      zoom * scaleX, zoom * scaleY, offsets);
+}
+
+KPlacedQuad StretchOnPixelCentres(const KBlitSource& source, float dx1, float dy1, float dx2,
+                                  float dy2, float top, float angle, float cx, float cy, bool flipX,
+                                  bool flipY, const KQuadOffsets& offsets) {
+    const float w = dx2 - dx1, h = dy2 - dy1;
+    const float ccx = w * 0.5f + cx, ccy = h * 0.5f + cy;
+    KPlacedQuad q;
+    FlipCoords(source, flipX, flipY, q.corner);
+    rectangleCorners(-ccx, ccy, w, h, q.corner);
+    Offset(&q, offsets);
+    q.at = {KQuadPlacement::Kind::Turned,
+            false,
+            ccx + dx1 + 0.5f,
+            top - (ccy + dy1 + 0.5f),
+            angle,
+            1,
+            1};
+    return q;
+}
+
+KPlacedQuad WholeTextureUpright(int16_t x, int16_t y, int16_t width, int16_t height, float repeat,
+                                float angle, float top) {
+    const int hw = width / 2, hh = height / 2;
+    const float l = (float)-hw, t = (float)hh, r = (float)(width - hw), b = (float)(hh - height);
+    KPlacedQuad q;
+    q.corner[0] = {l, t, 0, 0};
+    q.corner[1] = {l, b, 0, repeat};
+    q.corner[2] = {r, b, repeat, repeat};
+    q.corner[3] = {r, t, repeat, 0};
+    q.at = {
+        KQuadPlacement::Kind::Turned, false, (float)(x + hw), top - (float)(y + hh), angle, 1, 1};
+    return q;
+}
+
+void Offset(KPlacedQuad* quad, const KQuadOffsets& offsets) {
+    Offset(quad, offsets.x, offsets.y, offsets.u, offsets.v);
+}
+
 void Offset(KPlacedQuad* quad, float x, float y, float u, float v) {
     for (KQuadCorner& c : quad->corner) {
         c.x += x;
@@ -168,9 +262,8 @@ void Offset(KPlacedQuad* quad, float x, float y, float u, float v) {
 
 void Resolve(const KPlacedQuad& quad, KQuadCorner* out) {
     const KQuadPlacement& at = quad.at;
-    const float r = (float)(at.angle * kPi / 180.0);
-    const float cs = at.kind == KQuadPlacement::Kind::Scaled ? 1.0f : std::cos(r);
-    const float sn = at.kind == KQuadPlacement::Kind::Scaled ? 0.0f : std::sin(r);
+    const Turn turn = turnOf(at.kind == KQuadPlacement::Kind::Scaled ? 0.0f : at.angle);
+    const float cs = turn.cs, sn = turn.sn;
     for (int i = 0; i < 4; i++) {
         const KQuadCorner& c = quad.corner[i];
         float x = c.x, y = c.y;

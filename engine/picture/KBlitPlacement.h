@@ -48,6 +48,13 @@ struct KBlitSource {
     float textureWidth, textureHeight;
 };
 
+// What a renderer whose pixel centres lie on whole coordinates (Direct3D 7)
+// adds to a quad: x, y to its local corners, u, v to its texture
+// coordinates.
+struct KQuadOffsets {
+    float x, y, u, v;
+};
+
 namespace KBlitPlacement {
 
 // Truncation toward zero into 16-bit and 32-bit whole numbers; values out
@@ -99,9 +106,48 @@ KPlacedQuad FreeQuad(const float* sourcePoints, const float* windowPoints, float
 KPlacedQuad WholeTexture(int16_t x, int16_t y, int16_t width, int16_t height, float repeat,
                          float angle, int top);
 
+// --- The Direct3D picture's own families. Its world has y = -window y; its
+// blits land at (dx, top - dy) with top 1, its stretch and whole texture
+// with top 0. The offsets are the picture's texel offsets (by default
+// -0.5, -0.5, 0, 0: a quad's edges between pixel centres).
+
+// Turned by angle about the centre of the source and zoomed so that,
+// unturned, its top-left corner stays at window point (dx, dy): a zoom of 2
+// gives a 2w x 2h sprite from (dx, dy). `whole` truncates the zoomed centre
+// to whole pixels. The offsets turn with the sprite but are not zoomed.
+KPlacedQuad RectFxKeepingCorner(const KBlitSource& source, float dx, float dy, float top,
+                                float angle, float zoom, bool whole, bool flipX, bool flipY,
+                                const KQuadOffsets& offsets);
+
+// The blended turning blit: turned by angle, then scaled by zoom times the
+// picture's scale, about the sprite's point (w / 2 + cx, h / 2 + cy) from
+// its top-left corner, which lands where it lies in the unturned sprite at
+// (dx, dy); `whole` truncates that point and its place. The offsets turn
+// with the sprite but are not scaled.
+KPlacedQuad AlphaRectFxAboutPoint(const KBlitSource& source, float dx, float dy, float top,
+                                  float angle, float zoom, float scaleX, float scaleY, float cx,
+                                  float cy, bool whole, bool flipX, bool flipY,
+                                  const KQuadOffsets& offsets);
+
+// The source (fractions kept) onto the window rectangle (dx1, dy1)-(dx2,
+// dy2), turned about its centre moved by (cx, cy). Unturned, with the
+// default offsets, its edges lie on pixel centres half a pixel right of and
+// one and a half pixels below the plain blits' place: it covers the
+// rectangle's pixels one row lower.
+KPlacedQuad StretchOnPixelCentres(const KBlitSource& source, float dx1, float dy1, float dx2,
+                                  float dy2, float top, float angle, float cx, float cy, bool flipX,
+                                  bool flipY, const KQuadOffsets& offsets);
+
+// The whole texture, repeated `repeat` times across and down and upright,
+// on a width x height rectangle at window point (x, y) turned about the
+// point (x + width / 2, y + height / 2) in whole-number halves. No offsets.
+KPlacedQuad WholeTextureUpright(int16_t x, int16_t y, int16_t width, int16_t height, float repeat,
+                                float angle, float top);
+
 // Moves every local corner by (x, y) and every texture coordinate by (u, v):
 // the texel offsets of a renderer whose pixel centres lie elsewhere.
 void Offset(KPlacedQuad* quad, float x, float y, float u, float v);
+void Offset(KPlacedQuad* quad, const KQuadOffsets& offsets);
 
 // The corners where they land, computed on the processor.
 void Resolve(const KPlacedQuad& quad, KQuadCorner* out);

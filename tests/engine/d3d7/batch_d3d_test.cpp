@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -76,9 +78,10 @@ TEST_F(BatchD3DTest, TwoThousandSpritesGiveTheSamePixelsAsTheBlits) {
     }
 }
 
-// Turned and zoomed sprites, laid out apart: the batch places its corners
-// after the turn and the zoom, the picture before, so edges and the texels
-// sampled may move by a pixel; beyond that the pixels are the same.
+// Turned and zoomed sprites, laid out apart: the batch moves its corners by
+// its offsets after the turn, the picture turns them with the sprite, so
+// edges and the texels sampled may move by a pixel; beyond that the pixels
+// are the same.
 TEST_F(BatchD3DTest, TurnedAndZoomedSpritesMatchTheBlitsWithinFiltering) {
     std::vector<Sprite> all = Sprites({60, true, true});
     for (size_t i = 0; i < all.size(); i++) {
@@ -139,6 +142,31 @@ TEST_F(BatchD3DTest, WithoutAPictureSpritesAreWhite) {
             << p.x << "," << p.y << " " << f.At(p.x, p.y);
 }
 
+// The pictures' texel offsets are the batch's too: moved by (10, 5) from
+// the defaults (-0.5, -0.5), a sprite at (10, 20) lands at (20, 25).
+TEST_F(BatchD3DTest, ThePicturesTexelOffsetsMoveTheBatchsSprites) {
+    const KBatchOffsets batchWas = KBatchD3D::s_offsets;
+    const float pictureWas[4] = {KGraphicD3D::s_offsetU, KGraphicD3D::s_offsetV,
+                                 KGraphicD3D::s_offsetX, KGraphicD3D::s_offsetY};
+    KGraphicD3D::SetTexelOffsets(0, 0, 9.5f, 4.5f);
+    KBatchD3D batch;
+    batch.Begin(nullptr);
+    batch.BlitAlphaRect(0, 0, 16, 8, 10, 20, false, false);
+    batch.End();
+    KGraphicD3D::SetTexelOffsets(pictureWas[0], pictureWas[1], pictureWas[2], pictureWas[3]);
+    KBatchD3D::s_offsets = batchWas;
+    const Frame f = frames::ReadD3D(*screen);
+    const struct {
+        int x, y;
+        Rgb want;
+    } points[] = {{20, 25, {255, 255, 255}}, {35, 32, {255, 255, 255}}, {19, 25, kBackground},
+                  {20, 24, kBackground},     {36, 32, kBackground},     {35, 33, kBackground},
+                  {10, 20, kBackground}};
+    for (const auto& p : points)
+        EXPECT_TRUE(frames::Near(f.At(p.x, p.y), p.want, 2))
+            << p.x << "," << p.y << " " << f.At(p.x, p.y);
+}
+
 TEST_F(BatchD3DTest, NullAndEmptyCasesDrawNothing) {
     const Frame empty = frames::ReadD3D(*screen);
     IDirect3DDevice7* device = KBatchD3D::s_device;
@@ -167,6 +195,35 @@ TEST_F(BatchD3DTest, NullAndEmptyCasesDrawNothing) {
     batch.End();
     EXPECT_EQ(batch.GetCount(), 0);
     EXPECT_EQ(frames::Unmatched(empty, frames::ReadD3D(*screen), 0, 0), 0);
+}
+
+// Begun before there is a device and ended after: End gives the device the
+// identity world, whatever the batch's memory held before it was built.
+TEST_F(BatchD3DTest, BegunWithoutADeviceEndsOnTheIdentityWorld) {
+    IDirect3D7* direct3D = KBatchD3D::s_direct3D;
+    IDirect3DDevice7* device = KBatchD3D::s_device;
+    D3DMATRIX was, moved, after;
+    device->GetTransform(D3DTRANSFORMSTATE_WORLD, &was);
+    std::memset(&moved, 0, sizeof(moved));
+    moved._11 = moved._22 = moved._33 = moved._44 = 1;
+    moved._41 = 50;
+
+    alignas(KBatchD3D) unsigned char memory[sizeof(KBatchD3D)];
+    std::memset(memory, 0xA5, sizeof(memory));
+    KBatchD3D* batch = new (memory) KBatchD3D();
+    KBatchD3D::SetDevice(direct3D, nullptr);
+    batch->Begin(nullptr);
+    KBatchD3D::SetDevice(direct3D, device);
+    device->SetTransform(D3DTRANSFORMSTATE_WORLD, &moved);
+    batch->End();
+    device->GetTransform(D3DTRANSFORMSTATE_WORLD, &after);
+    batch->~KBatchD3D();
+    device->SetTransform(D3DTRANSFORMSTATE_WORLD, &was);
+
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float* got = &after._11;
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(got[i], identity[i]) << "element " << i;
 }
 
 TEST_F(BatchD3DTest, AllocateRefusesLessThanOneAndKeepsItsBlock) {

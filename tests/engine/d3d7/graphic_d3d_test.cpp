@@ -487,13 +487,16 @@ TEST_F(GraphicD3DTest, TintIsClampedAndUnknownPresetsChangeNothing) {
     picture.BlitAlphaRect(0, 0, 4, 4, 10, 10, false, false);
     picture.SetBlitColor(1, 1, 1, 1);
     picture.BlitAlphaRect(0, 0, 4, 4, 20, 10, false, false);
+    picture.DrawFilledRect(30, 10, 34, 14, 0.4f, 0.4f, 0.4f, 1); // grey (102, 102, 102)
     picture.SetAlphaMode(KBlendMode::Additive);
     picture.SetAlphaMode((KBlendMode)7);
-    picture.DrawFilledRect(30, 10, 34, 14, 1, 0, 0, 0.5f); // adds onto black
+    picture.DrawFilledRect(30, 10, 34, 14, 1, 0, 0, 0.5f);
     const frames::Frame f = frames::ReadD3D(*screen);
     EXPECT_TRUE(frames::Near(f.At(11, 11), {255, 127, 0}, 1)) << f.At(11, 11);
     EXPECT_TRUE(frames::Near(f.At(21, 11), {255, 255, 255}, 0)) << f.At(21, 11);
-    EXPECT_TRUE(frames::Near(f.At(31, 11), {127, 0, 0}, 1)) << f.At(31, 11);
+    // Half red added to the grey whole; blended normally it would be
+    // (178, 51, 51).
+    EXPECT_TRUE(frames::Near(f.At(31, 11), {229, 102, 102}, 1)) << f.At(31, 11);
 }
 
 // Zoom 0 or alpha 0 or below draw nothing.

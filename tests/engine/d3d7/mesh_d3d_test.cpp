@@ -115,6 +115,14 @@ class MeshD3DTest : public testing::Test {
     // Whose textures a scene uses: the mesh's renderer's.
     Textures& textures(KMesh& mesh) { return dynamic_cast<KMeshD3D*>(&mesh) ? _d3d : _gl; }
 
+    // The nearer cube two-tone, the farther one white.
+    void loadNearAndFar(KMeshD3D& nearCube, KMeshD3D& farCube) {
+        ASSERT_TRUE(
+            meshtest::LoadShape(nearCube, meshtest::Cube(), Format::Ase, _d3d.twotone.get()));
+        ASSERT_TRUE(meshtest::LoadShape(farCube, meshtest::Cube(), Format::Binary, nullptr));
+        farCube.SetTexture(_d3d.halfWhite.get());
+    }
+
     KScreenD3D* screen = nullptr;
     Textures _gl, _d3d;
 };
@@ -206,10 +214,7 @@ TEST_F(MeshD3DTest, DepthTestKeepsTheNearerCubeInFront) {
         SCOPED_TRACE(nearFirst ? "near first" : "far first");
         clearD3D();
         KMeshD3D nearCube, farCube;
-        ASSERT_TRUE(
-            meshtest::LoadShape(nearCube, meshtest::Cube(), Format::Ase, _d3d.twotone.get()));
-        ASSERT_TRUE(meshtest::LoadShape(farCube, meshtest::Cube(), Format::Binary, nullptr));
-        farCube.SetTexture(_d3d.halfWhite.get());
+        loadNearAndFar(nearCube, farCube);
         nearCube.Begin3D(1, 0);
         if (nearFirst) nearCube.Render(0, 0, -6, 0, 0, 0);
         farCube.Render(2, 0, -9, 0, 0, 0);
@@ -220,6 +225,47 @@ TEST_F(MeshD3DTest, DepthTestKeepsTheNearerCubeInFront) {
         EXPECT_TRUE(frames::Near(f.At(250, 240), {0, 0, 255}, 8)) << f.At(250, 240);
         EXPECT_TRUE(frames::Near(f.At(300, 240), {255, 255, 255}, 8)) << f.At(300, 240);
     }
+}
+
+// A second bracket with clearDepth 0 keeps the depth the first left: the
+// farther cube stays hidden behind the nearer one; with 1 it is drawn over.
+TEST_F(MeshD3DTest, ClearDepthZeroKeepsTheDepthOfTheBracketBefore) {
+    const struct {
+        uint8_t clearDepth;
+        Rgb want; // at (250, 240), where the two overlap
+    } cases[] = {{0, {0, 0, 255}}, {1, {255, 255, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "clearDepth " << (int)c.clearDepth);
+        clearD3D();
+        KMeshD3D nearCube, farCube;
+        loadNearAndFar(nearCube, farCube);
+        meshtest::NearThenFarInTwoBrackets(nearCube, farCube, c.clearDepth);
+        const Frame f = frames::ReadD3D(*screen);
+        EXPECT_TRUE(frames::Near(f.At(250, 240), c.want, 8)) << f.At(250, 240);
+        EXPECT_TRUE(frames::Near(f.At(300, 240), {255, 255, 255}, 8)) << f.At(300, 240);
+    }
+}
+
+// Scaled unevenly, turned about all three axes and moved off the axis: the
+// cube covers the box its corners project to when each is turned about z,
+// then y, then x, then scaled, then moved (another order misses it by 3
+// pixels or more), as on OpenGL.
+TEST_F(MeshD3DTest, ScaledTurnedAndMovedCubeLandsWhereItsCornersProject) {
+    const meshtest::Placing placing = {{1.2, 0.6, 0.9}, {25, 40, 30}, {0.4, 1.5, -10}};
+    double want[4];
+    meshtest::ProjectedCubeBox(placing, want);
+    clearD3D();
+    KMeshD3D cube;
+    ASSERT_TRUE(meshtest::LoadShape(cube, meshtest::Cube(), Format::Ase, nullptr));
+    cube.SetScale(1.2f, 0.6f, 0.9f);
+    cube.Begin3D(1, 0);
+    cube.Render(0.4f, 1.5f, -10, 25, 40, 30);
+    cube.End3D();
+    const Frame f = frames::ReadD3D(*screen);
+    int box[4];
+    meshtest::DrawnBox([&](int x, int y) { return !background(f.At(x, y)); }, box);
+    for (int i = 0; i < 4; i++)
+        EXPECT_NEAR(box[i], want[i], 1) << "edge " << i;
 }
 
 // A half-transparent white texture over the background: source alpha over
@@ -299,6 +345,32 @@ TEST_F(MeshD3DTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
         sphere.SetShadingMode(1);
         sphere.Render(5000, 5000, -6, 0, 0, 0);
         cube.End3D();
+        meshtest::Draw2DSecond(*_d3d.twotone);
+        EXPECT_EQ(frames::Unmatched(without, frames::ReadD3D(*screen), 0, 0), 0);
+    }
+}
+
+// A bracket left open keeps nothing for a later one: each Begin3D keeps the
+// 2D state it finds, and its End3D puts back that state, whether the open
+// bracket was the same mesh's or another's.
+TEST_F(MeshD3DTest, EachBracketPutsBackTheStateItFound) {
+    for (bool sameMesh : {true, false}) {
+        SCOPED_TRACE(sameMesh ? "same mesh" : "another mesh");
+        clearD3D();
+        meshtest::Draw2DSecond(*_d3d.twotone);
+        const Frame without = frames::ReadD3D(*screen);
+
+        KMeshD3D open, other;
+        ASSERT_TRUE(meshtest::LoadShape(open, meshtest::Cube(), Format::Ase, nullptr));
+        ASSERT_TRUE(meshtest::LoadShape(other, meshtest::Cube(), Format::Ase, nullptr));
+        KMeshD3D& mesh = sameMesh ? open : other;
+        clearD3D();
+        screen->SetWorldView(40, -30, 30, 1.5f, false);
+        open.Begin3D(1, 0); // never ended
+        clearD3D();
+        mesh.Begin3D(1, 0);
+        mesh.Render(5000, 5000, -6, 0, 0, 0); // out of sight: only the state changes
+        mesh.End3D();
         meshtest::Draw2DSecond(*_d3d.twotone);
         EXPECT_EQ(frames::Unmatched(without, frames::ReadD3D(*screen), 0, 0), 0);
     }

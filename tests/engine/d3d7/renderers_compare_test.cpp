@@ -5,10 +5,10 @@
 // a pixel centre, the zoom of BlitRectFx keeping the top-left corner, the
 // stretched quad one row lower, the whole texture upright, the fast blit's
 // start at the screen edge, the line's start, the blend of translucent
-// rectangles), the difference is asserted: each renderer's shape where the
-// construction puts it, and the Direct3D pixels equal to the OpenGL ones
-// moved by that difference. Side-by-side pictures of every scene are
-// written to frames\ for a look.
+// rectangles, the texture's clamp at a filtered edge), the difference is
+// asserted: each renderer's shape where the construction puts it, and the
+// Direct3D pixels equal to the OpenGL ones moved by that difference.
+// Side-by-side pictures of every scene are written to frames\ for a look.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -264,15 +264,31 @@ const Placed kPlaced[] = {
     {"turned 270", {160, 0, 240, 80}, {192, 24, 208, 56}, 0, -1, false},
     // Turned 90 degrees about the centre moved by (4, 2).
     {"turned 90 about (4, 2)", {240, 0, 320, 80}, {274, 30, 290, 62}, 1, 0, false},
-    // Zoomed twice about the centre.
-    {"zoomed 2", {0, 80, 80, 160}, {8, 104, 72, 136}, -1, 0, true},
+    // Zoomed twice about the centre: alike.
+    {"zoomed 2", {0, 80, 80, 160}, {8, 104, 72, 136}, 0, 0, false},
     // BlitRectFx zoomed twice: OpenGL about the centre, Direct3D keeping the
-    // top-left corner (its half-pixel offset zoomed with it).
-    {"opaque zoomed 2", {80, 80, 160, 160}, {104, 112, 136, 128}, 7, 4, true},
+    // top-left corner at (112, 116).
+    {"opaque zoomed 2", {80, 80, 160, 160}, {104, 112, 136, 128}, 8, 4, false},
     {"opaque turned 90", {160, 80, 240, 160}, {192, 104, 208, 136}, 1, 0, false},
+    // The picture's scale (2, 1.5) after a turn of 90 degrees about the
+    // centre: 32 wide and 48 high.
+    {"scaled and turned 90", {240, 80, 320, 160}, {264, 88, 296, 136}, 1, 0, false},
     // Stretched: Direct3D one row lower.
     {"stretched", {0, 160, 80, 240}, {8, 176, 72, 208}, 0, 1, true},
     {"stretched and mirrored", {80, 160, 160, 240}, {88, 176, 152, 208}, 0, 1, true},
+    // Stretched onto 40 x 20, half transparent, turned 90 degrees about the
+    // centre moved by (4, 2), (200, 196): Direct3D one row lower and one
+    // column right.
+    {"stretched, turned about (4, 2), half transparent",
+     {160, 160, 240, 240},
+     {188, 180, 208, 220},
+     1,
+     1,
+     true},
+    // Float places (x.75) kept, turned 90 degrees about the centre, and for
+    // the blended blit about the centre moved by (1.5, 0.5).
+    {"opaque float turned 90", {0, 240, 80, 320}, {33, 257, 49, 289}, 1, 0, false},
+    {"float turned 90 about (1.5, 0.5)", {80, 240, 160, 320}, {114, 259, 130, 291}, 1, 0, false},
 };
 
 void placedScene(KScreen& screen, Pictures& p) {
@@ -287,6 +303,30 @@ void placedScene(KScreen& screen, Pictures& p) {
     s.BlitRectFx(0, 0, 32, 16, 184, 112, 90, 1, false, false);
     s.StretchBlit(0, 0, 32, 16, 8, 176, 72, 208, 1, 0, false, false, 0, 0);
     s.StretchBlit(0, 0, 32, 16, 88, 176, 152, 208, 1, 0, true, false, 0, 0);
+    s.SetScale(2, 1.5f);
+    s.BlitAlphaRectFx(0, 0, 32, 16, 264, 104, 90, 1, 1, false, false, 0, 0);
+    s.SetScale(1, 1);
+    s.StretchBlit(0, 0, 32, 16, 176, 184, 216, 204, 0.5f, 90, false, false, 4, 2);
+    s.SetTextureQuality(true);
+    s.BlitRectFx(0, 0, 32, 16, 24, 344, 0, 2, false, false);
+    s.SetTextureQuality(false);
+    s.BlitRectFxF(0, 0, 32, 16, 24.75f, 264.75f, 90, 1, false, false);
+    s.BlitAlphaRectFxF(0, 0, 32, 16, 104.75f, 264.75f, 90, 1, 1, false, false, 1.5f, 0.5f);
+    s.DrawLine(170, 250, 230, 280, 1, 1, 0, 1);
+}
+
+// The rows where a line from (x1, y1) to (x2, y2) crosses the pixel
+// columns from x1 + 1 to x2 - 2, the line's pixels being `colour`; -1 for a
+// column it leaves empty or crosses more than once.
+std::vector<int> lineRows(const Frame& f, int x1, int x2, int y1, int y2, const Rgb& colour) {
+    std::vector<int> rows;
+    for (int x = x1 + 1; x <= x2 - 2; x++) {
+        int row = -1, count = 0;
+        for (int y = y1 - 3; y <= y2 + 3; y++)
+            if (frames::Near(f.At(x, y), colour, kTolerance)) row = y, count++;
+        rows.push_back(count == 1 ? row : -1);
+    }
+    return rows;
 }
 
 TEST_F(SideBySide, TurnedZoomedAndStretchedBlitsLandWhereEachRendererPutsThem) {
@@ -301,6 +341,45 @@ TEST_F(SideBySide, TurnedZoomedAndStretchedBlitsLandWhereEachRendererPutsThem) {
     // sprite comes to the bottom left.
     EXPECT_TRUE(frames::Near(_gl.At(34, 52), {255, 0, 0}, kTolerance)) << _gl.At(34, 52);
     EXPECT_TRUE(frames::Near(_gl.At(46, 26), {255, 255, 255}, kTolerance)) << _gl.At(46, 26);
+    // Zoomed twice with linear filtering: OpenGL about the centre, Direct3D
+    // keeping the top-left corner, sampling alike inside. The pixel whose
+    // centre lies a quarter texel left of the edge between red and green
+    // mixes them 3 : 1 (nearest would be red). At the outer edge OpenGL's
+    // clamp mixes in its black border a quarter, Direct3D's keeps the edge
+    // texel.
+    const Box filtered = {8, 336, 72, 368};
+    EXPECT_EQ(drawnIn(_gl, {0, 320, 160, 400}), filtered);
+    EXPECT_EQ(drawnIn(_d3d, {0, 320, 160, 400}), shifted(filtered, 16, 8));
+    EXPECT_TRUE(sameMoved(_gl, _d3d, {9, 337, 71, 367}, 16, 8));
+    const struct {
+        int x, y;
+        Rgb gl, d3d;
+    } kFiltered[] = {{39, 340, {191, 64, 0}, {191, 64, 0}},
+                     {8, 340, {191, 0, 0}, {255, 0, 0}},
+                     {20, 336, {191, 0, 0}, {255, 0, 0}}};
+    for (const auto& c : kFiltered) {
+        EXPECT_TRUE(frames::Near(_gl.At(c.x, c.y), c.gl, kTolerance))
+            << "OpenGL at " << c.x << "," << c.y << ": " << _gl.At(c.x, c.y);
+        EXPECT_TRUE(frames::Near(_d3d.At(c.x + 16, c.y + 8), c.d3d, kTolerance))
+            << "Direct3D at " << c.x + 16 << "," << c.y + 8 << ": " << _d3d.At(c.x + 16, c.y + 8);
+    }
+    // Half transparent, turned: the red corner, at the bottom left, half
+    // over the background.
+    EXPECT_TRUE(frames::Near(_gl.At(190, 218), {153, 51, 76}, kTolerance)) << _gl.At(190, 218);
+    EXPECT_TRUE(frames::Near(_d3d.At(191, 219), {153, 51, 76}, kTolerance)) << _d3d.At(191, 219);
+    // The line (170, 250)-(230, 280), one pixel per column: OpenGL starts it
+    // at (169, 249) and Direct3D half a pixel left of and above (170, 250).
+    // Each renderer's rows lie within a pixel of its own line's and of the
+    // other's.
+    const std::vector<int> glRows = lineRows(_gl, 170, 230, 250, 280, {255, 255, 0});
+    const std::vector<int> d3dRows = lineRows(_d3d, 170, 230, 250, 280, {255, 255, 0});
+    for (size_t i = 0; i < glRows.size(); i++) {
+        const double x = 171 + (double)i + 0.5;
+        SCOPED_TRACE(testing::Message() << "column " << x - 0.5);
+        EXPECT_NEAR(glRows[i] + 0.5, 249 + (x - 169) * 31 / 61, 1.0);
+        EXPECT_NEAR(d3dRows[i] + 0.5, 250 + (x - 170) * 30 / 60, 1.0);
+        EXPECT_LE(std::abs(glRows[i] - d3dRows[i]), 1);
+    }
 }
 
 // The renderers' own constructions: the whole texture (OpenGL shows it

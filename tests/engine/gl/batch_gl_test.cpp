@@ -73,11 +73,10 @@ TEST_F(BatchGLTest, TwoThousandSpritesMatchTheSameBlitsDrawnOneByOne) {
     }
 }
 
-// Begin(null) draws white sprites, blended by their alpha, where a picture's
-// sprites would be; it does not keep the picture of an earlier Begin.
+// Begin(null) on a batch that never had a picture draws white sprites,
+// blended by their alpha, where a picture's sprites would be.
 TEST_F(BatchGLTest, WithoutAPictureSpritesAreWhite) {
     KBatchGL batch;
-    batch.Begin(_sheet.get());
     batch.Begin(nullptr);
     batch.BlitAlphaRect(0, 0, 16, 8, 10.7f, 20.2f, false, false);
     batch.BlitAlphaRectFx(0, 0, 20, 20, 100, 100, 0, 1, 0.5f, false, false, 0, 0);
@@ -91,6 +90,28 @@ TEST_F(BatchGLTest, WithoutAPictureSpritesAreWhite) {
         {119, 119, 128, 128, 191}, {120, 110, 0, 0, 128},   {190, 295, 255, 255, 255},
         {229, 314, 255, 255, 255}, {189, 305, 0, 0, 128},   {210, 316, 0, 0, 128},
     };
+    for (const auto& p : points)
+        EXPECT_TRUE(Near(Pixel(p.x, p.y), p.r, p.g, p.b, 2)) << p.x << "," << p.y;
+}
+
+// Begin(null) keeps the picture of the Begin before it: the middle of the
+// sheet's cell (16, 16)-(32, 32), texel (24, 24), is (96, 96, 207) and
+// opaque. After Free the batch has no picture left: white again.
+TEST_F(BatchGLTest, BeginWithoutAPictureKeepsThePreviousOne) {
+    KBatchGL batch;
+    batch.Begin(_sheet.get());
+    batch.End();
+    batch.Begin(nullptr);
+    batch.BlitAlphaRect(16, 16, 32, 32, 100, 100, false, false);
+    batch.BlitAlphaRectFx(16, 16, 32, 32, 200, 200, 0, 1, 1, false, false, 0, 0);
+    batch.End();
+    batch.Free();
+    batch.Begin(nullptr);
+    batch.BlitAlphaRect(16, 16, 32, 32, 100, 300, false, false);
+    batch.End();
+    const struct {
+        int x, y, r, g, b;
+    } points[] = {{108, 108, 96, 96, 207}, {208, 208, 96, 96, 207}, {108, 308, 255, 255, 255}};
     for (const auto& p : points)
         EXPECT_TRUE(Near(Pixel(p.x, p.y), p.r, p.g, p.b, 2)) << p.x << "," << p.y;
 }

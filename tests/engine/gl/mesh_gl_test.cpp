@@ -46,6 +46,13 @@ class MeshGLTest : public RenderTest {
         ASSERT_EQ(mesh.GetTexture() != nullptr, textured);
     }
 
+    // The nearer cube two-tone, the farther one white.
+    void loadNearAndFar(KMeshGL& nearCube, KMeshGL& farCube) {
+        load(nearCube, meshtest::Cube(), Format::Ase, true);
+        load(farCube, meshtest::Cube(), Format::Binary, false);
+        farCube.SetTexture(_halfWhite.get());
+    }
+
     std::unique_ptr<KGraphicGL> _twotone, _halfWhite;
 };
 
@@ -129,9 +136,7 @@ TEST_F(MeshGLTest, DepthTestKeepsTheNearerCubeInFront) {
         SCOPED_TRACE(nearFirst ? "near first" : "far first");
         Clear(0, 0, 0.5f);
         KMeshGL nearCube, farCube;
-        load(nearCube, meshtest::Cube(), Format::Ase, true);
-        load(farCube, meshtest::Cube(), Format::Binary, false);
-        farCube.SetTexture(_halfWhite.get());
+        loadNearAndFar(nearCube, farCube);
         nearCube.Begin3D(1, 0);
         if (nearFirst) nearCube.Render(0, 0, -6, 0, 0, 0);
         farCube.Render(2, 0, -9, 0, 0, 0);
@@ -141,6 +146,50 @@ TEST_F(MeshGLTest, DepthTestKeepsTheNearerCubeInFront) {
         EXPECT_TRUE(Near(Pixel(250, 240), 0, 0, 255, 8));
         EXPECT_TRUE(Near(Pixel(300, 240), 255, 255, 255, 8));
     }
+}
+
+// A second bracket with clearDepth 0 keeps the depth the first left: the
+// farther cube stays hidden behind the nearer one; with 1 it is drawn over.
+TEST_F(MeshGLTest, ClearDepthZeroKeepsTheDepthOfTheBracketBefore) {
+    const struct {
+        uint8_t clearDepth;
+        int r, g, b; // at (250, 240), where the two overlap
+    } cases[] = {{0, 0, 0, 255}, {1, 255, 255, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "clearDepth " << (int)c.clearDepth);
+        Clear(0, 0, 0.5f);
+        KMeshGL nearCube, farCube;
+        loadNearAndFar(nearCube, farCube);
+        meshtest::NearThenFarInTwoBrackets(nearCube, farCube, c.clearDepth);
+        EXPECT_TRUE(Near(Pixel(250, 240), c.r, c.g, c.b, 8));
+        EXPECT_TRUE(Near(Pixel(300, 240), 255, 255, 255, 8));
+    }
+}
+
+// Scaled unevenly, turned about all three axes and moved off the axis: the
+// cube covers the box its corners project to when each is turned about z,
+// then y, then x, then scaled, then moved (another order misses it by 3
+// pixels or more).
+TEST_F(MeshGLTest, ScaledTurnedAndMovedCubeLandsWhereItsCornersProject) {
+    const meshtest::Placing placing = {{1.2, 0.6, 0.9}, {25, 40, 30}, {0.4, 1.5, -10}};
+    double want[4];
+    meshtest::ProjectedCubeBox(placing, want);
+    KMeshGL cube;
+    load(cube, meshtest::Cube(), Format::Ase, false);
+    cube.SetScale(1.2f, 0.6f, 0.9f);
+    cube.Begin3D(1, 0);
+    cube.Render(0.4f, 1.5f, -10, 25, 40, 30);
+    cube.End3D();
+    const std::vector<uint8_t> f = Frame();
+    int box[4];
+    meshtest::DrawnBox(
+        [&](int x, int y) {
+            const uint8_t* p = &f[((size_t)(kHeight - 1 - y) * kWidth + x) * 4];
+            return !(p[0] < 3 && p[1] < 3 && std::abs(p[2] - 128) < 3);
+        },
+        box);
+    for (int i = 0; i < 4; i++)
+        EXPECT_NEAR(box[i], want[i], 1) << "edge " << i;
 }
 
 // A half-transparent white texture over the dark blue background: source
@@ -219,6 +268,32 @@ TEST_F(MeshGLTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
         sphere.SetShadingMode(1);
         sphere.Render(5000, 5000, -6, 0, 0, 0);
         cube.End3D();
+        meshtest::Draw2DSecond(*_twotone);
+        EXPECT_TRUE(Frame() == without);
+    }
+}
+
+// A bracket left open keeps nothing for a later one: each Begin3D keeps the
+// 2D state it finds, and its End3D puts back that state, whether the open
+// bracket was the same mesh's or another's.
+TEST_F(MeshGLTest, EachBracketPutsBackTheStateItFound) {
+    for (bool sameMesh : {true, false}) {
+        SCOPED_TRACE(sameMesh ? "same mesh" : "another mesh");
+        Clear(0, 0, 0.5f);
+        meshtest::Draw2DSecond(*_twotone);
+        const std::vector<uint8_t> without = Frame();
+
+        KMeshGL open, other;
+        load(open, meshtest::Cube(), Format::Ase, false);
+        load(other, meshtest::Cube(), Format::Ase, false);
+        KMeshGL& mesh = sameMesh ? open : other;
+        Clear(0, 0, 0.5f);
+        Screen().SetWorldView(40, -30, 30, 1.5f, false);
+        open.Begin3D(1, 0); // never ended
+        Clear(0, 0, 0.5f);
+        mesh.Begin3D(1, 0);
+        mesh.Render(5000, 5000, -6, 0, 0, 0); // out of sight: only the state changes
+        mesh.End3D();
         meshtest::Draw2DSecond(*_twotone);
         EXPECT_TRUE(Frame() == without);
     }

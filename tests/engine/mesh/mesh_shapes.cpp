@@ -201,6 +201,62 @@ void Project(double x, double y, double z, double* px, double* py) {
     *py = (1 - y / -z / t) * 480 / 2;
 }
 
+namespace {
+
+// The point turned by `degrees` about the axis (0 x, 1 y, 2 z),
+// counter-clockwise looking down the axis at the origin.
+void turn(double* p, int axis, double degrees) {
+    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
+    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+    const double pa = p[a], pb = p[b];
+    p[a] = c * pa - s * pb;
+    p[b] = s * pa + c * pb;
+}
+
+} // namespace
+
+void ProjectedCubeBox(const Placing& placing, double box[4]) {
+    box[0] = box[1] = 1e9;
+    box[2] = box[3] = -1e9;
+    for (int corner = 0; corner < 8; corner++) {
+        double p[3] = {corner & 1 ? 1.0 : -1.0, corner & 2 ? 1.0 : -1.0, corner & 4 ? 1.0 : -1.0};
+        for (int axis = 2; axis >= 0; axis--)
+            turn(p, axis, placing.angles[axis]);
+        double x, y;
+        Project(p[0] * placing.scale[0] + placing.at[0], p[1] * placing.scale[1] + placing.at[1],
+                p[2] * placing.scale[2] + placing.at[2], &x, &y);
+        box[0] = std::min(box[0], x);
+        box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x);
+        box[3] = std::max(box[3], y);
+    }
+}
+
+void NearThenFarInTwoBrackets(KMesh& nearCube, KMesh& farCube, uint8_t clearDepth) {
+    nearCube.Begin3D(1, 0);
+    nearCube.Render(0, 0, -6, 0, 0, 0);
+    nearCube.End3D();
+    farCube.Begin3D(clearDepth, 0);
+    farCube.Render(2, 0, -9, 0, 0, 0);
+    farCube.End3D();
+}
+
+void DrawnBox(const std::function<bool(int x, int y)>& drawn, int box[4]) {
+    const int width = 320, height = 480;
+    box[0] = width;
+    box[1] = height;
+    box[2] = box[3] = -1;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            if (!drawn(x, y)) continue;
+            box[0] = std::min(box[0], x);
+            box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x + 1);
+            box[3] = std::max(box[3], y + 1);
+        }
+    }
+}
+
 // The last blit of the first half is one that waits to be drawn where a
 // renderer gathers blits; the second half starts with an untextured one.
 void Draw2DFirst(KGraphic& picture) {

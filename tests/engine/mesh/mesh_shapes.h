@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,22 @@ bool LoadShape(KMesh& mesh, const Shape& shape, Format format, KGraphic* texture
 // Window point of the eye-space point (x, y, z) under the 45-degree
 // perspective of Begin3D on a 320 x 480 window, worked out here.
 void Project(double x, double y, double z, double* px, double* py);
+
+// A cube's placing in perspective: scaled by `scale`, turned by `angles`
+// (degrees about x, y, z) and moved to `at` (eye space).
+struct Placing {
+    double scale[3], angles[3], at[3];
+};
+// The window rectangle (left, top, right, bottom) that holds the projected
+// corners of the cube of Cube() placed so: each corner turned about z, then
+// y, then x, then scaled, then moved, worked out here.
+void ProjectedCubeBox(const Placing& placing, double box[4]);
+// The nearer cube at (0, 0, -6) in a bracket clearing the depth, then the
+// farther one at (2, 0, -9) in a bracket of its own with `clearDepth`.
+void NearThenFarInTwoBrackets(KMesh& nearCube, KMesh& farCube, uint8_t clearDepth);
+// The rectangle (left, top, right, bottom, right and bottom excluded) of
+// the 320 x 480 window's pixels that `drawn` says are drawn.
+void DrawnBox(const std::function<bool(int x, int y)>& drawn, int box[4]);
 
 // Two halves of a 2D scene with a 16 x 16 picture: the first is drawn
 // before a 3D bracket, the second after it (and both without one).

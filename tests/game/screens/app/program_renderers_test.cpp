@@ -5,15 +5,15 @@
 // program started again with "--draw" and the renderer number), so that
 // the screens start from the same state; each frame is saved with the
 // window's own screenshot (PNG files in renderer_frames\ for a look) and
-// the two are compared pixel by pixel through a small filter (below). Runs
-// from the build folder beside the data folder, in a documents folder of
-// its own (no options file: the logo shows on both starts).
+// the two are compared pixel by pixel, an edge moved by a pixel allowed
+// for (below). Runs from the build folder beside the data folder, in a
+// documents folder of its own (no options file: the logo shows on both
+// starts).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,15 +31,17 @@ namespace {
 
 const int kWidth = 320;
 const int kHeight = 480;
-// The frames are compared through a 3 x 3 box filter: the renderers turn
-// and zoom sprites about points half a pixel apart and sample their
-// textures half a texel apart, which moves a thin or small turned sprite's
-// light by up to a pixel. After the filter every channel is within
-// kMostApart, and at most one in kRarelyApartShare channels more than
-// kRarelyApart apart (the menu's turned, additive sparkles are those).
-const int kMostApart = 96;
-const int kRarelyApart = 32;
-const int kRarelyApartShare = 100;
+// The renderers turn and zoom sprites about points half a pixel apart and
+// sample their textures half a texel apart, which moves an edge by up to a
+// pixel and blends it across two. So a pixel counts as apart only when a
+// channel lies more than kApart outside the range of the other renderer's
+// pixel and its eight neighbours. Such pixels may line a moved edge, one
+// pixel wide; a sprite or a line of text that one renderer lacks makes
+// blocks of them. No 2 x 2 block is apart, and no kWindow x kWindow window
+// holds more than kMostInWindow apart pixels.
+const int kApart = 32;
+const int kWindow = 16;
+const int kMostInWindow = 32;
 
 const char* const kShots[] = {"logo10", "logo30", "logo50", "menu5", "menu60", "menu120"};
 
@@ -114,44 +116,89 @@ Frame readShot(const char* name, int renderer) {
     return f;
 }
 
-// Each channel of each pixel, the mean of it and its neighbours.
-std::vector<float> boxFiltered(const Frame& f) {
-    std::vector<float> out((size_t)kWidth * kHeight * 3);
+const RGBQUAD& at(const Frame& f, int x, int y) {
+    return f.pixels[(size_t)y * kWidth + x];
+}
+
+// How far each pixel of `a` lies outside the range of `b` at the same place
+// and next to it: the largest amount over the channels, 0 inside.
+std::vector<int> outsideRange(const Frame& a, const Frame& b) {
+    std::vector<int> out((size_t)kWidth * kHeight);
     for (int y = 0; y < kHeight; y++) {
         for (int x = 0; x < kWidth; x++) {
-            float sum[3] = {0, 0, 0};
-            int n = 0;
+            int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
             for (int ny = std::max(0, y - 1); ny <= std::min(kHeight - 1, y + 1); ny++) {
                 for (int nx = std::max(0, x - 1); nx <= std::min(kWidth - 1, x + 1); nx++) {
-                    const RGBQUAD& c = f.pixels[(size_t)ny * kWidth + nx];
-                    sum[0] += c.rgbRed;
-                    sum[1] += c.rgbGreen;
-                    sum[2] += c.rgbBlue;
-                    n++;
+                    const RGBQUAD& c = at(b, nx, ny);
+                    const int v[3] = {c.rgbRed, c.rgbGreen, c.rgbBlue};
+                    for (int ch = 0; ch < 3; ch++) {
+                        low[ch] = std::min(low[ch], v[ch]);
+                        high[ch] = std::max(high[ch], v[ch]);
+                    }
                 }
             }
+            const RGBQUAD& c = at(a, x, y);
+            const int v[3] = {c.rgbRed, c.rgbGreen, c.rgbBlue};
+            int most = 0;
             for (int ch = 0; ch < 3; ch++)
-                out[((size_t)y * kWidth + x) * 3 + ch] = sum[ch] / (float)n;
+                most = std::max({most, low[ch] - v[ch], v[ch] - high[ch]});
+            out[(size_t)y * kWidth + x] = most;
         }
     }
     return out;
 }
 
+// 1 where a pixel is apart either way, else 0.
+std::vector<int> apartMap(const Frame& gl, const Frame& d3d) {
+    const std::vector<int> one = outsideRange(gl, d3d), other = outsideRange(d3d, gl);
+    std::vector<int> apart(one.size());
+    for (size_t i = 0; i < apart.size(); i++)
+        apart[i] = std::max(one[i], other[i]) > kApart ? 1 : 0;
+    return apart;
+}
+
+size_t blocksOf(const std::vector<int>& apart) {
+    size_t blocks = 0;
+    for (int y = 0; y + 1 < kHeight; y++) {
+        const int* row = &apart[(size_t)y * kWidth];
+        const int* below = row + kWidth;
+        for (int x = 0; x + 1 < kWidth; x++)
+            blocks += row[x] && row[x + 1] && below[x] && below[x + 1];
+    }
+    return blocks;
+}
+
+// The most apart pixels in one window, by sums over the rectangles from the
+// top-left corner.
+int mostInWindow(const std::vector<int>& apart) {
+    const int w = kWidth + 1;
+    std::vector<int> sums((size_t)w * (kHeight + 1), 0);
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++)
+            sums[(size_t)(y + 1) * w + x + 1] =
+                sums[(size_t)(y + 1) * w + x] + sums[(size_t)y * w + x + 1] -
+                sums[(size_t)y * w + x] + apart[(size_t)y * kWidth + x];
+    const auto sum = [&](int x, int y) { return sums[(size_t)y * w + x]; };
+    int most = 0;
+    for (int y = 0; y + kWindow <= kHeight; y++)
+        for (int x = 0; x + kWindow <= kWidth; x++)
+            most = std::max(most, sum(x + kWindow, y + kWindow) - sum(x, y + kWindow) -
+                                      sum(x + kWindow, y) + sum(x, y));
+    return most;
+}
+
 struct Apart {
-    float most;    // the largest difference of a filtered channel
-    size_t rarely; // filtered channels more than kRarelyApart apart
-    size_t exact;  // pixels the same on both, unfiltered
+    size_t pixels; // apart either way
+    size_t blocks; // 2 x 2 blocks of them
+    int inWindow;  // the most of them in one window
+    size_t exact;  // pixels the same on both
 };
 
 Apart compare(const Frame& gl, const Frame& d3d) {
-    Apart a = {0, 0, 0};
-    const std::vector<float> g = boxFiltered(gl), d = boxFiltered(d3d);
-    for (size_t i = 0; i < g.size(); i++) {
-        const float diff = std::fabs(g[i] - d[i]);
-        a.most = std::max(a.most, diff);
-        a.rarely += diff > kRarelyApart;
-    }
-    for (size_t i = 0; i < gl.pixels.size(); i++) {
+    const std::vector<int> apart = apartMap(gl, d3d);
+    Apart a = {0, blocksOf(apart), mostInWindow(apart), 0};
+    for (size_t i = 0; i < apart.size(); i++) {
+        a.pixels += apart[i];
         const RGBQUAD &p = gl.pixels[i], &q = d3d.pixels[i];
         a.exact += p.rgbRed == q.rgbRed && p.rgbGreen == q.rgbGreen && p.rgbBlue == q.rgbBlue;
     }
@@ -167,11 +214,12 @@ TEST(ProgramOnBothRenderers, FirstScreensMatch) {
         ASSERT_FALSE(gl.pixels.empty());
         ASSERT_FALSE(d3d.pixels.empty());
         const Apart a = compare(gl, d3d);
-        EXPECT_LE(a.most, kMostApart);
-        EXPECT_LE(a.rarely, gl.pixels.size() * 3 / kRarelyApartShare);
-        std::printf("%s: %zu of %d pixels the same on both renderers; filtered, at most %.1f "
-                    "apart, %zu channels more than %d\n",
-                    name, a.exact, kWidth * kHeight, a.most, a.rarely, kRarelyApart);
+        EXPECT_EQ(a.blocks, 0u);
+        EXPECT_LE(a.inWindow, kMostInWindow);
+        std::printf("%s: %zu of %d pixels the same on both renderers; %zu apart, %zu 2 x 2 "
+                    "blocks of them, at most %d in a %d x %d window\n",
+                    name, a.exact, kWidth * kHeight, a.pixels, a.blocks, a.inWindow, kWindow,
+                    kWindow);
     }
 }
 
