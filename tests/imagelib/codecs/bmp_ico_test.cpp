@@ -164,30 +164,24 @@ TEST(BmpDecode, Rle4DeltasMoveByPixels) {
     }
 }
 
-TEST(BmpDecode, BitFieldsAndSixteenBitPixels) {
-    const std::vector<uint8_t> white555 = {0xFF, 0x7F, 0, 0}; // 0x7FFF
-    const std::vector<uint8_t> white565 = {0xFF, 0xFF, 0, 0};
-    const struct {
-        const char* what;
-        std::vector<uint32_t> masks;
-        std::vector<uint8_t> pixel;
-        bool ok;
-        uint8_t r, g, b;
-    } cases[] = {
-        {"no masks: 5-5-5", {}, white555, true, 248, 248, 248},
-        {"5-6-5 masks", {0xF800, 0x07E0, 0x001F}, white565, true, 248, 252, 248},
-        {"5-5-5 masks, red only", {0x7C00, 0x03E0, 0x001F}, {0x00, 0x7C, 0, 0}, true, 248, 0, 0},
-        {"4-4-4 masks", {0x0F00, 0x00F0, 0x000F}, {0x21, 0x03, 0, 0}, true, 48, 32, 16},
-        {"a mask with a gap", {0xF801, 0x07E0, 0x001E}, white565, false, 0, 0, 0},
-        {"overlapping masks", {0xF800, 0x0FE0, 0x001F}, white565, false, 0, 0, 0},
-        {"a 9-bit mask", {0xFF80, 0x0070, 0x000F}, white565, false, 0, 0, 0},
-        {"an empty mask", {0xF800, 0, 0x001F}, white565, false, 0, 0, 0},
-    };
+namespace {
+
+// One pixel of a bit-field picture decoded against the colour its masks
+// give, or refused with the codec's text when the masks cannot be applied.
+struct BitFieldCase {
+    const char* what;
+    std::vector<uint32_t> masks;
+    std::vector<uint8_t> pixel;
+    bool ok;
+    uint8_t r, g, b;
+};
+
+void CheckBitFieldCases(int bits, const std::vector<BitFieldCase>& cases) {
     for (const auto& c : cases) {
         RxImage image(ImageFormat::Unknown);
         const uint32_t compression = c.masks.empty() ? 0 : 3;
         const bool ok =
-            DecodeBytes(image, Bitmap(1, 1, 16, compression, 0, 0, c.pixel, -1, c.masks).data,
+            DecodeBytes(image, Bitmap(1, 1, bits, compression, 0, 0, c.pixel, -1, c.masks).data,
                         ImageFormat::BMP);
         ASSERT_EQ(ok, c.ok) << c.what << ": " << image.info.lastError;
         if (!ok) {
@@ -201,18 +195,30 @@ TEST(BmpDecode, BitFieldsAndSixteenBitPixels) {
     }
 }
 
+} // namespace
+
+TEST(BmpDecode, BitFieldsAndSixteenBitPixels) {
+    const std::vector<uint8_t> white555 = {0xFF, 0x7F, 0, 0}; // 0x7FFF
+    const std::vector<uint8_t> white565 = {0xFF, 0xFF, 0, 0};
+    const std::vector<BitFieldCase> cases = {
+        {"no masks: 5-5-5", {}, white555, true, 248, 248, 248},
+        {"5-6-5 masks", {0xF800, 0x07E0, 0x001F}, white565, true, 248, 252, 248},
+        {"5-5-5 masks, red only", {0x7C00, 0x03E0, 0x001F}, {0x00, 0x7C, 0, 0}, true, 248, 0, 0},
+        {"4-4-4 masks", {0x0F00, 0x00F0, 0x000F}, {0x21, 0x03, 0, 0}, true, 48, 32, 16},
+        {"a mask with a gap", {0xF801, 0x07E0, 0x001E}, white565, false, 0, 0, 0},
+        {"overlapping masks", {0xF800, 0x0FE0, 0x001F}, white565, false, 0, 0, 0},
+        {"a 9-bit mask", {0xFF80, 0x0070, 0x000F}, white565, false, 0, 0, 0},
+        {"an empty mask", {0xF800, 0, 0x001F}, white565, false, 0, 0, 0},
+    };
+    CheckBitFieldCases(16, cases);
+}
+
 // 32-bit masks are applied each at its own place and width, as 16-bit
 // ones are; masks that cannot be are refused rather than misread.
 TEST(BmpDecode, ThirtyTwoBitFields) {
     const std::vector<uint8_t> bytes = {1, 2, 3, 4};
     const std::vector<uint8_t> six = {0x83, 0x10, 0x00, 0x00}; // 6-bit red 1, green 2, blue 3
-    const struct {
-        const char* what;
-        std::vector<uint32_t> masks;
-        std::vector<uint8_t> pixel;
-        bool ok;
-        uint8_t r, g, b;
-    } cases[] = {
+    const std::vector<BitFieldCase> cases = {
         {"no masks: blue, green, red bytes", {}, bytes, true, 3, 2, 1},
         {"blue, green, red masks", {0xFF0000, 0xFF00, 0xFF}, bytes, true, 3, 2, 1},
         {"red, green, blue masks", {0xFF, 0xFF00, 0xFF0000}, bytes, true, 1, 2, 3},
@@ -222,22 +228,7 @@ TEST(BmpDecode, ThirtyTwoBitFields) {
         {"overlapping masks", {0xFF0000, 0x0FF000, 0xFF}, bytes, false, 0, 0, 0},
         {"an empty mask", {0xFF0000, 0, 0xFF}, bytes, false, 0, 0, 0},
     };
-    for (const auto& c : cases) {
-        RxImage image(ImageFormat::Unknown);
-        const uint32_t compression = c.masks.empty() ? 0 : 3;
-        const bool ok =
-            DecodeBytes(image, Bitmap(1, 1, 32, compression, 0, 0, c.pixel, -1, c.masks).data,
-                        ImageFormat::BMP);
-        ASSERT_EQ(ok, c.ok) << c.what << ": " << image.info.lastError;
-        if (!ok) {
-            EXPECT_STREQ(image.info.lastError, "unsupported bit fields") << c.what;
-            continue;
-        }
-        const RGBQUAD p = image.GetPixelColor(0, 0);
-        EXPECT_EQ(p.rgbRed, c.r) << c.what;
-        EXPECT_EQ(p.rgbGreen, c.g) << c.what;
-        EXPECT_EQ(p.rgbBlue, c.b) << c.what;
-    }
+    CheckBitFieldCases(32, cases);
 }
 
 TEST(BmpDecode, RefusalsWithClearTexts) {
