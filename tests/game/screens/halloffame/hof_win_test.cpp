@@ -85,8 +85,8 @@ TEST_F(HofServer, AServerThatKeepsSilentIsGivenUpAfterTheTimeout) {
     const HofView submit = press(kSubmitX, took);
     EXPECT_EQ(first(submit), "ERROR SUBMITTING HISCORES");
     // Only the withdrawal was waited for.
-    EXPECT_GE(took, KWebFetch::kTimeoutMs - 500);
-    EXPECT_LT(took, KWebFetch::kTimeoutMs + 5000);
+    EXPECT_GE(took, KWebFetch::kDeadlineMs - 500);
+    EXPECT_LT(took, KWebFetch::kDeadlineMs + 5000);
     EXPECT_EQ(score_server::requestLines().size(), 1u);
     ASSERT_TRUE(score_server::order("/behave?kind=ok"));
 }
