@@ -68,14 +68,19 @@ void rememberList() {
     g_viewTimeTrial = g_timeTrial;
 }
 
-// Empties the online tables and asks for the four lists, every one even
-// when one fails; true when all four came.
+// Empties the online tables and asks for the four lists, every one after a
+// list the server did not give, none after one it could not be reached for:
+// each would wait out the download's deadline again while the window stands
+// still. True when all four came.
 bool downloadAll(const HofOnline& online) {
     static const int kLists[4][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}};
     online.clear();
     bool all = true;
-    for (const auto& list : kLists)
-        all = online.download(list[0], list[1]) && all;
+    for (const auto& list : kLists) {
+        const WebOutcome got = online.download(list[0], list[1]);
+        all = all && got == WebOutcome::Reply;
+        if (got == WebOutcome::Unreachable) break;
+    }
     return all;
 }
 

@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "game/screens/common/pointer.h"
+#include "game/screens/online/onlinehiscores.h"
 #include "game/screens/saved/hiscores.h"
 
 // The online client as the screen reaches it; tests pass recorders.
 struct HofOnline {
     void (*clear)();
-    bool (*download)(int mode, int diff);
+    WebOutcome (*download)(int mode, int diff);
     bool (*submit)();
 };
 

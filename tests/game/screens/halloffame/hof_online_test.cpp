@@ -50,7 +50,7 @@ TEST_F(HofButtons, WorldWaitsTwoFramesThenDownloadsTheFourLists) {
 }
 
 TEST_F(HofButtons, AFailedDownloadShowsItsErrorForOneHundredEightyFrames) {
-    g_onlineLog.listAnswers = false;
+    g_onlineLog.listAnswer = WebOutcome::NoReply;
     tap(kWorldX, kBarY);
     idle(1);
     EXPECT_EQ(g_onlineLog.calls, kFourLists); // all four even when they fail
@@ -63,6 +63,24 @@ TEST_F(HofButtons, AFailedDownloadShowsItsErrorForOneHundredEightyFrames) {
         EXPECT_EQ(view.messages[1], nullptr);
     }
     EXPECT_EQ(idle(1).messages[0], nullptr);
+}
+
+TEST_F(HofButtons, AServerOutOfReachEndsTheRoundAtOnce) {
+    // World: the first list finds no server; the other three are not tried.
+    g_onlineLog.listAnswer = WebOutcome::Unreachable;
+    tap(kWorldX, kBarY);
+    idle(1);
+    EXPECT_EQ(g_onlineLog.calls, (std::vector<std::string>{"clear", "list 0 0"}));
+    EXPECT_TRUE(g_localView);
+    EXPECT_EQ(g_hofOnlineCooldownEnd, 0u);
+    EXPECT_EQ(message(idle(1), 0), "ERROR GETTING HISCORES");
+    // The download after a submission.
+    restart();
+    g_onlineLog.listAnswer = WebOutcome::Unreachable;
+    tap(kSubmitX, kBarY);
+    idle(kHofMessageFrames + 1); // submitted, and the message ends with the download
+    EXPECT_EQ(g_onlineLog.calls, (std::vector<std::string>{"submit", "clear", "list 0 0"}));
+    EXPECT_EQ(message(idle(1), 0), "ERROR GETTING HISCORES");
 }
 
 TEST_F(HofButtons, ASubmissionShowsItsResultThenDownloads) {
