@@ -127,11 +127,11 @@ TEST_F(WebFetchTest, ADelayBelowTheTimeoutIsWaitedFor) {
 // its one deadline, however the server spreads what it sends.
 TEST_F(WebFetchTest, SlowServersAreGivenUpAtTheDeadline) {
     const char* behaviours[] = {
-        "kind=silent",                        // not a byte
-        "kind=headers",                       // the headers, then nothing
-        "kind=trickle&ms=250&bytes=60",       // a byte every 250 ms for 15 s
-        "kind=trickle&ms=1500",               // every 1.5 s without end
-        "kind=trickle&ms=250&from=start",     // the headers trickle too
+        "kind=silent",                    // not a byte
+        "kind=headers",                   // the headers, then nothing
+        "kind=trickle&ms=250&bytes=60",   // a byte every 250 ms for 15 s
+        "kind=trickle&ms=1500",           // every 1.5 s without end
+        "kind=trickle&ms=250&from=start", // the headers trickle too
     };
     ASSERT_TRUE(score_server::setBody(0, 1, 1, "ANNA#15000#3#@"));
     for (const char* behaviour : behaviours) {
