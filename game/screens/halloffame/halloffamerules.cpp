@@ -205,14 +205,17 @@ void flick(const PointerInput& in) {
     }
     if (std::abs(dx) < kFlickSlack) {
         const float reach = std::fmax(-kFlickReach, std::fmin(kFlickReach, static_cast<float>(dy)));
-        g_hofVelocity += reach * kFlickRowsPerPixel;
+        g_hofVelocity =
+            std::fmax(-kHofMaxVelocity,
+                      std::fmin(kHofMaxVelocity, g_hofVelocity + reach * kFlickRowsPerPixel));
         g_hofFriction = 0.85f;
         g_hofFrictionGrowth = 0.0025f;
     }
 }
 
-// The speed slows by the friction factor, which itself creeps towards 1
-// by a growth that fades; the factor never reaches 1.
+// The speed slows by the friction factor, which itself creeps up by a
+// growth that fades, but only as far as kHofMaxFriction: were it let near 1,
+// a fast list would hardly slow down any more and crawl on for hours.
 void momentum() {
     g_hofDragOffset = 0.0f;
     g_hofScroll = std::fmax(0.0f, std::fmin(kHofMaxScroll, g_hofScroll + g_hofVelocity));
@@ -221,12 +224,7 @@ void momentum() {
         return;
     }
     g_hofVelocity *= g_hofFriction;
-    g_hofFriction *= 1.0f + g_hofFrictionGrowth;
-    while (g_hofFriction >= 1.0f) {
-        g_hofFriction /= 1.0f + g_hofFrictionGrowth;
-        g_hofFrictionGrowth *= 0.99f;
-        g_hofFriction *= 1.0f + g_hofFrictionGrowth;
-    }
+    g_hofFriction = std::fmin(kHofMaxFriction, g_hofFriction * (1.0f + g_hofFrictionGrowth));
     g_hofFrictionGrowth *= 0.99f;
 }
 
