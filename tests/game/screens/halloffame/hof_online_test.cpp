@@ -10,6 +10,7 @@
 #include "game/screens/online/onlinehiscores.h"
 #include "game/screens/halloffame/halloffame.h"
 #include "game/screens/common/screenstate.h"
+#include "game/screens/common/screentable.h"
 #include "tests/game/screens/halloffame/hof_fixture.h"
 
 namespace {
@@ -109,6 +110,45 @@ TEST_F(HofButtons, ASubmissionShowsItsResultThenDownloads) {
     EXPECT_FALSE(g_localView);
     EXPECT_EQ(g_hofOnlineCooldownEnd, downloadTime + kHofCooldownMs);
     EXPECT_EQ(idle(1).rows, g_onlineHiscores[0]);
+}
+
+TEST_F(HofButtons, LeavingDuringTheSubmissionsMessageAndComingBack) {
+    tap(kSubmitX, kBarY);
+    idle(1); // submitted
+    idle(40);
+    ASSERT_EQ(message(idle(1), 0), "HISCORES SUBMITTED OK");
+    tap(kMenuX, kBarY);
+    ASSERT_EQ(g_screen, GameScreen::MainMenu);
+    enterScreen(GameScreen::HallOfFame);
+    // Back on the screen: the lists as they are, no message, no talk.
+    for (int i = 0; i < kHofMessageFrames + 20; ++i) {
+        const HofView view = idle(1);
+        ASSERT_TRUE(view.normal) << i;
+        ASSERT_EQ(view.messages[0], nullptr) << i << " " << message(view, 0);
+        ASSERT_EQ(view.waitingText, nullptr) << i;
+    }
+    EXPECT_EQ(g_onlineLog.calls, std::vector<std::string>{"submit"});
+    EXPECT_TRUE(g_localView);
+}
+
+TEST_F(HofButtons, EnteringClearsAPendingTalkAndMessages) {
+    const GameScreen from[] = {GameScreen::MainMenu, GameScreen::EnterName};
+    for (GameScreen screen : from) {
+        restart();
+        g_hofSubmitState = 1;
+        g_hofDownloadState = 2;
+        g_hofSubmitMessageFrames = 90;
+        g_hofErrorFrames = 12;
+        g_hofSubmitOk = true;
+        g_screen = screen;
+        enterScreen(GameScreen::HallOfFame);
+        const HofView view = idle(1);
+        EXPECT_TRUE(view.normal);
+        EXPECT_EQ(view.messages[0], nullptr);
+        EXPECT_EQ(view.waitingText, nullptr);
+        idle(kHofMessageFrames);
+        EXPECT_TRUE(g_onlineLog.calls.empty()) << static_cast<int>(screen);
+    }
 }
 
 TEST_F(HofButtons, AFailedSubmissionShowsItsErrorAndDownloadsNothing) {

@@ -8,6 +8,7 @@
 #include "game/screens/online/onlinehiscores.h"
 #include "game/screens/halloffame/halloffame.h"
 #include "game/screens/common/screenstate.h"
+#include "game/screens/common/screentable.h"
 #include "tests/game/screens/halloffame/hof_fixture.h"
 
 namespace {
@@ -130,6 +131,23 @@ TEST_F(HofScroll, EveryFlickSequenceComesToRest) {
         EXPECT_EQ(g_hofScroll, rest) << c.what;
         EXPECT_GE(g_hofScroll, 0.0f) << c.what;
         EXPECT_LE(g_hofScroll, kHofMaxScroll) << c.what;
+    }
+}
+
+TEST_F(HofScroll, EnteringTheScreenStopsTheList) {
+    const GameScreen from[] = {GameScreen::MainMenu, GameScreen::EnterName};
+    for (GameScreen screen : from) {
+        restart();
+        g_hofScroll = 40.0f;
+        frame(true, 160, 300);
+        frame(false, 160, 140); // a flick, then away at once
+        ASSERT_NE(g_hofVelocity, 0.0f);
+        g_screen = screen;
+        g_hiscorePlace = 1;
+        enterScreen(GameScreen::HallOfFame);
+        EXPECT_EQ(g_hofVelocity, 0.0f);
+        idle(5);
+        EXPECT_FLOAT_EQ(g_hofScroll, 0.0f) << static_cast<int>(screen);
     }
 }
 
