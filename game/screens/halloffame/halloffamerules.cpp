@@ -84,6 +84,17 @@ bool downloadAll(const HofOnline& online) {
     return all;
 }
 
+// One message at a time: a new one replaces the one showing.
+void showDownloadError() {
+    g_hofSubmitMessageFrames = 0;
+    g_hofErrorFrames = kHofMessageFrames;
+}
+
+void showSubmissionResult() {
+    g_hofErrorFrames = 0;
+    g_hofSubmitMessageFrames = kHofMessageFrames;
+}
+
 void startCooldown(uint32_t now) {
     g_hofOnlineCooldownEnd = now + kHofCooldownMs;
 }
@@ -111,31 +122,36 @@ void addMessage(HofView& view, int& n, const char* text, float y) {
     view.messageY[n++] = y;
 }
 
-// The messages that replace the rows while they last; after a successful
-// submission the frame in which its message ends downloads the online lists.
+// After a successful submission, the frame in which its message ends
+// downloads the online lists and shows them.
+void downloadAfterSubmission(uint32_t now, const HofOnline& online) {
+    g_localView = false;
+    if (downloadAll(online)) {
+        startCooldown(now);
+        g_hofScroll = 0.0f;
+    } else {
+        showDownloadError();
+    }
+}
+
+// The message that replaces the rows while it lasts, else the rows.
 void messagesOrRows(HofView& view, uint32_t now, const HofOnline& online) {
     int n = 0;
-    if (g_hofSubmitMessageFrames > 0) {
+    const bool submission = g_hofSubmitMessageFrames > 0;
+    if (submission) {
         --g_hofSubmitMessageFrames;
-        if (!g_hofSubmitOk) {
-            addMessage(view, n, "ERROR SUBMITTING HISCORES", kMessageY);
-        } else {
-            addMessage(view, n, "HISCORES SUBMITTED OK", kMessageY);
-            addMessage(view, n, "PLEASE WAIT...", kSecondMessageY);
-            if (g_hofSubmitMessageFrames == 0) {
-                g_localView = false;
-                if (downloadAll(online)) {
-                    startCooldown(now);
-                    g_hofScroll = 0.0f;
-                } else {
-                    g_hofErrorFrames = kHofMessageFrames;
-                }
-            }
-        }
+        if (g_hofSubmitOk && g_hofSubmitMessageFrames == 0) downloadAfterSubmission(now, online);
     }
+    // A download that failed in this frame shows its error in place of the
+    // submission's message at once.
     if (g_hofErrorFrames > 0) {
         --g_hofErrorFrames;
         addMessage(view, n, "ERROR GETTING HISCORES", kMessageY);
+    } else if (submission && !g_hofSubmitOk) {
+        addMessage(view, n, "ERROR SUBMITTING HISCORES", kMessageY);
+    } else if (submission) {
+        addMessage(view, n, "HISCORES SUBMITTED OK", kMessageY);
+        addMessage(view, n, "PLEASE WAIT...", kSecondMessageY);
     }
     if (n > 0) return;
     if (g_hofScroll + g_hofDragOffset < 0.0f) g_hofDragOffset = 0.0f;
@@ -275,7 +291,7 @@ void downloadStep(HofView& view, uint32_t now, const HofOnline& online) {
         g_hofScroll = 0.0f;
         startCooldown(now);
     } else {
-        g_hofErrorFrames = kHofMessageFrames;
+        showDownloadError();
     }
 }
 
@@ -283,7 +299,7 @@ void submitStep(HofView& view, uint32_t now, const HofOnline& online) {
     if (!waitOrTalk(g_hofSubmitState, view, "SUBMITTING HISCORES...")) return;
     g_hofSubmitOk = online.submit();
     if (g_hofSubmitOk) startCooldown(now);
-    g_hofSubmitMessageFrames = kHofMessageFrames;
+    showSubmissionResult();
 }
 
 } // namespace

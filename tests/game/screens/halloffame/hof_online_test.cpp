@@ -112,6 +112,41 @@ TEST_F(HofButtons, ASubmissionShowsItsResultThenDownloads) {
     EXPECT_EQ(idle(1).rows, g_onlineHiscores[0]);
 }
 
+TEST_F(HofButtons, WhenTheDownloadAfterASubmissionFailsOnlyItsErrorShows) {
+    g_onlineLog.listAnswer = WebOutcome::NoReply;
+    tap(kSubmitX, kBarY);
+    idle(1); // submitted
+    idle(kHofMessageFrames - 1);
+    // The frame in which the submission's message ends downloads, fails and
+    // shows the error alone.
+    const HofView failed = idle(1);
+    EXPECT_EQ(message(failed, 0), "ERROR GETTING HISCORES");
+    EXPECT_EQ(failed.messages[1], nullptr);
+    for (int i = 1; i < kHofMessageFrames; ++i) {
+        const HofView view = idle(1);
+        ASSERT_EQ(message(view, 0), "ERROR GETTING HISCORES") << i;
+        ASSERT_EQ(view.messages[1], nullptr) << i;
+    }
+    EXPECT_EQ(idle(1).messages[0], nullptr);
+}
+
+TEST_F(HofButtons, ANewMessageReplacesTheOneShowing) {
+    g_onlineLog.listAnswer = WebOutcome::NoReply;
+    tap(kWorldX, kBarY);
+    idle(1); // the download fails: its error shows for 180 frames
+    settle();
+    ASSERT_EQ(message(idle(1), 0), "ERROR GETTING HISCORES");
+    g_onlineLog.listAnswer = WebOutcome::Reply;
+    tap(kSubmitX, kBarY); // the cooldown did not start: Submit talks
+    idle(1);
+    for (int i = 0; i < kHofMessageFrames - 1; ++i) {
+        const HofView view = idle(1);
+        ASSERT_EQ(message(view, 0), "HISCORES SUBMITTED OK") << i;
+        ASSERT_EQ(message(view, 1), "PLEASE WAIT...") << i;
+        ASSERT_EQ(view.messages[2], nullptr) << i;
+    }
+}
+
 TEST_F(HofButtons, LeavingDuringTheSubmissionsMessageAndComingBack) {
     tap(kSubmitX, kBarY);
     idle(1); // submitted
