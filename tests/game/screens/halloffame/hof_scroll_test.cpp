@@ -101,12 +101,13 @@ TEST_F(HofScroll, EveryFlickSequenceComesToRest) {
     } cases[] = {
         {"one quick flick", {{Flick, 160}}},
         {"two flicks 10 frames apart", {{Flick, 160}, {Idle, 10}, {Flick, 160}}},
-        {"five quick flicks", {{Flick, 160}, {Flick, 160}, {Flick, 160}, {Flick, 160}, {Flick, 160}}},
-        {"five quick flicks down", {{Flick, -200}, {Flick, -200}, {Flick, -200}, {Flick, -200},
-                                    {Flick, -200}}},
+        {"five quick flicks",
+         {{Flick, 160}, {Flick, 160}, {Flick, 160}, {Flick, 160}, {Flick, 160}}},
+        {"five quick flicks down",
+         {{Flick, -200}, {Flick, -200}, {Flick, -200}, {Flick, -200}, {Flick, -200}}},
         {"flicks up and down", {{Flick, 160}, {Flick, -160}, {Idle, 3}, {Flick, 160}}},
-        {"flicks around a drag", {{Flick, 160}, {Flick, 160}, {Drag, -60}, {Flick, 160},
-                                  {Idle, 2}, {Flick, 160}}},
+        {"flicks around a drag",
+         {{Flick, 160}, {Flick, 160}, {Drag, -60}, {Flick, 160}, {Idle, 2}, {Flick, 160}}},
         {"a drag while a flick still runs", {{Flick, 160}, {Idle, 10}, {Flick, 160}, {Drag, 40}}},
     };
     const int kRestFrames = 3000 / static_cast<int>(kFrameMs);
