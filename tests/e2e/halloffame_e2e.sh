@@ -9,15 +9,17 @@
 # - with a server that answers HTTP 500, World shows "ERROR GETTING
 #   HISCORES" after asking for the four lists, Submit "ERROR SUBMITTING
 #   HISCORES" after the withdrawal alone;
-# - with a server that accepts and never answers, World holds the window
-#   at most for the four downloads' timeouts, then shows the error and the
-#   window takes clicks again;
+# - with a server that accepts and never answers, and with one that
+#   trickles its reply a byte at a time, World asks for the first list
+#   alone, holds the window no longer than one download's deadline, then
+#   shows "ERROR GETTING HISCORES", and the window takes clicks again;
 # - with a server that answers, Submit shows its wait, sends the withdrawal
 #   and the three submissions, shows "HISCORES SUBMITTED OK" and then the
 #   online lists the server holds; within the cooldown Local and World only
 #   switch views; the period line downloads this month's lists;
 # - the menu button leads back to the main menu.
-# An F1 screenshot of the lists and of every message is kept.
+# An F1 screenshot of the lists and of every message is kept. The pointer
+# acts on what the game has seen (e2e_window.sh), never on time.
 # Usage: halloffame_e2e.sh <quellwick.exe> <screenshot folder>
 set -u
 exe="$1"
@@ -66,19 +68,6 @@ read_hof() {
     read -r state view names width second list <<<"$(look hof)"
 }
 
-# A click the game can neither miss nor misplace, even when a busy machine
-# stretches its frames: the pointer rests on the spot first, the press is
-# held, and the pointer stays there a while after the release. A click on
-# the upper half then moves the sight off the list to the bottom right,
-# far enough across and down that the move could never read as a flick.
-press_at() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.3
-    click_at "$1" "$2" 0.2
-    sleep 0.3
-    if [ "$2" -lt 240 ]; then xdotool mousemove --window "$window" 300 470; fi
-}
-
 # Waits up to $3 seconds for the reading's fields named in $1 (as
 # '$state' or '$view $names $list') to read $2; the window may take a few
 # frames to show a click.
@@ -95,19 +84,21 @@ wait_hof() { wait_reading '$state' "$1" "$2"; }
 wait_lists() { wait_reading '$view $names $list' "$1" "$2"; }
 
 # Clicks at ($1, $2) until the check that follows holds, at most three
-# times.
+# times: the game has seen each click whole before the check looks, and a
+# click it ignored (within 31 frames of entering the screen or of its last
+# click) is made again. After a click on the upper half the sight moves off
+# the list to the bottom right, where it covers nothing a reading needs.
 click_then() {
     local x="$1" y="$2" attempt
     shift 2
     for attempt in 1 2 3; do
-        press_at "$x" "$y"
+        click_at "$x" "$y" || return 1
+        if [ "$y" -lt 240 ]; then point_at 300 470 || return 1; fi
         "$@" && return 0
         echo "click $attempt at $x,$y not taken: $state $view $names $list"
     done
     return 1
 }
-
-state_is() { sleep "$2"; read_hof; [ "$state" = "$1" ]; }
 
 # The F1 screenshot (of those in the program folder) whose reading matches
 # the pattern $2 first is kept as $1.png.
@@ -123,20 +114,31 @@ keep_shot() {
     return 1
 }
 
-# Holds F1 for $1 seconds from a click at ($2, $3) that makes the screen
-# talk to the server, so that every frame in between leaves a screenshot
-# (the waiting picture lasts two frames). The click is repeated only while
-# the server has heard nothing from it.
+# Whether the newest F1 screenshot reads as the pattern $1.
+newest_shot_reads() {
+    local file
+    file="$(ls -t "$tmp"/prog/ScreenShot*.png 2>/dev/null | head -1)"
+    [ -n "$file" ] && [[ "$(python3 "$here/play_window.py" - hof "$file")" =~ $1 ]]
+}
+
+# Holds F1 from before a click at ($2, $3) that makes the screen talk to
+# the server until the game's newest screenshot reads as the pattern $1 (at
+# most 30 s), so that every frame in between, the two of the waiting
+# picture too, leaves a screenshot. The click is repeated only while the
+# server has heard nothing from it.
 click_holding_f1() {
-    local heard attempt
+    local heard attempt i
     heard="$(requests | wc -l)"
     for attempt in 1 2 3; do
         rm -f "$tmp"/prog/ScreenShot*.png
         xdotool keydown F1
-        press_at "$2" "$3"
-        sleep "$1"
+        click_at "$2" "$3"
+        for i in $(seq 120); do
+            [ "$(requests | wc -l)" = "$heard" ] && [ "$i" -gt 32 ] && break
+            newest_shot_reads "$1" && break
+            sleep 0.25
+        done
         xdotool keyup F1
-        sleep 0.3
         [ "$(requests | wc -l)" = "$heard" ] || return 0
     done
     return 1
@@ -149,11 +151,9 @@ expect() { # expect <what> <actual> <expected>
 open_hall_of_fame() {
     start_game
     wait_for menu 60 || { fail "no main menu"; return 1; }
-    sleep 2 # the buttons slide in
     click_until halloffame 160 290 || return 1
     pass "the menu's HALL OF FAME button opens the hall of fame"
-    xdotool mousemove --window "$window" 300 470
-    sleep 0.5 # past the 30 frames in which it ignores the mouse
+    point_at 300 470 || return 1
     wait_lists "local 1000000000 0" 3 && pass "the local EASY list with ANNA B in row 1" ||
         fail "the hall of fame from the menu reads: $state $view $names $list"
     snap 01-local-easy
@@ -179,23 +179,38 @@ error_pages() {
     wait_hof rows 5 || fail "the error message does not end"
 }
 
-silent_server() {
+# A server that answers too slowly: World shows the waiting picture, asks
+# for the first list alone and gives up at the download's deadline; the
+# window is held from the release until the error shows no longer than
+# that and a few frames. The release is the one move not followed by the
+# two frames that show it was seen: the window stands still while it
+# waits, and nothing moves until the error, which shows the release was
+# handled.
+slow_server() { # slow_server <behaviour> <what> <screenshot name>
     order "/reset"
-    order "/behave?kind=silent"
-    local start end held
-    start=$(date +%s)
-    click_then 260 450 state_is waiting 1 && pass "the window holds the waiting picture" ||
-        fail "no waiting picture after World with a silent server"
-    wait_hof message 60 || fail "no message after World with a silent server"
-    end=$(date +%s)
-    held=$((end - start))
-    echo "a silent server held the window for $held s"
-    [ "$held" -le 45 ] && pass "a silent server holds the window at most for the four timeouts" ||
-        fail "a silent server held the window for $held s"
-    expect "the silent server was asked for all four lists" "$(requests | grep -c hiscore_list_v1)" 4
+    order "/behave?kind=$1"
+    local start held
+    press_at 260 450 || return
+    xdotool mouseup 1
+    start=$(date +%s%N)
+    wait_hof waiting 5 && pass "$2: the window holds the waiting picture" ||
+        fail "$2: no waiting picture after World"
+    wait_hof message 40 || fail "$2: no message after World"
+    held=$((($(date +%s%N) - start) / 1000000))
+    snap "$3"
+    settle_at 260 450 || return
+    echo "$2 held the window for $held ms from the release to the error"
+    [ "$held" -le 14000 ] && pass "$2 holds the window no longer than one download's deadline" ||
+        fail "$2 held the window for $held ms"
+    expect "$2: ERROR GETTING HISCORES shows" "$state $view $second" "message local 0"
+    expect "$2: only the first list was asked for" "$(requests | grep -c hiscore_list_v1)" 1
     order "/behave?kind=ok"
-    wait_hof rows 5 || fail "the error message does not end"
-    sleep 0.5
+    wait_hof rows 5 || fail "$2: the error message does not end"
+}
+
+slow_servers() {
+    slow_server silent "a silent server" 10-error-silent
+    slow_server "trickle&ms=500" "a trickling server" 11-error-trickle
     click_then 160 95 wait_lists "local 0000000000 1" 2 &&
         pass "the window takes clicks again: NORMAL shows" ||
         fail "the list line did not show NORMAL: $state $view $names $list"
@@ -209,10 +224,9 @@ submit_and_world() {
     body 1 0 0 "T1#9#1#T2#8#1#T3#7#1#T4#6#1#@"
     body 0 1 1 "MONTH#10#1#@"
     order "/behave?kind=delay&ms=500"
-    sleep 0.5
     # Submit waits two frames, talks to the server for 2 s and shows its
-    # message for 180 frames: F1 is held through all of it.
-    click_holding_f1 3.5 60 450 || fail "Submit was never heard"
+    # message: F1 is held until the message shows.
+    click_holding_f1 '^message [a-z]+ [01]+ [0-9]+ 1 ' 60 450 || fail "Submit was never heard"
     keep_shot 04-submitting '^waiting '
     keep_shot 05-submitted-ok '^message [a-z]+ [01]+ [0-9]+ 1 ' &&
         pass "HISCORES SUBMITTED OK and PLEASE WAIT... show"
@@ -239,16 +253,17 @@ GET /hof/hiscore_submit_v1.asp?$who&name=CY&score=120000&diff=0&mode=1&game=VOXL
 
     local before
     before="$(requests | wc -l)"
-    sleep 0.5
     click_then 260 450 wait_lists "local 0000000000 1" 2 && pass "Local shows the local NORMAL list" ||
         fail "after Local: $view $names $list"
-    sleep 0.5
     click_then 260 450 wait_lists "online 1110000000 1" 2 &&
         pass "World within the cooldown shows the online list kept" ||
         fail "after World: $view $names $list"
     expect "and asks the server for nothing" "$(requests | wc -l)" "$before"
-    sleep 1 # the period line takes clicks after 50 frames
-    click_holding_f1 1 160 120 || fail "the period line was never heard" # this month
+    # The period line takes clicks 50 frames after the last one: the click
+    # is repeated until the server hears from it. This month:
+    click_holding_f1 '^rows online 1000000000 [0-9]+ [01] 1' 160 120 ||
+        fail "the period line was never heard"
+    point_at 300 470
     keep_shot 07-getting '^waiting '
     rm -f "$tmp"/prog/ScreenShot*.png
     wait_lists "online 1000000000 1" 10 && pass "this month's NORMAL list shows" ||
@@ -258,7 +273,6 @@ GET /hof/hiscore_submit_v1.asp?$who&name=CY&score=120000&diff=0&mode=1&game=VOXL
 }
 
 back_to_menu() {
-    sleep 0.5
     click_until menu 160 450 && pass "the hall of fame's menu button leads to the menu"
     snap 09-menu
 }
@@ -271,7 +285,7 @@ mkdir -p "$shots"
 rm -f "$shots"/*.png
 if open_hall_of_fame; then
     error_pages
-    silent_server
+    slow_servers
     submit_and_world
     back_to_menu
 fi
