@@ -86,8 +86,12 @@ help_click() { help_press "$1" "$2" && release_at "$1" "$2"; }
 
 # For the screens that act while the button is down: the button goes down
 # at (x, y) and stays down until the check that follows holds (at most five
-# seconds), then comes up; true when the check held. A screen that acts
-# again on a long hold never sees one.
+# seconds), then comes up at once, and the pointer stays until two frames
+# show that the game saw it up; true when the check held. A screen that
+# acts again after 31 frames of holding (the options' switches) must see
+# the release before that: a quick check (a file) keeps the hold short; a
+# slow one (a look at the window) suits presses at places where a long hold
+# does no harm.
 press_until() {
     local x="$1" y="$2" held=1 end
     shift 2
@@ -96,18 +100,19 @@ press_until() {
     end=$((SECONDS + 5))
     while [ "$SECONDS" -le "$end" ]; do
         "$@" && { held=0; break; }
-        sleep 0.05
+        sleep 0.02
     done
-    release_at "$x" "$y"
+    xdotool mouseup 1
+    settle_at "$x" "$y"
     return "$held"
 }
 
 # Waits up to $2 seconds for screen $1 to show.
 wait_for() {
-    local i
-    for i in $(seq $(($2 * 4))); do
+    local end=$((SECONDS + $2))
+    while [ "$SECONDS" -le "$end" ]; do
         [ "$(look is "$1")" = 1 ] && return 0
-        sleep 0.25
+        sleep 0.1
     done
     return 1
 }

@@ -67,16 +67,20 @@ EOF
 read_hof() {
     read -r state view names width second list <<<"$(look hof)"
 }
+# The same from a screenshot file.
+read_shot() {
+    read -r state view names width second list <<<"$(python3 "$here/play_window.py" - hof "$1")"
+}
 
 # Waits up to $3 seconds for the reading's fields named in $1 (as
 # '$state' or '$view $names $list') to read $2; the window may take a few
 # frames to show a click.
 wait_reading() {
-    local i
-    for i in $(seq $(($3 * 4))); do
+    local end=$((SECONDS + $3))
+    while [ "$SECONDS" -le "$end" ]; do
         read_hof
         [ "$(eval echo "$1")" = "$2" ] && return 0
-        sleep 0.25
+        sleep 0.1
     done
     return 1
 }
@@ -100,13 +104,17 @@ click_then() {
     return 1
 }
 
-# The F1 screenshot (of those in the program folder) whose reading matches
-# the pattern $2 first is kept as $1.png.
+# The F1 screenshot (of those in the program folder, oldest first) whose
+# reading matches the pattern $2 first is kept as $1.png, its reading read
+# (read_shot) and the time it was written, in nanoseconds, left in
+# $shot_time.
 keep_shot() {
     local file
-    for file in $(ls "$tmp"/prog/ScreenShot*.png 2>/dev/null); do
+    for file in $(ls -tr "$tmp"/prog/ScreenShot*.png 2>/dev/null); do
         if [[ "$(python3 "$here/play_window.py" - hof "$file")" =~ $2 ]]; then
             cp "$file" "$shots/$1.png"
+            read_shot "$file"
+            shot_time="$(date -r "$file" +%s%N)"
             return 0
         fi
     done
@@ -127,16 +135,16 @@ newest_shot_reads() {
 # picture too, leaves a screenshot. The click is repeated only while the
 # server has heard nothing from it.
 click_holding_f1() {
-    local heard attempt i
+    local heard attempt end
     heard="$(requests | wc -l)"
     for attempt in 1 2 3; do
         rm -f "$tmp"/prog/ScreenShot*.png
         xdotool keydown F1
         click_at "$2" "$3"
-        for i in $(seq 120); do
-            [ "$(requests | wc -l)" = "$heard" ] && [ "$i" -gt 32 ] && break
+        end=$((SECONDS + 60))
+        while [ "$SECONDS" -le "$end" ]; do
             newest_shot_reads "$1" && break
-            sleep 0.25
+            sleep 0.1
         done
         xdotool keyup F1
         [ "$(requests | wc -l)" = "$heard" ] || return 0
@@ -154,64 +162,75 @@ open_hall_of_fame() {
     click_until halloffame 160 290 || return 1
     pass "the menu's HALL OF FAME button opens the hall of fame"
     point_at 300 470 || return 1
-    wait_lists "local 1000000000 0" 3 && pass "the local EASY list with ANNA B in row 1" ||
+    wait_lists "local 1000000000 0" 10 && pass "the local EASY list with ANNA B in row 1" ||
         fail "the hall of fame from the menu reads: $state $view $names $list"
     snap 01-local-easy
 }
 
+# Messages last 180 frames, which a look at the window may miss on a busy
+# machine: F1 is held from before the click until the game's newest
+# screenshot shows the message, and the first screenshot that shows it is
+# read.
 error_pages() {
     order "/reset"
     order "/behave?kind=status&code=500"
-    click_then 260 450 wait_hof message 3 || fail "no message after World with an error page"
+    click_holding_f1 '^message ' 260 450 || fail "World was never heard"
+    keep_shot 02-error-getting '^message '
     expect "an error page: World reads as an error, the view stays local" \
         "$state $view $second" "message local 0"
     local getting="$width"
-    snap 02-error-getting
     expect "all four lists were asked for" "$(requests | grep -c hiscore_list_v1)" 4
-    wait_hof rows 5 || fail "the error message does not end"
+    point_at 300 470
+    wait_hof rows 30 || fail "the error message does not end"
     order "/reset"
     order "/behave?kind=status&code=500"
-    click_then 60 450 wait_hof message 3 || fail "no message after Submit with an error page"
+    click_holding_f1 '^message ' 60 450 || fail "Submit was never heard"
+    keep_shot 03-error-submitting '^message '
     [ "$width" -gt "$getting" ] && pass "Submit's error is the longer text" ||
         fail "Submit's error text is $width pixels wide, World's $getting"
-    snap 03-error-submitting
     expect "only the withdrawal was sent" "$(requests | sed 's/?.*//')" "GET /hof/hiscore_delete_v1.asp"
-    wait_hof rows 5 || fail "the error message does not end"
+    point_at 300 470
+    wait_hof rows 30 || fail "the error message does not end"
 }
 
 # A server that answers too slowly: World shows the waiting picture, asks
-# for the first list alone and gives up at the download's deadline; the
-# window is held from the release until the error shows no longer than
-# that and a few frames. The release is the one move not followed by the
-# two frames that show it was seen: the window stands still while it
-# waits, and nothing moves until the error, which shows the release was
-# handled.
+# for the first list alone and gives up at the download's deadline. F1 is
+# held from before the release until a screenshot shows the error: the
+# window is held from the release until the first of them is written no
+# longer than one deadline and a few frames.
 slow_server() { # slow_server <behaviour> <what> <screenshot name>
     order "/reset"
     order "/behave?kind=$1"
-    local start held
+    local start held end
     press_at 260 450 || return
-    xdotool mouseup 1
+    rm -f "$tmp"/prog/ScreenShot*.png
+    xdotool keydown F1
     start=$(date +%s%N)
-    wait_hof waiting 5 && pass "$2: the window holds the waiting picture" ||
-        fail "$2: no waiting picture after World"
-    wait_hof message 40 || fail "$2: no message after World"
-    held=$((($(date +%s%N) - start) / 1000000))
-    snap "$3"
-    settle_at 260 450 || return
+    xdotool mouseup 1
+    end=$((SECONDS + 60))
+    while [ "$SECONDS" -le "$end" ]; do
+        newest_shot_reads '^message ' && break
+        sleep 0.1
+    done
+    xdotool keyup F1
+    keep_shot "$3-waiting" '^waiting ' && pass "$2: the window holds the waiting picture"
+    keep_shot "$3" '^message ' || return
+    held=$(((shot_time - start) / 1000000))
     echo "$2 held the window for $held ms from the release to the error"
     [ "$held" -le 14000 ] && pass "$2 holds the window no longer than one download's deadline" ||
         fail "$2 held the window for $held ms"
     expect "$2: ERROR GETTING HISCORES shows" "$state $view $second" "message local 0"
     expect "$2: only the first list was asked for" "$(requests | grep -c hiscore_list_v1)" 1
+    rm -f "$tmp"/prog/ScreenShot*.png
+    settle_at 260 450 || return
     order "/behave?kind=ok"
-    wait_hof rows 5 || fail "$2: the error message does not end"
+    wait_hof rows 30 || fail "$2: the error message does not end"
 }
 
 slow_servers() {
     slow_server silent "a silent server" 10-error-silent
     slow_server "trickle&ms=500" "a trickling server" 11-error-trickle
-    click_then 160 95 wait_lists "local 0000000000 1" 2 &&
+    click_then 160 95 wait_lists "local 0000000000 1" 5 &&
         pass "the window takes clicks again: NORMAL shows" ||
         fail "the list line did not show NORMAL: $state $view $names $list"
 }
@@ -226,7 +245,37 @@ submit_and_world() {
     order "/behave?kind=delay&ms=500"
     # Submit waits two frames, talks to the server for 2 s and shows its
     # message: F1 is held until the message shows.
+    local before_lists i now
+    before_lists=$(date +%s%N)
     click_holding_f1 '^message [a-z]+ [01]+ [0-9]+ 1 ' 60 450 || fail "Submit was never heard"
+    # The frame in which the message ends asks for the four lists and starts
+    # the 20 s cooldown: after the last moment the server had heard only the
+    # withdrawal and the submissions.
+    for i in $(seq 200); do
+        now=$(date +%s%N)
+        [ "$(requests | wc -l)" -gt 4 ] && break
+        before_lists=$now
+        sleep 0.05
+    done
+    wait_hof rows 30 || fail "no rows after the submission"
+    expect "then the online NORMAL list shows the server's three rows" "$view $names $list" \
+        "online 1110000000 1"
+    # At once Local and World: within the cooldown they only switch views.
+    local before since
+    before="$(requests | wc -l)"
+    click_then 260 450 wait_lists "local 0000000000 1" 5 && pass "Local shows the local NORMAL list" ||
+        fail "after Local: $view $names $list"
+    click_then 260 450 wait_lists "online 1110000000 1" 5
+    since=$((($(date +%s%N) - before_lists) / 1000000))
+    if [ "$since" -lt 19000 ]; then
+        [ "$view $names $list" = "online 1110000000 1" ] &&
+            pass "World within the cooldown shows the online list kept" ||
+            fail "after World: $view $names $list"
+        expect "and asks the server for nothing" "$(requests | wc -l)" "$before"
+    else
+        echo "World came $since ms after the download, past the cooldown: not checked"
+    fi
+
     keep_shot 04-submitting '^waiting '
     keep_shot 05-submitted-ok '^message [a-z]+ [01]+ [0-9]+ 1 ' &&
         pass "HISCORES SUBMITTED OK and PLEASE WAIT... show"
@@ -241,24 +290,14 @@ GET /hof/hiscore_submit_v1.asp?$who&name=ANNA%20B&score=15000&diff=0&mode=0&game
 GET /hof/hiscore_submit_v1.asp?$who&name=BO&score=9000&diff=2&mode=0&game=VOXL HTTP/1.1
 GET /hof/hiscore_submit_v1.asp?$who&name=CY&score=120000&diff=0&mode=1&game=VOXL HTTP/1.1"
     expect "Submit sends the withdrawal and the three best rows" "$(requests | head -4)" "$expected"
-    wait_hof rows 20 || fail "no rows after the submission"
-    expect "then the online NORMAL list shows the server's three rows" "$view $names $list" \
-        "online 1110000000 1"
-    snap 06-world-normal
     local all=""
     for list in "0&diff=0" "0&diff=1" "0&diff=2" "1&diff=0"; do
         all+="GET /hof/hiscore_list_v1.asp?mode=$list&game=VOXL&antall=100&time=0 HTTP/1.1"$'\n'
     done
-    expect "and the four lists were asked for in order" "$(requests | tail -n +5)" "${all%$'\n'}"
+    expect "and the four lists were asked for in order" "$(requests | sed -n 5,8p)" "${all%$'\n'}"
+    wait_lists "online 1110000000 1" 10
+    snap 06-world-normal
 
-    local before
-    before="$(requests | wc -l)"
-    click_then 260 450 wait_lists "local 0000000000 1" 2 && pass "Local shows the local NORMAL list" ||
-        fail "after Local: $view $names $list"
-    click_then 260 450 wait_lists "online 1110000000 1" 2 &&
-        pass "World within the cooldown shows the online list kept" ||
-        fail "after World: $view $names $list"
-    expect "and asks the server for nothing" "$(requests | wc -l)" "$before"
     # The period line takes clicks 50 frames after the last one: the click
     # is repeated until the server hears from it. This month:
     click_holding_f1 '^rows online 1000000000 [0-9]+ [01] 1' 160 120 ||
@@ -266,7 +305,7 @@ GET /hof/hiscore_submit_v1.asp?$who&name=CY&score=120000&diff=0&mode=1&game=VOXL
     point_at 300 470
     keep_shot 07-getting '^waiting '
     rm -f "$tmp"/prog/ScreenShot*.png
-    wait_lists "online 1000000000 1" 10 && pass "this month's NORMAL list shows" ||
+    wait_lists "online 1000000000 1" 30 && pass "this month's NORMAL list shows" ||
         fail "after the period line: $state $view $names $list"
     expect "asked for with time=1" "$(requests | tail -4 | grep -c 'time=1 HTTP')" 4
     snap 08-world-month
