@@ -4,8 +4,8 @@
 # folder is a fresh temporary folder, from a private copy of the program
 # folder (F1 screenshots land beside the program):
 # - first run: logo, main menu, NORMAL GAME, EASY, get-ready, a game played
-#   by shooting at the targets found in the window until the bullets run
-#   out (it must score), game over, statistics, the name entry typing "ANNA"
+#   by shooting at the targets found in the window (it must score), then at
+#   the bottom bar, where no target is, until the bullets run out, game over, statistics, the name entry typing "ANNA"
 #   on the letter grid and confirming it; the hall of fame then shows the
 #   local EASY list with the new name in row 1 and "quellwick.his" holds
 #   that score and name in row 0 of the easy list (offset 0) and nothing
@@ -110,17 +110,14 @@ first_run() {
     stop_game
 }
 
-# Shoots the rest of the 50 bullets, then one at a time while bonus bullets
-# keep the game going, until the game-over banner shows (a press on the
-# statistics screen that follows would leave it).
+# With a score made, shoots the rest of the bullets where no target ever
+# is, and any that a bonus has added, until the game-over banner shows (a
+# press on the statistics screen that follows would leave it).
 play_to_the_end() {
-    look shoot 25 >/dev/null
-    local extra
-    for extra in $(seq 40); do
-        [ "$(look is gameover)" = 1 ] && return 0
-        look shoot 1 >/dev/null
-    done
-    fail "no game over after 40 more shots"
+    local drained
+    drained="$(look drain 150)"
+    echo "shots drained, game over: $drained"
+    [ "${drained#* }" = 1 ] || fail "no game over after ${drained% *} more shots"
 }
 
 # The hall of fame after the name entry: the local EASY list from the top,

@@ -19,6 +19,9 @@ Each prints 1, or 0 when the game showed nothing of it within 30 s.
                 on each and led by its drift between two captures) when one
                 shows within a moment, else at an empty spot of the field;
                 prints the shots fired and how many were aimed at a target
+  drain N       fires up to N shots at the bottom bar, where no target ever
+                is, until the game-over banner shows; prints the shots fired
+                and 1 when the banner shows
   is SCREEN     prints 1 while SCREEN shows, else 0; SCREEN is one of
                 menu (its buttons in place), difficulty, field (the play
                 field's wooden strips: get-ready, play, game over), gameover
@@ -51,6 +54,7 @@ BANDS = [(60, 172), (182, 302), (312, 432)]
 STEP = 2  # pixels between samples
 GAP = 8  # samples this close belong to one marking
 PARK = (316, 470)  # the pointer rests on the bottom bar between shots
+DRAIN = (300, 455)  # a shot that hits nothing: the bottom bar, off its button
 SPARE = (160, 120)  # a shot with no target in sight
 
 
@@ -484,6 +488,14 @@ def main():
     if sys.argv[2] == "hof":
         shot = load_png(sys.argv[3]) if len(sys.argv) > 3 else capture(window)
         print(hall_of_fame(shot) if shot else "none")
+        return
+    if sys.argv[2] == "drain":
+        fired = 0
+        while fired < int(sys.argv[3]) and not game_over_shown(window):
+            press(window, *DRAIN)
+            release(window, *DRAIN)
+            fired += 1
+        print(fired, 1 if game_over_shown(window) else 0)
         return
     shots = int(sys.argv[3])
     hits_aimed = 0
