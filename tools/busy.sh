@@ -12,7 +12,7 @@ marker="quellwick-busy"
 
 # True when the process of this id is one of ours.
 ours() {
-    tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -q "$marker"
+    tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline" | grep -q "$marker"
 }
 
 running() {
