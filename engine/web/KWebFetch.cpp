@@ -31,11 +31,44 @@ bool statusIsSuccess(HINTERNET request) {
     return status >= 200 && status <= 299;
 }
 
-void setTimeouts(HINTERNET h) {
-    DWORD ms = KWebFetch::kTimeoutMs;
+void setTimeouts(HINTERNET h, DWORD ms) {
     InternetSetOptionA(h, INTERNET_OPTION_CONNECT_TIMEOUT, &ms, sizeof ms);
     InternetSetOptionA(h, INTERNET_OPTION_SEND_TIMEOUT, &ms, sizeof ms);
     InternetSetOptionA(h, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms);
+}
+
+// WinINet's timeouts bound each wait on the network, not a whole download:
+// a server that sends a byte now and then, headers or body, keeps every
+// wait short and a blocking download alive for hours. So downloads run in
+// WinINet's asynchronous mode: a call that would wait for the server returns
+// at once, WinINet finishes it on a thread of its own and reports the
+// completion to onStatus, and the caller's thread waits for that report no
+// longer than the deadline allows. A download given up is closed; reports
+// that still come for it carry its number and are ignored.
+//
+// Shared with onStatus: the number of the download waited for (0: none),
+// the number of the last completion reported and whether its call
+// succeeded, and the event it sets (made once, never closed).
+volatile LONG s_waitedFor = 0;
+volatile LONG s_completed = 0;
+volatile LONG s_completedOk = 0;
+HANDLE s_completion = nullptr;
+// The caller's thread only: the last number handed out.
+LONG s_lastNumber = 0;
+
+void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD) {
+    if (status != INTERNET_STATUS_REQUEST_COMPLETE || !info) return;
+    const LONG number = static_cast<LONG>(context);
+    if (number == 0 || number != InterlockedCompareExchange(&s_waitedFor, 0, 0)) return;
+    const auto* result = static_cast<const INTERNET_ASYNC_RESULT*>(info);
+    InterlockedExchange(&s_completedOk, result->dwResult != 0);
+    InterlockedExchange(&s_completed, number);
+    SetEvent(s_completion);
+}
+
+// A call that WinINet finishes later: false with ERROR_IO_PENDING.
+bool pending(BOOL done) {
+    return !done && GetLastError() == ERROR_IO_PENDING;
 }
 
 void closeHandle(void*& h) {
@@ -66,6 +99,7 @@ void KWebFetch::CloseHandles() {
 const char* KWebFetch::Download(const char* url, bool direct) {
     CloseHandles();
     FreeData();
+    _failure = Failure::Unreachable;
     if (InternetAttemptConnect(0) != ERROR_SUCCESS) return nullptr;
     DWORD flags = 0;
     if (!InternetGetConnectedState(&flags, 0)) return nullptr;
@@ -75,12 +109,12 @@ const char* KWebFetch::Download(const char* url, bool direct) {
 const char* KWebFetch::Fetch(const char* url, bool direct) {
     CloseHandles();
     FreeData();
-    const DWORD access =
-        direct ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PRECONFIG_WITH_NO_AUTOPROXY;
-    _internet = InternetOpenA(kUserAgent, access, nullptr, nullptr, 0);
-    if (!_internet) return nullptr;
-    setTimeouts(handle(_internet));
-
+    _failure = Failure::None;
+    _start = GetTickCount();
+    if (!OpenSession(direct)) {
+        CloseHandles();
+        return nullptr;
+    }
     char address[kMaxUrlLength + 1];
     DWORD length = sizeof address;
     if (!InternetCanonicalizeUrlA(url, address, &length, ICU_BROWSER_MODE)) {
@@ -88,20 +122,62 @@ const char* KWebFetch::Fetch(const char* url, bool direct) {
         address[kMaxUrlLength] = 0;
     }
     // An error page is no reply: it must not be taken for the text asked for.
-    if (!OpenRequest(address) || !statusIsSuccess(handle(_request)) || !ReadBody()) {
-        FreeData();
-        CloseHandles();
-        return nullptr;
-    }
+    const bool whole = OpenRequest(address) &&
+                       (statusIsSuccess(handle(_request)) || Fail(Failure::Status)) && ReadBody();
+    if (!whole) FreeData();
     CloseHandles();
-    return _data;
+    InterlockedExchange(&s_waitedFor, 0);
+    return whole ? _data : nullptr;
 }
 
-// Sends the GET of an http or https address, never answered from the cache.
-// The timeouts are set on the connection as well as on the internet handle:
-// not every WinINet hands the internet handle's send and receive timeouts
-// down to the requests it opens, and a server that never answers must not
-// hold the caller for longer than they allow.
+// The internet handle of one download, in the asynchronous mode, reporting
+// to onStatus under a number of the download's own.
+bool KWebFetch::OpenSession(bool direct) {
+    if (!s_completion) s_completion = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (!s_completion) return Fail(Failure::Unreachable);
+    _number = ++s_lastNumber;
+    InterlockedExchange(&s_waitedFor, _number);
+    const DWORD access =
+        direct ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PRECONFIG_WITH_NO_AUTOPROXY;
+    _internet = InternetOpenA(kUserAgent, access, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+    if (!_internet) return Fail(Failure::Unreachable);
+    if (InternetSetStatusCallbackA(handle(_internet), onStatus) == INTERNET_INVALID_STATUS_CALLBACK)
+        return Fail(Failure::Unreachable);
+    return true;
+}
+
+bool KWebFetch::Fail(Failure failure) {
+    _failure = failure;
+    return false;
+}
+
+// Before a call that may go on without the caller, WinINet's own timeouts
+// are cut to what is left of the deadline, so that its thread gives up
+// about when the caller does; false, once nothing is left.
+bool KWebFetch::BoundNextWait(void* h) {
+    const DWORD spent = GetTickCount() - _start;
+    if (spent >= kDeadlineMs) return Fail(Failure::Unreachable);
+    setTimeouts(handle(h), kDeadlineMs - spent);
+    InterlockedExchange(&s_completed, 0);
+    return true;
+}
+
+// Waits for the completion of the call that went on without the caller,
+// no longer than the deadline; true when it came (s_completedOk tells
+// whether the call succeeded).
+bool KWebFetch::AwaitCompletion() {
+    while (InterlockedCompareExchange(&s_completed, 0, 0) != _number) {
+        const DWORD spent = GetTickCount() - _start;
+        if (spent >= kDeadlineMs) return false;
+        WaitForSingleObject(s_completion, kDeadlineMs - spent);
+    }
+    return true;
+}
+
+// Sends the GET of an http or https address, never answered from the cache,
+// and waits for the reply's headers. The timeouts go on every handle: not
+// every WinINet hands a parent handle's timeouts down to the requests it
+// opens.
 bool KWebFetch::OpenRequest(const char* address) {
     char host[kHostSize];
     char target[2 * (kMaxUrlLength + 1)];
@@ -114,38 +190,77 @@ bool KWebFetch::OpenRequest(const char* address) {
     parts.dwUrlPathLength = kMaxUrlLength + 1;
     parts.lpszExtraInfo = extra;
     parts.dwExtraInfoLength = sizeof extra;
-    if (!InternetCrackUrlA(address, 0, 0, &parts)) return false;
+    if (!InternetCrackUrlA(address, 0, 0, &parts)) return Fail(Failure::BadAddress);
     if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
-        return false;
+        return Fail(Failure::BadAddress);
     // The path and the query ("?..."), each at most kMaxUrlLength long.
     std::strcat(target, extra);
 
+    if (!BoundNextWait(_internet)) return false;
     _connection = InternetConnectA(handle(_internet), host, parts.nPort, nullptr, nullptr,
-                                   INTERNET_SERVICE_HTTP, 0, 0);
-    if (!_connection) return false;
-    setTimeouts(handle(_connection));
+                                   INTERNET_SERVICE_HTTP, 0, _number);
+    if (!_connection || !BoundNextWait(_connection)) return Fail(Failure::Unreachable);
     DWORD flags = INTERNET_FLAG_RELOAD;
     if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
     _request = HttpOpenRequestA(handle(_connection), "GET", target[0] ? target : "/", nullptr,
-                                nullptr, nullptr, flags, 0);
-    if (!_request) return false;
-    return HttpSendRequestA(handle(_request), nullptr, 0, nullptr, 0) != FALSE;
+                                nullptr, nullptr, flags, _number);
+    if (!_request || !BoundNextWait(_request)) return Fail(Failure::Unreachable);
+    const BOOL sent = HttpSendRequestA(handle(_request), nullptr, 0, nullptr, 0);
+    if (sent) return true;
+    if (pending(sent) && AwaitCompletion() && InterlockedCompareExchange(&s_completedOk, 0, 0))
+        return true;
+    return Fail(Failure::Unreachable);
 }
 
-// Reads the body in pieces of kReadSize into a zeroed block that doubles
-// whenever fewer than kReadSize bytes are left; false on a read error or a
-// body beyond kMaxCapacity.
+// The number of body bytes that have arrived and can be read at once, after
+// waiting for some no longer than the deadline; 0 at the end of the body.
+// WinINet writes the count of a query that completes later itself, so the
+// count lives in a block of its own, left to WinINet when the download is
+// given up before the query completes.
+bool KWebFetch::AwaitData(DWORD& ready) {
+    for (;;) {
+        if (!BoundNextWait(_request)) return false;
+        DWORD* count = new DWORD(0);
+        const BOOL done = InternetQueryDataAvailable(handle(_request), count, 0, _number);
+        if (done) {
+            ready = *count;
+            delete count;
+            return true;
+        }
+        if (!pending(done)) {
+            delete count;
+            return Fail(Failure::Unreachable);
+        }
+        if (!AwaitCompletion()) return Fail(Failure::Unreachable); // the block stays WinINet's
+        delete count;
+        // Completed, well or not: the next query answers at once.
+    }
+}
+
+// Reads the body into a zeroed block that doubles whenever fewer than
+// kReadSize bytes are left; false on a read error, a body beyond
+// kMaxCapacity or the deadline. A read asks only for bytes that have
+// arrived (at most kReadSize), and never waits: WinINet could otherwise
+// write into the block after the download was given up.
 bool KWebFetch::ReadBody() {
     _capacity = kInitialCapacity;
     _data = zeroedBlock(_capacity);
     uint32_t size = 0;
     for (;;) {
-        DWORD got = 0;
-        if (!InternetReadFile(handle(_request), _data + size, kReadSize, &got)) return false;
-        if (got == 0) break;
+        DWORD ready = 0;
+        if (!AwaitData(ready)) return false;
+        if (ready == 0) break;
+        INTERNET_BUFFERSA piece = {};
+        piece.dwStructSize = sizeof piece;
+        piece.lpvBuffer = _data + size;
+        piece.dwBufferLength = ready < kReadSize ? ready : kReadSize;
+        const BOOL read = InternetReadFileExA(handle(_request), &piece, IRF_NO_WAIT, _number);
+        if (pending(read)) _data = nullptr; // taken over after all: the block is WinINet's now
+        if (!read) return Fail(Failure::Unreachable);
+        const DWORD got = piece.dwBufferLength;
         size += got;
         if (static_cast<uint64_t>(size) + kReadSize >= _capacity) {
-            if (_capacity >= kMaxCapacity) return false;
+            if (_capacity >= kMaxCapacity) return Fail(Failure::TooLarge);
             char* grown = zeroedBlock(_capacity * 2);
             std::memcpy(grown, _data, size);
             delete[] _data;

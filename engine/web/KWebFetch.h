@@ -1,6 +1,10 @@
-// KWebFetch: the whole body of one web address by a blocking HTTP GET
-// through WinINet, kept as a zero-terminated text that the object owns until
-// the next download or its deletion. Windows only.
+// KWebFetch: the whole body of one web address by an HTTP GET through
+// WinINet, kept as a zero-terminated text that the object owns until the
+// next download or its deletion. A download blocks its caller, but the whole
+// of it (connection, request, headers and body) has one deadline, so a
+// server that answers slowly or not at all holds the caller no longer than
+// that. WinINet works in its asynchronous mode on threads of its own; the
+// caller waits for it. Windows only.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +19,20 @@ class KWebFetch {
     static constexpr uint32_t kMaxCapacity = 16u * 1024u * 1024u;
     // Addresses are cut to this many characters.
     static constexpr uint32_t kMaxUrlLength = 2047;
-    // Connect, send and receive timeouts of the internet handle.
-    static constexpr uint32_t kTimeoutMs = 10000;
+    // The deadline of a whole download, from the call to the last byte.
+    static constexpr uint32_t kDeadlineMs = 10000;
     // The agent text every request carries.
     static const char* const kUserAgent;
+
+    // Why the last download gave no text.
+    enum class Failure {
+        None,        // a body came, or nothing was asked yet
+        BadAddress,  // not an http or https address
+        Unreachable, // offline, no connection, or the reply was not whole
+                     // within the deadline: the server is out of reach
+        Status,      // the server answered with a status outside 2xx
+        TooLarge,    // the body needs a block beyond kMaxCapacity
+    };
 
     KWebFetch() = default;
     ~KWebFetch();
@@ -26,20 +40,27 @@ class KWebFetch {
     KWebFetch& operator=(const KWebFetch&) = delete;
 
     // The body of the address, or null when the computer is offline, the
-    // request fails, the server answers with a status outside 2xx or a read
-    // fails. The previous body is freed first in every case.
+    // request fails, the server answers with a status outside 2xx, a read
+    // fails or the deadline passes (GetFailure tells which). The previous
+    // body is freed first in every case.
     const char* Download(const char* url, bool direct);
     // The download without the connection test.
     const char* Fetch(const char* url, bool direct);
     uint32_t GetSize() const { return _size; }
+    Failure GetFailure() const { return _failure; }
     // The size of the block that holds the body (0 when none).
     uint32_t GetCapacity() const { return _capacity; }
     void FreeData();
     void CloseHandles();
 
   private:
+    bool OpenSession(bool direct);
     bool OpenRequest(const char* address);
     bool ReadBody();
+    bool Fail(Failure failure);
+    bool BoundNextWait(void* h);
+    bool AwaitCompletion();
+    bool AwaitData(unsigned long& ready);
 
     void* _internet = nullptr;
     void* _connection = nullptr;
@@ -47,4 +68,7 @@ class KWebFetch {
     char* _data = nullptr;
     uint32_t _size = 0;
     uint32_t _capacity = 0;
+    uint32_t _start = 0; // tick count at the start of the download
+    long _number = 0;    // tells this download's completions from others'
+    Failure _failure = Failure::None;
 };

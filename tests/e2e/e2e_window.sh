@@ -44,33 +44,93 @@ snap() {
     rm -f "$tmp"/prog/ScreenShot*.png
 }
 
-# A press held for a few frames (or $3 seconds) at window point (x, y),
-# then the release.
-click_at() {
-    xdotool mousemove --window "$window" "$1" "$2" mousedown 1
-    sleep "${3:-0.08}"
+# The pointer and the button, acted on what the game has seen (see
+# play_window.py): every move waits for a frame that draws the sight there,
+# and every press and release for two frames drawn after the game read the
+# button, so the pointer never leaves a place while the game may still
+# believe the button down there.
+pointer() {
+    local what="$1"
+    shift
+    [ "$(look "$what" "$@")" = 1 ] && return 0
+    fail "the game showed no frame after the pointer's $what at $*"
+    return 1
+}
+point_at() { pointer point "$1" "$2"; }
+press_at() { pointer press "$1" "$2"; }
+release_at() { pointer release "$1" "$2"; }
+settle_at() { pointer settle "$1" "$2"; }
+
+# A click at window point (x, y) that the game has seen whole: the press and
+# the release, each in a frame of its own.
+click_at() { pointer tap "$1" "$2"; }
+
+# Two frames drawn from now on, told by the F1 screenshots they leave, for
+# where the sight cannot show them: the second frame read the button after
+# the game had taken in every input given before F1 went down.
+two_frames() {
+    hold_f1 "$tmp/prog"
+    hold_f1 "$tmp/prog"
+    rm -f "$tmp"/prog/ScreenShot*.png
+}
+
+# A click on a help page: while a press waits for its release there, the
+# picture (the sight too) stands still, so the press is seen to be taken by
+# two frames that F1 tells; the release, by the sight as everywhere.
+help_press() {
+    point_at "$1" "$2" || return 1
+    xdotool mousedown 1
+    two_frames
+}
+help_click() { help_press "$1" "$2" && release_at "$1" "$2"; }
+
+# For the screens that act while the button is down: the button goes down
+# at (x, y) and stays down until the check that follows holds (at most five
+# seconds), then comes up at once, and the pointer stays until two frames
+# show that the game saw it up; true when the check held. A screen that
+# acts again after 31 frames of holding (the options' switches) must see
+# the release before that: a quick check (a file) keeps the hold short; a
+# slow one (a look at the window) suits presses at places where a long hold
+# does no harm.
+press_until() {
+    local x="$1" y="$2" held=1 end
+    shift 2
+    point_at "$x" "$y" || return 1
+    xdotool mousedown 1
+    end=$((SECONDS + 5))
+    while [ "$SECONDS" -le "$end" ]; do
+        "$@" && { held=0; break; }
+        sleep 0.02
+    done
     xdotool mouseup 1
-    sleep 0.08
+    settle_at "$x" "$y"
+    return "$held"
 }
 
 # Waits up to $2 seconds for screen $1 to show.
 wait_for() {
-    local i
-    for i in $(seq $(($2 * 4))); do
+    local end=$((SECONDS + $2))
+    while [ "$SECONDS" -le "$end" ]; do
         [ "$(look is "$1")" = 1 ] && return 0
-        sleep 0.25
+        sleep 0.1
     done
     return 1
 }
 
+# After the choice of a game: the get-ready banner shows over the field,
+# and play, which takes the mouse, starts once it has faded.
+wait_for_play() { wait_for play 15; }
+
 # Clicks at ($2, $3) until screen $1 shows (a screen ignores the mouse in
 # its first 31 frames, which take longer on a slow machine); false, quietly,
-# when it never does.
+# when it never does ($click, when set, names the click: help_click on the
+# help pages). A click the game has seen whole changes the screen
+# in the frame that sees the release, so a screen that does not show after
+# it was not left: the next click lands where the last one did.
 click_until_quiet() {
     local i
     for i in 1 2 3 4 5; do
-        sleep 0.5
-        click_at "$2" "$3"
+        "${click:-click_at}" "$2" "$3" || return 1
         wait_for "$1" 2 && return 0
     done
     return 1

@@ -4,8 +4,8 @@
 # folder is a fresh temporary folder, from a private copy of the program
 # folder (F1 screenshots land beside the program):
 # - first run: logo, main menu, NORMAL GAME, EASY, get-ready, a game played
-#   by shooting at the targets found in the window until the bullets run
-#   out (it must score), game over, statistics, the name entry typing "ANNA"
+#   by shooting at the targets found in the window (it must score), then at
+#   the bottom bar, where no target is, until the bullets run out, game over, statistics, the name entry typing "ANNA"
 #   on the letter grid and confirming it; the hall of fame then shows the
 #   local EASY list with the new name in row 1 and "quellwick.his" holds
 #   that score and name in row 0 of the easy list (offset 0) and nothing
@@ -13,7 +13,8 @@
 # - second run: the main menu's PRIZES button opens the prizes page, which
 #   shows in colour exactly what "quellwick.prize" says the first game won
 #   (the introduction when it won nothing).
-# An F1 screenshot of every screen is kept in the screenshot folder.
+# An F1 screenshot of every screen is kept in the screenshot folder. The
+# pointer acts on what the game has seen (e2e_window.sh), never on time.
 # Usage: fullgame_e2e.sh <quellwick.exe> <screenshot folder>
 set -u
 exe="$1"
@@ -36,13 +37,12 @@ play_one_game() {
     sleep 1.5
     snap 01-logo
     wait_for menu 60 && pass "the logo hands over to the menu" || fail "no main menu"
-    sleep 2 # the buttons slide in
     snap 02-menu
     click_until difficulty 160 190 # NORMAL GAME
     snap 03-difficulty
     click_until field 160 144 # EASY
     snap 04-getready
-    sleep 1.5
+    wait_for_play || fail "no play after the get-ready banner"
     snap 05-play
     local fired
     fired="$(look shoot 25)"
@@ -52,7 +52,37 @@ play_one_game() {
     snap 07-gameover
     wait_for statistics 10 && pass "game over leads to the statistics" || fail "no statistics"
     snap 08-statistics
-    click_until_quiet name 160 300 # leaves the statistics
+    leave_statistics
+}
+
+# The statistics act while the button is down, and lead to the name entry
+# (the game made the list) or to the menu: the press is held until either
+# shows, at a place where neither has a key or button, and the pointer
+# moves on only once the game has seen the release. True for the name
+# entry.
+leave_statistics() {
+    press_until 160 470 name_or_menu
+    [ "$(look is name)" = 1 ]
+}
+name_or_menu() { [ "$(look is name)" = 1 ] || [ "$(look is menu)" = 1 ]; }
+
+# The line of the name entry that shows the name typed so far, as a picture
+# in $1.
+name_line() { import -window "$window" -crop 300x30+10+162 +repage "$1" 2>/dev/null; }
+
+# A key of the name entry's grid at ($1, $2), clicked until the name line
+# changes: the name entry takes no key within 31 frames of its start.
+type_key() {
+    local try changed
+    for try in 1 2 3; do
+        name_line "$tmp/name-before.png"
+        click_at "$1" "$2" || return 1
+        name_line "$tmp/name-after.png"
+        changed="$(compare -metric AE -fuzz 10% "$tmp/name-before.png" "$tmp/name-after.png" null: 2>&1)"
+        [ "${changed%% *}" -gt 20 ] 2>/dev/null && return 0
+    done
+    fail "the key at $1,$2 typed nothing"
+    return 1
 }
 
 # A game whose shots all miss scores nothing and never reaches the name
@@ -67,16 +97,11 @@ first_run() {
         [ "$attempt" = 3 ] && { fail "no game of three reached the name entry"; return; }
     done
     pass "the statistics lead to the name entry"
-    sleep 0.6 # past the name entry's 31 frames
     snap 09-nameentry
     local key
-    # A key is taken when the button is let go, so each is held long enough
-    # for a busy machine's slow frames to see it down.
-    for key in "29 248" "86 349" "86 349" "29 248"; do click_at $key 0.25; done # A N N A
+    for key in "29 248" "86 349" "86 349" "29 248"; do type_key $key; done # A N N A
     snap 10-name-typed # with the last key's flash fading
-    click_at 268 446 # DONE
-    wait_for halloffame 5 && pass "done leads to the hall of fame" ||
-        fail "no hall of fame after the name entry"
+    click_until halloffame 268 446 && pass "done leads to the hall of fame" # DONE
     check_new_name_shown
     snap 11-halloffame
     check_hiscore_file
@@ -85,25 +110,21 @@ first_run() {
     stop_game
 }
 
-# Shoots the rest of the 50 bullets, then one at a time while bonus bullets
-# keep the game going, until the game-over banner shows (a press on the
-# statistics screen that follows would leave it).
+# With a score made, shoots the rest of the bullets where no target ever
+# is, and any that a bonus has added, until the game-over banner shows (a
+# press on the statistics screen that follows would leave it).
 play_to_the_end() {
-    look shoot 25 >/dev/null
-    local extra
-    for extra in $(seq 40); do
-        [ "$(look is gameover)" = 1 ] && return 0
-        look shoot 1 >/dev/null
-    done
-    fail "no game over after 40 more shots"
+    local drained
+    drained="$(look drain 150)"
+    echo "shots drained, game over: $drained"
+    [ "${drained#* }" = 1 ] || fail "no game over after ${drained% *} more shots"
 }
 
 # The hall of fame after the name entry: the local EASY list from the top,
 # with a name in row 1, the new entry's place, and in no other row.
 check_new_name_shown() {
     # The sight must not lie over the rows while they are read.
-    xdotool mousemove --window "$window" 300 10
-    sleep 0.2
+    point_at 300 10
     local hof
     hof="$(look hof)"
     read -r state view names _ _ list <<<"$hof"
@@ -111,6 +132,8 @@ check_new_name_shown() {
         pass "the hall of fame shows the new name in row 1 of the local EASY list" ||
         fail "the hall of fame after the name entry reads: $hof"
 }
+
+on_menu() { [ "$(look is menu)" = 1 ]; }
 
 check_hiscore_file() {
     local his="$tmp/docs/Quellwick/quellwick.his"
@@ -130,14 +153,15 @@ check_hiscore_file() {
 second_run() {
     start_game
     wait_for menu 60 || fail "no main menu on the second run"
-    sleep 2
-    click_at 160 340 # PRIZES
-    sleep 0.6
+    local try
+    for try in 1 2 3 4 5; do
+        click_at 160 340 # PRIZES
+        [ "$(look is menu)" = 0 ] && break
+    done
     [ "$(look is menu)" = 0 ] && pass "the menu's prizes button leaves the menu" ||
         fail "still on the menu after PRIZES"
     # The sight must not lie over a prize while the page is checked.
-    xdotool mousemove --window "$window" 300 10
-    sleep 0.1
+    point_at 300 10
     snap 13-prizes
     local prize="$tmp/docs/Quellwick/quellwick.prize"
     if [ -e "$prize" ]; then
@@ -150,9 +174,9 @@ second_run() {
     echo "$report"
     echo "$report" | grep -qx bad && fail "the prizes page does not match the prize file" ||
         pass "the prizes page shows what the first game won"
-    click_at 160 450 # back to the menu
-    sleep 0.5
-    [ "$(look is menu)" = 1 ] && pass "the prizes page's back button leads to the menu" ||
+    # The page acts while the button is down; the menu's buttons do not lie
+    # under this point of its back button.
+    press_until 160 470 on_menu && pass "the prizes page's back button leads to the menu" ||
         fail "no menu after the prizes page"
     snap 14-menu-again
     stop_game

@@ -9,15 +9,17 @@
 # - with a server that answers HTTP 500, World shows "ERROR GETTING
 #   HISCORES" after asking for the four lists, Submit "ERROR SUBMITTING
 #   HISCORES" after the withdrawal alone;
-# - with a server that accepts and never answers, World holds the window
-#   at most for the four downloads' timeouts, then shows the error and the
-#   window takes clicks again;
+# - with a server that accepts and never answers, and with one that
+#   trickles its reply a byte at a time, World asks for the first list
+#   alone, holds the window no longer than one download's deadline, then
+#   shows "ERROR GETTING HISCORES", and the window takes clicks again;
 # - with a server that answers, Submit shows its wait, sends the withdrawal
 #   and the three submissions, shows "HISCORES SUBMITTED OK" and then the
 #   online lists the server holds; within the cooldown Local and World only
 #   switch views; the period line downloads this month's lists;
 # - the menu button leads back to the main menu.
-# An F1 screenshot of the lists and of every message is kept.
+# An F1 screenshot of the lists and of every message is kept. The pointer
+# acts on what the game has seen (e2e_window.sh), never on time.
 # Usage: halloffame_e2e.sh <quellwick.exe> <screenshot folder>
 set -u
 exe="$1"
@@ -65,29 +67,20 @@ EOF
 read_hof() {
     read -r state view names width second list <<<"$(look hof)"
 }
-
-# A click the game can neither miss nor misplace, even when a busy machine
-# stretches its frames: the pointer rests on the spot first, the press is
-# held, and the pointer stays there a while after the release. A click on
-# the upper half then moves the sight off the list to the bottom right,
-# far enough across and down that the move could never read as a flick.
-press_at() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.3
-    click_at "$1" "$2" 0.2
-    sleep 0.3
-    if [ "$2" -lt 240 ]; then xdotool mousemove --window "$window" 300 470; fi
+# The same from a screenshot file.
+read_shot() {
+    read -r state view names width second list <<<"$(python3 "$here/play_window.py" - hof "$1")"
 }
 
 # Waits up to $3 seconds for the reading's fields named in $1 (as
 # '$state' or '$view $names $list') to read $2; the window may take a few
 # frames to show a click.
 wait_reading() {
-    local i
-    for i in $(seq $(($3 * 4))); do
+    local end=$((SECONDS + $3))
+    while [ "$SECONDS" -le "$end" ]; do
         read_hof
         [ "$(eval echo "$1")" = "$2" ] && return 0
-        sleep 0.25
+        sleep 0.1
     done
     return 1
 }
@@ -95,27 +88,33 @@ wait_hof() { wait_reading '$state' "$1" "$2"; }
 wait_lists() { wait_reading '$view $names $list' "$1" "$2"; }
 
 # Clicks at ($1, $2) until the check that follows holds, at most three
-# times.
+# times: the game has seen each click whole before the check looks, and a
+# click it ignored (within 31 frames of entering the screen or of its last
+# click) is made again. After a click on the upper half the sight moves off
+# the list to the bottom right, where it covers nothing a reading needs.
 click_then() {
     local x="$1" y="$2" attempt
     shift 2
     for attempt in 1 2 3; do
-        press_at "$x" "$y"
+        click_at "$x" "$y" || return 1
+        if [ "$y" -lt 240 ]; then point_at 300 470 || return 1; fi
         "$@" && return 0
         echo "click $attempt at $x,$y not taken: $state $view $names $list"
     done
     return 1
 }
 
-state_is() { sleep "$2"; read_hof; [ "$state" = "$1" ]; }
-
-# The F1 screenshot (of those in the program folder) whose reading matches
-# the pattern $2 first is kept as $1.png.
+# The F1 screenshot (of those in the program folder, oldest first) whose
+# reading matches the pattern $2 first is kept as $1.png, its reading read
+# (read_shot) and the time it was written, in nanoseconds, left in
+# $shot_time.
 keep_shot() {
     local file
-    for file in $(ls "$tmp"/prog/ScreenShot*.png 2>/dev/null); do
+    for file in $(ls -tr "$tmp"/prog/ScreenShot*.png 2>/dev/null); do
         if [[ "$(python3 "$here/play_window.py" - hof "$file")" =~ $2 ]]; then
             cp "$file" "$shots/$1.png"
+            read_shot "$file"
+            shot_time="$(date -r "$file" +%s%N)"
             return 0
         fi
     done
@@ -123,20 +122,31 @@ keep_shot() {
     return 1
 }
 
-# Holds F1 for $1 seconds from a click at ($2, $3) that makes the screen
-# talk to the server, so that every frame in between leaves a screenshot
-# (the waiting picture lasts two frames). The click is repeated only while
-# the server has heard nothing from it.
+# Whether the newest F1 screenshot reads as the pattern $1.
+newest_shot_reads() {
+    local file
+    file="$(ls -t "$tmp"/prog/ScreenShot*.png 2>/dev/null | head -1)"
+    [ -n "$file" ] && [[ "$(python3 "$here/play_window.py" - hof "$file")" =~ $1 ]]
+}
+
+# Holds F1 from before a click at ($2, $3) that makes the screen talk to
+# the server until the game's newest screenshot reads as the pattern $1 (at
+# most 30 s), so that every frame in between, the two of the waiting
+# picture too, leaves a screenshot. The click is repeated only while the
+# server has heard nothing from it.
 click_holding_f1() {
-    local heard attempt
+    local heard attempt end
     heard="$(requests | wc -l)"
     for attempt in 1 2 3; do
         rm -f "$tmp"/prog/ScreenShot*.png
         xdotool keydown F1
-        press_at "$2" "$3"
-        sleep "$1"
+        click_at "$2" "$3"
+        end=$((SECONDS + 60))
+        while [ "$SECONDS" -le "$end" ]; do
+            newest_shot_reads "$1" && break
+            sleep 0.1
+        done
         xdotool keyup F1
-        sleep 0.3
         [ "$(requests | wc -l)" = "$heard" ] || return 0
     done
     return 1
@@ -149,54 +159,78 @@ expect() { # expect <what> <actual> <expected>
 open_hall_of_fame() {
     start_game
     wait_for menu 60 || { fail "no main menu"; return 1; }
-    sleep 2 # the buttons slide in
     click_until halloffame 160 290 || return 1
     pass "the menu's HALL OF FAME button opens the hall of fame"
-    xdotool mousemove --window "$window" 300 470
-    sleep 0.5 # past the 30 frames in which it ignores the mouse
-    wait_lists "local 1000000000 0" 3 && pass "the local EASY list with ANNA B in row 1" ||
+    point_at 300 470 || return 1
+    wait_lists "local 1000000000 0" 10 && pass "the local EASY list with ANNA B in row 1" ||
         fail "the hall of fame from the menu reads: $state $view $names $list"
     snap 01-local-easy
 }
 
+# Messages last 180 frames, which a look at the window may miss on a busy
+# machine: F1 is held from before the click until the game's newest
+# screenshot shows the message, and the first screenshot that shows it is
+# read.
 error_pages() {
     order "/reset"
     order "/behave?kind=status&code=500"
-    click_then 260 450 wait_hof message 3 || fail "no message after World with an error page"
+    click_holding_f1 '^message ' 260 450 || fail "World was never heard"
+    keep_shot 02-error-getting '^message '
     expect "an error page: World reads as an error, the view stays local" \
         "$state $view $second" "message local 0"
     local getting="$width"
-    snap 02-error-getting
     expect "all four lists were asked for" "$(requests | grep -c hiscore_list_v1)" 4
-    wait_hof rows 5 || fail "the error message does not end"
+    point_at 300 470
+    wait_hof rows 30 || fail "the error message does not end"
     order "/reset"
     order "/behave?kind=status&code=500"
-    click_then 60 450 wait_hof message 3 || fail "no message after Submit with an error page"
+    click_holding_f1 '^message ' 60 450 || fail "Submit was never heard"
+    keep_shot 03-error-submitting '^message '
     [ "$width" -gt "$getting" ] && pass "Submit's error is the longer text" ||
         fail "Submit's error text is $width pixels wide, World's $getting"
-    snap 03-error-submitting
     expect "only the withdrawal was sent" "$(requests | sed 's/?.*//')" "GET /hof/hiscore_delete_v1.asp"
-    wait_hof rows 5 || fail "the error message does not end"
+    point_at 300 470
+    wait_hof rows 30 || fail "the error message does not end"
 }
 
-silent_server() {
+# A server that answers too slowly: World shows the waiting picture, asks
+# for the first list alone and gives up at the download's deadline. F1 is
+# held from before the release until a screenshot shows the error: the
+# window is held from the release until the first of them is written no
+# longer than one deadline and a few frames.
+slow_server() { # slow_server <behaviour> <what> <screenshot name>
     order "/reset"
-    order "/behave?kind=silent"
-    local start end held
-    start=$(date +%s)
-    click_then 260 450 state_is waiting 1 && pass "the window holds the waiting picture" ||
-        fail "no waiting picture after World with a silent server"
-    wait_hof message 60 || fail "no message after World with a silent server"
-    end=$(date +%s)
-    held=$((end - start))
-    echo "a silent server held the window for $held s"
-    [ "$held" -le 45 ] && pass "a silent server holds the window at most for the four timeouts" ||
-        fail "a silent server held the window for $held s"
-    expect "the silent server was asked for all four lists" "$(requests | grep -c hiscore_list_v1)" 4
+    order "/behave?kind=$1"
+    local start held end
+    press_at 260 450 || return
+    rm -f "$tmp"/prog/ScreenShot*.png
+    xdotool keydown F1
+    start=$(date +%s%N)
+    xdotool mouseup 1
+    end=$((SECONDS + 60))
+    while [ "$SECONDS" -le "$end" ]; do
+        newest_shot_reads '^message ' && break
+        sleep 0.1
+    done
+    xdotool keyup F1
+    keep_shot "$3-waiting" '^waiting ' && pass "$2: the window holds the waiting picture"
+    keep_shot "$3" '^message ' || return
+    held=$(((shot_time - start) / 1000000))
+    echo "$2 held the window for $held ms from the release to the error"
+    [ "$held" -le 14000 ] && pass "$2 holds the window no longer than one download's deadline" ||
+        fail "$2 held the window for $held ms"
+    expect "$2: ERROR GETTING HISCORES shows" "$state $view $second" "message local 0"
+    expect "$2: only the first list was asked for" "$(requests | grep -c hiscore_list_v1)" 1
+    rm -f "$tmp"/prog/ScreenShot*.png
+    settle_at 260 450 || return
     order "/behave?kind=ok"
-    wait_hof rows 5 || fail "the error message does not end"
-    sleep 0.5
-    click_then 160 95 wait_lists "local 0000000000 1" 2 &&
+    wait_hof rows 30 || fail "$2: the error message does not end"
+}
+
+slow_servers() {
+    slow_server silent "a silent server" 10-error-silent
+    slow_server "trickle&ms=500" "a trickling server" 11-error-trickle
+    click_then 160 95 wait_lists "local 0000000000 1" 5 &&
         pass "the window takes clicks again: NORMAL shows" ||
         fail "the list line did not show NORMAL: $state $view $names $list"
 }
@@ -209,10 +243,39 @@ submit_and_world() {
     body 1 0 0 "T1#9#1#T2#8#1#T3#7#1#T4#6#1#@"
     body 0 1 1 "MONTH#10#1#@"
     order "/behave?kind=delay&ms=500"
-    sleep 0.5
     # Submit waits two frames, talks to the server for 2 s and shows its
-    # message for 180 frames: F1 is held through all of it.
-    click_holding_f1 3.5 60 450 || fail "Submit was never heard"
+    # message: F1 is held until the message shows.
+    local before_lists i now
+    before_lists=$(date +%s%N)
+    click_holding_f1 '^message [a-z]+ [01]+ [0-9]+ 1 ' 60 450 || fail "Submit was never heard"
+    # The frame in which the message ends asks for the four lists and starts
+    # the 20 s cooldown: after the last moment the server had heard only the
+    # withdrawal and the submissions.
+    for i in $(seq 200); do
+        now=$(date +%s%N)
+        [ "$(requests | wc -l)" -gt 4 ] && break
+        before_lists=$now
+        sleep 0.05
+    done
+    wait_hof rows 30 || fail "no rows after the submission"
+    expect "then the online NORMAL list shows the server's three rows" "$view $names $list" \
+        "online 1110000000 1"
+    # At once Local and World: within the cooldown they only switch views.
+    local before since
+    before="$(requests | wc -l)"
+    click_then 260 450 wait_lists "local 0000000000 1" 5 && pass "Local shows the local NORMAL list" ||
+        fail "after Local: $view $names $list"
+    click_then 260 450 wait_lists "online 1110000000 1" 5
+    since=$((($(date +%s%N) - before_lists) / 1000000))
+    if [ "$since" -lt 19000 ]; then
+        [ "$view $names $list" = "online 1110000000 1" ] &&
+            pass "World within the cooldown shows the online list kept" ||
+            fail "after World: $view $names $list"
+        expect "and asks the server for nothing" "$(requests | wc -l)" "$before"
+    else
+        echo "World came $since ms after the download, past the cooldown: not checked"
+    fi
+
     keep_shot 04-submitting '^waiting '
     keep_shot 05-submitted-ok '^message [a-z]+ [01]+ [0-9]+ 1 ' &&
         pass "HISCORES SUBMITTED OK and PLEASE WAIT... show"
@@ -227,38 +290,28 @@ GET /hof/hiscore_submit_v1.asp?$who&name=ANNA%20B&score=15000&diff=0&mode=0&game
 GET /hof/hiscore_submit_v1.asp?$who&name=BO&score=9000&diff=2&mode=0&game=VOXL HTTP/1.1
 GET /hof/hiscore_submit_v1.asp?$who&name=CY&score=120000&diff=0&mode=1&game=VOXL HTTP/1.1"
     expect "Submit sends the withdrawal and the three best rows" "$(requests | head -4)" "$expected"
-    wait_hof rows 20 || fail "no rows after the submission"
-    expect "then the online NORMAL list shows the server's three rows" "$view $names $list" \
-        "online 1110000000 1"
-    snap 06-world-normal
     local all=""
     for list in "0&diff=0" "0&diff=1" "0&diff=2" "1&diff=0"; do
         all+="GET /hof/hiscore_list_v1.asp?mode=$list&game=VOXL&antall=100&time=0 HTTP/1.1"$'\n'
     done
-    expect "and the four lists were asked for in order" "$(requests | tail -n +5)" "${all%$'\n'}"
+    expect "and the four lists were asked for in order" "$(requests | sed -n 5,8p)" "${all%$'\n'}"
+    wait_lists "online 1110000000 1" 10
+    snap 06-world-normal
 
-    local before
-    before="$(requests | wc -l)"
-    sleep 0.5
-    click_then 260 450 wait_lists "local 0000000000 1" 2 && pass "Local shows the local NORMAL list" ||
-        fail "after Local: $view $names $list"
-    sleep 0.5
-    click_then 260 450 wait_lists "online 1110000000 1" 2 &&
-        pass "World within the cooldown shows the online list kept" ||
-        fail "after World: $view $names $list"
-    expect "and asks the server for nothing" "$(requests | wc -l)" "$before"
-    sleep 1 # the period line takes clicks after 50 frames
-    click_holding_f1 1 160 120 || fail "the period line was never heard" # this month
+    # The period line takes clicks 50 frames after the last one: the click
+    # is repeated until the server hears from it. This month:
+    click_holding_f1 '^rows online 1000000000 [0-9]+ [01] 1' 160 120 ||
+        fail "the period line was never heard"
+    point_at 300 470
     keep_shot 07-getting '^waiting '
     rm -f "$tmp"/prog/ScreenShot*.png
-    wait_lists "online 1000000000 1" 10 && pass "this month's NORMAL list shows" ||
+    wait_lists "online 1000000000 1" 30 && pass "this month's NORMAL list shows" ||
         fail "after the period line: $state $view $names $list"
     expect "asked for with time=1" "$(requests | tail -4 | grep -c 'time=1 HTTP')" 4
     snap 08-world-month
 }
 
 back_to_menu() {
-    sleep 0.5
     click_until menu 160 450 && pass "the hall of fame's menu button leads to the menu"
     snap 09-menu
 }
@@ -271,7 +324,7 @@ mkdir -p "$shots"
 rm -f "$shots"/*.png
 if open_hall_of_fame; then
     error_pages
-    silent_server
+    slow_servers
     submit_and_world
     back_to_menu
 fi

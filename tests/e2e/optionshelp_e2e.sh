@@ -14,7 +14,8 @@
 #   to the menu;
 # - a press held on a help page does not keep the window from closing.
 # The F1 screenshots of the options and of every help page are kept in the
-# screenshot folder.
+# screenshot folder. The pointer acts on what the game has seen
+# (e2e_window.sh), never on time.
 # Usage: optionshelp_e2e.sh <quellwick.exe> <screenshot folder> <home page>
 set -u
 exe="$1"
@@ -53,10 +54,10 @@ check_switches() {
     [ "$shown" = "$1" ] && pass "$2: the switches show $1" || fail "$2: the switches show $shown, not $1"
 }
 
-# The switches as the screen shows them now, with the sight moved off them.
+# The switches as the screen shows them now, with the sight moved off them
+# to a place between the bands, where a press would do nothing.
 shown_switches() {
-    xdotool mousemove --window "$window" 300 460
-    sleep 0.3
+    point_at 300 350 >/dev/null
     look switches
 }
 
@@ -67,38 +68,37 @@ saved_switches() {
     b=($(od -A n -t u1 -N 3 "$options_file" 2>/dev/null))
     [ "${#b[@]}" = 3 ] && echo "${b[0]}${b[2]}${b[1]}"
 }
+saved_as() { [ "$(saved_switches)" = "$1" ]; }
 
 # A press on a switch's band until the screen shows the switches as $2. The
-# button is held until "options.dat" holds them (each turn saves it), then
-# let go at once: a held press turns the switch again only after the
-# screen's guard of 31 frames, and a short press can start and end between
-# two of the game's looks at the button on a busy machine. Repeated if the
-# turn never came.
+# options screen turns a switch while the button is down, and again each
+# 31 frames it stays down: the button is held until "options.dat" holds the
+# switches as asked (each turn saves it), then let go at once, and the
+# pointer moves on only once the game has seen it up.
 press_switch() {
-    local try i
+    local try
     for try in 1 2 3 4; do
-        xdotool mousemove --window "$window" 160 "$1" mousedown 1
-        for i in $(seq 150); do
-            [ "$(saved_switches)" = "$2" ] && break
-            sleep 0.02
-        done
-        xdotool mouseup 1
-        for i in $(seq 8); do
-            [ "$(shown_switches)" = "$2" ] && { sleep 0.6; return 0; }
-        done
+        press_until 160 "$1" saved_as "$2"
+        [ "$(shown_switches)" = "$2" ] && return 0
     done
     return 1
 }
 
+# Leaves the options for the main menu with a press at ($1, $2), above or
+# below the switches and on no button of the menu, so that the menu's
+# buttons never see the press the options screen acted on.
+leave_options() {
+    press_until "$1" "$2" on_screen menu
+}
+on_screen() { [ "$(look is "$1")" = 1 ]; }
+
 open_options() {
-    click_until options 160 390 || return 1
-    sleep 0.6 # past the guard
+    click_until options 160 390
 }
 
 first_run() {
     start_game
     wait_for menu 60 || { fail "no main menu"; return; }
-    sleep 2 # the buttons slide in
     open_options && pass "the menu's OPTIONS opens the options screen"
     check_switches 111 "a first start"
     snap 01-options-all-on
@@ -109,14 +109,14 @@ first_run() {
     check_switches 010 "sound and effects pressed"
     snap 02-options-sound-effects-off
     check_options_file "0 0 1" 0
-    click_until menu 160 450 && pass "a press below the switches leads to the menu"
+    leave_options 160 470 && pass "a press below the switches leads to the menu" ||
+        fail "no menu after a press below the switches"
     stop_game
 }
 
 second_run() {
     start_game
     wait_for menu 60 || { fail "no main menu on the second run"; return; }
-    sleep 2
     check_options_file "0 0 1" 1
     open_options || return
     check_switches 010 "after a restart"
@@ -127,8 +127,8 @@ second_run() {
     check_switches 100 "music off, sound on again"
     check_options_file "1 0 0" 1
     snap 04-options-sound-on-music-off
-    click_until menu 160 100 && pass "a press above the switches leads to the menu"
-    sleep 0.6
+    leave_options 160 100 && pass "a press above the switches leads to the menu" ||
+        fail "no menu after a press above the switches"
     help_pages
 }
 
@@ -141,27 +141,33 @@ pages_differ() {
 
 # The sight beside the title, where it covers nothing of a help page.
 park_on_help() {
-    xdotool mousemove --window "$window" 295 30
-    sleep 0.3
+    point_at 295 30
 }
 
 help_pages() {
     click_until help 160 440 && pass "the menu's HELP opens the first help page" || return
+    local click=help_click
     local names=(1-how-to-play 2-items 3-controls 4-hall-of-fame) page
     park_on_help
     snap "05-help-${names[0]}"
+    local try turned
     for page in 1 2 3; do
-        click_at 160 200
-        sleep 0.4
-        park_on_help
-        [ "$(look is help)" = 1 ] || fail "click $page left the help pages"
-        snap "05-help-${names[$page]}"
-        pages_differ "$shots/05-help-${names[$((page - 1))]}.png" \
-            "$shots/05-help-${names[$page]}.png" && pass "click $page turns a page" ||
+        # A click within 31 frames of the last page turn is not taken; the
+        # game has seen each one whole, so one that left the page is
+        # made again.
+        turned=no
+        for try in 1 2 3; do
+            help_click 160 200
+            park_on_help
+            [ "$(look is help)" = 1 ] || fail "click $page left the help pages"
+            snap "05-help-${names[$page]}"
+            pages_differ "$shots/05-help-${names[$((page - 1))]}.png" \
+                "$shots/05-help-${names[$page]}.png" && { turned=yes; break; }
+        done
+        [ "$turned" = yes ] && pass "click $page turns a page" ||
             fail "click $page shows the same page"
     done
-    click_at 160 200
-    wait_for credits 3 && pass "the fourth click reaches the credits" || fail "no credits after four clicks"
+    click_until credits 160 200 && pass "the fourth click reaches the credits"
     credits_link
 }
 
@@ -176,11 +182,10 @@ EOF
 }
 
 credits_link() {
-    xdotool mousemove --window "$window" 300 400
-    sleep 0.3
+    local click=help_click
+    point_at 300 400
     snap 06-credits
-    xdotool mousemove --window "$window" 300 290
-    sleep 0.3
+    point_at 300 290
     snap 07-credits-link-under-the-mouse
     local away over
     away="$(yellow_address "$shots/06-credits.png")"
@@ -188,32 +193,47 @@ credits_link() {
     [ "$away" -lt 10 ] && [ "$over" -gt 100 ] &&
         pass "the address turns yellow under the mouse ($away, $over yellow pixels)" ||
         fail "the address's yellow: $away away, $over under the mouse"
-    local opened="$tmp/prefix/drive_c/opened.txt"
+    # The link acts on the release and starts the browser, which takes the
+    # focus: the game's window then waits until it is given back, so the
+    # release is seen to be handled by the browser's note, and the frames
+    # after it only once the focus is back.
+    local opened="$tmp/prefix/drive_c/opened.txt" i
     rm -f "$opened"
-    click_at 160 290
-    local i
-    for i in $(seq 40); do [ -s "$opened" ] && break; sleep 0.25; done
+    help_press 160 290
+    xdotool mouseup 1
+    for i in $(seq 60); do [ -s "$opened" ] && break; sleep 0.25; done
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    settle_at 160 290
     local given
     given="$(tr -d '\r\n' <"$opened" 2>/dev/null | sed 's/ *$//')"
     [ "$given" = "$home_page" ] && pass "the link hands $home_page to the browser" ||
         fail "the browser was given '$given', not '$home_page'"
-    sleep 0.5
     [ "$(look is credits)" = 1 ] && pass "the credits stay after the link" ||
         fail "the link left the credits"
-    click_at 160 400
-    wait_for menu 3 && pass "a click below the link returns to the menu" ||
-        fail "no menu after the credits"
+    click_until menu 160 400 && pass "a click below the link returns to the menu"
     snap 08-menu-after-credits
 }
 
-# A press held on a help page while the window is asked to close.
+# A press held on a help page while the window is asked to close. The game
+# holds the press once the sight no longer follows the pointer: while a
+# press waits for its release the page stands still. The screenshot taken
+# second after each move was drawn after it.
 close_while_held() {
-    sleep 0.6
     click_until help 160 440 || return
-    sleep 0.6
     xdotool windowfocus "$window" 2>/dev/null
-    xdotool mousemove --window "$window" 160 200 mousedown 1
-    sleep 0.5
+    point_at 160 200 || return
+    xdotool mousedown 1
+    local y seen=""
+    for y in 320 260; do
+        xdotool mousemove --window "$window" 160 "$y"
+        snap held-press
+        snap held-press
+        seen="$seen$(look sight-in "$shots/held-press.png" 160 "$y")"
+    done
+    rm -f "$shots/held-press.png"
+    # The sight followed to 320 at most, with the press seen only there.
+    [ "${seen:1:1}" = 0 ] && pass "the help page holds the press" ||
+        fail "the sight followed the pointer with the button held ($seen)"
     xdotool key alt+F4
     local i
     for i in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
@@ -226,7 +246,11 @@ close_while_held() {
     stop_game
 }
 
-# The prefix's browser writes down the address it is given.
+# The prefix's browser writes down the address it is given. Its start
+# takes the focus from the game, whose window then waits until it is in
+# front again: there is no window manager on the private X server, so Wine
+# is told to take the X input focus itself as the window's activation, and
+# the script gives the focus back.
 catch_the_browser() {
     local scheme
     for scheme in http https; do
@@ -234,6 +258,8 @@ catch_the_browser() {
             /d 'C:\windows\system32\cmd.exe /c echo %1 > C:\opened.txt' /f >/dev/null 2>&1 ||
             fail "no browser command for $scheme"
     done
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /t REG_SZ /d N /f \
+        >/dev/null 2>&1 || fail "no focus setting"
 }
 
 start_xvfb 280 319

@@ -3,15 +3,32 @@
 import for captures, xdotool for the mouse).
 
 Usage: play_window.py WINDOW COMMAND [ARGS]
+The pointer commands act on what the game has seen, not on time: every
+pointer move waits for a frame that draws the sight where the pointer went,
+and after every press or release the sight steps aside and back until two
+frames show it (the second was drawn after the game had read the button),
+so the pointer leaves a place only once the game knows the button is up.
+Each prints 1, or 0 when the game showed nothing of it within 30 s.
+  point X Y     the pointer to window point (X, Y)
+  press X Y     the pointer to (X, Y), then the button down there
+  release X Y   the button up, the pointer at (X, Y)
+  tap X Y       press and release at (X, Y)
+  settle X Y    two frames drawn from now on, the pointer left at (X, Y)
+  sight-in PNG X Y  1 when the screenshot file shows the sight at (X, Y)
   shoot N       fires N shots: at a target (found by the red bullseye painted
                 on each and led by its drift between two captures) when one
                 shows within a moment, else at an empty spot of the field;
                 prints the shots fired and how many were aimed at a target
+  drain N       fires up to N shots at the bottom bar, where no target ever
+                is, until the game-over banner shows; prints the shots fired
+                and 1 when the banner shows
   is SCREEN     prints 1 while SCREEN shows, else 0; SCREEN is one of
                 menu (its buttons in place), difficulty, field (the play
                 field's wooden strips: get-ready, play, game over), gameover
-                (its banner), statistics, name, options, help (a page
-                before the credits), credits, halloffame
+                (its banner), play (the field with the bottom bar's menu
+                button, which the get-ready banner's screen lacks),
+                statistics, name, options, help (a page before the
+                credits), credits, halloffame
   prizes FILE   checks the prizes page against a prize file (60 bytes, or
                 missing): owned prizes in colour, the others dark, the
                 introduction only while nothing is owned; prints one line per
@@ -27,6 +44,7 @@ Usage: play_window.py WINDOW COMMAND [ARGS]
                 LIST the list named at full light (0 EASY to 3 TIMETRIAL, -1)
 WINDOW may be "-" for the commands that read a file.
 """
+import math
 import subprocess
 import sys
 import time
@@ -36,6 +54,7 @@ BANDS = [(60, 172), (182, 302), (312, 432)]
 STEP = 2  # pixels between samples
 GAP = 8  # samples this close belong to one marking
 PARK = (316, 470)  # the pointer rests on the bottom bar between shots
+DRAIN = (300, 455)  # a shot that hits nothing: the bottom bar, off its button
 SPARE = (160, 120)  # a shot with no target in sight
 
 
@@ -99,14 +118,81 @@ def xdo(*args):
     subprocess.run(["xdotool"] + list(args), capture_output=True)
 
 
+# The sight: two red rings around the pointer, of these radii (a pair of
+# radii each, to allow for rounding), over whatever lies below.
+SIGHT_RINGS = ((6.5, 7.0), (13.0, 13.5))
+SIGHT_RAYS = 32
+NUDGE = 6  # pixels the pointer steps aside to show a new frame
+SEEN_TIMEOUT = 30.0  # a download holds the window up to 10 s
+
+
+def red(r, g, b):
+    return r > 150 and g < 90 and b < 90
+
+
+def sight_at(shot, x, y):
+    """Whether the sight is drawn centred on window point (x, y): both its
+    rings red along most rays that stay in the window."""
+    width, height, _ = shot
+    cx, cy = x - 0.5, y - 0.5
+    for radii in SIGHT_RINGS:
+        seen = rays = 0
+        for a in range(SIGHT_RAYS):
+            t = a * 2 * math.pi / SIGHT_RAYS
+            points = [(int(round(cx + r * math.cos(t))), int(round(cy + r * math.sin(t))))
+                      for r in radii]
+            if any(not (0 <= px < width and 0 <= py < height) for px, py in points):
+                continue
+            rays += 1
+            seen += any(red(*pixel(shot, px, py)) for px, py in points)
+        if rays < SIGHT_RAYS // 4 or seen < 0.75 * rays:
+            return False
+    return True
+
+
+def show_pointer(window, x, y):
+    """The pointer to (x, y); True once a frame draws the sight there."""
+    xdo("mousemove", "--window", window, str(x), str(y))
+    deadline = time.time() + SEEN_TIMEOUT
+    while time.time() < deadline:
+        shot = capture(window)
+        if shot and sight_at(shot, x, y):
+            return True
+        time.sleep(0.01)
+    return False
+
+
+def frames_after(window, x, y):
+    """Two frames drawn from now on: the sight stepped aside is seen, then
+    back at (x, y). The game may read the pointer fresher than the button,
+    but the second frame came after it read every button change made
+    before the first step."""
+    side = x + NUDGE if x + NUDGE < 316 else x - NUDGE
+    return show_pointer(window, side, y) and show_pointer(window, x, y)
+
+
+def press(window, x, y):
+    if not show_pointer(window, x, y):
+        return False
+    xdo("mousedown", "1")
+    return frames_after(window, x, y)
+
+
+def release(window, x, y):
+    xdo("mouseup", "1")
+    return frames_after(window, x, y)
+
+
 def fire(window, x, y):
+    """A shot at (x, y): the pointer goes there and the button down at once
+    (a target does not wait), and the pointer leaves only once the game has
+    seen the button down and up there."""
     x = min(max(int(x), 6), 314)
     y = min(max(int(y), 50), 430)
     xdo("mousemove", "--window", window, str(x), str(y), "mousedown", "1")
-    time.sleep(0.03)
-    xdo("mouseup", "1")
-    xdo("mousemove", "--window", window, str(PARK[0]), str(PARK[1]))
-    time.sleep(0.03)
+    frames_after(window, x, y)
+    release(window, x, y)
+    show_pointer(window, *PARK)
 
 
 def aim(window):
@@ -140,17 +226,20 @@ def aim(window):
     return best
 
 
-def field_visible(window):
-    shot = capture(window)
-    if not shot:
-        return False
+def plank_count(shot):
+    """Samples of the wooden strip below the field's top row."""
     width, _, px = shot
     plank = 0
     for x in (5, 100, 200, 300):
         i = (181 * width + x) * 3
         r, g, b = px[i], px[i + 1], px[i + 2]
         plank += 120 < r < 190 and 70 < g < 130 and 25 < b < 80
-    return plank >= 3
+    return plank
+
+
+def field_visible(window):
+    shot = capture(window)
+    return bool(shot) and plank_count(shot) >= 3
 
 
 def pixel(shot, x, y):
@@ -166,6 +255,13 @@ def menu_shown(window):
     # The normal-game and help buttons are blue where the logo is dark.
     return all(pixel(shot, x, y)[2] > 140 and pixel(shot, x, y)[0] < 100
                for x, y in ((100, 195), (130, 450)))
+
+
+def play_shown(window):
+    """The play field with the orange menu button on its bottom bar."""
+    shot = capture(window)
+    return bool(shot) and plank_count(shot) >= 3 and \
+        count_in(shot, (135, 185, 452, 476), orange) > 40
 
 
 def game_over_shown(window):
@@ -350,6 +446,7 @@ SCREENS = {
     "menu": menu_shown,
     "field": field_visible,
     "gameover": game_over_shown,
+    "play": play_shown,
     # The green EASY button.
     "difficulty": lambda w: colour_at(w, [(140, 140)], lambda r, g, b: g > 150 and r < 130),
     # The red STATISTICS title.
@@ -360,10 +457,26 @@ SCREENS = {
 }
 
 
+POINTER = {
+    "point": show_pointer,
+    "press": press,
+    "release": release,
+    "tap": lambda w, x, y: press(w, x, y) and release(w, x, y),
+    "settle": frames_after,
+}
+
+
 def main():
     window = sys.argv[1]
+    if sys.argv[2] in POINTER:
+        print(1 if POINTER[sys.argv[2]](window, int(sys.argv[3]), int(sys.argv[4])) else 0)
+        return
     if sys.argv[2] == "is":
         print(1 if SCREENS[sys.argv[3]](window) else 0)
+        return
+    if sys.argv[2] == "sight-in":
+        shot = load_png(sys.argv[3])
+        print(1 if shot and sight_at(shot, int(sys.argv[4]), int(sys.argv[5])) else 0)
         return
     if sys.argv[2] == "switches":
         shot = capture(window)
@@ -375,6 +488,14 @@ def main():
     if sys.argv[2] == "hof":
         shot = load_png(sys.argv[3]) if len(sys.argv) > 3 else capture(window)
         print(hall_of_fame(shot) if shot else "none")
+        return
+    if sys.argv[2] == "drain":
+        fired = 0
+        while fired < int(sys.argv[3]) and not game_over_shown(window):
+            press(window, *DRAIN)
+            release(window, *DRAIN)
+            fired += 1
+        print(fired, 1 if game_over_shown(window) else 0)
         return
     shots = int(sys.argv[3])
     hits_aimed = 0

@@ -44,7 +44,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+here="$(cd "$(dirname "$0")" && pwd)"
 . "$(dirname "$0")/e2e_common.sh"
+. "$(dirname "$0")/e2e_window.sh"
 check() { # check <description> <command...>
     local what="$1"
     shift
@@ -177,14 +179,6 @@ press_f1() {
     [ "$(ls "$game"/ScreenShot*.png 2>/dev/null | wc -l)" -gt "$before" ]
 }
 
-# A click the game sees: its screens read the button once per frame.
-click_at() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.1
-    xdotool mousedown 1
-    sleep 0.15
-    xdotool mouseup 1
-}
 
 close_and_check() {
     local t0 took
@@ -245,16 +239,15 @@ second_run() {
     write_options
     start_game -all
     [ -n "$window" ] || { fail "no window on the second start"; return; }
-    sleep 1
+    # The counter is saved at start-up, before the window is made.
     check "run counter raised to 4 and saved" [ "$(run_counter)" = 4 ]
     check "options.dat 108 bytes" [ "$(file_size "$settings/options.dat")" = 108 ]
-    sleep 3 # the menu's buttons slide in (161 frames)
     xdotool windowfocus --sync "$window" 2>/dev/null
+    check "the menu's buttons slide in" wait_for menu 30
     grab menu
-    click_at 160 189 # NORMAL GAME
-    sleep 1
-    click_at 160 144 # EASY
-    sleep 3          # the get-ready banner fades (99 frames)
+    click_until difficulty 160 189 # NORMAL GAME
+    click_until field 160 144      # EASY
+    check "play starts after the get-ready banner" wait_for_play
     grab play
     check "F1 during play" press_f1
     cp "$shot" "$tmp/x-play-f1.png"
@@ -266,7 +259,7 @@ second_run() {
     cp "$shot" "$tmp/x-shots-f1.png"
     check "the shots used bullets" differ_region "$tmp/x-play-f1.png" "$tmp/x-shots-f1.png" 95x40+0+0
     lose_focus
-    sleep 1
+    sleep 1 # the pause picture must stay: it is looked at twice, a second apart
     grab paused-behind
     check "runs on after the focus loss" running
     check "the pause picture is shown" differ "$tmp/x-play.png" "$tmp/x-paused-behind.png" 0.2
@@ -276,11 +269,9 @@ second_run() {
         compare -metric AE "$tmp/x-paused-behind.png" "$tmp/x-paused-still.png" null: 2>/dev/null
     # Back in front: the pause screen until a click.
     regain_focus
-    sleep 1
     check "F1 on the pause screen" press_f1
     cp "$shot" "$tmp/x-pause-screen-f1.png"
     click_at 160 300
-    sleep 1
     grab resumed
     check "play resumes after a click" differ "$tmp/x-paused-behind.png" "$tmp/x-resumed.png" 0.2
     close_and_check

@@ -18,7 +18,8 @@ extern int32_t g_viewDifficulty;
 
 // The hall of fame is entered: from the main menu the list as it was left,
 // from the top; after a name entry the row of the new score (g_hiscorePlace)
-// near the top.
+// near the top. Either way the list stands still and no message, wait or
+// talk with the server is left over from an earlier visit.
 void enterHallOfFame(GameScreen from);
 
 // One frame of the hall of fame: its rules with the pointer, the game clock

@@ -68,15 +68,31 @@ void rememberList() {
     g_viewTimeTrial = g_timeTrial;
 }
 
-// Empties the online tables and asks for the four lists, every one even
-// when one fails; true when all four came.
+// Empties the online tables and asks for the four lists, every one after a
+// list the server did not give, none after one it could not be reached for:
+// each would wait out the download's deadline again while the window stands
+// still. True when all four came.
 bool downloadAll(const HofOnline& online) {
     static const int kLists[4][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}};
     online.clear();
     bool all = true;
-    for (const auto& list : kLists)
-        all = online.download(list[0], list[1]) && all;
+    for (const auto& list : kLists) {
+        const WebOutcome got = online.download(list[0], list[1]);
+        all = all && got == WebOutcome::Reply;
+        if (got == WebOutcome::Unreachable) break;
+    }
     return all;
+}
+
+// One message at a time: a new one replaces the one showing.
+void showDownloadError() {
+    g_hofSubmitMessageFrames = 0;
+    g_hofErrorFrames = kHofMessageFrames;
+}
+
+void showSubmissionResult() {
+    g_hofErrorFrames = 0;
+    g_hofSubmitMessageFrames = kHofMessageFrames;
 }
 
 void startCooldown(uint32_t now) {
@@ -106,31 +122,36 @@ void addMessage(HofView& view, int& n, const char* text, float y) {
     view.messageY[n++] = y;
 }
 
-// The messages that replace the rows while they last; after a successful
-// submission the frame in which its message ends downloads the online lists.
+// After a successful submission, the frame in which its message ends
+// downloads the online lists and shows them.
+void downloadAfterSubmission(uint32_t now, const HofOnline& online) {
+    g_localView = false;
+    if (downloadAll(online)) {
+        startCooldown(now);
+        g_hofScroll = 0.0f;
+    } else {
+        showDownloadError();
+    }
+}
+
+// The message that replaces the rows while it lasts, else the rows.
 void messagesOrRows(HofView& view, uint32_t now, const HofOnline& online) {
     int n = 0;
-    if (g_hofSubmitMessageFrames > 0) {
+    const bool submission = g_hofSubmitMessageFrames > 0;
+    if (submission) {
         --g_hofSubmitMessageFrames;
-        if (!g_hofSubmitOk) {
-            addMessage(view, n, "ERROR SUBMITTING HISCORES", kMessageY);
-        } else {
-            addMessage(view, n, "HISCORES SUBMITTED OK", kMessageY);
-            addMessage(view, n, "PLEASE WAIT...", kSecondMessageY);
-            if (g_hofSubmitMessageFrames == 0) {
-                g_localView = false;
-                if (downloadAll(online)) {
-                    startCooldown(now);
-                    g_hofScroll = 0.0f;
-                } else {
-                    g_hofErrorFrames = kHofMessageFrames;
-                }
-            }
-        }
+        if (g_hofSubmitOk && g_hofSubmitMessageFrames == 0) downloadAfterSubmission(now, online);
     }
+    // A download that failed in this frame shows its error in place of the
+    // submission's message at once.
     if (g_hofErrorFrames > 0) {
         --g_hofErrorFrames;
         addMessage(view, n, "ERROR GETTING HISCORES", kMessageY);
+    } else if (submission && !g_hofSubmitOk) {
+        addMessage(view, n, "ERROR SUBMITTING HISCORES", kMessageY);
+    } else if (submission) {
+        addMessage(view, n, "HISCORES SUBMITTED OK", kMessageY);
+        addMessage(view, n, "PLEASE WAIT...", kSecondMessageY);
     }
     if (n > 0) return;
     if (g_hofScroll + g_hofDragOffset < 0.0f) g_hofDragOffset = 0.0f;
@@ -200,14 +221,17 @@ void flick(const PointerInput& in) {
     }
     if (std::abs(dx) < kFlickSlack) {
         const float reach = std::fmax(-kFlickReach, std::fmin(kFlickReach, static_cast<float>(dy)));
-        g_hofVelocity += reach * kFlickRowsPerPixel;
+        g_hofVelocity =
+            std::fmax(-kHofMaxVelocity,
+                      std::fmin(kHofMaxVelocity, g_hofVelocity + reach * kFlickRowsPerPixel));
         g_hofFriction = 0.85f;
         g_hofFrictionGrowth = 0.0025f;
     }
 }
 
-// The speed slows by the friction factor, which itself creeps towards 1
-// by a growth that fades; the factor never reaches 1.
+// The speed slows by the friction factor, which itself creeps up by a
+// growth that fades, but only as far as kHofMaxFriction: were it let near 1,
+// a fast list would hardly slow down any more and crawl on for hours.
 void momentum() {
     g_hofDragOffset = 0.0f;
     g_hofScroll = std::fmax(0.0f, std::fmin(kHofMaxScroll, g_hofScroll + g_hofVelocity));
@@ -216,12 +240,7 @@ void momentum() {
         return;
     }
     g_hofVelocity *= g_hofFriction;
-    g_hofFriction *= 1.0f + g_hofFrictionGrowth;
-    while (g_hofFriction >= 1.0f) {
-        g_hofFriction /= 1.0f + g_hofFrictionGrowth;
-        g_hofFrictionGrowth *= 0.99f;
-        g_hofFriction *= 1.0f + g_hofFrictionGrowth;
-    }
+    g_hofFriction = std::fmin(kHofMaxFriction, g_hofFriction * (1.0f + g_hofFrictionGrowth));
     g_hofFrictionGrowth *= 0.99f;
 }
 
@@ -272,7 +291,7 @@ void downloadStep(HofView& view, uint32_t now, const HofOnline& online) {
         g_hofScroll = 0.0f;
         startCooldown(now);
     } else {
-        g_hofErrorFrames = kHofMessageFrames;
+        showDownloadError();
     }
 }
 
@@ -280,7 +299,7 @@ void submitStep(HofView& view, uint32_t now, const HofOnline& online) {
     if (!waitOrTalk(g_hofSubmitState, view, "SUBMITTING HISCORES...")) return;
     g_hofSubmitOk = online.submit();
     if (g_hofSubmitOk) startCooldown(now);
-    g_hofSubmitMessageFrames = kHofMessageFrames;
+    showSubmissionResult();
 }
 
 } // namespace

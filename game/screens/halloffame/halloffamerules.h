@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "game/screens/common/pointer.h"
+#include "game/screens/online/onlinehiscores.h"
 #include "game/screens/saved/hiscores.h"
 
 // The online client as the screen reaches it; tests pass recorders.
 struct HofOnline {
     void (*clear)();
-    bool (*download)(int mode, int diff);
+    WebOutcome (*download)(int mode, int diff);
     bool (*submit)();
 };
 
@@ -22,6 +23,11 @@ constexpr uint32_t kHofCooldownMs = 20000;
 constexpr uint32_t kHofFlickMs = 250; // a press shorter than this is a flick
 constexpr int kHofRowsDrawn = 11;     // ten in view and the one fading in
 constexpr float kHofMaxScroll = 90.0f;
+// The scroll speed is held within this many rows per frame either way, and
+// the friction factor never grows past kHofMaxFriction: every flick ends
+// within a few seconds.
+constexpr float kHofMaxVelocity = 8.0f;
+constexpr float kHofMaxFriction = 0.95f;
 
 extern int32_t g_hofPressX, g_hofPressY;
 extern uint32_t g_hofPressTime, g_hofReleaseTime;

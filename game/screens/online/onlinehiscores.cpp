@@ -24,15 +24,15 @@ void clearOnlineHiscores() {
     std::memset(g_onlineTimeHiscores, 0, sizeof g_onlineTimeHiscores);
 }
 
-bool downloadHiscoresWith(WebGet get, int mode, int diff) {
-    if (mode == 0 && (diff < 0 || diff >= kHiscoreLists)) return false;
+WebOutcome downloadHiscoresWith(WebGet get, int mode, int diff) {
+    if (mode == 0 && (diff < 0 || diff >= kHiscoreLists)) return WebOutcome::NoReply;
     HiscoreEntry* table = mode == 0 ? g_onlineHiscores[diff] : g_onlineTimeHiscores;
     char url[kRequestSize];
+    if (!formatListRequest(url, sizeof url, mode, diff, g_allTimeView)) return WebOutcome::NoReply;
     std::string body;
-    if (!formatListRequest(url, sizeof url, mode, diff, g_allTimeView) || !get(url, body))
-        return false;
-    parseHiscoreReply(body.data(), body.size(), table);
-    return true;
+    const WebOutcome got = get(url, body);
+    if (got == WebOutcome::Reply) parseHiscoreReply(body.data(), body.size(), table);
+    return got;
 }
 
 bool submitHiscoresWith(WebGet get, const char* playerId) {
@@ -49,14 +49,19 @@ bool submitHiscoresWith(WebGet get, const char* playerId) {
 
     char url[kRequestSize];
     std::string body;
-    if (!formatWithdrawalRequest(url, sizeof url, playerId) || !get(url, body)) return false;
+    if (!formatWithdrawalRequest(url, sizeof url, playerId) || get(url, body) != WebOutcome::Reply)
+        return false;
     bool allAnswered = true;
     for (const SubmittedList& list : lists) {
         if (list.rows[0].score <= 0) continue;
-        const bool sent = formatSubmissionRequest(url, sizeof url, playerId, list.rows[0],
-                                                  list.diff, list.mode) &&
-                          get(url, body);
-        allAnswered = allAnswered && sent;
+        if (!formatSubmissionRequest(url, sizeof url, playerId, list.rows[0], list.diff,
+                                     list.mode)) {
+            allAnswered = false;
+            continue;
+        }
+        const WebOutcome got = get(url, body);
+        if (got == WebOutcome::Unreachable) return false;
+        allAnswered = allAnswered && got == WebOutcome::Reply;
     }
     return allAnswered;
 }

@@ -58,24 +58,34 @@ int parseHiscoreReply(const char* text, size_t length, HiscoreEntry* rows);
 // and the user's names, so it is the same on every run on one machine.
 void derivePlayerId(const char* computerName, const char* userName, char out[kPlayerIdLength + 1]);
 
-// One GET: true and the body when a reply came.
-using WebGet = bool (*)(const char* url, std::string& body);
+// What one request came to.
+enum class WebOutcome {
+    Reply,       // a reply came
+    NoReply,     // none that serves: an error page, a body too large, a bad address
+    Unreachable, // no connection, or no whole reply within the download's
+                 // deadline: every further request of the round would wait
+                 // the deadline out again, so none is sent
+};
+// One GET: the body when a reply came.
+using WebGet = WebOutcome (*)(const char* url, std::string& body);
 
 // Empties both online tables.
 void clearOnlineHiscores();
 // Asks for one list of the period in g_allTimeView (mode 0 with diff 0-2, or
-// mode 1, the time trial) and reads it into its table; false, with the table
-// as it was, when no reply came.
-bool downloadHiscoresWith(WebGet get, int mode, int diff);
+// mode 1, the time trial) and reads it into its table; without a reply the
+// table stays as it was.
+WebOutcome downloadHiscoresWith(WebGet get, int mode, int diff);
 // Withdraws the player's online scores and sends the best row of every local
 // list that holds a score above 0. True when the withdrawal and every
-// submission got a reply; every submission is sent even after one fails.
-// With no score to send nothing is sent (the withdrawal alone would only
-// delete the player's scores) and the result is true.
+// submission got a reply; a submission without a reply does not keep the
+// rest from being sent, but after one for which the server was out of reach
+// nothing more is sent. With no score to send nothing is sent (the
+// withdrawal alone would only delete the player's scores) and the result is
+// true.
 bool submitHiscoresWith(WebGet get, const char* playerId);
 
 // Windows build: the same over the engine's KWebFetch, with this machine's
 // player identifier.
 const char* playerIdentifier();
-bool downloadHiscores(int mode, int diff);
+WebOutcome downloadHiscores(int mode, int diff);
 bool submitHiscores();

@@ -12,12 +12,15 @@ namespace {
 
 // One request on an object of its own; the reply is copied before the
 // object (and with it the text) goes.
-bool fetchGet(const char* url, std::string& body) {
+WebOutcome fetchGet(const char* url, std::string& body) {
     KWebFetch fetch;
     const char* text = fetch.Download(url, true);
-    if (!text) return false;
-    body.assign(text, fetch.GetSize());
-    return true;
+    if (text) {
+        body.assign(text, fetch.GetSize());
+        return WebOutcome::Reply;
+    }
+    return fetch.GetFailure() == KWebFetch::Failure::Unreachable ? WebOutcome::Unreachable
+                                                                 : WebOutcome::NoReply;
 }
 
 } // namespace
@@ -36,7 +39,7 @@ const char* playerIdentifier() {
     return id;
 }
 
-bool downloadHiscores(int mode, int diff) {
+WebOutcome downloadHiscores(int mode, int diff) {
     return downloadHiscoresWith(fetchGet, mode, diff);
 }
 

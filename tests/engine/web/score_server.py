@@ -15,6 +15,16 @@ Behaviours (control /behave?kind=...):
   silent               accept, read the request, never answer (the
                        connection is dropped only when the behaviour changes
                        or the server stops)
+  headers              answer the status line and the headers (with the
+                       length of the body) at once, then never a byte of the
+                       body (dropped like silent)
+  trickle&ms=N[&bytes=K][&from=start]
+                       answer the status line and the headers (without a
+                       length) at once, then the body one byte every N ms,
+                       the body repeated without end, or K bytes in all
+                       and the connection closed; with from=start the
+                       status line and the headers trickle too (dropped
+                       like silent)
   refuse               the service port stops listening: connections are
                        refused; any other behaviour listens again
 Control port (plain GET, answers 200 "ok" unless said):
@@ -29,6 +39,7 @@ Usage: score_server.py PORTFILE
   listen, and serves until it is killed.
 """
 import http.server
+import io
 import os
 import socketserver
 import sys
@@ -49,6 +60,8 @@ class State:
         self.kind = "ok"
         self.code = 500
         self.delay_ms = 0
+        self.bytes = -1
+        self.from_start = False
         # Released to drop the connections held by a silent server.
         self.release = threading.Event()
 
@@ -56,13 +69,14 @@ class State:
         with self.lock:
             self.log = []
             self.bodies = {}
-        self.set_behaviour("ok", 500, 0)
+        self.set_behaviour("ok")
 
-    def set_behaviour(self, kind, code, delay_ms):
+    def set_behaviour(self, kind, code=500, delay_ms=0, count=-1, from_start=False):
         with self.lock:
             old = self.release
             self.release = threading.Event()
             self.kind, self.code, self.delay_ms = kind, code, delay_ms
+            self.bytes, self.from_start = count, from_start
         old.set()
 
 
@@ -90,25 +104,76 @@ class Service(Quiet):
         with STATE.lock:
             STATE.log.append("%s\t%s" % (self.requestline, self.headers.get("User-Agent", "")))
             kind, code, delay = STATE.kind, STATE.code, STATE.delay_ms
+            count, from_start = STATE.bytes, STATE.from_start
             release = STATE.release
+        self.close_connection = True
         if kind == "silent":
             release.wait(600)
-            self.close_connection = True
             return
         if kind == "delay":
             time.sleep(delay / 1000.0)
         if kind == "status":
             self.reply(code, HTML_PAGE % (code, code), "text/html")
             return
-        url = urllib.parse.urlsplit(self.path)
-        if url.path.endswith("hiscore_list_v1.asp"):
-            q = urllib.parse.parse_qs(url.query)
-            key = tuple(q.get(k, [""])[0] for k in ("mode", "diff", "time"))
-            with STATE.lock:
-                body = STATE.bodies.get(key, "@")
-            self.reply(200, body)
+        body = self.body()
+        if kind == "headers":
+            self.send_head(len(body))
+            self.wfile.flush()
+            release.wait(600)
+        elif kind == "trickle":
+            self.trickle(body, delay, count, from_start, release)
         else:
-            self.reply(200, "OK")
+            self.reply(200, body)
+
+    def body(self):
+        url = urllib.parse.urlsplit(self.path)
+        if not url.path.endswith("hiscore_list_v1.asp"):
+            return "OK"
+        q = urllib.parse.parse_qs(url.query)
+        key = tuple(q.get(k, [""])[0] for k in ("mode", "diff", "time"))
+        with STATE.lock:
+            return STATE.bodies.get(key, "@")
+
+    def send_head(self, length=None):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        if length is not None:
+            self.send_header("Content-Length", str(length))
+        self.send_header("Connection", "close")
+        self.end_headers()
+
+    # One byte every ms milliseconds: the body (repeated without end, or
+    # count bytes in all), after the head sent at once or, from the start,
+    # trickled too. Ends early when the behaviour changes or the client
+    # goes.
+    def trickle(self, body, ms, count, from_start, release):
+        data = body.encode("latin-1") or b"@"
+        head = b""
+        if from_start:
+            # The head is collected instead of sent, then trickled like the body.
+            self.wfile, sink = io.BytesIO(), self.wfile
+            self.send_head()
+            self.wfile.flush()
+            head, self.wfile = self.wfile.getvalue(), sink
+        else:
+            self.send_head()
+            self.wfile.flush()
+        def stream():
+            for i in range(len(head)):
+                yield head[i:i + 1]
+            sent = 0
+            while count < 0 or sent < count:
+                yield data[sent % len(data):][:1]
+                sent += 1
+
+        try:
+            for byte in stream():
+                self.wfile.write(byte)
+                self.wfile.flush()
+                if release.wait(ms / 1000.0):
+                    return
+        except OSError:
+            pass
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -169,7 +234,8 @@ class Control(Quiet):
                 SERVICE.refuse()
             else:
                 SERVICE.listen()
-            STATE.set_behaviour(kind, int(q.get("code", "500")), int(q.get("ms", "0")))
+            STATE.set_behaviour(kind, int(q.get("code", "500")), int(q.get("ms", "0")),
+                                int(q.get("bytes", "-1")), q.get("from", "") == "start")
         else:
             self.reply(404, "unknown order")
             return

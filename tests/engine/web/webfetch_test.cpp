@@ -1,7 +1,8 @@
 // KWebFetch against the test score server on a loopback port: bodies of
 // every size arrive whole and terminated, with the buffer growth of the
-// download; error statuses, refused and silent servers give no reply, the
-// silent one only after the timeout; the request line and agent as sent.
+// download; error statuses, refused, silent and trickling servers give no
+// reply, the slow ones at the download's deadline; why a download failed;
+// the request line and agent as sent.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -122,14 +123,62 @@ TEST_F(WebFetchTest, ADelayBelowTheTimeoutIsWaitedFor) {
     EXPECT_GE(took, 1400u);
 }
 
-TEST_F(WebFetchTest, ASilentServerIsGivenUpAfterTheTimeout) {
-    ASSERT_TRUE(score_server::order("/behave?kind=silent"));
+// Servers that never finish a reply in time: each download is given up at
+// its one deadline, however the server spreads what it sends.
+TEST_F(WebFetchTest, SlowServersAreGivenUpAtTheDeadline) {
+    const char* behaviours[] = {
+        "kind=silent",                    // not a byte
+        "kind=headers",                   // the headers, then nothing
+        "kind=trickle&ms=250&bytes=60",   // a byte every 250 ms for 15 s
+        "kind=trickle&ms=1500",           // every 1.5 s without end
+        "kind=trickle&ms=250&from=start", // the headers trickle too
+    };
+    ASSERT_TRUE(score_server::setBody(0, 1, 1, "ANNA#15000#3#@"));
+    for (const char* behaviour : behaviours) {
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + behaviour));
+        KWebFetch fetch;
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(fetch.Download(list().c_str(), true), nullptr) << behaviour;
+        const DWORD took = GetTickCount() - start;
+        EXPECT_EQ(fetch.GetFailure(), KWebFetch::Failure::Unreachable) << behaviour;
+        EXPECT_EQ(fetch.GetSize(), 0u) << behaviour;
+        EXPECT_GE(took, KWebFetch::kDeadlineMs - 500) << behaviour;
+        EXPECT_LT(took, KWebFetch::kDeadlineMs + 3000) << behaviour;
+    }
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+}
+
+TEST_F(WebFetchTest, ATrickleThatEndsWithinTheDeadlineArrivesWhole) {
+    ASSERT_TRUE(score_server::setBody(0, 1, 1, "ANNA#15000#3#@"));
+    ASSERT_TRUE(score_server::order("/behave?kind=trickle&ms=100&bytes=20"));
     KWebFetch fetch;
-    const DWORD start = GetTickCount();
-    EXPECT_EQ(fetch.Download(list().c_str(), true), nullptr);
-    const DWORD took = GetTickCount() - start;
-    EXPECT_GE(took, KWebFetch::kTimeoutMs - 500);
-    EXPECT_LT(took, KWebFetch::kTimeoutMs + 5000);
+    const char* text = fetch.Download(list().c_str(), true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "ANNA#15000#3#@ANNA#1");
+    EXPECT_EQ(fetch.GetFailure(), KWebFetch::Failure::None);
+}
+
+TEST_F(WebFetchTest, WhyADownloadFailed) {
+    const struct {
+        const char* behaviour;
+        const char* address; // null: the list on the test server
+        KWebFetch::Failure failure;
+    } cases[] = {
+        {"kind=ok", nullptr, KWebFetch::Failure::None},
+        {"kind=status&code=404", nullptr, KWebFetch::Failure::Status},
+        {"kind=status&code=503", nullptr, KWebFetch::Failure::Status},
+        {"kind=refuse", nullptr, KWebFetch::Failure::Unreachable},
+        {"kind=ok", "ftp://127.0.0.1/list", KWebFetch::Failure::BadAddress},
+        {"kind=ok", "not an address", KWebFetch::Failure::BadAddress},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + c.behaviour));
+        KWebFetch fetch;
+        const std::string address = c.address ? c.address : list();
+        const char* text = fetch.Download(address.c_str(), true);
+        EXPECT_EQ(text != nullptr, c.failure == KWebFetch::Failure::None) << c.behaviour;
+        EXPECT_EQ(fetch.GetFailure(), c.failure) << c.behaviour << " " << address;
+    }
     ASSERT_TRUE(score_server::order("/behave?kind=ok"));
 }
 

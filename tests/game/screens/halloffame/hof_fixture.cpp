@@ -13,9 +13,9 @@ namespace {
 void recordClear() {
     g_onlineLog.calls.push_back("clear");
 }
-bool recordList(int mode, int diff) {
+WebOutcome recordList(int mode, int diff) {
     g_onlineLog.calls.push_back("list " + std::to_string(mode) + " " + std::to_string(diff));
-    return g_onlineLog.listAnswers;
+    return g_onlineLog.listAnswer;
 }
 bool recordSubmit() {
     g_onlineLog.calls.push_back("submit");

@@ -11,7 +11,7 @@
 
 struct OnlineLog {
     std::vector<std::string> calls; // "clear", "list M D", "submit"
-    bool listAnswers = true;
+    WebOutcome listAnswer = WebOutcome::Reply;
     bool submitAnswers = true;
 };
 extern OnlineLog g_onlineLog;

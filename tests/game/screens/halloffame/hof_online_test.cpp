@@ -10,6 +10,7 @@
 #include "game/screens/online/onlinehiscores.h"
 #include "game/screens/halloffame/halloffame.h"
 #include "game/screens/common/screenstate.h"
+#include "game/screens/common/screentable.h"
 #include "tests/game/screens/halloffame/hof_fixture.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST_F(HofButtons, WorldWaitsTwoFramesThenDownloadsTheFourLists) {
 }
 
 TEST_F(HofButtons, AFailedDownloadShowsItsErrorForOneHundredEightyFrames) {
-    g_onlineLog.listAnswers = false;
+    g_onlineLog.listAnswer = WebOutcome::NoReply;
     tap(kWorldX, kBarY);
     idle(1);
     EXPECT_EQ(g_onlineLog.calls, kFourLists); // all four even when they fail
@@ -63,6 +64,24 @@ TEST_F(HofButtons, AFailedDownloadShowsItsErrorForOneHundredEightyFrames) {
         EXPECT_EQ(view.messages[1], nullptr);
     }
     EXPECT_EQ(idle(1).messages[0], nullptr);
+}
+
+TEST_F(HofButtons, AServerOutOfReachEndsTheRoundAtOnce) {
+    // World: the first list finds no server; the other three are not tried.
+    g_onlineLog.listAnswer = WebOutcome::Unreachable;
+    tap(kWorldX, kBarY);
+    idle(1);
+    EXPECT_EQ(g_onlineLog.calls, (std::vector<std::string>{"clear", "list 0 0"}));
+    EXPECT_TRUE(g_localView);
+    EXPECT_EQ(g_hofOnlineCooldownEnd, 0u);
+    EXPECT_EQ(message(idle(1), 0), "ERROR GETTING HISCORES");
+    // The download after a submission.
+    restart();
+    g_onlineLog.listAnswer = WebOutcome::Unreachable;
+    tap(kSubmitX, kBarY);
+    idle(kHofMessageFrames + 1); // submitted, and the message ends with the download
+    EXPECT_EQ(g_onlineLog.calls, (std::vector<std::string>{"submit", "clear", "list 0 0"}));
+    EXPECT_EQ(message(idle(1), 0), "ERROR GETTING HISCORES");
 }
 
 TEST_F(HofButtons, ASubmissionShowsItsResultThenDownloads) {
@@ -91,6 +110,80 @@ TEST_F(HofButtons, ASubmissionShowsItsResultThenDownloads) {
     EXPECT_FALSE(g_localView);
     EXPECT_EQ(g_hofOnlineCooldownEnd, downloadTime + kHofCooldownMs);
     EXPECT_EQ(idle(1).rows, g_onlineHiscores[0]);
+}
+
+TEST_F(HofButtons, WhenTheDownloadAfterASubmissionFailsOnlyItsErrorShows) {
+    g_onlineLog.listAnswer = WebOutcome::NoReply;
+    tap(kSubmitX, kBarY);
+    idle(1); // submitted
+    idle(kHofMessageFrames - 1);
+    // The frame in which the submission's message ends downloads, fails and
+    // shows the error alone.
+    const HofView failed = idle(1);
+    EXPECT_EQ(message(failed, 0), "ERROR GETTING HISCORES");
+    EXPECT_EQ(failed.messages[1], nullptr);
+    for (int i = 1; i < kHofMessageFrames; ++i) {
+        const HofView view = idle(1);
+        ASSERT_EQ(message(view, 0), "ERROR GETTING HISCORES") << i;
+        ASSERT_EQ(view.messages[1], nullptr) << i;
+    }
+    EXPECT_EQ(idle(1).messages[0], nullptr);
+}
+
+TEST_F(HofButtons, ANewMessageReplacesTheOneShowing) {
+    g_onlineLog.listAnswer = WebOutcome::NoReply;
+    tap(kWorldX, kBarY);
+    idle(1); // the download fails: its error shows for 180 frames
+    settle();
+    ASSERT_EQ(message(idle(1), 0), "ERROR GETTING HISCORES");
+    g_onlineLog.listAnswer = WebOutcome::Reply;
+    tap(kSubmitX, kBarY); // the cooldown did not start: Submit talks
+    idle(1);
+    for (int i = 0; i < kHofMessageFrames - 1; ++i) {
+        const HofView view = idle(1);
+        ASSERT_EQ(message(view, 0), "HISCORES SUBMITTED OK") << i;
+        ASSERT_EQ(message(view, 1), "PLEASE WAIT...") << i;
+        ASSERT_EQ(view.messages[2], nullptr) << i;
+    }
+}
+
+TEST_F(HofButtons, LeavingDuringTheSubmissionsMessageAndComingBack) {
+    tap(kSubmitX, kBarY);
+    idle(1); // submitted
+    idle(40);
+    ASSERT_EQ(message(idle(1), 0), "HISCORES SUBMITTED OK");
+    tap(kMenuX, kBarY);
+    ASSERT_EQ(g_screen, GameScreen::MainMenu);
+    enterScreen(GameScreen::HallOfFame);
+    // Back on the screen: the lists as they are, no message, no talk.
+    for (int i = 0; i < kHofMessageFrames + 20; ++i) {
+        const HofView view = idle(1);
+        ASSERT_TRUE(view.normal) << i;
+        ASSERT_EQ(view.messages[0], nullptr) << i << " " << message(view, 0);
+        ASSERT_EQ(view.waitingText, nullptr) << i;
+    }
+    EXPECT_EQ(g_onlineLog.calls, std::vector<std::string>{"submit"});
+    EXPECT_TRUE(g_localView);
+}
+
+TEST_F(HofButtons, EnteringClearsAPendingTalkAndMessages) {
+    const GameScreen from[] = {GameScreen::MainMenu, GameScreen::EnterName};
+    for (GameScreen screen : from) {
+        restart();
+        g_hofSubmitState = 1;
+        g_hofDownloadState = 2;
+        g_hofSubmitMessageFrames = 90;
+        g_hofErrorFrames = 12;
+        g_hofSubmitOk = true;
+        g_screen = screen;
+        enterScreen(GameScreen::HallOfFame);
+        const HofView view = idle(1);
+        EXPECT_TRUE(view.normal);
+        EXPECT_EQ(view.messages[0], nullptr);
+        EXPECT_EQ(view.waitingText, nullptr);
+        idle(kHofMessageFrames);
+        EXPECT_TRUE(g_onlineLog.calls.empty()) << static_cast<int>(screen);
+    }
 }
 
 TEST_F(HofButtons, AFailedSubmissionShowsItsErrorAndDownloadsNothing) {

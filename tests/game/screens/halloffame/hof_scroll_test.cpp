@@ -8,6 +8,7 @@
 #include "game/screens/online/onlinehiscores.h"
 #include "game/screens/halloffame/halloffame.h"
 #include "game/screens/common/screenstate.h"
+#include "game/screens/common/screentable.h"
 #include "tests/game/screens/halloffame/hof_fixture.h"
 
 namespace {
@@ -81,6 +82,74 @@ TEST_F(HofScroll, AFlickDownStopsAtTheTop) {
     EXPECT_FLOAT_EQ(g_hofScroll, 1.5f);
     idle(100);
     EXPECT_FLOAT_EQ(g_hofScroll, 0.0f);
+}
+
+// Every flick ends within a few seconds, however many come and however
+// fast: the list comes to rest (no speed left) within 3 s of the last
+// input, and stays where it rests.
+TEST_F(HofScroll, EveryFlickSequenceComesToRest) {
+    // Steps: a flick of dy pixels (up when positive) made in one frame, a
+    // hold and drag of dy pixels, or idle frames.
+    enum Kind { Flick, Drag, Idle };
+    struct Step {
+        Kind kind;
+        int amount; // pixels for a flick or a drag, frames for idle
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"one quick flick", {{Flick, 160}}},
+        {"two flicks 10 frames apart", {{Flick, 160}, {Idle, 10}, {Flick, 160}}},
+        {"five quick flicks",
+         {{Flick, 160}, {Flick, 160}, {Flick, 160}, {Flick, 160}, {Flick, 160}}},
+        {"five quick flicks down",
+         {{Flick, -200}, {Flick, -200}, {Flick, -200}, {Flick, -200}, {Flick, -200}}},
+        {"flicks up and down", {{Flick, 160}, {Flick, -160}, {Idle, 3}, {Flick, 160}}},
+        {"flicks around a drag",
+         {{Flick, 160}, {Flick, 160}, {Drag, -60}, {Flick, 160}, {Idle, 2}, {Flick, 160}}},
+        {"a drag while a flick still runs", {{Flick, 160}, {Idle, 10}, {Flick, 160}, {Drag, 40}}},
+    };
+    const int kRestFrames = 3000 / static_cast<int>(kFrameMs);
+    for (const auto& c : cases) {
+        restart();
+        g_hofScroll = 45.0f;
+        for (const Step& step : c.steps) {
+            if (step.kind == Flick) {
+                frame(true, 160, 300);
+                frame(false, 160, 300 - step.amount);
+            } else if (step.kind == Drag) {
+                holdAndDrag(300, 300 - step.amount);
+                frame(false, 160, 300 - step.amount);
+            } else {
+                idle(step.amount);
+            }
+        }
+        idle(kRestFrames);
+        EXPECT_EQ(g_hofVelocity, 0.0f) << c.what;
+        const float rest = g_hofScroll;
+        idle(100);
+        EXPECT_EQ(g_hofScroll, rest) << c.what;
+        EXPECT_GE(g_hofScroll, 0.0f) << c.what;
+        EXPECT_LE(g_hofScroll, kHofMaxScroll) << c.what;
+    }
+}
+
+TEST_F(HofScroll, EnteringTheScreenStopsTheList) {
+    const GameScreen from[] = {GameScreen::MainMenu, GameScreen::EnterName};
+    for (GameScreen screen : from) {
+        restart();
+        g_hofScroll = 40.0f;
+        frame(true, 160, 300);
+        frame(false, 160, 140); // a flick, then away at once
+        ASSERT_NE(g_hofVelocity, 0.0f);
+        g_screen = screen;
+        g_hiscorePlace = 1;
+        enterScreen(GameScreen::HallOfFame);
+        EXPECT_EQ(g_hofVelocity, 0.0f);
+        idle(5);
+        EXPECT_FLOAT_EQ(g_hofScroll, 0.0f) << static_cast<int>(screen);
+    }
 }
 
 TEST_F(HofScroll, HoldingThenDraggingMovesTheListAndItStays) {

@@ -1,7 +1,8 @@
 // The hall of fame with the real online client (KWebFetch under Wine)
 // against the test score server: what the screen shows when the server
-// answers, fails with an error page, refuses the connection or keeps the
-// client waiting, and that no wait outlasts the download's timeout.
+// answers, fails with an error page, refuses the connection, keeps the
+// client waiting or trickles its reply, and that no press of World or
+// Submit holds the window longer than one download's deadline.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -85,9 +86,43 @@ TEST_F(HofServer, AServerThatKeepsSilentIsGivenUpAfterTheTimeout) {
     const HofView submit = press(kSubmitX, took);
     EXPECT_EQ(first(submit), "ERROR SUBMITTING HISCORES");
     // Only the withdrawal was waited for.
-    EXPECT_GE(took, KWebFetch::kTimeoutMs - 500);
-    EXPECT_LT(took, KWebFetch::kTimeoutMs + 5000);
+    EXPECT_GE(took, KWebFetch::kDeadlineMs - 500);
+    EXPECT_LT(took, KWebFetch::kDeadlineMs + 5000);
     EXPECT_EQ(score_server::requestLines().size(), 1u);
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+}
+
+// A server that answers too slowly is one the screen cannot reach: the
+// press waits out one download's deadline, not one per request, shows its
+// error in the next frame and sends nothing more.
+TEST_F(HofServer, SlowServersHoldAPressForOneDeadline) {
+    const char* behaviours[] = {
+        "kind=headers",                   // the headers, then nothing
+        "kind=trickle&ms=500",            // a byte every 500 ms without end
+        "kind=trickle&ms=250&from=start", // the headers trickle too
+    };
+    for (const char* behaviour : behaviours) {
+        restart();
+        ASSERT_TRUE(score_server::order("/reset"));
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + behaviour));
+        DWORD took = 0;
+        const HofView world = press(kWorldX, took);
+        EXPECT_EQ(first(world), "ERROR GETTING HISCORES") << behaviour;
+        EXPECT_TRUE(world.localView) << behaviour;
+        EXPECT_GE(took, KWebFetch::kDeadlineMs - 500) << behaviour;
+        EXPECT_LT(took, KWebFetch::kDeadlineMs + 3000) << behaviour;
+        EXPECT_EQ(score_server::requestLines().size(), 1u) << behaviour;
+
+        ASSERT_TRUE(score_server::order("/reset"));
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + behaviour));
+        idle(kHofMessageFrames);
+        settle();
+        const HofView submit = press(kSubmitX, took);
+        EXPECT_EQ(first(submit), "ERROR SUBMITTING HISCORES") << behaviour;
+        EXPECT_GE(took, KWebFetch::kDeadlineMs - 500) << behaviour;
+        EXPECT_LT(took, KWebFetch::kDeadlineMs + 3000) << behaviour;
+        EXPECT_EQ(score_server::requestLines().size(), 1u) << behaviour; // the withdrawal
+    }
     ASSERT_TRUE(score_server::order("/behave?kind=ok"));
 }
 

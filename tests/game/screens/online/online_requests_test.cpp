@@ -14,22 +14,26 @@ namespace {
 const char* const kBase = "http://scores.test/hof/";
 const char* const kId = "AbC123xyz098765";
 
+constexpr WebOutcome R = WebOutcome::Reply;
+constexpr WebOutcome N = WebOutcome::NoReply;
+constexpr WebOutcome U = WebOutcome::Unreachable;
+
 // A transport that records every address and answers from a script of
-// results (true: a reply with the body), the last one repeated.
+// outcomes (a reply comes with the body), the last one repeated.
 struct Transport {
     std::vector<std::string> urls;
-    std::vector<bool> answers = {true};
+    std::vector<WebOutcome> answers = {R};
     std::string body = "@";
 };
 Transport g_transport;
 
-bool recordingGet(const char* url, std::string& body) {
+WebOutcome recordingGet(const char* url, std::string& body) {
     Transport& t = g_transport;
     const size_t i = t.urls.size();
     t.urls.push_back(url);
-    const bool answered = t.answers[i < t.answers.size() ? i : t.answers.size() - 1];
-    if (answered) body = t.body;
-    return answered;
+    const WebOutcome answer = t.answers[i < t.answers.size() ? i : t.answers.size() - 1];
+    if (answer == R) body = t.body;
+    return answer;
 }
 
 class OnlineRequests : public ::testing::Test {
@@ -130,15 +134,17 @@ TEST_F(OnlineRequests, SubmissionResults) {
     const struct {
         const char* what;
         bool scores;
-        std::vector<bool> answers;
+        std::vector<WebOutcome> answers;
         bool result;
         size_t sent;
     } cases[] = {
-        {"every request answered", true, {true}, true, 4},
-        {"no score: nothing sent", false, {true}, true, 0},
-        {"no withdrawal: nothing submitted", true, {false}, false, 1},
-        {"one submission lost: the rest still sent", true, {true, true, false, true}, false, 4},
-        {"the last submission lost", true, {true, true, true, false}, false, 4},
+        {"every request answered", true, {R}, true, 4},
+        {"no score: nothing sent", false, {R}, true, 0},
+        {"no withdrawal: nothing submitted", true, {N}, false, 1},
+        {"no server for the withdrawal: nothing submitted", true, {U}, false, 1},
+        {"one submission lost: the rest still sent", true, {R, R, N, R}, false, 4},
+        {"the last submission lost", true, {R, R, R, N}, false, 4},
+        {"no server for a submission: the rest not tried", true, {R, U, R, R}, false, 2},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -164,7 +170,7 @@ TEST_F(OnlineRequests, ListsWithoutAPositiveBestAreNotSent) {
 TEST_F(OnlineRequests, ADownloadFillsTheTableOfItsList) {
     g_transport.body = "ANNA#15000#3#BO#9000#1#@";
     g_allTimeView = false;
-    EXPECT_TRUE(downloadHiscoresWith(recordingGet, 0, 1));
+    EXPECT_EQ(downloadHiscoresWith(recordingGet, 0, 1), R);
     EXPECT_EQ(g_transport.urls.back(),
               request("hiscore_list_v1.asp?mode=0&diff=1&game=VOXL&antall=100&time=1"));
     EXPECT_STREQ(g_onlineHiscores[1][0].name, "ANNA");
@@ -172,7 +178,7 @@ TEST_F(OnlineRequests, ADownloadFillsTheTableOfItsList) {
     EXPECT_EQ(g_onlineHiscores[0][0].score, 0);
     // The time trial's table, whatever diff says.
     g_allTimeView = true;
-    EXPECT_TRUE(downloadHiscoresWith(recordingGet, 1, 2));
+    EXPECT_EQ(downloadHiscoresWith(recordingGet, 1, 2), R);
     EXPECT_EQ(g_transport.urls.back(),
               request("hiscore_list_v1.asp?mode=1&diff=2&game=VOXL&antall=100&time=0"));
     EXPECT_EQ(g_onlineTimeHiscores[0].score, 15000);
@@ -181,22 +187,24 @@ TEST_F(OnlineRequests, ADownloadFillsTheTableOfItsList) {
 
 TEST_F(OnlineRequests, AFailedDownloadLeavesTheTable) {
     g_transport.body = "ANNA#15000#3#@";
-    ASSERT_TRUE(downloadHiscoresWith(recordingGet, 0, 0));
-    g_transport.answers = {false};
+    ASSERT_EQ(downloadHiscoresWith(recordingGet, 0, 0), R);
     g_transport.body = "BO#1#1#@";
-    EXPECT_FALSE(downloadHiscoresWith(recordingGet, 0, 0));
-    EXPECT_STREQ(g_onlineHiscores[0][0].name, "ANNA");
-    // "@": true, and nothing stored.
+    for (WebOutcome failure : {N, U}) {
+        g_transport.answers = {failure};
+        EXPECT_EQ(downloadHiscoresWith(recordingGet, 0, 0), failure);
+        EXPECT_STREQ(g_onlineHiscores[0][0].name, "ANNA");
+    }
+    // "@": a reply, and nothing stored.
     clearOnlineHiscores();
-    g_transport.answers = {true};
+    g_transport.answers = {R};
     g_transport.body = "@";
-    EXPECT_TRUE(downloadHiscoresWith(recordingGet, 0, 0));
+    EXPECT_EQ(downloadHiscoresWith(recordingGet, 0, 0), R);
     EXPECT_EQ(g_onlineHiscores[0][0].score, 0);
     EXPECT_STREQ(g_onlineHiscores[0][0].name, "");
     // A difficulty outside the three lists asks for nothing.
     const size_t sent = g_transport.urls.size();
-    EXPECT_FALSE(downloadHiscoresWith(recordingGet, 0, 3));
-    EXPECT_FALSE(downloadHiscoresWith(recordingGet, 0, -1));
+    EXPECT_EQ(downloadHiscoresWith(recordingGet, 0, 3), N);
+    EXPECT_EQ(downloadHiscoresWith(recordingGet, 0, -1), N);
     EXPECT_EQ(g_transport.urls.size(), sent);
 }
 

@@ -51,7 +51,7 @@ TEST_F(OnlineWin, DownloadsTheFourListsOfEachPeriod) {
     const int lists[4][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}};
     g_allTimeView = true;
     for (const auto& l : lists)
-        EXPECT_TRUE(downloadHiscores(l[0], l[1]));
+        EXPECT_EQ(downloadHiscores(l[0], l[1]), WebOutcome::Reply);
     EXPECT_STREQ(g_onlineHiscores[0][1].name, "BO");
     EXPECT_EQ(g_onlineHiscores[0][1].score, 9000);
     EXPECT_EQ(g_onlineHiscores[1][0].score, 800);
@@ -59,7 +59,7 @@ TEST_F(OnlineWin, DownloadsTheFourListsOfEachPeriod) {
     EXPECT_EQ(g_onlineTimeHiscores[0].score, 120000);
     g_allTimeView = false;
     clearOnlineHiscores();
-    EXPECT_TRUE(downloadHiscores(0, 0));
+    EXPECT_EQ(downloadHiscores(0, 0), WebOutcome::Reply);
     EXPECT_STREQ(g_onlineHiscores[0][0].name, "MONTH");
 
     const std::vector<std::string> expected = {
@@ -105,15 +105,22 @@ TEST_F(OnlineWin, NamesWithOtherBytesArriveEncoded) {
 
 TEST_F(OnlineWin, ServersThatGiveNoReply) {
     best(g_hiscores[0], "ANNA", 5);
-    const char* behaviours[] = {"kind=status&code=404", "kind=status&code=500", "kind=refuse"};
-    for (const char* behaviour : behaviours) {
-        ASSERT_TRUE(score_server::order(std::string("/behave?") + behaviour));
+    const struct {
+        const char* behaviour;
+        WebOutcome outcome;
+    } cases[] = {
+        {"kind=status&code=404", WebOutcome::NoReply},
+        {"kind=status&code=500", WebOutcome::NoReply},
+        {"kind=refuse", WebOutcome::Unreachable},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + c.behaviour));
         g_onlineHiscores[0][0].score = 42;
         const DWORD start = GetTickCount();
-        EXPECT_FALSE(downloadHiscores(0, 0)) << behaviour;
-        EXPECT_EQ(g_onlineHiscores[0][0].score, 42) << behaviour;
-        EXPECT_FALSE(submitHiscores()) << behaviour;
-        EXPECT_LT(GetTickCount() - start, 5000u) << behaviour;
+        EXPECT_EQ(downloadHiscores(0, 0), c.outcome) << c.behaviour;
+        EXPECT_EQ(g_onlineHiscores[0][0].score, 42) << c.behaviour;
+        EXPECT_FALSE(submitHiscores()) << c.behaviour;
+        EXPECT_LT(GetTickCount() - start, 5000u) << c.behaviour;
     }
     // Only the withdrawal was tried: nothing is submitted without it.
     for (const std::string& line : score_server::requestLines())
