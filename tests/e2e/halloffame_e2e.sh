@@ -129,24 +129,30 @@ newest_shot_reads() {
     [ -n "$file" ] && [[ "$(python3 "$here/play_window.py" - hof "$file")" =~ $1 ]]
 }
 
+# F1, held down, comes up once the newest screenshot reads as the pattern
+# $1, or after 60 s.
+release_f1_when_shot_reads() {
+    local end=$((SECONDS + 60))
+    while [ "$SECONDS" -le "$end" ]; do
+        newest_shot_reads "$1" && break
+        sleep 0.1
+    done
+    xdotool keyup F1
+}
+
 # Holds F1 from before a click at ($2, $3) that makes the screen talk to
 # the server until the game's newest screenshot reads as the pattern $1 (at
-# most 30 s), so that every frame in between, the two of the waiting
+# most 60 s), so that every frame in between, the two of the waiting
 # picture too, leaves a screenshot. The click is repeated only while the
 # server has heard nothing from it.
 click_holding_f1() {
-    local heard attempt end
+    local heard attempt
     heard="$(requests | wc -l)"
     for attempt in 1 2 3; do
         rm -f "$tmp"/prog/ScreenShot*.png
         xdotool keydown F1
         click_at "$2" "$3"
-        end=$((SECONDS + 60))
-        while [ "$SECONDS" -le "$end" ]; do
-            newest_shot_reads "$1" && break
-            sleep 0.1
-        done
-        xdotool keyup F1
+        release_f1_when_shot_reads "$1"
         [ "$(requests | wc -l)" = "$heard" ] || return 0
     done
     return 1
@@ -201,18 +207,13 @@ error_pages() {
 slow_server() { # slow_server <behaviour> <what> <screenshot name>
     order "/reset"
     order "/behave?kind=$1"
-    local start held end
+    local start held
     press_at 260 450 || return
     rm -f "$tmp"/prog/ScreenShot*.png
     xdotool keydown F1
     start=$(date +%s%N)
     xdotool mouseup 1
-    end=$((SECONDS + 60))
-    while [ "$SECONDS" -le "$end" ]; do
-        newest_shot_reads '^message ' && break
-        sleep 0.1
-    done
-    xdotool keyup F1
+    release_f1_when_shot_reads '^message '
     keep_shot "$3-waiting" '^waiting ' && pass "$2: the window holds the waiting picture"
     keep_shot "$3" '^message ' || return
     held=$(((shot_time - start) / 1000000))
