@@ -19,16 +19,6 @@ const char kCannotLoad[] = "error: cannot load image data";
 const char kNoMemory[] = "Can't allocate memory";
 const char kCannotEncode[] = "error: cannot encode image\n";
 
-// A sample brought to 0-255 from its full intensity, rounded (signed
-// samples centred first); values past it count as it.
-int32_t ToEightBits(const RxJ2kComponent& c, int32_t sample) {
-    const int64_t top = c.maxValue > 0 ? c.maxValue : 1;
-    int64_t v = c.isSigned ? sample + (int64_t(1) << (c.precision - 1)) : sample;
-    if (v < 0) v = 0;
-    if (v > top) v = top;
-    return static_cast<int32_t>((v * 255 + top / 2) / top);
-}
-
 // The picture as three 8-bit sRGB components of component 0's size: red,
 // green and blue from the first three components when they share that
 // size, else the grey of component 0 in all three.
@@ -46,7 +36,7 @@ RxJ2kPicture ToSrgb(const RxJ2kPicture& in) {
         c.precision = 8;
         c.samples.resize(from.samples.size());
         for (size_t i = 0; i < c.samples.size(); i++)
-            c.samples[i] = ToEightBits(from, from.samples[i]);
+            c.samples[i] = RxJ2k::Rescaled(from, from.samples[i], 255);
         out.components.push_back(std::move(c));
     }
     return out;

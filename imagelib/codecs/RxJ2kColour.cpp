@@ -23,12 +23,6 @@ constexpr double kCbToB = 2 * (1 - kKb);      // 1.772
 constexpr double kCbToG = kCbToB * kKb / kKg; // 0.344136
 constexpr double kCrToG = kCrToR * kKr / kKg; // 0.714136
 
-// A sample from 0 to the component's full intensity (signed ones moved up
-// by half of it).
-int64_t Level(const RxJ2kComponent& c, int32_t sample) {
-    return c.isSigned ? int64_t(sample) + (int64_t(c.maxValue) + 1) / 2 : sample;
-}
-
 // A colour difference around 0, in units of the luma's full intensity.
 double Difference(const RxJ2kComponent& c, int32_t sample, int32_t lumaMax) {
     const int64_t centred = c.isSigned ? sample : sample - (int64_t(c.maxValue) + 1) / 2;
@@ -76,7 +70,7 @@ void YccToRgb(RxJ2kPicture& picture) {
         for (int32_t i = 0; i < y.width; i++) {
             const int64_t gx = (y.x0 + i) * y.dx;
             const size_t at = static_cast<size_t>(j) * y.width + i;
-            const double l = static_cast<double>(Level(y, y.samples[at]));
+            const double l = static_cast<double>(RxJ2k::Level(y, y.samples[at]));
             const double b = Difference(cb, Covering(cb, gx, gy), y.maxValue);
             const double r = Difference(cr, Covering(cr, gx, gy), y.maxValue);
             rgb.components[0].samples[at] = Clip(l + kCrToR * r, top);
@@ -95,13 +89,6 @@ struct TransformDelete {
 };
 using Profile = std::unique_ptr<void, ProfileClose>;
 using Transform = std::unique_ptr<void, TransformDelete>;
-
-uint16_t To16(const RxJ2kComponent& c, int32_t sample) {
-    const int64_t top = c.maxValue > 0 ? c.maxValue : 1;
-    int64_t v = Level(c, sample);
-    v = v < 0 ? 0 : (v > top ? top : v);
-    return static_cast<uint16_t>((v * 65535 + top / 2) / top);
-}
 
 // The channels a profile's device space has that the picture can give:
 // 3 for RGB, 1 for grey, else 0.
@@ -125,7 +112,8 @@ void Convert(void* transform, size_t channels, RxJ2kPicture& picture, RxJ2kPictu
         const size_t row = static_cast<size_t>(j) * width;
         for (size_t i = 0; i < width; i++)
             for (size_t k = 0; k < channels; k++)
-                in[i * channels + k] = To16(c[k], c[k].samples[row + i]);
+                in[i * channels + k] =
+                    static_cast<uint16_t>(RxJ2k::Rescaled(c[k], c[k].samples[row + i], 65535));
         cmsDoTransform(transform, in.data(), out.data(), static_cast<cmsUInt32Number>(width));
         for (size_t i = 0; i < width; i++)
             for (size_t k = 0; k < 3; k++)

@@ -70,6 +70,21 @@ bool WriteRas(RxStream* stream, const RxJ2kPicture& picture);
 // that cannot be used, is left as it is.
 void ToRgb(RxJ2kPicture& picture);
 
+// A sample from 0 to the component's full intensity (signed ones moved up
+// by half of it).
+inline int64_t Level(const RxJ2kComponent& c, int32_t sample) {
+    return c.isSigned ? int64_t(sample) + (int64_t(c.maxValue) + 1) / 2 : sample;
+}
+
+// A sample brought from the component's full intensity to 0-top, rounded;
+// levels past the full intensity count as it.
+inline int32_t Rescaled(const RxJ2kComponent& c, int32_t sample, int32_t top) {
+    const int64_t full = c.maxValue > 0 ? c.maxValue : 1;
+    int64_t v = Level(c, sample);
+    v = v < 0 ? 0 : (v > full ? full : v);
+    return static_cast<int32_t>((v * top + full / 2) / full);
+}
+
 // A component of width × height zero samples, or false past kMaxSamples.
 bool AddComponent(RxJ2kPicture& picture, int64_t width, int64_t height, int32_t precision,
                   bool isSigned);
