@@ -24,9 +24,7 @@ const char kCannotEncode[] = "error: cannot encode image\n";
 // size, else the grey of component 0 in all three.
 RxJ2kPicture ToSrgb(const RxJ2kPicture& in) {
     const RxJ2kComponent& c0 = in.components[0];
-    bool colour = in.components.size() >= 3;
-    for (size_t k = 1; colour && k < 3; k++)
-        colour = in.components[k].width == c0.width && in.components[k].height == c0.height;
+    const bool colour = RxJ2k::FirstOfOneSize(in, 3);
     RxJ2kPicture out;
     for (size_t k = 0; k < 3; k++) {
         const RxJ2kComponent& from = in.components[colour ? k : 0];
@@ -135,8 +133,7 @@ bool RxImageJPEG2000::Decode(RxStream* stream, uint32_t format) {
     RxJ2k::ToRgb(picture);
     if (!TakenAsTheyAre(picture.components[0])) picture = ToSrgb(picture);
     const std::vector<RxJ2kComponent>& c = picture.components;
-    const bool colour = c.size() == 3 && c[1].width == c[0].width && c[2].width == c[0].width &&
-                        c[1].height == c[0].height && c[2].height == c[0].height &&
+    const bool colour = c.size() == 3 && RxJ2k::FirstOfOneSize(picture, 3) &&
                         c[1].precision == c[0].precision && c[2].precision == c[0].precision;
     return colour ? TakeColour(picture, format) : TakeFrame(picture, format);
 }

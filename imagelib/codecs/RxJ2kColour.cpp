@@ -95,12 +95,8 @@ using Transform = std::unique_ptr<void, TransformDelete>;
 size_t ProfileChannels(void* profile, const RxJ2kPicture& picture) {
     const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
     const size_t n = space == cmsSigRgbData ? 3 : (space == cmsSigGrayData ? 1 : 0);
-    if (n == 0 || picture.components.size() < n) return 0;
-    const RxJ2kComponent& c0 = picture.components[0];
-    for (size_t k = 1; k < n; k++)
-        if (picture.components[k].width != c0.width || picture.components[k].height != c0.height)
-            return 0;
-    return c0.samples.empty() ? 0 : n;
+    if (!RxJ2k::FirstOfOneSize(picture, n)) return 0;
+    return picture.components[0].samples.empty() ? 0 : n;
 }
 
 // Row by row through the transform into 16-bit red, green and blue.

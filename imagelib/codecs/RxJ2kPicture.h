@@ -5,6 +5,7 @@
 // components into image pixels and back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -83,6 +84,16 @@ inline int32_t Rescaled(const RxJ2kComponent& c, int32_t sample, int32_t top) {
     int64_t v = Level(c, sample);
     v = v < 0 ? 0 : (v > full ? full : v);
     return static_cast<int32_t>((v * top + full / 2) / full);
+}
+
+// Whether the picture has n components or more and the first n are of
+// component 0's size.
+inline bool FirstOfOneSize(const RxJ2kPicture& picture, size_t n) {
+    const std::vector<RxJ2kComponent>& c = picture.components;
+    if (n == 0 || c.size() < n) return false;
+    for (size_t k = 1; k < n; k++)
+        if (c[k].width != c[0].width || c[k].height != c[0].height) return false;
+    return true;
 }
 
 // A component of width × height zero samples, or false past kMaxSamples.
