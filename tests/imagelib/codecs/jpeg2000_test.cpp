@@ -419,17 +419,7 @@ TEST(Jpeg2000, EncodesAfterOtherBytes) {
 TEST(Jpeg2000, ThreeComponentsGiveAColourPicture) {
     for (const char* name : {"rgb.jpc", "rgb.jp2"}) {
         SCOPED_TRACE(name);
-        RxImage image(fixture::Path(name).c_str(), ImageFormat::Unknown);
-        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
-        ASSERT_EQ(image.GetBpp(), 24);
-        for (int y = 0; y < fixture::kHeight; y++) {
-            for (int x = 0; x < fixture::kWidth; x++) {
-                const Rgb p = At(image, x, y);
-                ASSERT_EQ(p.r, fixture::Red(x, y));
-                ASSERT_EQ(p.g, fixture::Green(x, y));
-                ASSERT_EQ(p.b, fixture::Blue(x, y));
-            }
-        }
+        ExpectPattern(RxImage(fixture::Path(name).c_str(), ImageFormat::Unknown));
     }
 }
 
