@@ -18,4 +18,5 @@ imagelib_deps="${QW_DEPS_PREFIX:-/var/cache/quellwick/mingw-i686}"
 imagelib_windows_flags=(-I"$imagelib_deps/include" -I"$imagelib_deps/include/openjpeg-2.5"
   -DOPJ_STATIC)
 imagelib_windows_libs=("$imagelib_deps/lib/libtiff.a" "$imagelib_deps/lib/libopenjp2.a"
-  "$imagelib_deps/lib/libpng.a" "$imagelib_deps/lib/libjpeg.a" -lz -lgdi32 -luser32)
+  "$imagelib_deps/lib/liblcms2.a" "$imagelib_deps/lib/libpng.a" "$imagelib_deps/lib/libjpeg.a"
+  -lz -lgdi32 -luser32)
