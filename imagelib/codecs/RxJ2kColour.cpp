@@ -100,7 +100,7 @@ size_t ProfileChannels(void* profile, const RxJ2kPicture& picture) {
 }
 
 // Row by row through the transform into 16-bit red, green and blue.
-void Convert(void* transform, size_t channels, RxJ2kPicture& picture, RxJ2kPicture& rgb) {
+void Convert(void* transform, size_t channels, const RxJ2kPicture& picture, RxJ2kPicture& rgb) {
     const std::vector<RxJ2kComponent>& c = picture.components;
     const size_t width = static_cast<size_t>(c[0].width);
     std::vector<uint16_t> in(width * channels), out(width * 3);
