@@ -14,7 +14,10 @@ namespace {
 
 const char kTruncated[] = "BMP pixel data truncated";
 const char kTableTruncated[] = "BMP colour table truncated";
+// Masks of pixels without bit fields: 5-5-5 at 16 bits; none at 32, whose
+// bytes are blue, green, red and a dropped fourth.
 const uint32_t kDefault555[3] = {0x7C00, 0x3E0, 0x1F};
+const uint32_t kNoMasks[3] = {0, 0, 0};
 
 // Bytes of an uncompressed row of width pixels at bitCount, padded to 32 bits.
 uint64_t RowBytes(int64_t width, uint32_t bitCount) {
@@ -169,13 +172,16 @@ bool RxImageBMP::Decode(RxStream* stream) {
     }
 }
 
-// Reads the bit-field masks (16 and 32 bits with compression 3) and the
-// colour table, storing at most the palette's entries whatever the file
-// declares, and leaves the stream at the pixels: at the file's pixel offset,
-// or behind the whole declared table when the file gives none.
+// Reads the bit-field masks (16 and 32 bits with compression 3; the
+// depth's defaults otherwise) and the colour table, storing at most the
+// palette's entries whatever the file declares, and leaves the stream at the
+// pixels: at the file's pixel offset, or behind the whole declared table
+// when the file gives none.
 void RxImageBMP::ReadTables(RxStream* stream, const BITMAPINFOHEADER& file, bool os2, int64_t start,
                             uint32_t pixelOffset, uint32_t masks[3]) {
-    masks[0] = 0x7C00, masks[1] = 0x3E0, masks[2] = 0x1F;
+    const uint32_t* defaults = file.biBitCount == 32 ? kNoMasks : kDefault555;
+    for (int i = 0; i < 3; i++)
+        masks[i] = defaults[i];
     const bool bitFields =
         file.biCompression == 3 && (file.biBitCount == 16 || file.biBitCount == 32);
     if (bitFields) {
@@ -231,15 +237,11 @@ void RxImageBMP::ReadPixels(RxStream* stream, const BITMAPINFOHEADER& file,
         // 16-bit rows fit inside the 24-bit block and widen in place.
         const uint64_t bytes = RowBytes(GetWidth(), 16) * GetHeight();
         RxReadExact(stream, GetBits(0), static_cast<size_t>(bytes), kTruncated);
-        if (compression != 3) masks = kDefault555;
         if (!ConvertBitfieldsToRgb(GetBits(0), masks[0], masks[1], masks[2], 16))
             RxRaise("unsupported bit fields");
         return;
     }
     if (compression != 0 && compression != 3) RxRaise("unknown compression");
-    // Without masks the bytes are blue, green, red and a dropped fourth.
-    static const uint32_t kNoMasks[3] = {0, 0, 0};
-    if (compression != 3) masks = kNoMasks;
     const uint64_t bytes = static_cast<uint64_t>(GetWidth()) * GetHeight() * 4;
     uint8_t* block = static_cast<uint8_t*>(std::malloc(bytes ? static_cast<size_t>(bytes) : 1));
     if (!block) RxRaise("can't allocate memory");

@@ -80,10 +80,6 @@ void RxImageGIF::SetComment(const char* text) {
     comment[sizeof(comment) - 1] = '\0';
 }
 
-uint32_t RxImageGIF::Coder() const {
-    return info.codecOptions;
-}
-
 // --- blocks ------------------------------------------------------------------------
 
 bool RxImageGIF::DecodeExtension(RxStream* stream) {

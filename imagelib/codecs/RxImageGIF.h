@@ -40,9 +40,6 @@ class RxImageGIF : public RxImage {
     void SetComment(const char* text);
     const char* GetComment() const { return comment; }
 
-    // The coder the option word selects (see above).
-    uint32_t Coder() const;
-
   private:
     struct ColorTable {
         uint8_t rgb[256 * 3];

@@ -133,7 +133,7 @@ void RxImageGIF::EncodeBody(RxStream* stream, bool localColorMap) {
     if (localColorMap) WriteColourTable(stream);
     const int minimum = depth == 1 ? 2 : depth;
     stream->PutC(static_cast<uint8_t>(minimum));
-    switch (Coder()) {
+    switch (info.codecOptions) {
     case RxGifCoder::Plain:
         CompressNone(minimum + 1, stream);
         break;

@@ -7,8 +7,10 @@
 
 #include "imagelib/codecs/RxImageGIF.h"
 #include "tests/imagelib/codecs/codec_files.h"
+#include "tests/imagelib/codecs/gif_test_files.h"
 
 using codecfiles::Encoded;
+using giffile::Blocks;
 
 namespace {
 
@@ -28,41 +30,6 @@ RxImage Indexed(int width, int height, int bpp) {
     }
     return image;
 }
-
-// Walks the blocks of a GIF file: the image descriptors and the total of
-// the data sub-block bytes.
-struct Blocks {
-    explicit Blocks(const Bytes& f) {
-        size_t at = 13;
-        if (f[10] & 0x80) at += 3u << ((f[10] & 7) + 1);
-        while (at < f.size() && f[at] != 0x3B) {
-            if (f[at] == 0x21) {
-                if (f[at + 1] == 0xFF && at + 18 < f.size()) loops = f[at + 16] | f[at + 17] << 8;
-                at += 2;
-            } else {
-                descriptors.push_back({f[at + 1] | f[at + 2] << 8, f[at + 3] | f[at + 4] << 8,
-                                       f[at + 5] | f[at + 6] << 8, f[at + 7] | f[at + 8] << 8});
-                const int flags = f[at + 9];
-                at += 10;
-                if (flags & 0x80) at += 3u << ((flags & 7) + 1);
-                at++; // minimum code size
-                for (; f[at]; at += f[at] + 1)
-                    dataBytes += f[at];
-                at++;
-                continue;
-            }
-            for (; f[at]; at += f[at] + 1) {
-            }
-            at++;
-        }
-    }
-    struct Descriptor {
-        int left, top, width, height;
-    };
-    std::vector<Descriptor> descriptors;
-    size_t dataBytes = 0;
-    int loops = -1;
-};
 
 ::testing::AssertionResult SameIndices(const RxImage& a, const RxImage& b) {
     if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())

@@ -1,4 +1,4 @@
-// GIF files built byte by byte for the GIF tests.
+// GIF files built byte by byte for the GIF tests, and their blocks walked.
 #include "tests/imagelib/codecs/gif_test_files.h"
 
 namespace giffile {
@@ -142,6 +142,32 @@ Bytes Builder::Finish() {
     Bytes out = b;
     out.push_back(0x3B);
     return out;
+}
+
+Blocks::Blocks(const Bytes& f) {
+    size_t at = 13;
+    if (f[10] & 0x80) at += 3u << ((f[10] & 7) + 1);
+    while (at < f.size() && f[at] != 0x3B) {
+        if (f[at] == 0x21) {
+            if (f[at + 1] == 0xFF && at + 18 < f.size()) loops = f[at + 16] | f[at + 17] << 8;
+            at += 2;
+        } else {
+            descriptors.push_back({f[at + 1] | f[at + 2] << 8, f[at + 3] | f[at + 4] << 8,
+                                   f[at + 5] | f[at + 6] << 8, f[at + 7] | f[at + 8] << 8});
+            const int flags = f[at + 9];
+            at += 10;
+            if (flags & 0x80) at += 3u << ((flags & 7) + 1);
+            at++; // minimum code size
+            dataStarts.push_back(at);
+            for (; f[at]; at += f[at] + 1)
+                dataBytes += f[at];
+            at++;
+            continue;
+        }
+        for (; f[at]; at += f[at] + 1) {
+        }
+        at++;
+    }
 }
 
 } // namespace giffile

@@ -1,6 +1,7 @@
 // GIF files built byte by byte for the GIF tests: blocks, colour tables and
 // frame data written as plain LZW codes (a clear code, one code per pixel,
-// the end code) at the widths every GIF decoder reads them with.
+// the end code) at the widths every GIF decoder reads them with; and a walk
+// over the blocks of a GIF file.
 #pragma once
 
 #include <cstdint>
@@ -43,5 +44,19 @@ class Builder {
 Bytes PlainData(const Bytes& pixels, int minCodeSize, bool leadingClear = true);
 // A table of n colours: entry i = (r0 + 40 i, 255 - 30 i, 7 i), for tests.
 Bytes Table(int n);
+
+// Walks the blocks of a GIF file: the image descriptors, where each frame's
+// data sub-blocks start (after its minimum code size), the total of the
+// data sub-block bytes and an application block's loop count.
+struct Blocks {
+    explicit Blocks(const Bytes& file);
+    struct Descriptor {
+        int left, top, width, height;
+    };
+    std::vector<Descriptor> descriptors;
+    std::vector<size_t> dataStarts; // by frame, as descriptors
+    size_t dataBytes = 0;
+    int loops = -1;
+};
 
 } // namespace giffile

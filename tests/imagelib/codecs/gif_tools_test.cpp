@@ -100,19 +100,12 @@ size_t IndicesOff(const RxImage& image, const Giflib& truth) {
 // The file with the clear code that opens frame 0's data taken out: the
 // codes after it are moved down by its width and packed again.
 std::vector<uint8_t> WithoutLeadingClear(const std::vector<uint8_t>& file) {
-    size_t at = 13;
-    if (file[10] & 0x80) at += 3u << ((file[10] & 7) + 1);
-    while (file[at] == 0x21) {
-        for (at += 2; file[at]; at += file[at] + 1) {
-        }
-        at++;
-    }
-    const int flags = file[at + 9];
-    at += 10;
-    if (flags & 0x80) at += 3u << ((flags & 7) + 1);
-    const int minCodeSize = file[at++];
+    const giffile::Blocks blocks(file);
+    if (blocks.dataStarts.empty()) return {};
+    const size_t start = blocks.dataStarts[0];
+    const int minCodeSize = file[start - 1];
     std::vector<uint8_t> data;
-    const size_t start = at;
+    size_t at = start;
     for (; file[at]; at += file[at] + 1)
         data.insert(data.end(), file.begin() + at + 1, file.begin() + at + 1 + file[at]);
     const int width = minCodeSize + 1;

@@ -39,7 +39,7 @@ Bytes PcxHeader(uint8_t bits, uint8_t planes, uint16_t w, uint16_t h, uint16_t b
     return b;
 }
 
-void ExpectRow(const RxImage& image, int y, std::initializer_list<RGBQUAD> colours,
+void ExpectRow(const RxImage& image, int y, const std::vector<RGBQUAD>& colours,
                const char* what) {
     int x = 0;
     for (const RGBQUAD& c : colours) {
@@ -129,18 +129,12 @@ TEST(TgaDecode, MemoryAndFileStreamsAgree) {
         }
         for (const RxImage* image : {&memory, &file}) {
             for (size_t y = 0; y < t.rows.size(); y++) {
-                int x = 0;
-                for (const RGBQUAD& want : t.rows[y]) {
-                    const RGBQUAD got = image->GetPixelColor(x, static_cast<int32_t>(y), false);
-                    EXPECT_TRUE(got.rgbRed == want.rgbRed && got.rgbGreen == want.rgbGreen &&
-                                got.rgbBlue == want.rgbBlue)
+                const int32_t row = static_cast<int32_t>(y);
+                ExpectRow(*image, row, t.rows[y], t.what);
+                for (size_t x = 0; x < t.rows[y].size() && !t.alpha.empty(); x++) {
+                    EXPECT_EQ(image->AlphaGet(static_cast<int32_t>(x), row),
+                              t.alpha[y * t.rows[y].size() + x])
                         << t.what << " at " << x << "," << y;
-                    if (!t.alpha.empty()) {
-                        EXPECT_EQ(image->AlphaGet(x, static_cast<int32_t>(y)),
-                                  t.alpha[y * t.rows[y].size() + x])
-                            << t.what << " at " << x << "," << y;
-                    }
-                    x++;
                 }
             }
         }
