@@ -53,14 +53,11 @@ Turn turnOf(float degrees) {
 // sprite, the offsets would move a sprite zoomed twice a whole pixel.
 KPlacedQuad aboutPivot(KPlacedQuad q, float pivotX, float pivotY, float angle, float scaleX,
                        float scaleY, const KQuadOffsets& offsets) {
+    q.at = {KQuadPlacement::Kind::TurnedThenScaled, true, 0, 0, angle, scaleX, scaleY};
+    Resolve(q, q.corner);
     const Turn t = turnOf(angle);
-    const float ox = t.cs * offsets.x - t.sn * offsets.y;
-    const float oy = t.sn * offsets.x + t.cs * offsets.y;
-    for (KQuadCorner& c : q.corner) {
-        const float x = scaleX * (t.cs * c.x - t.sn * c.y);
-        const float y = scaleY * (t.sn * c.x + t.cs * c.y);
-        c = {x + ox, y + oy, c.u + offsets.u, c.v + offsets.v};
-    }
+    Offset(&q, t.cs * offsets.x - t.sn * offsets.y, t.sn * offsets.x + t.cs * offsets.y, offsets.u,
+           offsets.v);
     q.at = {KQuadPlacement::Kind::Scaled, false, pivotX, pivotY, 0, 1, 1};
     return q;
 }

@@ -66,6 +66,12 @@ void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, 
     SetEvent(s_completion);
 }
 
+// What is left of a deadline of kDeadlineMs from `start`: 0 once it has passed.
+DWORD msLeft(DWORD start) {
+    const DWORD spent = GetTickCount() - start;
+    return spent >= KWebFetch::kDeadlineMs ? 0 : KWebFetch::kDeadlineMs - spent;
+}
+
 // A call that WinINet finishes later: false with ERROR_IO_PENDING.
 bool pending(BOOL done) {
     return !done && GetLastError() == ERROR_IO_PENDING;
@@ -155,9 +161,9 @@ bool KWebFetch::Fail(Failure failure) {
 // are cut to what is left of the deadline, so that its thread gives up
 // about when the caller does; false, once nothing is left.
 bool KWebFetch::BoundNextWait(void* h) {
-    const DWORD spent = GetTickCount() - _start;
-    if (spent >= kDeadlineMs) return Fail(Failure::Unreachable);
-    setTimeouts(handle(h), kDeadlineMs - spent);
+    const DWORD left = msLeft(_start);
+    if (left == 0) return Fail(Failure::Unreachable);
+    setTimeouts(handle(h), left);
     InterlockedExchange(&s_completed, 0);
     return true;
 }
@@ -167,9 +173,9 @@ bool KWebFetch::BoundNextWait(void* h) {
 // whether the call succeeded).
 bool KWebFetch::AwaitCompletion() {
     while (InterlockedCompareExchange(&s_completed, 0, 0) != _number) {
-        const DWORD spent = GetTickCount() - _start;
-        if (spent >= kDeadlineMs) return false;
-        WaitForSingleObject(s_completion, kDeadlineMs - spent);
+        const DWORD left = msLeft(_start);
+        if (left == 0) return false;
+        WaitForSingleObject(s_completion, left);
     }
     return true;
 }

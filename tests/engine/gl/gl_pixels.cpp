@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "engine/gl/KGraphicGL.h"
 #include "engine/gl/KQuadListGL.h"
 
 namespace glpixels {
@@ -42,6 +43,22 @@ testing::AssertionResult Near(const Rgba& got, int r, int g, int b, int toleranc
 
 int Brightness(const Rgba& p) {
     return p.r + p.g + p.b;
+}
+
+std::vector<uint8_t> Texels(const KGraphicGL& picture) {
+    const size_t side = (size_t)picture.GetTextureWidth();
+    std::vector<uint8_t> texels(side * side * 4);
+    KQuadListGL::Flush(); // before binding behind the pictures' back
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, picture.GetTextureName());
+    KGraphicGL::s_boundTexture = (int32_t)picture.GetTextureName();
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+Rgba Texel(const std::vector<uint8_t>& texels, size_t side, size_t x, size_t y) {
+    const uint8_t* p = &texels[(y * side + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
 }
 
 } // namespace glpixels

@@ -417,15 +417,7 @@ glpixels::Rgba unflushed(int x, int y) {
 
 // Texel (x, y) of a picture's texture, rows as uploaded.
 glpixels::Rgba texel(const KGraphicGL& picture, int x, int y) {
-    KQuadListGL::Flush();
-    const int side = (int)picture.GetTextureWidth();
-    std::vector<uint8_t> texels((size_t)side * side * 4);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, picture.GetTextureName());
-    KGraphicGL::s_boundTexture = -1;
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    const uint8_t* p = &texels[((size_t)y * side + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
+    return glpixels::Texel(glpixels::Texels(picture), (size_t)picture.GetTextureWidth(), x, y);
 }
 
 void expectPixel(int x, int y, int r, int g, int b) {

@@ -27,26 +27,12 @@ using glpixels::kWidth;
 using glpixels::Near;
 using glpixels::Pixel;
 using glpixels::Rgba;
+using glpixels::Texel;
+using glpixels::Texels;
 
 // RGB within two units (llvmpipe rounds blending and filtering).
 #define EXPECT_PIXEL(x, y, r, g, b)                                                                \
     EXPECT_TRUE(Near(Pixel(x, y), r, g, b, 2)) << "at " << x << "," << y
-
-std::vector<uint8_t> readTexels(KGraphicGL& picture) {
-    const size_t side = (size_t)picture.GetTextureWidth();
-    std::vector<uint8_t> texels(side * side * 4);
-    KQuadListGL::Flush(); // before binding behind the pictures' back
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, picture.GetTextureName());
-    KGraphicGL::s_boundTexture = (int32_t)picture.GetTextureName();
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return texels;
-}
-
-Rgba texel(const std::vector<uint8_t>& t, size_t side, size_t x, size_t y) {
-    const uint8_t* p = &t[(y * side + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
 
 bool same(const Rgba& a, const Rgba& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -135,7 +121,7 @@ TEST_F(GraphicTest, PngWithAlphaLoadsIntoASquareTexture) {
     EXPECT_EQ(picture.GetWidth(), 5);
     EXPECT_EQ(picture.GetHeight(), 3);
     ASSERT_EQ(picture.GetTextureWidth(), 8);
-    const std::vector<uint8_t> t = readTexels(picture);
+    const std::vector<uint8_t> t = Texels(picture);
     const struct {
         int x, y;
         Rgba want;
@@ -143,20 +129,20 @@ TEST_F(GraphicTest, PngWithAlphaLoadsIntoASquareTexture) {
                  {3, 0, {255, 255, 255, 64}}, {0, 2, {200, 0, 200, 200}}, {4, 2, {4, 5, 6, 12}},
                  {5, 0, {0, 0, 0, 0}},        {0, 3, {0, 0, 0, 0}}};
     for (const auto& c : cases)
-        EXPECT_TRUE(same(texel(t, 8, c.x, c.y), c.want))
-            << c.x << "," << c.y << ": " << texel(t, 8, c.x, c.y);
+        EXPECT_TRUE(same(Texel(t, 8, c.x, c.y), c.want))
+            << c.x << "," << c.y << ": " << Texel(t, 8, c.x, c.y);
 }
 
 TEST_F(GraphicTest, ColourKeyAtAPointTurnsThatColourTransparent) {
     KGraphicGL picture;
     ASSERT_TRUE(picture.LoadPictureColorKeyAt((kDir + "keyed.png").c_str(), 0, 0));
     EXPECT_EQ(picture.GetTextureWidth(), 8);
-    const std::vector<uint8_t> t = readTexels(picture);
+    const std::vector<uint8_t> t = Texels(picture);
     for (auto xy : {std::pair<int, int>{0, 0}, {3, 0}, {1, 1}, {5, 2}})
-        EXPECT_TRUE(same(texel(t, 8, xy.first, xy.second), {255, 0, 255, 0}))
+        EXPECT_TRUE(same(Texel(t, 8, xy.first, xy.second), {255, 0, 255, 0}))
             << xy.first << "," << xy.second;
-    EXPECT_TRUE(same(texel(t, 8, 1, 0), {255, 0, 0, 255}));
-    EXPECT_TRUE(same(texel(t, 8, 5, 3), {16, 16, 16, 255}));
+    EXPECT_TRUE(same(Texel(t, 8, 1, 0), {255, 0, 0, 255}));
+    EXPECT_TRUE(same(Texel(t, 8, 5, 3), {16, 16, 16, 255}));
 }
 
 TEST_F(GraphicTest, CapitalExtensionLoadsAndTheCallersTextStays) {
@@ -188,11 +174,11 @@ TEST_F(GraphicTest, MemoryPicturesChooseTheDecoderByExactExtension) {
     EXPECT_FALSE(picture.LoadPictureFromMemory("A.PNG", png.data(), png.size(), true, true));
     EXPECT_FALSE(picture.LoadPictureFromMemory("a.png", nullptr, 10, true, true));
     ASSERT_TRUE(picture.LoadPictureFromMemory("a.png", png.data(), png.size(), true, true));
-    EXPECT_TRUE(same(texel(readTexels(picture), 8, 1, 0), {0, 255, 0, 128}));
+    EXPECT_TRUE(same(Texel(Texels(picture), 8, 1, 0), {0, 255, 0, 128}));
 
     const std::vector<uint8_t> keyed = fileBytes(kDir + "keyed.png");
     ASSERT_TRUE(picture.LoadPictureFromMemoryColorKeyAt("k.png", keyed.data(), keyed.size(), 0, 0));
-    EXPECT_TRUE(same(texel(readTexels(picture), 8, 3, 0), {255, 0, 255, 0}));
+    EXPECT_TRUE(same(Texel(Texels(picture), 8, 3, 0), {255, 0, 255, 0}));
 }
 
 // A JPEG from memory, as the engine loads its pictures: the texels are the
@@ -206,11 +192,11 @@ TEST_F(GraphicTest, MemoryJpegBecomesTheTexture) {
     ASSERT_TRUE(picture.LoadPictureFromMemory("shot.jpg", jpeg.data(), jpeg.size(), true, false));
     EXPECT_EQ(picture.GetWidth(), 16);
     EXPECT_EQ(picture.GetHeight(), 12);
-    const std::vector<uint8_t> t = readTexels(picture);
+    const std::vector<uint8_t> t = Texels(picture);
     for (int y = 0; y < 12; y++) {
         for (int x = 0; x < 16; x++) {
             const uint8_t* p = &ppm[13 + (y * 16 + x) * 3];
-            ASSERT_TRUE(same(texel(t, 16, x, y), {p[0], p[1], p[2], 255})) << x << "," << y;
+            ASSERT_TRUE(same(Texel(t, 16, x, y), {p[0], p[1], p[2], 255})) << x << "," << y;
         }
     }
     EXPECT_FALSE(picture.LoadPictureFromMemory("cut.jpg", jpeg.data(), 1, true, false));
@@ -220,10 +206,10 @@ TEST_F(GraphicTest, AlphaFromASecondFile) {
     KGraphicGL picture;
     const std::string keyed = kDir + "keyed.png";
     ASSERT_TRUE(picture.LoadPictureWithAlpha(keyed.c_str(), keyed.c_str(), true));
-    const std::vector<uint8_t> t = readTexels(picture);
-    EXPECT_TRUE(same(texel(t, 8, 1, 0), {255, 0, 0, 0})); // alpha = the blue byte
-    EXPECT_TRUE(same(texel(t, 8, 4, 0), {0, 0, 255, 255}));
-    EXPECT_TRUE(same(texel(t, 8, 5, 0), {9, 9, 9, 9}));
+    const std::vector<uint8_t> t = Texels(picture);
+    EXPECT_TRUE(same(Texel(t, 8, 1, 0), {255, 0, 0, 0})); // alpha = the blue byte
+    EXPECT_TRUE(same(Texel(t, 8, 4, 0), {0, 0, 255, 255}));
+    EXPECT_TRUE(same(Texel(t, 8, 5, 0), {9, 9, 9, 9}));
     EXPECT_FALSE(picture.LoadPictureWithAlpha(keyed.c_str(), (kDir + "missing.png").c_str(), true));
     EXPECT_EQ(picture.GetWidth(), 0);
     EXPECT_FALSE(picture.LoadPictureWithAlpha((kDir + "corrupt.png").c_str(), keyed.c_str(), true));
@@ -252,7 +238,7 @@ TEST_F(GraphicTest, ArrayPicturesReplaceTheirTexture) {
 
     pixels[0] = rgba(9, 8, 7, 6);
     picture.UpdatePictureFromArray();
-    EXPECT_TRUE(same(texel(readTexels(picture), 4, 0, 0), {9, 8, 7, 6}));
+    EXPECT_TRUE(same(Texel(Texels(picture), 4, 0, 0), {9, 8, 7, 6}));
 }
 
 namespace {
@@ -523,10 +509,10 @@ TEST_F(GraphicTest, GrabbedScreenDrawsBack) {
     EXPECT_EQ(grab.GetWidth(), kWidth);
     EXPECT_EQ(grab.GetHeight(), kHeight);
     EXPECT_EQ(grab.GetTextureWidth(), 512);
-    const std::vector<uint8_t> t = readTexels(grab);
-    EXPECT_TRUE(same(texel(t, 512, 2, 2), {255, 0, 0, 255}));
-    EXPECT_TRUE(same(texel(t, 512, 400, 10), {0, 0, 0, 0})); // beyond the screen: cleared
-    EXPECT_TRUE(same(texel(t, 512, 10, 500), {0, 0, 0, 0}));
+    const std::vector<uint8_t> t = Texels(grab);
+    EXPECT_TRUE(same(Texel(t, 512, 2, 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(same(Texel(t, 512, 400, 10), {0, 0, 0, 0})); // beyond the screen: cleared
+    EXPECT_TRUE(same(Texel(t, 512, 10, 500), {0, 0, 0, 0}));
     const GLuint first = grab.GetTextureName();
 
     ASSERT_TRUE(grab.GrabFromScreen(invertRedAtTopLeft));
@@ -557,10 +543,10 @@ TEST_F(GraphicTest, FrontBufferGrabAndScreenCopy) {
     ASSERT_TRUE(copy.MakePictureFromArray(px.data(), 256, 256, 1));
     // Drawing coordinates: texel row 0 is the bottom row of the screen.
     ASSERT_TRUE(copy.CopyScreenToTexture(0, 0, 16, 16));
-    const std::vector<uint8_t> t = readTexels(copy);
-    EXPECT_TRUE(same(texel(t, 256, 2, 2), {0, 0, 255, 255})) << texel(t, 256, 2, 2);
-    EXPECT_TRUE(same(texel(t, 256, 12, 12), {0, 255, 0, 255})) << texel(t, 256, 12, 12);
-    EXPECT_TRUE(same(texel(t, 256, 20, 2), {9, 9, 9, 255})) << texel(t, 256, 20, 2);
+    const std::vector<uint8_t> t = Texels(copy);
+    EXPECT_TRUE(same(Texel(t, 256, 2, 2), {0, 0, 255, 255})) << Texel(t, 256, 2, 2);
+    EXPECT_TRUE(same(Texel(t, 256, 12, 12), {0, 255, 0, 255})) << Texel(t, 256, 12, 12);
+    EXPECT_TRUE(same(Texel(t, 256, 20, 2), {9, 9, 9, 255})) << Texel(t, 256, 20, 2);
 
     s_screen->FlipBackBuffer(false, true);
     KGraphicGL front;

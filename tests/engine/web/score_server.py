@@ -91,12 +91,18 @@ class Quiet(http.server.BaseHTTPRequestHandler):
 
     def reply(self, code, body, ctype="text/plain"):
         data = body.encode("latin-1")
+        self.send_head(len(data), code, ctype)
+        self.wfile.write(data)
+
+    # The status line and the headers; without a length, the body ends
+    # when the connection closes.
+    def send_head(self, length=None, code=200, ctype="text/plain"):
         self.send_response(code)
         self.send_header("Content-Type", ctype)
-        self.send_header("Content-Length", str(len(data)))
+        if length is not None:
+            self.send_header("Content-Length", str(length))
         self.send_header("Connection", "close")
         self.end_headers()
-        self.wfile.write(data)
 
 
 class Service(Quiet):
@@ -133,14 +139,6 @@ class Service(Quiet):
         key = tuple(q.get(k, [""])[0] for k in ("mode", "diff", "time"))
         with STATE.lock:
             return STATE.bodies.get(key, "@")
-
-    def send_head(self, length=None):
-        self.send_response(200)
-        self.send_header("Content-Type", "text/plain")
-        if length is not None:
-            self.send_header("Content-Length", str(length))
-        self.send_header("Connection", "close")
-        self.end_headers()
 
     # One byte every ms milliseconds: the body (repeated without end, or
     # count bytes in all), after the head sent at once or, from the start,
