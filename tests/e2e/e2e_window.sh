@@ -107,11 +107,14 @@ press_until() {
     return "$held"
 }
 
+# Whether screen $1 shows now.
+on_screen() { [ "$(look is "$1")" = 1 ]; }
+
 # Waits up to $2 seconds for screen $1 to show.
 wait_for() {
     local end=$((SECONDS + $2))
     while [ "$SECONDS" -le "$end" ]; do
-        [ "$(look is "$1")" = 1 ] && return 0
+        on_screen "$1" && return 0
         sleep 0.1
     done
     return 1

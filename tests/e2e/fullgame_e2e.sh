@@ -5,11 +5,12 @@
 # folder (F1 screenshots land beside the program):
 # - first run: logo, main menu, NORMAL GAME, EASY, get-ready, a game played
 #   by shooting at the targets found in the window (it must score), then at
-#   the bottom bar, where no target is, until the bullets run out, game over, statistics, the name entry typing "ANNA"
-#   on the letter grid and confirming it; the hall of fame then shows the
-#   local EASY list with the new name in row 1 and "quellwick.his" holds
-#   that score and name in row 0 of the easy list (offset 0) and nothing
-#   else; the hall of fame's menu button leads back to the main menu;
+#   the bottom bar, where no target is, until the bullets run out, game
+#   over, statistics, the name entry typing "ANNA" on the letter grid and
+#   confirming it; the hall of fame then shows the local EASY list with
+#   the new name in row 1 and "quellwick.his" holds that score and name in
+#   row 0 of the easy list (offset 0) and nothing else; the hall of fame's
+#   menu button leads back to the main menu;
 # - second run: the main menu's PRIZES button opens the prizes page, which
 #   shows in colour exactly what "quellwick.prize" says the first game won
 #   (the introduction when it won nothing).
@@ -62,9 +63,9 @@ play_one_game() {
 # entry.
 leave_statistics() {
     press_until 160 470 name_or_menu
-    [ "$(look is name)" = 1 ]
+    on_screen name
 }
-name_or_menu() { [ "$(look is name)" = 1 ] || [ "$(look is menu)" = 1 ]; }
+name_or_menu() { on_screen name || on_screen menu; }
 
 # The line of the name entry that shows the name typed so far, as a picture
 # in $1.
@@ -133,8 +134,6 @@ check_new_name_shown() {
         fail "the hall of fame after the name entry reads: $hof"
 }
 
-on_menu() { [ "$(look is menu)" = 1 ]; }
-
 check_hiscore_file() {
     local his="$tmp/docs/Quellwick/quellwick.his"
     local size
@@ -176,7 +175,7 @@ second_run() {
         pass "the prizes page shows what the first game won"
     # The page acts while the button is down; the menu's buttons do not lie
     # under this point of its back button.
-    press_until 160 470 on_menu && pass "the prizes page's back button leads to the menu" ||
+    press_until 160 470 on_screen menu && pass "the prizes page's back button leads to the menu" ||
         fail "no menu after the prizes page"
     snap 14-menu-again
     stop_game

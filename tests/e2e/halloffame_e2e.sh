@@ -64,13 +64,10 @@ EOF
 
 # The hall of fame as play_window.py reads it: STATE VIEW NAMES WIDTH
 # SECOND LIST. The sight must not lie over the list line or the rows.
-read_hof() {
-    read -r state view names width second list <<<"$(look hof)"
-}
-# The same from a screenshot file.
-read_shot() {
-    read -r state view names width second list <<<"$(python3 "$here/play_window.py" - hof "$1")"
-}
+read_hof() { take_reading "$(look hof)"; }
+take_reading() { read -r state view names width second list <<<"$1"; }
+# The same reading of a screenshot file, printed.
+shot_reading() { python3 "$here/play_window.py" - hof "$1"; }
 
 # Waits up to $3 seconds for the reading's fields named in $1 (as
 # '$state' or '$view $names $list') to read $2; the window may take a few
@@ -105,15 +102,16 @@ click_then() {
 }
 
 # The F1 screenshot (of those in the program folder, oldest first) whose
-# reading matches the pattern $2 first is kept as $1.png, its reading read
-# (read_shot) and the time it was written, in nanoseconds, left in
+# reading matches the pattern $2 first is kept as $1.png, its reading taken
+# (as read_hof does) and the time it was written, in nanoseconds, left in
 # $shot_time.
 keep_shot() {
-    local file
+    local file reading
     for file in $(ls -tr "$tmp"/prog/ScreenShot*.png 2>/dev/null); do
-        if [[ "$(python3 "$here/play_window.py" - hof "$file")" =~ $2 ]]; then
+        reading="$(shot_reading "$file")"
+        if [[ "$reading" =~ $2 ]]; then
             cp "$file" "$shots/$1.png"
-            read_shot "$file"
+            take_reading "$reading"
             shot_time="$(date -r "$file" +%s%N)"
             return 0
         fi
@@ -126,7 +124,7 @@ keep_shot() {
 newest_shot_reads() {
     local file
     file="$(ls -t "$tmp"/prog/ScreenShot*.png 2>/dev/null | head -1)"
-    [ -n "$file" ] && [[ "$(python3 "$here/play_window.py" - hof "$file")" =~ $1 ]]
+    [ -n "$file" ] && [[ "$(shot_reading "$file")" =~ $1 ]]
 }
 
 # F1, held down, comes up once the newest screenshot reads as the pattern

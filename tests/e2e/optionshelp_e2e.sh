@@ -90,7 +90,6 @@ press_switch() {
 leave_options() {
     press_until "$1" "$2" on_screen menu
 }
-on_screen() { [ "$(look is "$1")" = 1 ]; }
 
 open_options() {
     click_until options 160 390
@@ -159,7 +158,7 @@ help_pages() {
         for try in 1 2 3; do
             help_click 160 200
             park_on_help
-            [ "$(look is help)" = 1 ] || fail "click $page left the help pages"
+            on_screen help || fail "click $page left the help pages"
             snap "05-help-${names[$page]}"
             pages_differ "$shots/05-help-${names[$((page - 1))]}.png" \
                 "$shots/05-help-${names[$page]}.png" && { turned=yes; break; }
@@ -208,7 +207,7 @@ credits_link() {
     given="$(tr -d '\r\n' <"$opened" 2>/dev/null | sed 's/ *$//')"
     [ "$given" = "$home_page" ] && pass "the link hands $home_page to the browser" ||
         fail "the browser was given '$given', not '$home_page'"
-    [ "$(look is credits)" = 1 ] && pass "the credits stay after the link" ||
+    on_screen credits && pass "the credits stay after the link" ||
         fail "the link left the credits"
     click_until menu 160 400 && pass "a click below the link returns to the menu"
     snap 08-menu-after-credits

@@ -122,16 +122,16 @@ void addMessage(HofView& view, int& n, const char* text, float y) {
     view.messageY[n++] = y;
 }
 
-// After a successful submission, the frame in which its message ends
-// downloads the online lists and shows them.
-void downloadAfterSubmission(uint32_t now, const HofOnline& online) {
-    g_localView = false;
-    if (downloadAll(online)) {
-        startCooldown(now);
-        g_hofScroll = 0.0f;
-    } else {
+// Downloads the four lists: the online view from the top and the cooldown
+// when all came, else the error. True when all came.
+bool downloadAndShow(uint32_t now, const HofOnline& online) {
+    if (!downloadAll(online)) {
         showDownloadError();
+        return false;
     }
+    g_hofScroll = 0.0f;
+    startCooldown(now);
+    return true;
 }
 
 // The message that replaces the rows while it lasts, else the rows.
@@ -140,7 +140,12 @@ void messagesOrRows(HofView& view, uint32_t now, const HofOnline& online) {
     const bool submission = g_hofSubmitMessageFrames > 0;
     if (submission) {
         --g_hofSubmitMessageFrames;
-        if (g_hofSubmitOk && g_hofSubmitMessageFrames == 0) downloadAfterSubmission(now, online);
+        // After a successful submission, the frame in which its message
+        // ends downloads the online lists and shows them.
+        if (g_hofSubmitOk && g_hofSubmitMessageFrames == 0) {
+            g_localView = false;
+            downloadAndShow(now, online);
+        }
     }
     // A download that failed in this frame shows its error in place of the
     // submission's message at once.
@@ -285,14 +290,7 @@ bool waitOrTalk(int32_t& state, HofView& view, const char* text) {
 
 void downloadStep(HofView& view, uint32_t now, const HofOnline& online) {
     if (!waitOrTalk(g_hofDownloadState, view, "GETTING ONLINE HISCORES...")) return;
-    const bool ok = downloadAll(online);
-    g_localView = !ok;
-    if (ok) {
-        g_hofScroll = 0.0f;
-        startCooldown(now);
-    } else {
-        showDownloadError();
-    }
+    g_localView = !downloadAndShow(now, online);
 }
 
 void submitStep(HofView& view, uint32_t now, const HofOnline& online) {
