@@ -175,15 +175,15 @@ bool KWebFetch::Fail(Failure failure) {
     return false;
 }
 
-// Before a call that may go on without the caller, WinINet's own timeouts
-// are cut to what is left of the deadline, so that its thread gives up
-// about when the caller does; false, once nothing is left.
 // What is left of this download's time: 0 once it has passed.
 DWORD KWebFetch::MsLeft() const {
     const DWORD spent = GetTickCount() - _start;
     return spent >= _limitMs ? 0 : _limitMs - spent;
 }
 
+// Before a call that may go on without the caller, WinINet's own timeouts
+// are cut to what is left of the deadline, so that its thread gives up
+// about when the caller does; false, once nothing is left.
 bool KWebFetch::BoundNextWait(void* h) {
     const DWORD left = MsLeft();
     if (left == 0) return Fail(Failure::Unreachable);
@@ -274,9 +274,9 @@ bool KWebFetch::AwaitData(DWORD& ready) {
 // Reads the body into a zeroed block that doubles whenever fewer than
 // kReadSize bytes are left; false on a read error, a body beyond
 // kMaxCapacity, one shorter than the reply announced, or the deadline. A
-// read asks only for bytes that have
-// arrived (at most kReadSize), and never waits: WinINet could otherwise
-// write into the block after the download was given up.
+// read asks only for bytes that have arrived (at most kReadSize), and never
+// waits: WinINet could otherwise write into the block after the download
+// was given up.
 bool KWebFetch::ReadBody() {
     _capacity = kInitialCapacity;
     _data = zeroedBlock(_capacity);

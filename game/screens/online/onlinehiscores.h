@@ -74,6 +74,7 @@ enum class WebOutcome {
 // deadline: what has not come this long after the round's start is out of
 // reach, however the time was spread over the requests.
 constexpr uint32_t kOnlineRoundMs = 10000;
+
 // One GET: the body when a reply came.
 using WebGet = WebOutcome (*)(const char* url, std::string& body);
 
