@@ -142,14 +142,12 @@ TEST_F(HofServer, SlowServersHoldAPressForOneDeadline) {
 // and Submit show their errors at once, and once they have, the server
 // hears nothing more.
 TEST_F(HofServer, ARedirectLoopEndsWithTheRound) {
-    ASSERT_TRUE(score_server::order("/behave?kind=redirect"));
     const struct {
         int x;
         const char* error;
     } presses[] = {{kWorldX, "ERROR GETTING HISCORES"}, {kSubmitX, "ERROR SUBMITTING HISCORES"}};
     for (const auto& p : presses) {
         restart();
-        ASSERT_TRUE(score_server::order("/reset"));
         ASSERT_TRUE(score_server::order("/behave?kind=redirect"));
         DWORD took = 0;
         const HofView view = press(p.x, took);
