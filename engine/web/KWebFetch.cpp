@@ -66,15 +66,33 @@ void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, 
     SetEvent(s_completion);
 }
 
-// What is left of a deadline of kDeadlineMs from `start`: 0 once it has passed.
-DWORD msLeft(DWORD start) {
-    const DWORD spent = GetTickCount() - start;
-    return spent >= KWebFetch::kDeadlineMs ? 0 : KWebFetch::kDeadlineMs - spent;
-}
-
 // A call that WinINet finishes later: false with ERROR_IO_PENDING.
 bool pending(BOOL done) {
     return !done && GetLastError() == ERROR_IO_PENDING;
+}
+
+// The body length that the reply's headers announce: false when they give
+// none, or none that reads as a whole number. A length beyond any body that
+// could be kept reads as kLengthCeiling.
+constexpr DWORD kLengthTextSize = 32;
+constexpr uint64_t kLengthCeiling = uint64_t{KWebFetch::kMaxCapacity} + 1;
+
+bool announcedLength(HINTERNET request, uint64_t& length) {
+    char text[kLengthTextSize] = {};
+    DWORD size = sizeof text - 1;
+    if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return false;
+    const char* p = text;
+    while (*p == ' ')
+        ++p;
+    if (*p < '0' || *p > '9') return false;
+    length = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        length = length * 10 + static_cast<uint64_t>(*p - '0');
+        if (length > kLengthCeiling) length = kLengthCeiling;
+    }
+    while (*p == ' ')
+        ++p;
+    return *p == 0;
 }
 
 void closeHandle(void*& h) {
@@ -157,11 +175,17 @@ bool KWebFetch::Fail(Failure failure) {
     return false;
 }
 
+// What is left of this download's time: 0 once it has passed.
+DWORD KWebFetch::MsLeft() const {
+    const DWORD spent = GetTickCount() - _start;
+    return spent >= _limitMs ? 0 : _limitMs - spent;
+}
+
 // Before a call that may go on without the caller, WinINet's own timeouts
 // are cut to what is left of the deadline, so that its thread gives up
 // about when the caller does; false, once nothing is left.
 bool KWebFetch::BoundNextWait(void* h) {
-    const DWORD left = msLeft(_start);
+    const DWORD left = MsLeft();
     if (left == 0) return Fail(Failure::Unreachable);
     setTimeouts(handle(h), left);
     InterlockedExchange(&s_completed, 0);
@@ -173,7 +197,7 @@ bool KWebFetch::BoundNextWait(void* h) {
 // whether the call succeeded).
 bool KWebFetch::AwaitCompletion() {
     while (InterlockedCompareExchange(&s_completed, 0, 0) != _number) {
-        const DWORD left = msLeft(_start);
+        const DWORD left = MsLeft();
         if (left == 0) return false;
         WaitForSingleObject(s_completion, left);
     }
@@ -206,7 +230,11 @@ bool KWebFetch::OpenRequest(const char* address) {
     _connection = InternetConnectA(handle(_internet), host, parts.nPort, nullptr, nullptr,
                                    INTERNET_SERVICE_HTTP, 0, _number);
     if (!_connection || !BoundNextWait(_connection)) return Fail(Failure::Unreachable);
-    DWORD flags = INTERNET_FLAG_RELOAD;
+    // A redirect is not followed: WinINet would follow it on its own thread,
+    // beyond the deadline and the closing of the handles, and a server that
+    // sends a request back to itself would be asked again and again for as
+    // long as the program runs. The score server has no reason to redirect.
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_AUTO_REDIRECT;
     if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
     _request = HttpOpenRequestA(handle(_connection), "GET", target[0] ? target : "/", nullptr,
                                 nullptr, nullptr, flags, _number);
@@ -245,9 +273,10 @@ bool KWebFetch::AwaitData(DWORD& ready) {
 
 // Reads the body into a zeroed block that doubles whenever fewer than
 // kReadSize bytes are left; false on a read error, a body beyond
-// kMaxCapacity or the deadline. A read asks only for bytes that have
-// arrived (at most kReadSize), and never waits: WinINet could otherwise
-// write into the block after the download was given up.
+// kMaxCapacity, one shorter than the reply announced, or the deadline. A
+// read asks only for bytes that have arrived (at most kReadSize), and never
+// waits: WinINet could otherwise write into the block after the download
+// was given up.
 bool KWebFetch::ReadBody() {
     _capacity = kInitialCapacity;
     _data = zeroedBlock(_capacity);
@@ -274,6 +303,11 @@ bool KWebFetch::ReadBody() {
             _capacity *= 2;
         }
     }
+    // A connection that closes early ends the body like a whole one does;
+    // only the length the reply announced tells the two apart.
+    uint64_t announced = 0;
+    if (announcedLength(handle(_request), announced) && size < announced)
+        return Fail(Failure::Unreachable);
     _size = size;
     _data[size] = 0;
     return true;

@@ -28,9 +28,11 @@ class KWebFetch {
     enum class Failure {
         None,        // a body came, or nothing was asked yet
         BadAddress,  // not an http or https address
-        Unreachable, // offline, no connection, or the reply was not whole
-                     // within the deadline: the server is out of reach
-        Status,      // the server answered with a status outside 2xx
+        Unreachable, // offline, no connection, the reply was not whole
+                     // within the deadline, or its connection closed before
+                     // the length it announced: the server is out of reach
+        Status,      // the server answered with a status outside 2xx (a
+                     // redirect too: none is followed)
         TooLarge,    // the body needs a block beyond kMaxCapacity
     };
 
@@ -41,11 +43,16 @@ class KWebFetch {
 
     // The body of the address, or null when the computer is offline, the
     // request fails, the server answers with a status outside 2xx, a read
-    // fails or the deadline passes (GetFailure tells which). The previous
-    // body is freed first in every case.
+    // fails, fewer bytes come than the reply's length says or the deadline
+    // passes (GetFailure tells which). The previous body is freed first in
+    // every case.
     const char* Download(const char* url, bool direct);
     // The download without the connection test.
     const char* Fetch(const char* url, bool direct);
+    // The downloads that follow are each given up after ms milliseconds at
+    // most (never later than kDeadlineMs): a caller whose downloads share a
+    // deadline passes what is left of it. 0 gives up at once.
+    void SetTimeLimit(uint32_t ms) { _limitMs = ms < kDeadlineMs ? ms : kDeadlineMs; }
     uint32_t GetSize() const { return _size; }
     Failure GetFailure() const { return _failure; }
     // The size of the block that holds the body (0 when none).
@@ -61,6 +68,7 @@ class KWebFetch {
     bool BoundNextWait(void* h);
     bool AwaitCompletion();
     bool AwaitData(unsigned long& ready);
+    unsigned long MsLeft() const;
 
     void* _internet = nullptr;
     void* _connection = nullptr;
@@ -69,6 +77,7 @@ class KWebFetch {
     uint32_t _size = 0;
     uint32_t _capacity = 0;
     uint32_t _start = 0; // tick count at the start of the download
-    long _number = 0;    // tells this download's completions from others'
+    uint32_t _limitMs = kDeadlineMs;
+    long _number = 0; // tells this download's completions from others'
     Failure _failure = Failure::None;
 };

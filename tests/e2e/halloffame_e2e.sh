@@ -13,6 +13,9 @@
 #   trickles its reply a byte at a time, World asks for the first list
 #   alone, holds the window no longer than one download's deadline, then
 #   shows "ERROR GETTING HISCORES", and the window takes clicks again;
+# - with a server that redirects every request to itself, World asks once
+#   for each list, shows "ERROR GETTING HISCORES" and the server hears
+#   nothing more from the game;
 # - with a server that answers, Submit shows its wait, sends the withdrawal
 #   and the three submissions, shows "HISCORES SUBMITTED OK" and then the
 #   online lists the server holds; within the cooldown Local and World only
@@ -234,6 +237,24 @@ slow_servers() {
         fail "the list line did not show NORMAL: $state $view $names $list"
 }
 
+redirect_loop() {
+    order "/reset"
+    order "/behave?kind=redirect"
+    click_holding_f1 '^message ' 260 450 || fail "World was never heard"
+    keep_shot 12-error-redirect '^message '
+    expect "a redirect loop: World reads as an error, the view stays local" \
+        "$state $view $second" "message local 0"
+    local heard
+    heard="$(requests | wc -l)"
+    expect "a redirect loop: each list was asked for once" "$heard" 4
+    sleep 3
+    expect "and nothing more is asked after the error" "$(requests | wc -l)" "$heard"
+    rm -f "$tmp"/prog/ScreenShot*.png
+    point_at 300 470
+    order "/behave?kind=ok"
+    wait_hof rows 30 || fail "the redirect loop's error message does not end"
+}
+
 submit_and_world() {
     order "/reset"
     body 0 0 0 "WORLDA#50000#3#WORLDB#40000#2#@"
@@ -324,6 +345,7 @@ rm -f "$shots"/*.png
 if open_hall_of_fame; then
     error_pages
     slow_servers
+    redirect_loop
     submit_and_world
     back_to_menu
 fi

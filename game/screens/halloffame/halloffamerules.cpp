@@ -20,6 +20,7 @@ int32_t g_hofSubmitState = 0;
 int32_t g_hofSubmitMessageFrames = 0;
 int32_t g_hofErrorFrames = 0;
 uint32_t g_hofOnlineCooldownEnd = 0;
+bool g_hofOnlineListsWhole = false;
 
 namespace {
 
@@ -68,12 +69,12 @@ void rememberList() {
     g_viewTimeTrial = g_timeTrial;
 }
 
-// Empties the online tables and asks for the four lists, every one after a
-// list the server did not give, none after one it could not be reached for:
-// each would wait out the download's deadline again while the window stands
-// still. True when all four came.
+// Empties the online tables and asks for the four lists in one round, every
+// one after a list the server did not give, none after one it could not be
+// reached for (or once the round's time is out). True when all four came.
 bool downloadAll(const HofOnline& online) {
     static const int kLists[4][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}};
+    online.startRound();
     online.clear();
     bool all = true;
     for (const auto& list : kLists) {
@@ -81,6 +82,7 @@ bool downloadAll(const HofOnline& online) {
         all = all && got == WebOutcome::Reply;
         if (got == WebOutcome::Unreachable) break;
     }
+    g_hofOnlineListsWhole = all;
     return all;
 }
 
@@ -141,11 +143,10 @@ void messagesOrRows(HofView& view, uint32_t now, const HofOnline& online) {
     if (submission) {
         --g_hofSubmitMessageFrames;
         // After a successful submission, the frame in which its message
-        // ends downloads the online lists and shows them.
-        if (g_hofSubmitOk && g_hofSubmitMessageFrames == 0) {
-            g_localView = false;
-            downloadAndShow(now, online);
-        }
+        // ends downloads the online lists and shows them; when they do not
+        // all come, the local ones stay in view, as after World.
+        if (g_hofSubmitOk && g_hofSubmitMessageFrames == 0)
+            g_localView = !downloadAndShow(now, online);
     }
     // A download that failed in this frame shows its error in place of the
     // submission's message at once.
@@ -181,12 +182,12 @@ void bottomButtons(const PointerInput& in, uint32_t now) {
         enterScreen(GameScreen::MainMenu);
     } else if (submit) {
         if (cooled) g_hofSubmitState = 2;
-    } else if (!cooled) {
-        g_localView = !g_localView;
-    } else if (g_localView) {
-        g_hofDownloadState = 2;
+    } else if (!g_localView) {
+        g_localView = true; // Local
+    } else if (cooled || !g_hofOnlineListsWhole) {
+        g_hofDownloadState = 2; // World: the view changes when the lists come
     } else {
-        g_localView = true;
+        g_localView = false; // World within the cooldown: the lists kept
     }
 }
 
@@ -295,6 +296,9 @@ void downloadStep(HofView& view, uint32_t now, const HofOnline& online) {
 
 void submitStep(HofView& view, uint32_t now, const HofOnline& online) {
     if (!waitOrTalk(g_hofSubmitState, view, "SUBMITTING HISCORES...")) return;
+    // Whatever comes of it, the server's lists may have changed.
+    g_hofOnlineListsWhole = false;
+    online.startRound();
     g_hofSubmitOk = online.submit();
     if (g_hofSubmitOk) startCooldown(now);
     showSubmissionResult();

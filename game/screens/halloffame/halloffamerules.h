@@ -2,7 +2,8 @@
 // changed by a click on the list line or a sideways flick, scrolled by
 // vertical flicks with momentum or by holding and dragging; the World/Local
 // and Submit buttons with their two-frame waits, their 180-frame messages
-// and the 20-second cooldown after a success; the menu button. One frame of
+// and the 20-second cooldown after a success; the menu button. No online
+// row shows that did not come from a whole download. One frame of
 // rules returns what that frame draws (HofView); the drawing reads only that.
 #pragma once
 #include <cstdint>
@@ -11,8 +12,10 @@
 #include "game/screens/online/onlinehiscores.h"
 #include "game/screens/saved/hiscores.h"
 
-// The online client as the screen reaches it; tests pass recorders.
+// The online client as the screen reaches it; tests pass recorders. Each
+// talk with the server (the four lists, or a submission) is one round.
 struct HofOnline {
+    void (*startRound)();
     void (*clear)();
     WebOutcome (*download)(int mode, int diff);
     bool (*submit)();
@@ -39,6 +42,10 @@ extern int32_t g_hofSubmitState;   // the same for a submission
 extern int32_t g_hofSubmitMessageFrames;
 extern int32_t g_hofErrorFrames;
 extern uint32_t g_hofOnlineCooldownEnd;
+// The online tables hold the four lists of the last round whole, and no
+// submission has changed the server's lists since: only then may World show
+// them without asking again.
+extern bool g_hofOnlineListsWhole;
 
 // One row of the list as drawn: its place (1-100, 0 for none), its y and
 // its opacity.

@@ -19,7 +19,8 @@ constexpr float kButtonZoom = 0.7f;
 constexpr int kButtonsY = 431;
 constexpr float kDimmed = 0.5f;
 
-const HofOnline kOnlineClient = {clearOnlineHiscores, downloadHiscores, submitHiscores};
+const HofOnline kOnlineClient = {startOnlineRound, clearOnlineHiscores, downloadHiscores,
+                                 submitHiscores};
 
 struct ListName {
     const char* text;

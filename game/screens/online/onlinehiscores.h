@@ -61,11 +61,20 @@ void derivePlayerId(const char* computerName, const char* userName, char out[kPl
 // What one request came to.
 enum class WebOutcome {
     Reply,       // a reply came
-    NoReply,     // none that serves: an error page, a body too large, a bad address
-    Unreachable, // no connection, or no whole reply within the download's
-                 // deadline: every further request of the round would wait
-                 // the deadline out again, so none is sent
+    NoReply,     // none that serves: an error page, a redirect, a body too
+                 // large, a bad address
+    Unreachable, // no connection, no whole reply within the round's
+                 // deadline, or a reply cut short: every further request of
+                 // the round would wait the deadline out again, so none is
+                 // sent
 };
+
+// The requests of one press of the screen (the four lists, or a
+// submission's withdrawal and submissions) make a round, which has one
+// deadline: what has not come this long after the round's start is out of
+// reach, however the time was spread over the requests.
+constexpr uint32_t kOnlineRoundMs = 10000;
+
 // One GET: the body when a reply came.
 using WebGet = WebOutcome (*)(const char* url, std::string& body);
 
@@ -85,7 +94,10 @@ WebOutcome downloadHiscoresWith(WebGet get, int mode, int diff);
 bool submitHiscoresWith(WebGet get, const char* playerId);
 
 // Windows build: the same over the engine's KWebFetch, with this machine's
-// player identifier.
+// player identifier. A round starts with startOnlineRound and lasts until
+// the next one starts; a request made before the first round has only the
+// download's own deadline.
 const char* playerIdentifier();
+void startOnlineRound();
 WebOutcome downloadHiscores(int mode, int diff);
 bool submitHiscores();

@@ -10,10 +10,22 @@
 
 namespace {
 
-// One request on an object of its own; the reply is copied before the
-// object (and with it the text) goes.
+// The tick count at the start of the round, and whether one has started.
+DWORD s_roundStart = 0;
+bool s_inRound = false;
+
+// What is left of the round's time; without a round, a whole download's.
+uint32_t roundMsLeft() {
+    if (!s_inRound) return KWebFetch::kDeadlineMs;
+    const DWORD spent = GetTickCount() - s_roundStart;
+    return spent >= kOnlineRoundMs ? 0 : kOnlineRoundMs - spent;
+}
+
+// One request on an object of its own, within what is left of the round;
+// the reply is copied before the object (and with it the text) goes.
 WebOutcome fetchGet(const char* url, std::string& body) {
     KWebFetch fetch;
+    fetch.SetTimeLimit(roundMsLeft());
     const char* text = fetch.Download(url, true);
     if (text) {
         body.assign(text, fetch.GetSize());
@@ -37,6 +49,11 @@ const char* playerIdentifier() {
         derivePlayerId(computer, user, id);
     }
     return id;
+}
+
+void startOnlineRound() {
+    s_roundStart = GetTickCount();
+    s_inRound = true;
 }
 
 WebOutcome downloadHiscores(int mode, int diff) {

@@ -27,6 +27,11 @@ Behaviours (control /behave?kind=...):
                        like silent)
   refuse               the service port stops listening: connections are
                        refused; any other behaviour listens again
+  redirect             answer status 302 with Location: the very address
+                       asked for, so a client that follows it loops
+  cut&bytes=K          answer the status line and the headers with the
+                       length of the whole body, then only its first K
+                       bytes, and close the connection
 Control port (plain GET, answers 200 "ok" unless said):
   /behave?kind=...     as above
   /body?mode=M&diff=D&time=T&text=...[&size=N]   the list body for that
@@ -89,15 +94,17 @@ class Quiet(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def reply(self, code, body, ctype="text/plain"):
+    def reply(self, code, body, ctype="text/plain", extra=()):
         data = body.encode("latin-1")
-        self.send_head(len(data), code, ctype)
+        self.send_head(len(data), code, ctype, extra)
         self.wfile.write(data)
 
-    # The status line and the headers; without a length, the body ends
-    # when the connection closes.
-    def send_head(self, length=None, code=200, ctype="text/plain"):
+    # The status line and the headers (the extra ones as (name, value)
+    # pairs); without a length, the body ends when the connection closes.
+    def send_head(self, length=None, code=200, ctype="text/plain", extra=()):
         self.send_response(code)
+        for name, value in extra:
+            self.send_header(name, value)
         self.send_header("Content-Type", ctype)
         if length is not None:
             self.send_header("Content-Length", str(length))
@@ -121,8 +128,15 @@ class Service(Quiet):
         if kind == "status":
             self.reply(code, HTML_PAGE % (code, code), "text/html")
             return
+        if kind == "redirect":
+            self.redirect_to_itself()
+            return
         body = self.body()
-        if kind == "headers":
+        if kind == "cut":
+            data = body.encode("latin-1")
+            self.send_head(len(data))
+            self.wfile.write(data[:max(count, 0)])
+        elif kind == "headers":
             self.send_head(len(body))
             self.wfile.flush()
             release.wait(600)
@@ -130,6 +144,10 @@ class Service(Quiet):
             self.trickle(body, delay, count, from_start, release)
         else:
             self.reply(200, body)
+
+    def redirect_to_itself(self):
+        itself = "http://%s%s" % (self.headers.get("Host", ""), self.path)
+        self.reply(302, HTML_PAGE % (302, 302), "text/html", [("Location", itself)])
 
     def body(self):
         url = urllib.parse.urlsplit(self.path)

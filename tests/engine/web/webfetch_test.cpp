@@ -1,8 +1,9 @@
 // KWebFetch against the test score server on a loopback port: bodies of
 // every size arrive whole and terminated, with the buffer growth of the
 // download; error statuses, refused, silent and trickling servers give no
-// reply, the slow ones at the download's deadline; why a download failed;
-// the request line and agent as sent.
+// reply, the slow ones at the download's deadline; replies shorter than
+// their length and redirects are no reply; why a download failed; the
+// request line and agent as sent.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -148,6 +149,40 @@ TEST_F(WebFetchTest, SlowServersAreGivenUpAtTheDeadline) {
     ASSERT_TRUE(score_server::order("/behave?kind=ok"));
 }
 
+// A caller with less time than a whole deadline left: the download is
+// given up when that time is out, and with none left nothing is sent.
+TEST_F(WebFetchTest, ATimeLimitEndsTheDownloadEarlier) {
+    const struct {
+        const char* behaviour;
+        uint32_t limit;
+        bool reply;
+        DWORD atLeast, below; // how long the download takes
+    } cases[] = {
+        {"kind=silent", 2000, false, 1500, 5000},
+        {"kind=trickle&ms=250", 2000, false, 1500, 5000},
+        {"kind=delay&ms=300", 5000, true, 250, 6000},
+        {"kind=ok", 0, false, 0, 1000}, // not even asked
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(score_server::order("/reset"));
+        ASSERT_TRUE(score_server::setBody(0, 1, 1, "ANNA#15000#3#@"));
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + c.behaviour));
+        KWebFetch fetch;
+        fetch.SetTimeLimit(c.limit);
+        const DWORD start = GetTickCount();
+        const char* text = fetch.Download(list().c_str(), true);
+        const DWORD took = GetTickCount() - start;
+        EXPECT_EQ(text != nullptr, c.reply) << c.behaviour;
+        if (!c.reply) {
+            EXPECT_EQ(fetch.GetFailure(), KWebFetch::Failure::Unreachable) << c.behaviour;
+        }
+        EXPECT_GE(took, c.atLeast) << c.behaviour;
+        EXPECT_LT(took, c.below) << c.behaviour;
+        EXPECT_EQ(score_server::requestLines().size(), c.limit > 0 ? 1u : 0u) << c.behaviour;
+    }
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+}
+
 TEST_F(WebFetchTest, ATrickleThatEndsWithinTheDeadlineArrivesWhole) {
     ASSERT_TRUE(score_server::setBody(0, 1, 1, "ANNA#15000#3#@"));
     ASSERT_TRUE(score_server::order("/behave?kind=trickle&ms=100&bytes=20"));
@@ -156,6 +191,51 @@ TEST_F(WebFetchTest, ATrickleThatEndsWithinTheDeadlineArrivesWhole) {
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "ANNA#15000#3#@ANNA#1");
     EXPECT_EQ(fetch.GetFailure(), KWebFetch::Failure::None);
+}
+
+// A reply whose headers give its length but whose connection closes before
+// that many bytes came is not the text asked for.
+TEST_F(WebFetchTest, AReplyShorterThanItsLengthIsNoReply) {
+    const std::string body = "ANNA#15000#3#BO#9000#1#@";
+    ASSERT_TRUE(score_server::order(
+        "/body?mode=0&diff=1&time=1&text=" + score_server::encode(body) + "&size=3001"));
+    const struct {
+        int sent;
+        bool whole;
+    } cases[] = {{1000, false}, {0, false}, {256, false}, {3000, false}, {3001, true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(score_server::order("/behave?kind=cut&bytes=" + std::to_string(c.sent)));
+        KWebFetch fetch;
+        const DWORD start = GetTickCount();
+        const char* text = fetch.Download(list().c_str(), true);
+        EXPECT_LT(GetTickCount() - start, 5000u) << c.sent;
+        EXPECT_EQ(text != nullptr, c.whole) << c.sent;
+        if (c.whole) {
+            EXPECT_EQ(fetch.GetSize(), 3001u);
+            EXPECT_EQ(std::string(text, 24), body);
+        } else {
+            EXPECT_EQ(fetch.GetSize(), 0u) << c.sent;
+            EXPECT_EQ(fetch.GetFailure(), KWebFetch::Failure::Unreachable) << c.sent;
+        }
+    }
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+}
+
+// A server that sends every request back to the address asked for: the
+// redirect is an answer outside 2xx, given at once, and once the download
+// has given up the server hears nothing more from it.
+TEST_F(WebFetchTest, ARedirectIsNotFollowed) {
+    ASSERT_TRUE(score_server::order("/behave?kind=redirect"));
+    KWebFetch fetch;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(fetch.Download(list().c_str(), true), nullptr);
+    EXPECT_LT(GetTickCount() - start, 5000u);
+    EXPECT_EQ(fetch.GetFailure(), KWebFetch::Failure::Status);
+    const size_t heard = score_server::requestLines().size();
+    EXPECT_EQ(heard, 1u);
+    Sleep(3000);
+    EXPECT_EQ(score_server::requestLines().size(), heard);
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
 }
 
 TEST_F(WebFetchTest, WhyADownloadFailed) {
@@ -168,6 +248,8 @@ TEST_F(WebFetchTest, WhyADownloadFailed) {
         {"kind=status&code=404", nullptr, KWebFetch::Failure::Status},
         {"kind=status&code=503", nullptr, KWebFetch::Failure::Status},
         {"kind=refuse", nullptr, KWebFetch::Failure::Unreachable},
+        {"kind=cut&bytes=0", nullptr, KWebFetch::Failure::Unreachable}, // "@" announced, none sent
+        {"kind=redirect", nullptr, KWebFetch::Failure::Status},
         {"kind=ok", "ftp://127.0.0.1/list", KWebFetch::Failure::BadAddress},
         {"kind=ok", "not an address", KWebFetch::Failure::BadAddress},
     };

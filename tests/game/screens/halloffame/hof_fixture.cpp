@@ -10,6 +10,9 @@ OnlineLog g_onlineLog;
 
 namespace {
 
+void recordRound() {
+    g_onlineLog.calls.push_back("round");
+}
 void recordClear() {
     g_onlineLog.calls.push_back("clear");
 }
@@ -24,7 +27,7 @@ bool recordSubmit() {
 
 } // namespace
 
-const HofOnline kRecordingOnline = {recordClear, recordList, recordSubmit};
+const HofOnline kRecordingOnline = {recordRound, recordClear, recordList, recordSubmit};
 
 void HofTest::SetUp() {
     ScreenTest::SetUp();
@@ -41,6 +44,7 @@ void HofTest::SetUp() {
     g_hofDownloadState = g_hofSubmitState = 0;
     g_hofSubmitMessageFrames = g_hofErrorFrames = 0;
     g_hofOnlineCooldownEnd = 0;
+    g_hofOnlineListsWhole = false;
     g_localView = g_allTimeView = true;
     g_viewTimeTrial = g_viewDifficulty = -1;
     g_difficulty = Difficulty::Easy;

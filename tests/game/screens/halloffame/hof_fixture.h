@@ -10,7 +10,7 @@
 #include "tests/game/screens/common/screen_fixture.h"
 
 struct OnlineLog {
-    std::vector<std::string> calls; // "clear", "list M D", "submit"
+    std::vector<std::string> calls; // "round", "clear", "list M D", "submit"
     WebOutcome listAnswer = WebOutcome::Reply;
     bool submitAnswers = true;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "game/screens/halloffame/halloffamerules.h"
 #include "game/screens/sound/sound.h"
@@ -20,8 +21,8 @@ using HofButtons = HofTest;
 // Button centres on the bottom bar.
 constexpr int kSubmitX = 60, kMenuX = 160, kWorldX = 260, kBarY = 450;
 
-const std::vector<std::string> kFourLists = {"clear", "list 0 0", "list 0 1", "list 0 2",
-                                             "list 1 0"};
+const std::vector<std::string> kFourLists = {"round",    "clear",    "list 0 0",
+                                             "list 0 1", "list 0 2", "list 1 0"};
 
 std::string message(const HofView& view, int i) {
     return view.messages[i] ? view.messages[i] : "";
@@ -71,7 +72,7 @@ TEST_F(HofButtons, AServerOutOfReachEndsTheRoundAtOnce) {
     g_onlineLog.listAnswer = WebOutcome::Unreachable;
     tap(kWorldX, kBarY);
     idle(1);
-    EXPECT_EQ(g_onlineLog.calls, (std::vector<std::string>{"clear", "list 0 0"}));
+    EXPECT_EQ(g_onlineLog.calls, (std::vector<std::string>{"round", "clear", "list 0 0"}));
     EXPECT_TRUE(g_localView);
     EXPECT_EQ(g_hofOnlineCooldownEnd, 0u);
     EXPECT_EQ(message(idle(1), 0), "ERROR GETTING HISCORES");
@@ -80,7 +81,8 @@ TEST_F(HofButtons, AServerOutOfReachEndsTheRoundAtOnce) {
     g_onlineLog.listAnswer = WebOutcome::Unreachable;
     tap(kSubmitX, kBarY);
     idle(kHofMessageFrames + 1); // submitted, and the message ends with the download
-    EXPECT_EQ(g_onlineLog.calls, (std::vector<std::string>{"submit", "clear", "list 0 0"}));
+    EXPECT_EQ(g_onlineLog.calls,
+              (std::vector<std::string>{"round", "submit", "round", "clear", "list 0 0"}));
     EXPECT_EQ(message(idle(1), 0), "ERROR GETTING HISCORES");
 }
 
@@ -90,7 +92,7 @@ TEST_F(HofButtons, ASubmissionShowsItsResultThenDownloads) {
     const uint32_t submitTime = g_now;
     const HofView submitting = idle(1);
     EXPECT_STREQ(submitting.waitingText, "SUBMITTING HISCORES...");
-    EXPECT_EQ(g_onlineLog.calls, std::vector<std::string>{"submit"});
+    EXPECT_EQ(g_onlineLog.calls, (std::vector<std::string>{"round", "submit"}));
     EXPECT_TRUE(g_hofSubmitOk);
     EXPECT_EQ(g_hofOnlineCooldownEnd, submitTime + kHofCooldownMs);
     for (int i = 0; i < kHofMessageFrames - 1; ++i) {
@@ -99,12 +101,12 @@ TEST_F(HofButtons, ASubmissionShowsItsResultThenDownloads) {
         EXPECT_EQ(message(view, 1), "PLEASE WAIT...");
         EXPECT_FLOAT_EQ(view.messageY[1], 252.0f);
     }
-    EXPECT_EQ(g_onlineLog.calls.size(), 1u);
+    EXPECT_EQ(g_onlineLog.calls.size(), 2u); // the round and the submission
     EXPECT_TRUE(g_localView);
     const uint32_t downloadTime = g_now;
     const HofView last = idle(1);
     EXPECT_EQ(message(last, 0), "HISCORES SUBMITTED OK");
-    std::vector<std::string> expected = {"submit"};
+    std::vector<std::string> expected = {"round", "submit"};
     expected.insert(expected.end(), kFourLists.begin(), kFourLists.end());
     EXPECT_EQ(g_onlineLog.calls, expected);
     EXPECT_FALSE(g_localView);
@@ -128,6 +130,84 @@ TEST_F(HofButtons, WhenTheDownloadAfterASubmissionFailsOnlyItsErrorShows) {
         ASSERT_EQ(view.messages[1], nullptr) << i;
     }
     EXPECT_EQ(idle(1).messages[0], nullptr);
+}
+
+// The online tables hold no whole download after the download that follows
+// a submission failed: its error shows over the local view, and after it
+// the local rows.
+TEST_F(HofButtons, WhenTheDownloadAfterASubmissionFailsTheLocalListsShow) {
+    for (WebOutcome failure : {WebOutcome::NoReply, WebOutcome::Unreachable}) {
+        restart();
+        g_onlineLog.listAnswer = failure;
+        tap(kSubmitX, kBarY);
+        idle(kHofMessageFrames); // submitted, and its message up to the download
+        for (int i = 0; i < kHofMessageFrames; ++i) {
+            const HofView view = idle(1);
+            ASSERT_EQ(message(view, 0), "ERROR GETTING HISCORES") << i;
+            ASSERT_TRUE(view.localView) << i;
+        }
+        const HofView after = idle(1);
+        EXPECT_EQ(after.messages[0], nullptr);
+        EXPECT_TRUE(after.localView);
+        EXPECT_EQ(after.rows, g_hiscores[0]);
+        EXPECT_TRUE(g_localView);
+    }
+}
+
+// World within 20 s of a success shows the online lists without asking
+// again only while they hold a whole download; after a round that failed
+// or was left before its download, World asks for the lists again.
+TEST_F(HofButtons, WorldAfterAFailedOrAbandonedRoundDownloadsAgain) {
+    const struct {
+        const char* what;
+        std::function<void()> before; // leaves the screen in the local view
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"the screen was left during the wait after a submission",
+         [this] {
+             tap(kSubmitX, kBarY);
+             idle(40);
+             tap(kMenuX, kBarY);
+             enterScreen(GameScreen::HallOfFame);
+         },
+         {"round", "submit"}},
+        {"the period line's download failed after a whole one",
+         [this] {
+             tap(kWorldX, kBarY);
+             idle(60); // downloaded, online view, 50 frames past the click
+             g_onlineLog.listAnswer = WebOutcome::NoReply;
+             tap(160, 120);
+             idle(kHofMessageFrames + 1);
+             g_onlineLog.listAnswer = WebOutcome::Reply;
+         },
+         {"round", "clear", "list 0 0", "list 0 1", "list 0 2", "list 1 0", "round", "clear",
+          "list 0 0", "list 0 1", "list 0 2", "list 1 0"}},
+        {"the download after a submission failed",
+         [this] {
+             g_onlineLog.listAnswer = WebOutcome::NoReply;
+             tap(kSubmitX, kBarY);
+             idle(2 * kHofMessageFrames + 1); // submitted, the download failed, its error
+             g_onlineLog.listAnswer = WebOutcome::Reply;
+         },
+         {"round", "submit", "round", "clear", "list 0 0", "list 0 1", "list 0 2", "list 1 0"}},
+    };
+    for (const auto& c : cases) {
+        restart();
+        c.before();
+        ASSERT_EQ(g_onlineLog.calls, c.calls) << c.what;
+        ASSERT_TRUE(g_localView) << c.what;
+        ASSERT_LT(g_now, g_hofOnlineCooldownEnd) << c.what; // still within the 20 s
+        settle();
+        const HofView clicked = tap(kWorldX, kBarY);
+        EXPECT_STREQ(clicked.waitingText, "GETTING ONLINE HISCORES...") << c.what;
+        idle(1);
+        std::vector<std::string> expected = c.calls;
+        expected.insert(expected.end(), kFourLists.begin(), kFourLists.end());
+        EXPECT_EQ(g_onlineLog.calls, expected) << c.what;
+        const HofView online = idle(1);
+        EXPECT_FALSE(online.localView) << c.what;
+        EXPECT_EQ(online.rows, g_onlineHiscores[0]) << c.what;
+    }
 }
 
 TEST_F(HofButtons, ANewMessageReplacesTheOneShowing) {
@@ -162,7 +242,7 @@ TEST_F(HofButtons, LeavingDuringTheSubmissionsMessageAndComingBack) {
         ASSERT_EQ(view.messages[0], nullptr) << i << " " << message(view, 0);
         ASSERT_EQ(view.waitingText, nullptr) << i;
     }
-    EXPECT_EQ(g_onlineLog.calls, std::vector<std::string>{"submit"});
+    EXPECT_EQ(g_onlineLog.calls, (std::vector<std::string>{"round", "submit"}));
     EXPECT_TRUE(g_localView);
 }
 
@@ -194,7 +274,7 @@ TEST_F(HofButtons, AFailedSubmissionShowsItsErrorAndDownloadsNothing) {
     for (int i = 0; i < kHofMessageFrames; ++i)
         ASSERT_EQ(message(idle(1), 0), "ERROR SUBMITTING HISCORES") << i;
     EXPECT_EQ(idle(1).messages[0], nullptr);
-    EXPECT_EQ(g_onlineLog.calls, std::vector<std::string>{"submit"});
+    EXPECT_EQ(g_onlineLog.calls, (std::vector<std::string>{"round", "submit"}));
     EXPECT_EQ(g_hofOnlineCooldownEnd, 0u);
     EXPECT_TRUE(g_localView);
 }

@@ -1,8 +1,10 @@
 // The hall of fame with the real online client (KWebFetch under Wine)
 // against the test score server: what the screen shows when the server
 // answers, fails with an error page, refuses the connection, keeps the
-// client waiting or trickles its reply, and that no press of World or
-// Submit holds the window longer than one download's deadline.
+// client waiting, trickles its reply, cuts it short or sends the client
+// round in a redirect loop; that no press of World or Submit holds the
+// window longer than one round's deadline; and that no online rows show
+// but those of a whole download.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,6 +13,7 @@
 
 #include "engine/web/KWebFetch.h"
 #include "game/screens/online/onlinehiscores.h"
+#include "game/screens/common/screentable.h"
 #include "game/screens/halloffame/halloffame.h"
 #include "tests/engine/web/score_server_control.h"
 #include "tests/game/screens/halloffame/hof_fixture.h"
@@ -18,13 +21,14 @@
 namespace {
 
 constexpr int kSubmitX = 60, kWorldX = 260, kBarY = 450;
+constexpr DWORD kRoundMs = kOnlineRoundMs;
 
 class HofServer : public HofTest {
   protected:
     void SetUp() override {
         if (!score_server::available()) GTEST_SKIP() << "no test score server";
         HofTest::SetUp();
-        online_ = {clearOnlineHiscores, downloadHiscores, submitHiscores};
+        online_ = {startOnlineRound, clearOnlineHiscores, downloadHiscores, submitHiscores};
         ASSERT_TRUE(score_server::order("/reset"));
         setScoreServerBase(score_server::address("/hof/").c_str());
         setHiscoreName(g_hiscores[0][0], "ANNA B");
@@ -92,38 +96,166 @@ TEST_F(HofServer, AServerThatKeepsSilentIsGivenUpAfterTheTimeout) {
     ASSERT_TRUE(score_server::order("/behave?kind=ok"));
 }
 
-// A server that answers too slowly is one the screen cannot reach: the
-// press waits out one download's deadline, not one per request, shows its
-// error in the next frame and sends nothing more.
+// A server that answers too slowly is one the screen cannot reach: a press
+// waits out one deadline for the whole round of requests, not one per
+// request, shows its error in the next frame and sends nothing more.
 TEST_F(HofServer, SlowServersHoldAPressForOneDeadline) {
-    const char* behaviours[] = {
-        "kind=headers",                   // the headers, then nothing
-        "kind=trickle&ms=500",            // a byte every 500 ms without end
-        "kind=trickle&ms=250&from=start", // the headers trickle too
+    const struct {
+        const char* behaviour;
+        size_t heard; // requests the server hears at most, for World and for Submit
+    } cases[] = {
+        {"kind=headers", 1},                   // the headers, then nothing
+        {"kind=trickle&ms=500", 1},            // a byte every 500 ms without end
+        {"kind=trickle&ms=250&from=start", 1}, // the headers trickle too
+        // Every reply whole after 9 s: the first list (or the withdrawal)
+        // comes, the next request is given up with the round.
+        {"kind=delay&ms=9000", 2},
     };
-    for (const char* behaviour : behaviours) {
+    for (const auto& c : cases) {
         restart();
-        ASSERT_TRUE(score_server::order("/reset"));
-        ASSERT_TRUE(score_server::order(std::string("/behave?") + behaviour));
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + c.behaviour));
         DWORD took = 0;
         const HofView world = press(kWorldX, took);
-        EXPECT_EQ(first(world), "ERROR GETTING HISCORES") << behaviour;
-        EXPECT_TRUE(world.localView) << behaviour;
-        EXPECT_GE(took, KWebFetch::kDeadlineMs - 500) << behaviour;
-        EXPECT_LT(took, KWebFetch::kDeadlineMs + 3000) << behaviour;
-        EXPECT_EQ(score_server::requestLines().size(), 1u) << behaviour;
+        EXPECT_EQ(first(world), "ERROR GETTING HISCORES") << c.behaviour;
+        EXPECT_TRUE(world.localView) << c.behaviour;
+        EXPECT_GE(took, kRoundMs - 500) << c.behaviour;
+        EXPECT_LT(took, kRoundMs + 3000) << c.behaviour;
+        size_t heard = score_server::requestLines().size();
+        EXPECT_GE(heard, 1u) << c.behaviour;
+        EXPECT_LE(heard, c.heard) << c.behaviour;
 
-        ASSERT_TRUE(score_server::order("/reset"));
-        ASSERT_TRUE(score_server::order(std::string("/behave?") + behaviour));
-        idle(kHofMessageFrames);
-        settle();
+        restart(); // a World that came through would have started the cooldown
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + c.behaviour));
         const HofView submit = press(kSubmitX, took);
-        EXPECT_EQ(first(submit), "ERROR SUBMITTING HISCORES") << behaviour;
-        EXPECT_GE(took, KWebFetch::kDeadlineMs - 500) << behaviour;
-        EXPECT_LT(took, KWebFetch::kDeadlineMs + 3000) << behaviour;
-        EXPECT_EQ(score_server::requestLines().size(), 1u) << behaviour; // the withdrawal
+        EXPECT_EQ(first(submit), "ERROR SUBMITTING HISCORES") << c.behaviour;
+        EXPECT_FALSE(g_hofSubmitOk) << c.behaviour;
+        EXPECT_GE(took, kRoundMs - 500) << c.behaviour;
+        EXPECT_LT(took, kRoundMs + 3000) << c.behaviour;
+        heard = score_server::requestLines().size(); // the withdrawal first
+        EXPECT_GE(heard, 1u) << c.behaviour;
+        EXPECT_LE(heard, c.heard) << c.behaviour;
     }
     ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+}
+
+// A server that sends every request back to the address asked for: World
+// and Submit show their errors at once, and once they have, the server
+// hears nothing more.
+TEST_F(HofServer, ARedirectLoopEndsWithTheRound) {
+    const struct {
+        int x;
+        const char* error;
+    } presses[] = {{kWorldX, "ERROR GETTING HISCORES"}, {kSubmitX, "ERROR SUBMITTING HISCORES"}};
+    for (const auto& p : presses) {
+        restart();
+        ASSERT_TRUE(score_server::order("/behave?kind=redirect"));
+        DWORD took = 0;
+        const HofView view = press(p.x, took);
+        EXPECT_EQ(first(view), p.error);
+        EXPECT_LT(took, kRoundMs + 3000);
+        const size_t heard = score_server::requestLines().size();
+        EXPECT_LE(heard, 4u) << p.error; // at most one per list
+        Sleep(3000);
+        EXPECT_EQ(score_server::requestLines().size(), heard) << p.error;
+    }
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+}
+
+// A reply whose connection closes before the length its headers gave: the
+// list is not shown, and a submission answered so is not reported done.
+TEST_F(HofServer, AReplyCutShortIsAnError) {
+    ASSERT_TRUE(score_server::order("/body?mode=0&diff=0&time=0&text=" +
+                                    score_server::encode("WORLD#50000#3#") + "&size=3001"));
+    ASSERT_TRUE(score_server::order("/behave?kind=cut&bytes=1000"));
+    DWORD took = 0;
+    const HofView world = press(kWorldX, took);
+    EXPECT_EQ(first(world), "ERROR GETTING HISCORES");
+    EXPECT_TRUE(world.localView);
+    EXPECT_STREQ(g_onlineHiscores[0][0].name, "");
+    EXPECT_EQ(g_onlineHiscores[0][0].score, 0);
+    idle(kHofMessageFrames);
+    const HofView after = idle(1);
+    EXPECT_TRUE(after.localView);
+    EXPECT_EQ(after.rows, g_hiscores[0]);
+
+    settle();
+    ASSERT_TRUE(score_server::order("/reset"));
+    ASSERT_TRUE(score_server::order("/behave?kind=cut&bytes=1")); // "O" of "OK"
+    const HofView submit = press(kSubmitX, took);
+    EXPECT_EQ(first(submit), "ERROR SUBMITTING HISCORES");
+    EXPECT_FALSE(g_hofSubmitOk);
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+}
+
+// The submission succeeds, then the download of the lists that follows its
+// message fails: the error shows over the local view within one round's
+// deadline, and after it the local rows, never an online list that did not
+// come whole.
+TEST_F(HofServer, AFailedDownloadAfterASubmissionLeavesTheLocalView) {
+    const struct {
+        const char* failure;
+        size_t heard; // at most: the withdrawal, the submission and the lists asked for
+    } cases[] = {
+        {"kind=status&code=404", 6}, // all four lists fail
+        {"kind=cut&bytes=1000", 3},  // out of reach at the first: no more are asked for
+        {"kind=delay&ms=9000", 4},   // the first comes, the second is given up with the round
+    };
+    for (const auto& c : cases) {
+        const char* failure = c.failure;
+        restart();
+        ASSERT_TRUE(score_server::order("/body?mode=0&diff=0&time=0&text=" +
+                                        score_server::encode("WORLD#50000#3#") + "&size=3001"));
+        DWORD took = 0;
+        const HofView submitted = press(kSubmitX, took);
+        ASSERT_EQ(first(submitted), "HISCORES SUBMITTED OK") << failure;
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + failure));
+        idle(kHofMessageFrames - 2);
+        const DWORD start = GetTickCount();
+        int errorOverLocal = 0;
+        for (int i = 0; i < kHofMessageFrames; ++i) {
+            const HofView view = idle(1);
+            if (i == 0) took = GetTickCount() - start; // the frame that downloads
+            errorOverLocal += first(view) == "ERROR GETTING HISCORES" && view.localView;
+        }
+        EXPECT_EQ(errorOverLocal, kHofMessageFrames) << failure;
+        EXPECT_LT(took, kRoundMs + 3000) << failure;
+        const HofView after = idle(1);
+        EXPECT_EQ(first(after), "") << failure;
+        EXPECT_TRUE(after.localView) << failure;
+        ASSERT_NE(after.rows, nullptr) << failure;
+        EXPECT_EQ(after.rows, g_hiscores[0]) << failure;
+        EXPECT_STREQ(after.rows[0].name, "ANNA B") << failure;
+        EXPECT_EQ(after.rows[0].score, 15000) << failure;
+        const size_t heard = score_server::requestLines().size();
+        EXPECT_GE(heard, 3u) << failure;
+        EXPECT_LE(heard, c.heard) << failure;
+    }
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+}
+
+// Leaving while "PLEASE WAIT..." shows ends the submission's round before
+// its download: back on the screen, World downloads the lists.
+TEST_F(HofServer, WorldAfterLeavingDuringTheWaitDownloads) {
+    ASSERT_TRUE(score_server::setBody(0, 0, 0, "WORLD#50000#3#@"));
+    DWORD took = 0;
+    const HofView submitted = press(kSubmitX, took);
+    ASSERT_EQ(first(submitted), "HISCORES SUBMITTED OK");
+    idle(40);
+    tap(160, kBarY);
+    ASSERT_EQ(g_screen, GameScreen::MainMenu);
+    enterScreen(GameScreen::HallOfFame);
+    settle();
+    ASSERT_TRUE(score_server::order("/reset"));
+    ASSERT_TRUE(score_server::setBody(0, 0, 0, "WORLD#50000#3#@"));
+    const HofView clicked = tap(kWorldX, kBarY);
+    EXPECT_STREQ(clicked.waitingText, "GETTING ONLINE HISCORES...");
+    idle(1);
+    const HofView view = idle(1);
+    EXPECT_EQ(score_server::requestLines().size(), 4u);
+    EXPECT_FALSE(view.localView);
+    ASSERT_EQ(view.rows, g_onlineHiscores[0]);
+    EXPECT_STREQ(view.rows[0].name, "WORLD");
+    EXPECT_EQ(view.rows[0].score, 50000);
 }
 
 } // namespace
