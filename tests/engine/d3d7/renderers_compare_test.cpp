@@ -458,10 +458,19 @@ TEST_F(SideBySide, WorldViewOffsetTurnAndZoom) {
     }
 }
 
-// The flip's fade darkens the shown frame alike; the back buffer holds the
-// shown frame afterwards on both.
+// The flip's fade darkens the shown frame alike, blended by its own
+// factors: the scene's last blit leaves a picture's additive ones behind
+// (black added would change nothing). The back buffer holds the shown
+// frame afterwards on both.
+void additiveLastScene(KScreen& screen, Pictures& p) {
+    unturnedScene(screen, p);
+    p.glaze->SetAlphaMode(KBlendMode::Additive);
+    p.glaze->BlitAlphaRect(0, 0, 16, 16, 280, 440, false, false);
+    p.glaze->SetAlphaMode(KBlendMode::Normal);
+}
+
 TEST_F(SideBySide, FadeDarkensTheFrameAlike) {
-    draw("fade", unturnedScene, [](KScreen& screen) {
+    draw("fade", additiveLastScene, [](KScreen& screen) {
         screen.SetFade(0.5f);
         screen.FlipBackBuffer(false, false);
         screen.SetFade(1.0f);
@@ -469,6 +478,7 @@ TEST_F(SideBySide, FadeDarkensTheFrameAlike) {
     EXPECT_TRUE(sameMoved(_gl, _d3d, kWhole, 0, 0));
     EXPECT_TRUE(frames::Near(_d3d.At(300, 300), {25, 51, 76}, kTolerance)) << _d3d.At(300, 300);
     EXPECT_TRUE(frames::Near(_d3d.At(12, 12), {127, 0, 0}, kTolerance)) << _d3d.At(12, 12);
+    EXPECT_TRUE(frames::Near(_gl.At(300, 300), {25, 51, 76}, kTolerance)) << _gl.At(300, 300);
 }
 
 } // namespace
