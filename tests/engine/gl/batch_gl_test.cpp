@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/gl/KGraphicGL.h"
@@ -114,6 +115,50 @@ TEST_F(BatchGLTest, BeginWithoutAPictureKeepsThePreviousOne) {
     } points[] = {{108, 108, 96, 96, 207}, {208, 208, 96, 96, 207}, {108, 308, 255, 255, 255}};
     for (const auto& p : points)
         EXPECT_TRUE(Near(Pixel(p.x, p.y), p.r, p.g, p.b, 2)) << p.x << "," << p.y;
+}
+
+namespace {
+
+// A picture of one colour made in the storage (opaque).
+KGraphicGL* plainPicture(void* storage, std::vector<uint32_t>& pixels, uint32_t colour) {
+    pixels.assign(16 * 16, colour);
+    KGraphicGL* p = new (storage) KGraphicGL();
+    EXPECT_TRUE(p->MakePictureFromArray(pixels.data(), 16, 16, 1));
+    return p;
+}
+
+const uint32_t kOpaqueRed = 0xFF0000FFu, kOpaqueGreen = 0xFF00FF00u; // bytes R, G, B, A
+
+} // namespace
+
+// A batch never draws through a picture that was deleted, even when a new
+// picture takes its place in memory (made here in the same storage): after
+// End, Begin(null) draws white as though the batch never had a picture;
+// deleted between Begin and End, the batch ends and draws nothing more
+// until the next Begin.
+TEST_F(BatchGLTest, ADeletedPictureIsNeverDrawnFrom) {
+    for (bool beforeEnd : {false, true}) {
+        SCOPED_TRACE(beforeEnd ? "deleted before End" : "deleted after End");
+        Clear(0, 0, 0.5f);
+        alignas(KGraphicGL) unsigned char storage[sizeof(KGraphicGL)];
+        std::vector<uint32_t> redPixels, greenPixels;
+        KGraphicGL* red = plainPicture(storage, redPixels, kOpaqueRed);
+        KBatchGL batch;
+        batch.Begin(red);
+        batch.BlitAlphaRect(0, 0, 16, 16, 20, 20, false, false);
+        if (!beforeEnd) batch.End();
+        red->~KGraphicGL();
+        KGraphicGL* green = plainPicture(storage, greenPixels, kOpaqueGreen);
+        if (!beforeEnd) batch.Begin(nullptr);
+        batch.BlitAlphaRect(0, 0, 16, 16, 60, 20, false, false);
+        batch.End();
+        EXPECT_TRUE(Near(Pixel(28, 28), 255, 0, 0, 2)) << Pixel(28, 28);
+        if (beforeEnd)
+            EXPECT_TRUE(Near(Pixel(68, 28), 0, 0, 128, 2)) << Pixel(68, 28);
+        else
+            EXPECT_TRUE(Near(Pixel(68, 28), 255, 255, 255, 2)) << Pixel(68, 28);
+        green->~KGraphicGL();
+    }
 }
 
 TEST_F(BatchGLTest, SpritesOutsideBeginAndFreeAndEmptySpritesDrawNothing) {
