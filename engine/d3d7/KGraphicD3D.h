@@ -122,6 +122,12 @@ class KGraphicD3D : public KGraphic {
     // picture (the sprite batch draws with them).
     void ApplyTextureStates();
     bool RestoreSurface();
+    // Makes the surface the stage-0 texture; false without a surface or a
+    // device, and for a colour-keyed picture (its surface is no texture).
+    bool BindTexture();
+    // Whole-number blits land with their top-left corner at world point
+    // (dx, kWorldTop - dy).
+    static constexpr float kWorldTop = 1.0f;
 
     // A picture's file names hold at most this many characters with their end.
     static constexpr size_t kNameSize = 260;
@@ -168,7 +174,6 @@ class KGraphicD3D : public KGraphic {
                         int16_t y);
 
     // Drawing (KGraphicD3DDraw.cpp).
-    bool BindTexture();
     bool usable() const;
     bool surfaceWasLost();
     DWORD quadColour() const;

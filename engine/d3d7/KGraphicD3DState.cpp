@@ -34,7 +34,9 @@ KGraphicD3D::KGraphicD3D() {
     LivePictures().push_back(this);
 }
 
+// No batch may draw through the picture once it is gone.
 KGraphicD3D::~KGraphicD3D() {
+    KBatchD3D::ForgetPicture(this);
     std::vector<KGraphicD3D*>& live = LivePictures();
     for (size_t i = 0; i < live.size(); i++) {
         if (live[i] == this) {
@@ -84,14 +86,17 @@ void KGraphicD3D::SetDevice(IDirectDraw7* directDraw, IDirect3DDevice7* device,
         device->SetTextureStageState(0, s.state, s.value);
 }
 
-// The sprite batch takes the same offsets, so that its sprites keep lying
-// where the pictures' own blits lie.
+// The sprite batch takes the same offsets in its own units, so that its
+// sprites keep lying and sampling where the pictures' own blits do: u and
+// v are texture coordinates for both; positions here are picture-local in
+// a world whose y runs up from the blits' top, there window pixels with y
+// down, so a picture's y offset moves its blits the other way.
 void KGraphicD3D::SetTexelOffsets(float u, float v, float x, float y) {
     s_offsetU = u;
     s_offsetV = v;
     s_offsetX = x;
     s_offsetY = y;
-    KBatchD3D::SetTexelOffsets(u, v, x, y);
+    KBatchD3D::SetPictureOffsets(u, v, x, -kWorldTop - y);
 }
 
 // By index, the count read again at each step: a rebuild may make or drop
