@@ -139,7 +139,7 @@ class KGraphicD3D : public KGraphic {
     static IDirectDrawSurface7* s_boundTexture; // null after untextured drawing
     static int32_t s_screenWidth, s_screenHeight, s_screenDepth;
     static float s_offsetU, s_offsetV, s_offsetX, s_offsetY;
-    static std::vector<KGraphicD3D*>& LivePictures();
+    static const std::vector<KGraphicD3D*>& LivePictures();
 
     IDirectDrawSurface7* GetSurface() const { return _surface; }
     float GetTextureWidth() const { return _textureWidth; }

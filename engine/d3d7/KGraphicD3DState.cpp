@@ -5,6 +5,7 @@
 #include "engine/d3d7/KGraphicD3D.h"
 
 #include "engine/d3d7/KBatchD3D.h"
+#include "engine/picture/KLiveList.h"
 
 #include <cstring>
 
@@ -20,30 +21,21 @@ float KGraphicD3D::s_offsetV = 0.0f;
 float KGraphicD3D::s_offsetX = -0.5f;
 float KGraphicD3D::s_offsetY = -0.5f;
 
-// Built on first use, so that a picture constructed before the program's
-// entry point finds it; it outlives every picture made after it.
-std::vector<KGraphicD3D*>& KGraphicD3D::LivePictures() {
-    static std::vector<KGraphicD3D*> pictures;
-    return pictures;
+const std::vector<KGraphicD3D*>& KGraphicD3D::LivePictures() {
+    return KLiveList<KGraphicD3D>::Items();
 }
 
 KGraphicD3D::KGraphicD3D() {
     SetAlphaMode(KBlendMode::Normal);
     SetTextureWrap(false);
     SetBlitColor(1, 1, 1, 1);
-    LivePictures().push_back(this);
+    KLiveList<KGraphicD3D>::Add(this);
 }
 
 // No batch may draw through the picture once it is gone.
 KGraphicD3D::~KGraphicD3D() {
     KBatchD3D::ForgetPicture(this);
-    std::vector<KGraphicD3D*>& live = LivePictures();
-    for (size_t i = 0; i < live.size(); i++) {
-        if (live[i] == this) {
-            live.erase(live.begin() + (ptrdiff_t)i);
-            break;
-        }
-    }
+    KLiveList<KGraphicD3D>::Remove(this);
     FreePicture();
 }
 
@@ -102,7 +94,7 @@ void KGraphicD3D::SetTexelOffsets(float u, float v, float x, float y) {
 // By index, the count read again at each step: a rebuild may make or drop
 // pictures.
 void KGraphicD3D::RestoreAll() {
-    std::vector<KGraphicD3D*>& live = LivePictures();
+    const std::vector<KGraphicD3D*>& live = LivePictures();
     for (size_t i = 0; i < live.size(); i++)
         live[i]->RestoreSurface();
 }

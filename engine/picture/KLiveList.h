@@ -19,10 +19,11 @@ template <typename T> class KLiveList {
     static const std::vector<T*>& Items() { return items(); }
 
   private:
-    // Built on first use: an object made before the program's entry point
-    // finds it.
+    // Built on first use, so that an object made before the program's
+    // entry point finds it, and never destroyed, so that one destroyed
+    // after the program's end still does.
     static std::vector<T*>& items() {
-        static std::vector<T*> all;
-        return all;
+        static std::vector<T*>* all = new std::vector<T*>();
+        return *all;
     }
 };

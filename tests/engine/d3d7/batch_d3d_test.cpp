@@ -176,20 +176,6 @@ TEST_F(BatchD3DTest, ThePicturesTexelOffsetsMoveTheBatchsSpritesAsTheirBlits) {
     KBatchD3D::s_offsets = batchWas;
 }
 
-namespace {
-
-// A picture of one colour made in the storage (opaque).
-KGraphicD3D* plainPicture(void* storage, std::vector<uint32_t>& pixels, uint32_t colour) {
-    pixels.assign(16 * 16, colour);
-    KGraphicD3D* p = new (storage) KGraphicD3D();
-    EXPECT_TRUE(p->MakePictureFromArray(pixels.data(), 16, 16, 1));
-    return p;
-}
-
-const uint32_t kOpaqueRed = 0xFF0000FFu, kOpaqueGreen = 0xFF00FF00u; // bytes R, G, B, A
-
-} // namespace
-
 // A batch never draws through a picture that is gone. Freed or deleted
 // after Begin (a new picture made in its storage, another picture's
 // texture bound meanwhile), End draws nothing of it; deleted after End,
@@ -207,7 +193,7 @@ TEST_F(BatchD3DTest, APictureFreedOrDeletedIsNeverDrawnFrom) {
         clear();
         alignas(KGraphicD3D) unsigned char storage[sizeof(KGraphicD3D)];
         std::vector<uint32_t> redPixels, greenPixels, otherPixels;
-        KGraphicD3D* red = plainPicture(storage, redPixels, kOpaqueRed);
+        KGraphicD3D* red = PlainPictureIn<KGraphicD3D>(storage, redPixels, kOpaqueRed);
         KBatchD3D batch;
         batch.Begin(red);
         batch.BlitAlphaRect(0, 0, 16, 16, 20, 20, false, false);
@@ -216,10 +202,10 @@ TEST_F(BatchD3DTest, APictureFreedOrDeletedIsNeverDrawnFrom) {
         alignas(KGraphicD3D) unsigned char otherStorage[sizeof(KGraphicD3D)];
         if (c.deleted) {
             red->~KGraphicD3D();
-            green = plainPicture(storage, greenPixels, kOpaqueGreen);
+            green = PlainPictureIn<KGraphicD3D>(storage, greenPixels, kOpaqueGreen);
         } else {
             red->FreePicture();
-            green = plainPicture(otherStorage, otherPixels, kOpaqueGreen);
+            green = PlainPictureIn<KGraphicD3D>(otherStorage, otherPixels, kOpaqueGreen);
         }
         green->BlitAlphaRect(0, 0, 16, 16, 100, 20, false, false); // binds its texture
         if (!c.beforeEnd) batch.Begin(nullptr);

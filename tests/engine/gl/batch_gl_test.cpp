@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/gl/KGraphicGL.h"
@@ -117,20 +116,6 @@ TEST_F(BatchGLTest, BeginWithoutAPictureKeepsThePreviousOne) {
         EXPECT_TRUE(Near(Pixel(p.x, p.y), p.r, p.g, p.b, 2)) << p.x << "," << p.y;
 }
 
-namespace {
-
-// A picture of one colour made in the storage (opaque).
-KGraphicGL* plainPicture(void* storage, std::vector<uint32_t>& pixels, uint32_t colour) {
-    pixels.assign(16 * 16, colour);
-    KGraphicGL* p = new (storage) KGraphicGL();
-    EXPECT_TRUE(p->MakePictureFromArray(pixels.data(), 16, 16, 1));
-    return p;
-}
-
-const uint32_t kOpaqueRed = 0xFF0000FFu, kOpaqueGreen = 0xFF00FF00u; // bytes R, G, B, A
-
-} // namespace
-
 // A batch never draws through a picture that was deleted, even when a new
 // picture takes its place in memory (made here in the same storage): after
 // End, Begin(null) draws white as though the batch never had a picture;
@@ -142,13 +127,13 @@ TEST_F(BatchGLTest, ADeletedPictureIsNeverDrawnFrom) {
         Clear(0, 0, 0.5f);
         alignas(KGraphicGL) unsigned char storage[sizeof(KGraphicGL)];
         std::vector<uint32_t> redPixels, greenPixels;
-        KGraphicGL* red = plainPicture(storage, redPixels, kOpaqueRed);
+        KGraphicGL* red = PlainPictureIn<KGraphicGL>(storage, redPixels, kOpaqueRed);
         KBatchGL batch;
         batch.Begin(red);
         batch.BlitAlphaRect(0, 0, 16, 16, 20, 20, false, false);
         if (!beforeEnd) batch.End();
         red->~KGraphicGL();
-        KGraphicGL* green = plainPicture(storage, greenPixels, kOpaqueGreen);
+        KGraphicGL* green = PlainPictureIn<KGraphicGL>(storage, greenPixels, kOpaqueGreen);
         if (!beforeEnd) batch.Begin(nullptr);
         batch.BlitAlphaRect(0, 0, 16, 16, 60, 20, false, false);
         batch.End();
