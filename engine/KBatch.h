@@ -3,6 +3,15 @@
 // implementation (make batches through KFactory::CreateBatch). Positions are
 // window pixels, y downwards; source coordinates are pixels of the picture.
 // Sprites given before the first Begin or after Free are ignored.
+//
+// The caller keeps its pictures and may delete one at any time: a batch
+// never draws through a picture that is gone, even when a new picture takes
+// its place in memory. Deleting a batch's picture ends the batch in
+// progress (what the Direct3D batch gathered for it is dropped, and sprites
+// are ignored until the next Begin), and the batch forgets it: a later
+// Begin(null) goes on as though the batch never had a picture. A picture
+// freed (FreePicture) but not deleted stays the batch's; the Direct3D batch
+// draws nothing of it at End while it has no texture, as its own blits do.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +27,9 @@ class KBatch {
     // progress: sprites are ignored until the next Begin.
     virtual bool Allocate(int32_t n) = 0;
     // Starts a batch on the picture. Null: the OpenGL batch keeps the
-    // picture of its previous Begin (white sprites when it never had one),
-    // the Direct3D batch draws untextured white sprites.
+    // picture of its previous Begin (white sprites when it never had one,
+    // or when that picture was deleted), the Direct3D batch draws
+    // untextured white sprites.
     virtual void Begin(KGraphic* picture) = 0;
     // Draws what is gathered.
     virtual void End() = 0;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/d3d7/KGraphicD3D.h"
+#include "engine/picture/KLiveList.h"
 
 IDirect3D7* KBatchD3D::s_direct3D = nullptr;
 IDirect3DDevice7* KBatchD3D::s_device = nullptr;
@@ -20,10 +21,22 @@ const int32_t kSpare = 12;
 KBatchD3D::KBatchD3D() {
     std::memset(&_savedWorld, 0, sizeof(_savedWorld));
     _savedWorld._11 = _savedWorld._22 = _savedWorld._33 = _savedWorld._44 = 1;
+    KLiveList<KBatchD3D>::Add(this);
 }
 
 KBatchD3D::~KBatchD3D() {
+    KLiveList<KBatchD3D>::Remove(this);
     Free();
+}
+
+// The block stays: only the picture and what was gathered for it go.
+void KBatchD3D::ForgetPicture(const KGraphic* picture) {
+    for (KBatchD3D* batch : KLiveList<KBatchD3D>::Items()) {
+        if (batch->_picture != picture) continue;
+        batch->_picture = nullptr;
+        batch->_begun = false;
+        batch->_count = 0;
+    }
 }
 
 void KBatchD3D::SetDevice(IDirect3D7* direct3D, IDirect3DDevice7* device) {
@@ -34,6 +47,13 @@ void KBatchD3D::SetDevice(IDirect3D7* direct3D, IDirect3DDevice7* device) {
 void KBatchD3D::SetTexelOffsets(float u, float v, float x, float y) {
     s_offsets.u = u;
     s_offsets.v = v;
+    s_offsets.x = x;
+    s_offsets.y = y;
+}
+
+void KBatchD3D::SetPictureOffsets(float u, float v, float x, float y) {
+    s_offsets.textureU = u;
+    s_offsets.textureV = v;
     s_offsets.x = x;
     s_offsets.y = y;
 }
@@ -66,12 +86,13 @@ void KBatchD3D::Begin(KGraphic* picture) {
     if (s_device) s_device->GetTransform(D3DTRANSFORMSTATE_WORLD, &_savedWorld);
 }
 
-// Draws what is gathered; the count stays until the next Begin.
+// Draws what is gathered; the count stays until the next Begin. A picture
+// without a texture to bind (freed since Begin, or colour-keyed) draws
+// nothing, as its own blits do: the texture bound now is another's.
 void KBatchD3D::End() {
     if (!_begun || !s_device) return;
-    if (_count > 0) {
+    if (_count > 0 && (!_picture || _picture->BindTexture())) {
         if (_picture) {
-            _picture->BindTextureRepeat();
             _picture->ApplyTextureStates();
         } else {
             s_device->SetTexture(0, nullptr);

@@ -5,7 +5,8 @@
 // Begin allocates 512 when no block exists). Sprites turn clockwise on
 // screen for positive angles, the opposite sense to the pictures' own
 // turning blits, and take no account of the picture's scale. A batch begun
-// without a picture draws untextured white triangles.
+// without a picture draws untextured white triangles; one whose picture has
+// no texture at End (freed, or colour-keyed) draws nothing.
 //
 // The device is class-wide, handed over by the Direct3D window (SetDevice).
 #pragma once
@@ -47,6 +48,14 @@ class KBatchD3D : public KBatch {
     static void SetDevice(IDirect3D7* direct3D, IDirect3DDevice7* device);
     // Added to source pixels (u, v) and window positions (x, y).
     static void SetTexelOffsets(float u, float v, float x, float y);
+    // The pictures' texel offsets in the batch's units: u, v added to
+    // texture coordinates (after the batch's own source-pixel offsets,
+    // which stay), x, y to window positions.
+    static void SetPictureOffsets(float u, float v, float x, float y);
+    // A picture is going: every batch that holds it forgets it and ends
+    // the batch in progress, dropping what it gathered (called by the
+    // picture's destructor).
+    static void ForgetPicture(const KGraphic* picture);
 
     // Largest n Allocate takes: 12 million vertices.
     static const int32_t kMaxAllocate = 1000000;

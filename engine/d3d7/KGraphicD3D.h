@@ -122,6 +122,12 @@ class KGraphicD3D : public KGraphic {
     // picture (the sprite batch draws with them).
     void ApplyTextureStates();
     bool RestoreSurface();
+    // Makes the surface the stage-0 texture; false without a surface or a
+    // device, and for a colour-keyed picture (its surface is no texture).
+    bool BindTexture();
+    // Whole-number blits land with their top-left corner at world point
+    // (dx, kWorldTop - dy).
+    static constexpr float kWorldTop = 1.0f;
 
     // A picture's file names hold at most this many characters with their end.
     static constexpr size_t kNameSize = 260;
@@ -133,7 +139,7 @@ class KGraphicD3D : public KGraphic {
     static IDirectDrawSurface7* s_boundTexture; // null after untextured drawing
     static int32_t s_screenWidth, s_screenHeight, s_screenDepth;
     static float s_offsetU, s_offsetV, s_offsetX, s_offsetY;
-    static std::vector<KGraphicD3D*>& LivePictures();
+    static const std::vector<KGraphicD3D*>& LivePictures();
 
     IDirectDrawSurface7* GetSurface() const { return _surface; }
     float GetTextureWidth() const { return _textureWidth; }
@@ -168,7 +174,6 @@ class KGraphicD3D : public KGraphic {
                         int16_t y);
 
     // Drawing (KGraphicD3DDraw.cpp).
-    bool BindTexture();
     bool usable() const;
     bool surfaceWasLost();
     DWORD quadColour() const;

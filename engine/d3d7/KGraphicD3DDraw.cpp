@@ -18,7 +18,7 @@ using KBlitPlacement::ToInt;
 
 namespace {
 
-const float kWorldTop = 1.0f; // whole-number blits land at (dx, 1 - dy)
+const float kWorldTop = KGraphicD3D::kWorldTop;
 
 DWORD channel(float value) {
     const float scaled = value * 255.0f;

@@ -5,6 +5,7 @@
 #include "engine/d3d7/KGraphicD3D.h"
 
 #include "engine/d3d7/KBatchD3D.h"
+#include "engine/picture/KLiveList.h"
 
 #include <cstring>
 
@@ -20,28 +21,21 @@ float KGraphicD3D::s_offsetV = 0.0f;
 float KGraphicD3D::s_offsetX = -0.5f;
 float KGraphicD3D::s_offsetY = -0.5f;
 
-// Built on first use, so that a picture constructed before the program's
-// entry point finds it; it outlives every picture made after it.
-std::vector<KGraphicD3D*>& KGraphicD3D::LivePictures() {
-    static std::vector<KGraphicD3D*> pictures;
-    return pictures;
+const std::vector<KGraphicD3D*>& KGraphicD3D::LivePictures() {
+    return KLiveList<KGraphicD3D>::Items();
 }
 
 KGraphicD3D::KGraphicD3D() {
     SetAlphaMode(KBlendMode::Normal);
     SetTextureWrap(false);
     SetBlitColor(1, 1, 1, 1);
-    LivePictures().push_back(this);
+    KLiveList<KGraphicD3D>::Add(this);
 }
 
+// No batch may draw through the picture once it is gone.
 KGraphicD3D::~KGraphicD3D() {
-    std::vector<KGraphicD3D*>& live = LivePictures();
-    for (size_t i = 0; i < live.size(); i++) {
-        if (live[i] == this) {
-            live.erase(live.begin() + (ptrdiff_t)i);
-            break;
-        }
-    }
+    KBatchD3D::ForgetPicture(this);
+    KLiveList<KGraphicD3D>::Remove(this);
     FreePicture();
 }
 
@@ -84,20 +78,23 @@ void KGraphicD3D::SetDevice(IDirectDraw7* directDraw, IDirect3DDevice7* device,
         device->SetTextureStageState(0, s.state, s.value);
 }
 
-// The sprite batch takes the same offsets, so that its sprites keep lying
-// where the pictures' own blits lie.
+// The sprite batch takes the same offsets in its own units, so that its
+// sprites keep lying and sampling where the pictures' own blits do: u and
+// v are texture coordinates for both; positions here are picture-local in
+// a world whose y runs up from the blits' top, there window pixels with y
+// down, so a picture's y offset moves its blits the other way.
 void KGraphicD3D::SetTexelOffsets(float u, float v, float x, float y) {
     s_offsetU = u;
     s_offsetV = v;
     s_offsetX = x;
     s_offsetY = y;
-    KBatchD3D::SetTexelOffsets(u, v, x, y);
+    KBatchD3D::SetPictureOffsets(u, v, x, -kWorldTop - y);
 }
 
 // By index, the count read again at each step: a rebuild may make or drop
 // pictures.
 void KGraphicD3D::RestoreAll() {
-    std::vector<KGraphicD3D*>& live = LivePictures();
+    const std::vector<KGraphicD3D*>& live = LivePictures();
     for (size_t i = 0; i < live.size(); i++)
         live[i]->RestoreSurface();
 }

@@ -12,6 +12,7 @@ IDirect3DDevice7* KMeshD3D::s_device = nullptr;
 float KMeshD3D::s_width = 640;
 float KMeshD3D::s_height = 480;
 uint8_t KMeshD3D::s_orthographic = 0;
+KMeshD3D::Saved2D KMeshD3D::s_saved2D;
 
 namespace {
 
@@ -74,16 +75,16 @@ KMeshD3D::KMeshD3D() {
     SetBlendMode(true);
 }
 
-// Every Begin3D keeps what it finds: a bracket left open leaves nothing
-// stale for the next.
+// Only the bracket's first Begin3D keeps what it finds.
 void KMeshD3D::keep2D() {
+    if (s_saved2D.held) return;
     static_assert(kKeptCount == kKeptStateCount, "one kept value per render state");
     for (int i = 0; i < 3; i++)
-        s_device->GetTransform(kTransforms[i], &_saved2D.transforms[i]);
-    s_device->GetViewport(&_saved2D.viewport);
+        s_device->GetTransform(kTransforms[i], &s_saved2D.transforms[i]);
+    s_device->GetViewport(&s_saved2D.viewport);
     for (int i = 0; i < kKeptCount; i++)
-        s_device->GetRenderState(kKeptStates[i], &_saved2D.states[i]);
-    _saved2D.held = true;
+        s_device->GetRenderState(kKeptStates[i], &s_saved2D.states[i]);
+    s_saved2D.held = true;
 }
 
 void KMeshD3D::SetDevice(int width, int height, IDirect3DDevice7* device) {
@@ -148,18 +149,22 @@ void KMeshD3D::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
 void KMeshD3D::End3D() {
     if (!s_device) return;
     s_device->LightEnable(0, FALSE);
-    if (!_saved2D.held) {
+    if (!s_saved2D.held) {
         s_device->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
         s_device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
         return;
     }
     // What Begin3D found, not identities: 2D drawing after the bracket lands as before it.
     for (int i = 0; i < 3; i++)
-        s_device->SetTransform(kTransforms[i], &_saved2D.transforms[i]);
-    s_device->SetViewport(&_saved2D.viewport);
+        s_device->SetTransform(kTransforms[i], &s_saved2D.transforms[i]);
+    s_device->SetViewport(&s_saved2D.viewport);
     for (int i = 0; i < kKeptCount; i++)
-        s_device->SetRenderState(kKeptStates[i], _saved2D.states[i]);
-    _saved2D.held = false;
+        s_device->SetRenderState(kKeptStates[i], s_saved2D.states[i]);
+    s_saved2D.held = false;
+}
+
+void KMeshD3D::ForgetOpenBracket() {
+    s_saved2D.held = false;
 }
 
 // A vertex turns about z, then y, then x, is scaled, then moved (row

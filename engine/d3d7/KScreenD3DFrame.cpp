@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/d3d7/KGraphicD3D.h"
+#include "engine/d3d7/KMeshD3D.h"
 #include "engine/math/KMatrix.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
@@ -40,6 +41,7 @@ void KScreenD3D::ResetView() {
 // The window's centre is the origin of the projection; the view turns and
 // zooms the world about it, then moves it right by x and up by y pixels.
 void KScreenD3D::SetWorldView(float x, float y, float angle, float zoom, bool clear) {
+    KMeshD3D::ForgetOpenBracket(); // a 3D bracket left open has nothing left to put back
     if (!_device || !_directDraw) return;
     if (!CooperativeLevelOk()) {
         while (!CooperativeLevelOk() && PumpOneMessage()) {

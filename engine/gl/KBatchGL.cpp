@@ -7,6 +7,7 @@
 
 #include "engine/gl/KGraphicGL.h"
 #include "engine/picture/KBlitPlacement.h"
+#include "engine/picture/KLiveList.h"
 
 using KBlitPlacement::ToInt;
 
@@ -17,8 +18,18 @@ const int kWhiteSide = 4;
 const uint32_t kWhitePixel = 0xFFFFFFFFu;
 } // namespace
 
-KBatchGL::KBatchGL() = default;
-KBatchGL::~KBatchGL() = default;
+KBatchGL::KBatchGL() {
+    KLiveList<KBatchGL>::Add(this);
+}
+
+KBatchGL::~KBatchGL() {
+    KLiveList<KBatchGL>::Remove(this);
+}
+
+void KBatchGL::ForgetPicture(const KGraphic* picture) {
+    for (KBatchGL* batch : KLiveList<KBatchGL>::Items())
+        if (batch->_picture == picture) batch->Free();
+}
 
 bool KBatchGL::Allocate(int32_t n) {
     return n >= 1;

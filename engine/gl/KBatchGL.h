@@ -2,9 +2,10 @@
 // comes, so the batch hands every sprite to its picture's own blended blits
 // at once (whole-pixel destinations, like the picture's); End has nothing
 // left to draw. A batch begun without a picture keeps the picture of its
-// previous Begin; one that never had a picture (or was freed) draws its
-// sprites as white rectangles through a plain white picture of its own,
-// placed and blended like the textured ones.
+// previous Begin; one that never had a picture (or was freed, or whose
+// picture was deleted) draws its sprites as white rectangles through a
+// plain white picture of its own, placed and blended like the textured
+// ones.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,9 @@ class KBatchGL : public KBatch {
     // DrawFilledRect.
     static void DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b,
                          float a);
+    // A picture is going: every batch that holds it forgets it and ends
+    // the batch in progress (called by the picture's destructor).
+    static void ForgetPicture(const KGraphic* picture);
 
   private:
     // The plain white picture, made on first use (after the window).

@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include "engine/gl/KBatchGL.h"
 #include "engine/gl/KQuadListGL.h"
 #include "engine/picture/KPictureLoad.h"
 #include "engine/system/KSystem.h"
@@ -29,7 +30,9 @@ KGraphicGL::KGraphicGL() {
     s_useTextureRectangle = 0;
 }
 
+// No batch may draw through the picture once it is gone.
 KGraphicGL::~KGraphicGL() {
+    KBatchGL::ForgetPicture(this);
     FreePicture();
 }
 

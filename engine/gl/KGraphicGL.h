@@ -97,6 +97,10 @@ class KGraphicGL : public KGraphic {
     bool LoadPictureRectangle(const char* name, bool trueColor, bool alpha);
     void BindTexture();
     static void SetUseTextureRectangle(bool flag);
+    // Whether the driver clamps to the edge texel (OpenGL 1.2, or the edge
+    // clamp extension of 1.1); the window says so when it makes its
+    // context. Without it clamped textures use GL_CLAMP.
+    static void SetClampToEdge(bool offered);
     static void SetScreenSize(int width, int height, int depth);
     static void ReportGLError(uint32_t code, const char* text);
     // Around untextured drawing in a plain colour: Begin draws what is
@@ -111,6 +115,7 @@ class KGraphicGL : public KGraphic {
     // Texture bound last by BindTexture; -1 when texturing was switched off.
     static int32_t s_boundTexture;
     static uint8_t s_useTextureRectangle;
+    static uint8_t s_clampToEdge;
 
     uint32_t GetTextureName() const { return _texture; }
     float GetTextureWidth() const { return _textureWidth; }

@@ -13,12 +13,16 @@
 #ifndef GL_CLAMP
 #define GL_CLAMP 0x2900
 #endif
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
 
 int16_t KGraphicGL::s_screenWidth = 0;
 int16_t KGraphicGL::s_screenHeight = 0;
 int16_t KGraphicGL::s_screenDepth = 0;
 int32_t KGraphicGL::s_boundTexture = -1;
 uint8_t KGraphicGL::s_useTextureRectangle = 1;
+uint8_t KGraphicGL::s_clampToEdge = 0;
 
 // Makes a side x side zeroed texel buffer for a picture of this size.
 bool KGraphicGL::beginTexture(int32_t width, int32_t height) {
@@ -43,9 +47,12 @@ void KGraphicGL::uploadTexels(int32_t internalFormat) {
     std::vector<uint8_t>().swap(_pixels);
 }
 
-// Wrapping of the bound texture.
+// Wrapping of the bound texture. Clamped, a linear filter at the
+// texture's edge keeps the edge texel where the driver offers that (as
+// Direct3D's clamp does); GL_CLAMP would mix in the black, transparent
+// border colour.
 void KGraphicGL::applyWrap(bool repeat) {
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP;
+    const GLint wrap = repeat ? GL_REPEAT : s_clampToEdge ? GL_CLAMP_TO_EDGE : GL_CLAMP;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
@@ -104,6 +111,10 @@ void KGraphicGL::BindTextureRepeat() {
     BindTexture();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void KGraphicGL::SetClampToEdge(bool offered) {
+    s_clampToEdge = offered ? 1 : 0;
 }
 
 void KGraphicGL::SetUseTextureRectangle(bool) {

@@ -13,6 +13,7 @@
 #endif
 
 uint8_t KMeshGL::s_orthographic = 0;
+KMeshGL::Saved2D KMeshGL::s_saved2D;
 
 namespace {
 
@@ -61,11 +62,11 @@ void KMeshGL::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
     const GLsizei width = screenWidth(), height = screenHeight();
     KQuadListGL::Flush(); // the pictures' gathered blits, under the 2D matrices
     glFlush();
-    // Every Begin3D keeps what it finds: a bracket left open leaves nothing
-    // stale for the next.
-    glGetFloatv(GL_PROJECTION_MATRIX, _saved2D.projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, _saved2D.modelView);
-    _saved2D.held = true;
+    if (!s_saved2D.held) {
+        glGetFloatv(GL_PROJECTION_MATRIX, s_saved2D.projection);
+        glGetFloatv(GL_MODELVIEW_MATRIX, s_saved2D.modelView);
+        s_saved2D.held = true;
+    }
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -101,14 +102,18 @@ void KMeshGL::End3D() {
     glViewport(0, 0, screenWidth(), screenHeight());
     glShadeModel(GL_FLAT);
     // Not left to the next view reset: 2D drawing after the bracket lands as before it.
-    if (_saved2D.held) {
+    if (s_saved2D.held) {
         glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(_saved2D.projection);
+        glLoadMatrixf(s_saved2D.projection);
         glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(_saved2D.modelView);
-        _saved2D.held = false;
+        glLoadMatrixf(s_saved2D.modelView);
+        s_saved2D.held = false;
     }
     glMatrixMode(GL_MODELVIEW);
+}
+
+void KMeshGL::ForgetOpenBracket() {
+    s_saved2D.held = false;
 }
 
 void KMeshGL::SetBlendMode(bool normal) {

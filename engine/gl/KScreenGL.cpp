@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/gl/KGraphicGL.h"
@@ -168,8 +169,19 @@ int KScreenGL::SetupPixelFormat(HDC deviceContext, PIXELFORMATDESCRIPTOR* descri
     return format;
 }
 
+bool KScreenGL::OffersEdgeClamp(const char* version, const char* extensions) {
+    int major = 0, minor = 0;
+    if (version && std::sscanf(version, "%d.%d", &major, &minor) == 2 &&
+        (major > 1 || (major == 1 && minor >= 2)))
+        return true;
+    return extensions && (std::strstr(extensions, "GL_EXT_texture_edge_clamp") ||
+                          std::strstr(extensions, "GL_SGIS_texture_edge_clamp"));
+}
+
 void KScreenGL::ReadExtensions() {
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    KGraphicGL::SetClampToEdge(
+        OffersEdgeClamp(reinterpret_cast<const char*>(glGetString(GL_VERSION)), extensions));
     if (!extensions) return;
     if (std::strstr(extensions, "GL_EXT_swap_control")) _hasSwapControl = 1;
     if (std::strstr(extensions, "GL_EXT_texture_rectangle") ||

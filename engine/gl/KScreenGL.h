@@ -54,6 +54,10 @@ class KScreenGL : public KScreen {
     static void DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b, float a,
                          float screenHeight);
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Whether a driver of this version text ("major.minor ...") and
+    // extension list clamps textures to their edge texels: OpenGL 1.2 and
+    // later, or 1.1 with an edge clamp extension. Null texts offer nothing.
+    static bool OffersEdgeClamp(const char* version, const char* extensions);
 
     // Milliseconds between flips: 0 no cap, negative no cap and no vsync.
     int32_t GetFrameDelay() const { return _frameDelay; }

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include "engine/gl/KGraphicGL.h"
+#include "engine/gl/KMeshGL.h"
 #include "engine/gl/KQuadListGL.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
@@ -26,9 +27,11 @@ void KScreenGL::ResetView() {
 
 // One unit is one window pixel, origin at the bottom left. The view turns and
 // zooms about the window centre; the offset is in pixels, turned with it.
-// The quads gathered so far were placed for the view in force.
+// The quads gathered so far were placed for the view in force; a 3D
+// bracket left open has nothing left to put back.
 void KScreenGL::SetWorldView(float x, float y, float angle, float zoom, bool clear) {
     KQuadListGL::Flush();
+    KMeshGL::ForgetOpenBracket();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, _width, 0, _height, -100, 100);

@@ -28,6 +28,15 @@ void emit(const Corners& c, float uA, float vA, float uB, float vB, uint32_t col
     }
 }
 
+// A source pixel coordinate as a texture coordinate, with the offsets.
+float textureU(const KBatchPicture& p, const KBatchOffsets& o, float sx) {
+    return (sx + o.u) / p.textureWidth + o.textureU;
+}
+
+float textureV(const KBatchPicture& p, const KBatchOffsets& o, float sy) {
+    return (sy + o.v) / p.textureHeight + o.textureV;
+}
+
 void flip(Corners& c, bool flipX, bool flipY) {
     if (flipX) std::swap(c.x1, c.x2);
     if (flipY) std::swap(c.y1, c.y2);
@@ -53,8 +62,8 @@ void Rect(const KBatchPicture& p, const KBatchOffsets& o, int32_t sx1, int32_t s
     Corners c = {dx, dy, dx + w, dy + h};
     flip(c, flipX, flipY);
     emit(
-        c, ((float)sx1 + o.u) / p.textureWidth, ((float)sy1 + o.v) / p.textureHeight,
-        ((float)sx2 + o.u) / p.textureWidth, ((float)sy2 + o.v) / p.textureHeight, Colour(p, 1.0f),
+        c, textureU(p, o, (float)sx1), textureV(p, o, (float)sy1), textureU(p, o, (float)sx2),
+        textureV(p, o, (float)sy2), Colour(p, 1.0f),
         [&o](float& x, float& y) { x += o.x, y += o.y; }, out);
 }
 
@@ -73,8 +82,8 @@ bool Fx(const KBatchPicture& p, const KBatchOffsets& o, float sx1, float sy1, fl
     const float cs = angle != 0 ? (float)std::cos(r) : 1.0f;
     const float sn = angle != 0 ? (float)std::sin(r) : 0.0f;
     emit(
-        c, (sx1 + o.u) / p.textureWidth, (sy1 + o.v) / p.textureHeight,
-        (sx2 + o.u) / p.textureWidth, (sy2 + o.v) / p.textureHeight, Colour(p, alpha),
+        c, textureU(p, o, sx1), textureV(p, o, sy1), textureU(p, o, sx2), textureV(p, o, sy2),
+        Colour(p, alpha),
         [&](float& x, float& y) {
             const float tx = x * cs - y * sn, ty = x * sn + y * cs;
             x = tx * zoom + centreX + o.x;

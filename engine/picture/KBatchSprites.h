@@ -5,7 +5,7 @@
 // kept here where it builds and is tested natively.
 //
 // Texture coordinates are source pixels plus the u / v offsets over the
-// texture size; positions get the x / y offsets. Turned sprites turn by
+// texture size, plus the texture offsets; positions get the x / y offsets. Turned sprites turn by
 // their angle with y down, so positive angles turn clockwise on screen.
 #pragma once
 
@@ -23,6 +23,8 @@ struct KBatchOffsets {
     float u = 0.0f, v = 0.1f; // added to source pixels
     // Minus, not plus, half a pixel: a sprite covers the picture blit's pixels.
     float x = -0.5f, y = -0.5f; // added to window positions
+    // Added to texture coordinates: the pictures' own offsets, in their units.
+    float textureU = 0.0f, textureV = 0.0f;
 };
 
 // What the batch knows of its picture: the texture size and the tint.

@@ -3,7 +3,10 @@
 // or through a batch.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <new>
 #include <vector>
 
 class KBatch;
@@ -40,5 +43,19 @@ std::vector<Sprite> Sprites(const SpriteSet& set);
 void Blit(KGraphic& picture, const Sprite& s, float angleSign);
 // The sprite through the batch.
 void BatchBlit(KBatch& batch, const Sprite& s);
+
+// Opaque colours as picture arrays hold them (bytes R, G, B, A).
+const uint32_t kOpaqueRed = 0xFF0000FFu, kOpaqueGreen = 0xFF00FF00u;
+
+// A 16 x 16 picture of one colour made in `storage` (room for a Picture),
+// so that a test can make a new picture where a deleted one lay; `pixels`
+// must outlive it.
+template <typename Picture>
+Picture* PlainPictureIn(void* storage, std::vector<uint32_t>& pixels, uint32_t colour) {
+    pixels.assign(16 * 16, colour);
+    Picture* p = new (storage) Picture();
+    EXPECT_TRUE(p->MakePictureFromArray(pixels.data(), 16, 16, 1));
+    return p;
+}
 
 } // namespace batchtest

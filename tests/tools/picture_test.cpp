@@ -91,13 +91,23 @@ TEST(Pictures, CellBordersAreTransparent) {
     }
 }
 
+// The cell with the texels one beyond each edge that the padded cells
+// repeat their edges into, clipped to its sheet.
+Box withPadding(const Cell& c) {
+    const bool padded = std::count(kPaddedCells.begin(), kPaddedCells.end(), c.id) != 0;
+    if (!padded) return clipped(c);
+    const SheetInfo& info = sheetInfo(c.sheet);
+    return {std::max(c.x1 - 1, 0), std::max(c.y1 - 1, 0), std::min(c.x2 + 1, info.width),
+            std::min(c.y2 + 1, info.height)};
+}
+
 TEST(Pictures, NothingIsPaintedOutsideTheCells) {
     for (const SheetInfo& info : kSheets) {
         const Picture& p = sheet(info.sheet);
         std::vector<char> inside(std::size_t(p.width) * p.height, 0);
         for (std::size_t i = 0; i < kCellCount; ++i) {
             if (kCells[i].sheet != info.sheet) continue;
-            Box b = clipped(kCells[i]);
+            Box b = withPadding(kCells[i]);
             for (int y = b.y1; y < b.y2; ++y)
                 for (int x = b.x1; x < b.x2; ++x)
                     inside[std::size_t(y) * p.width + x] = 1;
@@ -107,6 +117,28 @@ TEST(Pictures, NothingIsPaintedOutsideTheCells) {
             for (int x = 0; x < p.width; ++x)
                 stray += !inside[std::size_t(y) * p.width + x] && p.alpha(x, y) != 0;
         EXPECT_EQ(stray, 0) << info.file;
+    }
+}
+
+// A padded cell, drawn zoomed with linear filtering, finds its own edge
+// texels one texel beyond each edge (where its sheet goes on), corners
+// included: the filter at the window's edges mixes nothing else in.
+TEST(Pictures, PaddedCellsRepeatTheirEdgesOneTexelOut) {
+    for (int id : kPaddedCells) {
+        const Cell& c = *findCell(id);
+        const Picture& p = sheet(c.sheet);
+        const Box pad = withPadding(c);
+        int ring = 0, bad = 0;
+        for (int y = pad.y1; y < pad.y2; ++y)
+            for (int x = pad.x1; x < pad.x2; ++x) {
+                if (x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2) continue;
+                const std::uint8_t* edge =
+                    p.at(std::clamp(x, c.x1, c.x2 - 1), std::clamp(y, c.y1, c.y2 - 1));
+                ++ring;
+                bad += !std::equal(edge, edge + 4, p.at(x, y));
+            }
+        EXPECT_GT(ring, 0) << "cell " << id;
+        EXPECT_EQ(bad, 0) << "cell " << id << " " << c.name << ": " << bad << " of " << ring;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <utility>
@@ -59,6 +60,16 @@ Image Canvas::toImage(bool bleed) const {
     }
     if (bleed) bleedTransparent(img);
     return img;
+}
+
+void padBox(Image& img, int x1, int y1, int x2, int y2) {
+    for (int y = y1 - 1; y <= y2; ++y)
+        for (int x = x1 - 1; x <= x2; ++x) {
+            const bool inside = x >= x1 && x < x2 && y >= y1 && y < y2;
+            if (inside || x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+            const std::uint8_t* edge = img.at(std::clamp(x, x1, x2 - 1), std::clamp(y, y1, y2 - 1));
+            std::copy(edge, edge + 4, img.at(x, y));
+        }
 }
 
 void bleedTransparent(Image& img) {

@@ -43,6 +43,10 @@ class Canvas {
     cairo_t* cr_;
 };
 
+// Copies the box's outermost texels one texel outwards (corners too), as
+// far as the picture goes: a filter reaching past the box finds its edge.
+void padBox(Image& img, int x1, int y1, int x2, int y2);
+
 // Fills the colour of every fully transparent texel with the colour of the
 // nearest texel that has any alpha (breadth-first, 8-neighbourhood).
 void bleedTransparent(Image& img);

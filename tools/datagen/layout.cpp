@@ -69,6 +69,8 @@ const PitchedSample kPitchedSamples[5] = {
     {sampleName(SoundId::Bzz), 27000},
 };
 
+const std::array<int, 1> kPaddedCells = {static_cast<int>(CellId::Backdrop)};
+
 const SheetInfo& sheetInfo(Sheet s) {
     return kSheets[static_cast<int>(s)];
 }

@@ -48,6 +48,12 @@ struct PitchedSample {
 };
 extern const PitchedSample kPitchedSamples[5];
 
+// Cells drawn zoomed across the whole window with linear filtering (the
+// backdrop): the filter reaches half a texel past the cell's edges, so the
+// texels one beyond each edge, where the sheet goes on, repeat the cell's
+// edge texels instead of the transparent ones around other cells.
+extern const std::array<int, 1> kPaddedCells;
+
 const SheetInfo& sheetInfo(Sheet s);
 // The data folder's name of a sample slot.
 inline const char* sampleName(SoundId id) {

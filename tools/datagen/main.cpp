@@ -59,7 +59,15 @@ Image paintSheet(Sheet s) {
         paintLogo(canvas);
         break;
     }
-    return canvas.toImage(s != Sheet::Logo);
+    // Padded before the bleed, so that the transparent texels around a
+    // padded cell take the colour of its padding.
+    Image image = canvas.toImage(false);
+    for (int id : kPaddedCells) {
+        const Cell* cell = findCell(id);
+        if (cell->sheet == s) padBox(image, cell->x1, cell->y1, cell->x2, cell->y2);
+    }
+    if (s != Sheet::Logo) bleedTransparent(image);
+    return image;
 }
 
 bool writeSheets(const Options& o, Image* images) {

@@ -142,29 +142,83 @@ TEST_F(BatchD3DTest, WithoutAPictureSpritesAreWhite) {
             << p.x << "," << p.y << " " << f.At(p.x, p.y);
 }
 
-// The pictures' texel offsets are the batch's too: moved by (10, 5) from
-// the defaults (-0.5, -0.5), a sprite at (10, 20) lands at (20, 25).
-TEST_F(BatchD3DTest, ThePicturesTexelOffsetsMoveTheBatchsSprites) {
+// The pictures' texel offsets reach the batch in its own units: its
+// sprites land and sample where the pictures' own blits do, whichever
+// offsets the pictures take (one texel across or down, a move of (10, 5)),
+// and the pictures' defaults leave the batch's own defaults as they are.
+TEST_F(BatchD3DTest, ThePicturesTexelOffsetsMoveTheBatchsSpritesAsTheirBlits) {
     const KBatchOffsets batchWas = KBatchD3D::s_offsets;
     const float pictureWas[4] = {KGraphicD3D::s_offsetU, KGraphicD3D::s_offsetV,
                                  KGraphicD3D::s_offsetX, KGraphicD3D::s_offsetY};
-    KGraphicD3D::SetTexelOffsets(0, 0, 9.5f, 4.5f);
-    KBatchD3D batch;
-    batch.Begin(nullptr);
-    batch.BlitAlphaRect(0, 0, 16, 8, 10, 20, false, false);
-    batch.End();
+    const struct {
+        const char* what;
+        float u, v, x, y;
+    } cases[] = {{"defaults", 0, 0, -0.5f, -0.5f},
+                 {"one texel across", 1.0f / kSheet, 0, -0.5f, -0.5f},
+                 {"one texel down", 0, 1.0f / kSheet, -0.5f, -0.5f},
+                 {"moved by (10, 5)", 0, 0, 9.5f, 4.5f}};
+    const std::vector<Sprite> all = Sprites({200, false, true});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KGraphicD3D::SetTexelOffsets(c.u, c.v, c.x, c.y);
+        Frame oneByOne, batched;
+        drawBoth(all, &oneByOne, &batched);
+        EXPECT_GT(frames::Covered(oneByOne, kBackground), kWidth * kHeight / 10);
+        EXPECT_EQ(frames::Unmatched(oneByOne, batched, 0, 2), 0);
+    }
+    KGraphicD3D::SetTexelOffsets(0, 0, -0.5f, -0.5f);
+    const KBatchOffsets defaults;
+    EXPECT_EQ(KBatchD3D::s_offsets.u, defaults.u);
+    EXPECT_EQ(KBatchD3D::s_offsets.v, defaults.v);
+    EXPECT_EQ(KBatchD3D::s_offsets.x, defaults.x);
+    EXPECT_EQ(KBatchD3D::s_offsets.y, defaults.y);
     KGraphicD3D::SetTexelOffsets(pictureWas[0], pictureWas[1], pictureWas[2], pictureWas[3]);
     KBatchD3D::s_offsets = batchWas;
-    const Frame f = frames::ReadD3D(*screen);
+}
+
+// A batch never draws through a picture that is gone. Freed or deleted
+// after Begin (a new picture made in its storage, another picture's
+// texture bound meanwhile), End draws nothing of it; deleted after End,
+// Begin(null) draws untextured white sprites as ever.
+TEST_F(BatchD3DTest, APictureFreedOrDeletedIsNeverDrawnFrom) {
     const struct {
-        int x, y;
-        Rgb want;
-    } points[] = {{20, 25, {255, 255, 255}}, {35, 32, {255, 255, 255}}, {19, 25, kBackground},
-                  {20, 24, kBackground},     {36, 32, kBackground},     {35, 33, kBackground},
-                  {10, 20, kBackground}};
-    for (const auto& p : points)
-        EXPECT_TRUE(frames::Near(f.At(p.x, p.y), p.want, 2))
-            << p.x << "," << p.y << " " << f.At(p.x, p.y);
+        const char* what;
+        bool deleted, beforeEnd;
+        Rgb at68; // the sprite drawn after the picture is gone
+    } cases[] = {{"freed before End", false, true, kBackground},
+                 {"deleted before End", true, true, kBackground},
+                 {"deleted after End", true, false, {255, 255, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        alignas(KGraphicD3D) unsigned char storage[sizeof(KGraphicD3D)];
+        std::vector<uint32_t> redPixels, greenPixels, otherPixels;
+        KGraphicD3D* red = PlainPictureIn<KGraphicD3D>(storage, redPixels, kOpaqueRed);
+        KBatchD3D batch;
+        batch.Begin(red);
+        batch.BlitAlphaRect(0, 0, 16, 16, 20, 20, false, false);
+        if (!c.beforeEnd) batch.End();
+        KGraphicD3D* green = nullptr;
+        alignas(KGraphicD3D) unsigned char otherStorage[sizeof(KGraphicD3D)];
+        if (c.deleted) {
+            red->~KGraphicD3D();
+            green = PlainPictureIn<KGraphicD3D>(storage, greenPixels, kOpaqueGreen);
+        } else {
+            red->FreePicture();
+            green = PlainPictureIn<KGraphicD3D>(otherStorage, otherPixels, kOpaqueGreen);
+        }
+        green->BlitAlphaRect(0, 0, 16, 16, 100, 20, false, false); // binds its texture
+        if (!c.beforeEnd) batch.Begin(nullptr);
+        batch.BlitAlphaRect(0, 0, 16, 16, 60, 20, false, false);
+        batch.End();
+        const Frame f = frames::ReadD3D(*screen);
+        const Rgb at28 = c.beforeEnd ? kBackground : Rgb{255, 0, 0};
+        EXPECT_TRUE(frames::Near(f.At(28, 28), at28, 2)) << f.At(28, 28);
+        EXPECT_TRUE(frames::Near(f.At(68, 28), c.at68, 2)) << f.At(68, 28);
+        EXPECT_TRUE(frames::Near(f.At(108, 28), {0, 255, 0}, 2)) << f.At(108, 28);
+        green->~KGraphicD3D();
+        if (!c.deleted) red->~KGraphicD3D();
+    }
 }
 
 TEST_F(BatchD3DTest, NullAndEmptyCasesDrawNothing) {

@@ -350,6 +350,27 @@ TEST_F(MeshD3DTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
     }
 }
 
+// However a bracket opens and closes, 2D drawing after it lands as it
+// does without it, under a turned and zoomed world view.
+TEST_F(MeshD3DTest, EveryBracketSequencePutsBackThe2DState) {
+    KMeshD3D a, b;
+    ASSERT_TRUE(meshtest::LoadShape(a, meshtest::Cube(), Format::Ase, _d3d.twotone.get()));
+    ASSERT_TRUE(meshtest::LoadShape(b, meshtest::Cube(), Format::Ase, nullptr));
+    for (const meshtest::BracketSequence& sequence : meshtest::kBracketSequences) {
+        SCOPED_TRACE(sequence.what);
+        clearD3D();
+        screen->SetWorldView(12, -7, 30, 1.5f, false);
+        meshtest::Draw2DSecond(*_d3d.twotone);
+        const Frame without = frames::ReadD3D(*screen);
+
+        clearD3D();
+        screen->SetWorldView(12, -7, 30, 1.5f, false);
+        sequence.run(a, b);
+        meshtest::Draw2DSecond(*_d3d.twotone);
+        EXPECT_EQ(frames::Unmatched(without, frames::ReadD3D(*screen), 0, 0), 0);
+    }
+}
+
 // A bracket left open keeps nothing for a later one: each Begin3D keeps the
 // 2D state it finds, and its End3D puts back that state, whether the open
 // bracket was the same mesh's or another's.

@@ -5,7 +5,7 @@
 // a pixel centre, the zoom of BlitRectFx keeping the top-left corner, the
 // stretched quad one row lower, the whole texture upright, the fast blit's
 // start at the screen edge, the line's start, the blend of translucent
-// rectangles, the texture's clamp at a filtered edge), the difference is
+// rectangles), the difference is
 // asserted: each renderer's shape where the construction puts it, and the
 // Direct3D pixels equal to the OpenGL ones moved by that difference.
 // Side-by-side pictures of every scene are written to frames\ for a look.
@@ -342,25 +342,26 @@ TEST_F(SideBySide, TurnedZoomedAndStretchedBlitsLandWhereEachRendererPutsThem) {
     EXPECT_TRUE(frames::Near(_gl.At(34, 52), {255, 0, 0}, kTolerance)) << _gl.At(34, 52);
     EXPECT_TRUE(frames::Near(_gl.At(46, 26), {255, 255, 255}, kTolerance)) << _gl.At(46, 26);
     // Zoomed twice with linear filtering: OpenGL about the centre, Direct3D
-    // keeping the top-left corner, sampling alike inside. The pixel whose
-    // centre lies a quarter texel left of the edge between red and green
-    // mixes them 3 : 1 (nearest would be red). At the outer edge OpenGL's
-    // clamp mixes in its black border a quarter, Direct3D's keeps the edge
-    // texel.
+    // keeping the top-left corner, sampling alike. The pixel whose centre
+    // lies a quarter texel left of the edge between red and green mixes
+    // them 3 : 1 (nearest would be red). Where the filter reaches past the
+    // texture's edge (left, top, right) both clamp to the edge texel, so
+    // the outer pixels take their neighbours' colour; below the picture's
+    // last row the texture holds transparent texels, on both.
     const Box filtered = {8, 336, 72, 368};
     EXPECT_EQ(drawnIn(_gl, {0, 320, 160, 400}), filtered);
     EXPECT_EQ(drawnIn(_d3d, {0, 320, 160, 400}), shifted(filtered, 16, 8));
-    EXPECT_TRUE(sameMoved(_gl, _d3d, {9, 337, 71, 367}, 16, 8));
+    EXPECT_TRUE(sameMoved(_gl, _d3d, {8, 336, 72, 367}, 16, 8));
     const struct {
         int x, y;
-        Rgb gl, d3d;
-    } kFiltered[] = {{39, 340, {191, 64, 0}, {191, 64, 0}},
-                     {8, 340, {191, 0, 0}, {255, 0, 0}},
-                     {20, 336, {191, 0, 0}, {255, 0, 0}}};
+        Rgb want;
+    } kFiltered[] = {{39, 340, {191, 64, 0}}, {8, 340, {255, 0, 0}},     {9, 340, {255, 0, 0}},
+                     {20, 336, {255, 0, 0}},  {20, 337, {255, 0, 0}},    {71, 340, {0, 255, 0}},
+                     {70, 340, {0, 255, 0}},  {71, 360, {255, 255, 255}}};
     for (const auto& c : kFiltered) {
-        EXPECT_TRUE(frames::Near(_gl.At(c.x, c.y), c.gl, kTolerance))
+        EXPECT_TRUE(frames::Near(_gl.At(c.x, c.y), c.want, kTolerance))
             << "OpenGL at " << c.x << "," << c.y << ": " << _gl.At(c.x, c.y);
-        EXPECT_TRUE(frames::Near(_d3d.At(c.x + 16, c.y + 8), c.d3d, kTolerance))
+        EXPECT_TRUE(frames::Near(_d3d.At(c.x + 16, c.y + 8), c.want, kTolerance))
             << "Direct3D at " << c.x + 16 << "," << c.y + 8 << ": " << _d3d.At(c.x + 16, c.y + 8);
     }
     // Half transparent, turned: the red corner, at the bottom left, half
@@ -457,10 +458,19 @@ TEST_F(SideBySide, WorldViewOffsetTurnAndZoom) {
     }
 }
 
-// The flip's fade darkens the shown frame alike; the back buffer holds the
-// shown frame afterwards on both.
+// The flip's fade darkens the shown frame alike, blended by its own
+// factors: the scene's last blit leaves a picture's additive ones behind
+// (black added would change nothing). The back buffer holds the shown
+// frame afterwards on both.
+void additiveLastScene(KScreen& screen, Pictures& p) {
+    unturnedScene(screen, p);
+    p.glaze->SetAlphaMode(KBlendMode::Additive);
+    p.glaze->BlitAlphaRect(0, 0, 16, 16, 280, 440, false, false);
+    p.glaze->SetAlphaMode(KBlendMode::Normal);
+}
+
 TEST_F(SideBySide, FadeDarkensTheFrameAlike) {
-    draw("fade", unturnedScene, [](KScreen& screen) {
+    draw("fade", additiveLastScene, [](KScreen& screen) {
         screen.SetFade(0.5f);
         screen.FlipBackBuffer(false, false);
         screen.SetFade(1.0f);
@@ -468,6 +478,7 @@ TEST_F(SideBySide, FadeDarkensTheFrameAlike) {
     EXPECT_TRUE(sameMoved(_gl, _d3d, kWhole, 0, 0));
     EXPECT_TRUE(frames::Near(_d3d.At(300, 300), {25, 51, 76}, kTolerance)) << _d3d.At(300, 300);
     EXPECT_TRUE(frames::Near(_d3d.At(12, 12), {127, 0, 0}, kTolerance)) << _d3d.At(12, 12);
+    EXPECT_TRUE(frames::Near(_gl.At(300, 300), {25, 51, 76}, kTolerance)) << _gl.At(300, 300);
 }
 
 } // namespace

@@ -116,6 +116,36 @@ TEST_F(BatchGLTest, BeginWithoutAPictureKeepsThePreviousOne) {
         EXPECT_TRUE(Near(Pixel(p.x, p.y), p.r, p.g, p.b, 2)) << p.x << "," << p.y;
 }
 
+// A batch never draws through a picture that was deleted, even when a new
+// picture takes its place in memory (made here in the same storage): after
+// End, Begin(null) draws white as though the batch never had a picture;
+// deleted between Begin and End, the batch ends and draws nothing more
+// until the next Begin.
+TEST_F(BatchGLTest, ADeletedPictureIsNeverDrawnFrom) {
+    for (bool beforeEnd : {false, true}) {
+        SCOPED_TRACE(beforeEnd ? "deleted before End" : "deleted after End");
+        Clear(0, 0, 0.5f);
+        alignas(KGraphicGL) unsigned char storage[sizeof(KGraphicGL)];
+        std::vector<uint32_t> redPixels, greenPixels;
+        KGraphicGL* red = PlainPictureIn<KGraphicGL>(storage, redPixels, kOpaqueRed);
+        KBatchGL batch;
+        batch.Begin(red);
+        batch.BlitAlphaRect(0, 0, 16, 16, 20, 20, false, false);
+        if (!beforeEnd) batch.End();
+        red->~KGraphicGL();
+        KGraphicGL* green = PlainPictureIn<KGraphicGL>(storage, greenPixels, kOpaqueGreen);
+        if (!beforeEnd) batch.Begin(nullptr);
+        batch.BlitAlphaRect(0, 0, 16, 16, 60, 20, false, false);
+        batch.End();
+        EXPECT_TRUE(Near(Pixel(28, 28), 255, 0, 0, 2)) << Pixel(28, 28);
+        if (beforeEnd)
+            EXPECT_TRUE(Near(Pixel(68, 28), 0, 0, 128, 2)) << Pixel(68, 28);
+        else
+            EXPECT_TRUE(Near(Pixel(68, 28), 255, 255, 255, 2)) << Pixel(68, 28);
+        green->~KGraphicGL();
+    }
+}
+
 TEST_F(BatchGLTest, SpritesOutsideBeginAndFreeAndEmptySpritesDrawNothing) {
     const std::vector<uint8_t> empty = Frame();
     KBatchGL batch;

@@ -253,7 +253,7 @@ GLint textureParameter(KGraphicGL& picture, GLenum name) {
 } // namespace
 
 TEST_F(GraphicTest, FilteringAndWrapping) {
-    const GLint clamp = 0x2900; // GL_CLAMP
+    const GLint clamp = 0x812F; // GL_CLAMP_TO_EDGE: Mesa's context offers it
     KGraphicGL picture;
     picture.SetTextureWrap(true); // kept for the next load
     ASSERT_TRUE(picture.LoadPicture((kDir + "rgba.png").c_str(), true, true));

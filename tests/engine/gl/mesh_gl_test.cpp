@@ -273,6 +273,27 @@ TEST_F(MeshGLTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
     }
 }
 
+// However a bracket opens and closes, 2D drawing after it lands as it
+// does without it, under a turned and zoomed world view.
+TEST_F(MeshGLTest, EveryBracketSequencePutsBackThe2DState) {
+    KMeshGL a, b;
+    load(a, meshtest::Cube(), Format::Ase, true);
+    load(b, meshtest::Cube(), Format::Ase, false);
+    for (const meshtest::BracketSequence& sequence : meshtest::kBracketSequences) {
+        SCOPED_TRACE(sequence.what);
+        Clear(0, 0, 0.5f);
+        Screen().SetWorldView(12, -7, 30, 1.5f, false);
+        meshtest::Draw2DSecond(*_twotone);
+        const std::vector<uint8_t> without = Frame();
+
+        Clear(0, 0, 0.5f);
+        Screen().SetWorldView(12, -7, 30, 1.5f, false);
+        sequence.run(a, b);
+        meshtest::Draw2DSecond(*_twotone);
+        EXPECT_TRUE(Frame() == without);
+    }
+}
+
 // A bracket left open keeps nothing for a later one: each Begin3D keeps the
 // 2D state it finds, and its End3D puts back that state, whether the open
 // bracket was the same mesh's or another's.

@@ -149,6 +149,48 @@ bool contains(GLenum name, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
+// Clamping to the edge texel comes with OpenGL 1.2, or with an edge clamp
+// extension of 1.1. A driver without either keeps GL_CLAMP: the edge clamp
+// enum would be refused and leave a new texture repeating.
+TEST(EdgeClamp, OfferedFromOpenGL12OrByAnExtension) {
+    const struct {
+        const char* version;
+        const char* extensions;
+        bool offered;
+    } cases[] = {
+        {"1.1.0", "GL_EXT_bgra GL_WIN_swap_hint", false},
+        {"1.1.0", "GL_EXT_bgra GL_EXT_texture_edge_clamp", true},
+        {"1.1 Mesa", "GL_SGIS_texture_edge_clamp", true},
+        {"1.2", nullptr, true},
+        {"1.10", "", true},
+        {"4.5 (Compatibility Profile) Mesa 22.3.6", "", true},
+        {"0.9", "", false},
+        {"garbled", "", false},
+        {nullptr, nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KScreenGL::OffersEdgeClamp(c.version, c.extensions), c.offered)
+            << (c.version ? c.version : "(none)") << " / "
+            << (c.extensions ? c.extensions : "(none)");
+}
+
+// Mesa's context offers it: a clamped picture's texture clamps to its edge
+// texels, a repeating one repeats.
+TEST_F(ScreenGLTest, ClampedPicturesKeepTheirEdgeTexel) {
+    uint32_t pixels[4 * 4] = {};
+    KGraphicGL picture;
+    ASSERT_TRUE(picture.MakePictureFromArray(pixels, 4, 4, 1));
+    for (bool repeat : {false, true}) {
+        picture.SetTextureWrap(repeat);
+        GLint s = 0, t = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
+        const GLint want = repeat ? GL_REPEAT : 0x812F; // GL_CLAMP_TO_EDGE
+        EXPECT_EQ(s, want) << repeat;
+        EXPECT_EQ(t, want) << repeat;
+    }
+}
+
 // A window that has tested its driver answers from that test: Mesa's driver
 // names neither Microsoft nor GDI Generic, so it counts as a hardware one.
 // No probe window is made for it (a probe would clear the quit flag).

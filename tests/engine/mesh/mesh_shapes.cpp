@@ -271,6 +271,43 @@ void Draw2DSecond(KGraphic& picture) {
     picture.BlitAlphaRect(0, 0, 16, 16, 60, 80, false, true);
 }
 
+namespace {
+void outOfSight(KMesh& mesh) {
+    mesh.Render(5000, 5000, -6, 10, 20, 30);
+}
+} // namespace
+
+const BracketSequence kBracketSequences[4] = {
+    {"one mesh",
+     [](KMesh& a, KMesh&) {
+         a.Begin3D(1, 0);
+         outOfSight(a);
+         a.End3D();
+     }},
+    {"begun on a, ended on b",
+     [](KMesh& a, KMesh& b) {
+         a.Begin3D(1, 0);
+         outOfSight(a);
+         b.End3D();
+     }},
+    {"begun twice in one bracket",
+     [](KMesh& a, KMesh&) {
+         a.Begin3D(1, 0);
+         outOfSight(a);
+         a.Begin3D(0, 1);
+         outOfSight(a);
+         a.End3D();
+     }},
+    {"a begins, b begins, a ends, b ends",
+     [](KMesh& a, KMesh& b) {
+         a.Begin3D(1, 0);
+         b.Begin3D(1, 0);
+         outOfSight(b);
+         a.End3D();
+         b.End3D();
+     }},
+};
+
 int LargestStep(const std::vector<int>& values) {
     int step = 0;
     for (size_t i = 1; i < values.size(); i++)

@@ -79,6 +79,17 @@ void DrawnBox(const std::function<bool(int x, int y)>& drawn, int box[4]);
 void Draw2DFirst(KGraphic& picture);
 void Draw2DSecond(KGraphic& picture);
 
+// The ways a 3D bracket opens and closes with no view reset between,
+// with two meshes a and b (each draws out of sight, so that only the state
+// changes): a alone; begun on a and ended on b; begun twice in one bracket
+// (perspective, then orthographic without clearing); a begins, b begins,
+// a ends, b ends.
+struct BracketSequence {
+    const char* what;
+    void (*run)(KMesh& a, KMesh& b);
+};
+extern const BracketSequence kBracketSequences[4];
+
 // The largest difference between neighbouring values.
 int LargestStep(const std::vector<int>& values);
 

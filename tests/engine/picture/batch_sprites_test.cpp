@@ -12,7 +12,7 @@ namespace {
 
 const KBatchPicture kPlain = {64, 32, false, {1, 1, 1, 1}};
 const KBatchPicture kTinted = {64, 32, true, {1, 0.5f, 0.25f, 0.8f}};
-const KBatchOffsets kOffsets = {0, 0.1f, 0.5f, 0.5f};
+const KBatchOffsets kOffsets = {0, 0.1f, 0.5f, 0.5f, 0, 0};
 
 struct Corner {
     float x, y, u, v;
@@ -49,6 +49,26 @@ TEST(BatchSprites, RectanglesLieAtTheirPointMirroredInPlace) {
 
     KBatchSprites::Rect(kTinted, kOffsets, 8, 4, 24, 12, 0, 0, false, false, out);
     EXPECT_EQ(out[0].colour, 0xCCFF7F3Fu); // 0.8, 1, 0.5, 0.25 times 255, truncated
+}
+
+// The pictures' offsets are texture coordinates: added after the source
+// pixels (with the batch's own pixel offsets) are divided by the texture's
+// size, to plain and turned sprites alike.
+TEST(BatchSprites, TextureOffsetsAreAddedToTextureCoordinates) {
+    KBatchOffsets withTexture = kOffsets;
+    withTexture.textureU = 1 / 64.0f;
+    withTexture.textureV = -2 / 32.0f;
+    const float u1 = 9 / 64.0f, v1 = 2.1f / 32, u2 = 25 / 64.0f, v2 = 10.1f / 32;
+    KBatchVertex out[6];
+    KBatchSprites::Rect(kPlain, withTexture, 8, 4, 24, 12, 10.25f, 20, false, false, out);
+    expectCorners(out, {10.75f, 20.5f, u1, v1}, {26.75f, 20.5f, u2, v1}, {10.75f, 28.5f, u1, v2},
+                  {26.75f, 28.5f, u2, v2});
+    ASSERT_TRUE(KBatchSprites::Fx(kPlain, withTexture, 8, 4, 24, 12, 10, 20, 90, 1, 1, false, false,
+                                  0, 0, out));
+    for (int i : {0, 5}) {
+        EXPECT_FLOAT_EQ(out[i].u, i == 0 ? u1 : u2);
+        EXPECT_FLOAT_EQ(out[i].v, i == 0 ? v1 : v2);
+    }
 }
 
 TEST(BatchSprites, TurnedSpritesTurnClockwiseAboutTheirMovedCentre) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,6 +206,35 @@ Apart compare(const Frame& gl, const Frame& d3d) {
     return a;
 }
 
+// The menu's backdrop covers the window edge to edge. Its outer lines of
+// pixels (the columns at the left and right, the rows at the top and
+// bottom) are as bright as the lines beside them, as the backdrop's own
+// texels run on: along each edge the mean step in brightness from the
+// line beside it is at most kMostEdgeStep levels. A filter reaching past
+// the backdrop's cell into transparent texels, or a black border, darkens
+// a line all along, by 9 levels and more. Frame 60 shows the whole
+// backdrop with nothing crossing the edges.
+const double kMostEdgeStep = 2.0;
+
+// The mean brightness (the mean of red, green and blue) of the line beside
+// each edge less that of the edge's line: left, right, top, bottom.
+std::vector<double> edgeSteps(const Frame& f) {
+    const auto brightness = [&](int x, int y) {
+        const RGBQUAD& c = at(f, x, y);
+        return (c.rgbRed + c.rgbGreen + c.rgbBlue) / 3.0;
+    };
+    std::vector<double> steps(4, 0.0);
+    for (int y = 0; y < kHeight; y++) {
+        steps[0] += (brightness(1, y) - brightness(0, y)) / kHeight;
+        steps[1] += (brightness(kWidth - 2, y) - brightness(kWidth - 1, y)) / kHeight;
+    }
+    for (int x = 0; x < kWidth; x++) { // the file's last row is the top
+        steps[2] += (brightness(x, kHeight - 2) - brightness(x, kHeight - 1)) / kWidth;
+        steps[3] += (brightness(x, 1) - brightness(x, 0)) / kWidth;
+    }
+    return steps;
+}
+
 TEST(ProgramOnBothRenderers, FirstScreensMatch) {
     ASSERT_EQ(0u, runDrawing(2));
     ASSERT_EQ(0u, runDrawing(0));
@@ -220,6 +250,13 @@ TEST(ProgramOnBothRenderers, FirstScreensMatch) {
                     "blocks of them, at most %d in a %d x %d window\n",
                     name, a.exact, kWidth * kHeight, a.pixels, a.blocks, a.inWindow, kWindow,
                     kWindow);
+    }
+    const char* const edges[4] = {"left", "right", "top", "bottom"};
+    for (int renderer : {2, 0}) {
+        SCOPED_TRACE(testing::Message() << "menu60 on renderer " << renderer);
+        const std::vector<double> steps = edgeSteps(readShot("menu60", renderer));
+        for (int e = 0; e < 4; e++)
+            EXPECT_LE(std::abs(steps[e]), kMostEdgeStep) << edges[e] << " edge";
     }
 }
 
