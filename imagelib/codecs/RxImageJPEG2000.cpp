@@ -2,10 +2,13 @@
 // components, brings JP2 colour spaces other than sRGB and grey to sRGB,
 // and turns the components into a 24-bit picture (three components of one
 // size and depth) or an 8-bit-or-less grey frame (any other layout, one
-// component per frame). Samples deeper than 8 bits, of 2, 3, 5, 6 or 7
-// bits, or whose full intensity is not 2^bits - 1 (a PNM maxval), are first
-// brought to 8-bit sRGB. Writing goes the other way, from a
-// grey-palette or RGB picture.
+// component per frame). When component 0 is deeper than 8 bits, of 2, 3, 5,
+// 6 or 7 bits, or its full intensity is not 2^bits - 1 (a PNM maxval), the
+// picture is first brought to 8-bit sRGB. Every sample is then scaled from
+// its component's full intensity to the picture's (signed ones centred
+// first): a 4-bit red of 15 is 255 in a 24-bit picture, and a frame keeps 1
+// or 4 bits only where its palette shows them as they are. Writing goes the
+// other way, from a grey-palette or RGB picture.
 #include "imagelib/codecs/RxImageJPEG2000.h"
 
 #include <cmath>
@@ -32,6 +35,7 @@ RxJ2kPicture ToSrgb(const RxJ2kPicture& in) {
         c.width = c0.width;
         c.height = c0.height;
         c.precision = 8;
+        c.maxValue = 255;
         c.samples.resize(from.samples.size());
         for (size_t i = 0; i < c.samples.size(); i++)
             c.samples[i] = RxJ2k::Rescaled(from, from.samples[i], 255);
@@ -40,10 +44,15 @@ RxJ2kPicture ToSrgb(const RxJ2kPicture& in) {
     return out;
 }
 
-// Whole 1-, 4- and 8-bit ranges are taken as they are.
+// Whole 1-, 4- and 8-bit ranges: depths a picture has.
 bool TakenAsTheyAre(const RxJ2kComponent& c) {
     return (c.precision == 1 || c.precision == 4 || c.precision == 8) &&
            c.maxValue == (1 << c.precision) - 1;
+}
+
+// A sample as an 8-bit level.
+uint8_t EightBit(const RxJ2kComponent& c, int32_t sample) {
+    return static_cast<uint8_t>(RxJ2k::Rescaled(c, sample, 255));
 }
 
 bool ReadByKind(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
@@ -138,7 +147,7 @@ bool RxImageJPEG2000::Decode(RxStream* stream, uint32_t format) {
     return colour ? TakeColour(picture, format) : TakeFrame(picture, format);
 }
 
-// Red, green and blue from components 0, 1 and 2 (their low bytes).
+// Red, green and blue from components 0, 1 and 2.
 bool RxImageJPEG2000::TakeColour(const RxJ2kPicture& picture, uint32_t format) {
     const std::vector<RxJ2kComponent>& c = picture.components;
     const int32_t width = c[0].width, height = c[0].height;
@@ -147,27 +156,31 @@ bool RxImageJPEG2000::TakeColour(const RxJ2kPicture& picture, uint32_t format) {
         uint8_t* row = GetBits(height - 1 - y);
         const size_t at = static_cast<size_t>(y) * width;
         for (int32_t x = 0; x < width; x++, row += 3) {
-            row[0] = static_cast<uint8_t>(c[2].samples[at + x]);
-            row[1] = static_cast<uint8_t>(c[1].samples[at + x]);
-            row[2] = static_cast<uint8_t>(c[0].samples[at + x]);
+            row[0] = EightBit(c[2], c[2].samples[at + x]);
+            row[1] = EightBit(c[1], c[1].samples[at + x]);
+            row[2] = EightBit(c[0], c[0].samples[at + x]);
         }
     }
     return true;
 }
 
-// One component as a grey picture: the frame index chooses which.
+// One component as a grey picture: the frame index chooses which. A 1- or
+// 4-bit component keeps its depth, whose grey palette shows its levels; any
+// other is scaled to 8 bits.
 bool RxImageJPEG2000::TakeFrame(const RxJ2kPicture& picture, uint32_t format) {
     const int32_t count = static_cast<int32_t>(picture.components.size());
     info.frameCount = count;
     if (info.frameIndex < 0 || info.frameIndex >= count) return Fail("wrong frame!");
     const RxJ2kComponent& c = picture.components[info.frameIndex];
-    if (!Create(c.width, c.height, c.precision < 8 ? c.precision : 8, format))
-        return Fail(kNoMemory);
+    const int32_t bits = TakenAsTheyAre(c) ? c.precision : 8;
+    if (!Create(c.width, c.height, bits, format)) return Fail(kNoMemory);
     SetGrayPalette();
+    const int32_t top = (1 << bits) - 1;
     for (int32_t y = 0; y < c.height; y++) {
         const int32_t* in = &c.samples[static_cast<size_t>(y) * c.width];
         for (int32_t x = 0; x < c.width; x++)
-            SetPixelIndex(x, c.height - 1 - y, static_cast<uint8_t>(in[x]));
+            SetPixelIndex(x, c.height - 1 - y,
+                          static_cast<uint8_t>(RxJ2k::Rescaled(c, in[x], top)));
     }
     return true;
 }
