@@ -405,6 +405,24 @@ TEST(Jpeg2000, ColourSpacesBecomeSrgb) {
     }
 }
 
+// A profile whose header names a colour space of no known signature (four
+// bytes above any value of Little CMS's enumeration, as a broken file may
+// have them) cannot be used: the grey picture is taken as it is stored.
+TEST(Jpeg2000, AProfileOfAnUnknownColourSpaceIsLeftUnused) {
+    Bytes file = fixture::ReadFile(fixture::Path("icc_grey.jp2"));
+    const Bytes acsp = {'a', 'c', 's', 'p'}; // at byte 36 of the profile
+    const auto at = std::search(file.begin(), file.end(), acsp.begin(), acsp.end());
+    ASSERT_NE(at, file.end());
+    const Bytes unknown = {0xA6, 'R', 'A', 'Y'};
+    std::copy(unknown.begin(), unknown.end(), at - 20); // the colour space, byte 16
+    codecfiles::Decoded d(file, ImageFormat::JP2);
+    ASSERT_NE(d.image.dib, nullptr) << d.image.info.lastError;
+    ASSERT_EQ(d.image.GetBpp(), 8);
+    for (int y = 0; y < fixture::kHeight; y++)
+        for (int x = 0; x < fixture::kWidth; x++)
+            ASSERT_EQ(At(d.image, x, y).r, fixture::Red(x, y)) << x << "," << y;
+}
+
 // The colour pattern in 4 × 4 tiles, as a JP2 file and as the code stream
 // inside it.
 std::vector<std::pair<uint32_t, Bytes>> TiledFiles() {
