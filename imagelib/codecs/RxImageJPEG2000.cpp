@@ -50,10 +50,64 @@ bool TakenAsTheyAre(const RxJ2kComponent& c) {
            c.maxValue == (1 << c.precision) - 1;
 }
 
-// A sample as an 8-bit level.
-uint8_t EightBit(const RxJ2kComponent& c, int32_t sample) {
-    return static_cast<uint8_t>(RxJ2k::Rescaled(c, sample, 255));
-}
+// A component's samples as levels of 0 to top, rounded and clamped as
+// RxJ2k::Rescaled gives them, through a table of every level where the
+// range allows one: no division per sample. Unsigned 8-bit samples of the
+// whole range become 8-bit levels as they are: no reader gives one above
+// 255 (binary files hold them in bytes, PNM text is clamped as it is read,
+// OpenJPEG clips what it decodes), and one that did would only show as its
+// low byte.
+class Levels {
+  public:
+    static constexpr int32_t kMaxTable = 65535;
+
+    Levels(const RxJ2kComponent& c, int32_t top)
+        : c_(c), top_(top), offset_(static_cast<int32_t>(RxJ2k::Level(c, 0))),
+          full_(c.maxValue > 0 ? c.maxValue : 1),
+          asTheyAre_(!c.isSigned && full_ == 255 && top == 255) {
+        if (asTheyAre_ || full_ > kMaxTable) return;
+        table_.resize(static_cast<size_t>(full_) + 1);
+        for (int32_t v = 0; v <= full_; v++)
+            table_[v] =
+                static_cast<uint8_t>(RxJ2k::Rescaled(c, static_cast<int32_t>(v - offset_), top));
+    }
+
+    // One row of samples into out, every step bytes.
+    void Row(const int32_t* in, int32_t width, uint8_t* out, int step) const {
+        if (asTheyAre_) {
+            for (int32_t x = 0; x < width; x++, out += step)
+                *out = static_cast<uint8_t>(in[x]);
+            return;
+        }
+        if (table_.empty()) {
+            for (int32_t x = 0; x < width; x++, out += step)
+                *out = static_cast<uint8_t>(RxJ2k::Rescaled(c_, in[x], top_));
+            return;
+        }
+        // Locals, so that the stores (which may alias anything) do not make
+        // the compiler read them again for every sample.
+        const uint8_t* table = table_.data();
+        const int32_t offset = offset_, full = full_;
+        for (int32_t x = 0; x < width; x++, out += step) {
+            const int64_t v = int64_t(in[x]) + offset;
+            *out = table[v < 0 ? 0 : (v > full ? full : v)];
+        }
+    }
+
+    uint8_t At(int32_t sample) const {
+        uint8_t level;
+        Row(&sample, 1, &level, 1);
+        return level;
+    }
+
+  private:
+    const RxJ2kComponent& c_;
+    int32_t top_;
+    int32_t offset_; // the level of sample 0
+    int32_t full_;
+    bool asTheyAre_;
+    std::vector<uint8_t> table_;
+};
 
 bool ReadByKind(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
     switch (kind) {
@@ -152,14 +206,13 @@ bool RxImageJPEG2000::TakeColour(const RxJ2kPicture& picture, uint32_t format) {
     const std::vector<RxJ2kComponent>& c = picture.components;
     const int32_t width = c[0].width, height = c[0].height;
     if (!Create(width, height, 24, format)) return Fail(kNoMemory);
+    const Levels red(c[0], 255), green(c[1], 255), blue(c[2], 255);
     for (int32_t y = 0; y < height; y++) {
         uint8_t* row = GetBits(height - 1 - y);
         const size_t at = static_cast<size_t>(y) * width;
-        for (int32_t x = 0; x < width; x++, row += 3) {
-            row[0] = EightBit(c[2], c[2].samples[at + x]);
-            row[1] = EightBit(c[1], c[1].samples[at + x]);
-            row[2] = EightBit(c[0], c[0].samples[at + x]);
-        }
+        blue.Row(&c[2].samples[at], width, row, 3);
+        green.Row(&c[1].samples[at], width, row + 1, 3);
+        red.Row(&c[0].samples[at], width, row + 2, 3);
     }
     return true;
 }
@@ -175,12 +228,15 @@ bool RxImageJPEG2000::TakeFrame(const RxJ2kPicture& picture, uint32_t format) {
     const int32_t bits = TakenAsTheyAre(c) ? c.precision : 8;
     if (!Create(c.width, c.height, bits, format)) return Fail(kNoMemory);
     SetGrayPalette();
-    const int32_t top = (1 << bits) - 1;
+    const Levels levels(c, (1 << bits) - 1);
     for (int32_t y = 0; y < c.height; y++) {
         const int32_t* in = &c.samples[static_cast<size_t>(y) * c.width];
+        if (bits == 8) {
+            levels.Row(in, c.width, GetBits(c.height - 1 - y), 1);
+            continue;
+        }
         for (int32_t x = 0; x < c.width; x++)
-            SetPixelIndex(x, c.height - 1 - y,
-                          static_cast<uint8_t>(RxJ2k::Rescaled(c, in[x], top)));
+            SetPixelIndex(x, c.height - 1 - y, levels.At(in[x]));
     }
     return true;
 }

@@ -151,6 +151,9 @@ const DecodeCase kDecodeCases[] = {
      {{128, 255, 1}},
      {}},
     {"P3 text", Text("P3 2 1 255 1 2 3 250 251 252\n"), 2, 1, 24, {{1, 2, 3}, {250, 251, 252}}, {}},
+    // A text sample above maxval 255 counts as it (as ImageMagick reads it;
+    // netpbm refuses the file), not as its low byte.
+    {"P3 sample above the maxval", Text("P3 1 1 255 300 0 255\n"), 1, 1, 24, {{255, 0, 255}}, {}},
     {"P6 binary",
      Join(Text("P6 2 1 255\n"), {1, 2, 3, 250, 251, 252}),
      2,
