@@ -4,8 +4,9 @@
 #   GIF decode against giflib's DGifSlurp (giflib is the benchmark's
 #   reference only, never linked into the library), and the GIF coders'
 #   encoding speed;
-# - 4096 x 4096 BMP, TGA (raw and RLE), PCX and WBMP pictures and a 32-bit
-#   icon decoded from memory, each against a memcpy of the same bytes.
+# - 4096 x 4096 BMP, TGA (raw and RLE), PCX, WBMP, PPM (8- and 4-bit) and
+#   PGX pictures, a 32-bit icon and a 1024 x 1024 JP2 decoded from memory,
+#   each against a memcpy of the same bytes.
 # Not a test; not run by CI.
 # Usage: tools/bench-codecs.sh [jpeg_gif|small]   (both by default)
 set -eu

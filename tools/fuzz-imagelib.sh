@@ -58,6 +58,8 @@ for entry in "${targets[@]}"; do
     printf 'P5 2 2 100\n\x01\x02\x03\x64' >"$c/p5.pgm"
     printf 'P6 1 2 65535\n\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c' >"$c/p6.ppm"
     printf 'PG ML +12 2 1\n\x0f\xff\x08\x00' >"$c/a.pgx"
+    printf 'PG ML -4 3 1\n\xf8\x07\xff' >"$c/signed4.pgx"
+    printf 'P6 2 1 15\n\x0f\x00\x00\x00\x0f\x07' >"$c/p6_15.ppm"
     printf '\x59\xa6\x6a\x95\0\0\0\x02\0\0\0\x01\0\0\0\x08\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\0\0\x06\xff\0\0\xff\0\0\x01\0' >"$c/map.ras"
     printf '\x59\xa6\x6a\x95\0\0\0\x01\0\0\0\x01\0\0\0\x20\0\0\0\x04\0\0\0\x01\0\0\0\0\0\0\0\0\0\x01\x02\x03' >"$c/rgb.ras"
   fi

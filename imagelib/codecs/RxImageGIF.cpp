@@ -20,6 +20,12 @@ constexpr int kNoMemory = -10;
 const char kFrameMissing[] = "GIF: the requested frame is not in the file";
 const char kFrameEmpty[] = "GIF: the requested frame has no pixels";
 const char kFrameOutside[] = "GIF: the requested frame lies outside the logical screen";
+const char kNotGif[] = "GIF: not a GIF file";
+const char kTableCut[] = "GIF: the file ends inside a colour table";
+const char kCancelled[] = "Cancelled";
+const char kExtensionCut[] = "GIF: the file ends inside an extension block";
+const char kControlSize[] = "GIF: a graphic control block does not hold 4 bytes";
+const char kApplicationSize[] = "GIF: an application block does not hold 11 bytes";
 
 // Skips data sub-blocks up to and over the 0-length one (or the end).
 void SkipSubBlocks(RxStream* stream) {
@@ -64,6 +70,7 @@ RxImageGIF::RxImageGIF() : RxImage(ImageFormat::GIF) {
     output = nullptr;
     packetCount = 0;
     writeFailed = false;
+    brokenBlock = nullptr;
     std::memset(&rle, 0, sizeof(rle));
     comment[0] = '\0';
     loops = 0;
@@ -83,6 +90,7 @@ void RxImageGIF::SetComment(const char* text) {
 // --- blocks ------------------------------------------------------------------------
 
 bool RxImageGIF::DecodeExtension(RxStream* stream) {
+    brokenBlock = kExtensionCut;
     const int label = stream->GetC();
     if (label < 0) return false;
     uint8_t data[256];
@@ -91,6 +99,7 @@ bool RxImageGIF::DecodeExtension(RxStream* stream) {
     if (label == 0xF9) {
         const int size = stream->GetC();
         ok = size >= 0 && stream->Read(data, 1, 4) == 4 && size == 4;
+        if (size >= 0 && size != 4) brokenBlock = kControlSize;
         if (ok) {
             graphicControl.flags = data[0];
             graphicControl.delay = RxLe16(data + 1);
@@ -107,7 +116,9 @@ bool RxImageGIF::DecodeExtension(RxStream* stream) {
         ok = size >= 0 && got == static_cast<size_t>(size);
         ended = size == 0;
     } else if (label == 0xFF) {
-        ok = stream->GetC() == 11 && stream->Read(data, 1, 11) == 11;
+        const int nameSize = stream->GetC();
+        if (nameSize >= 0 && nameSize != 11) brokenBlock = kApplicationSize;
+        ok = nameSize == 11 && stream->Read(data, 1, 11) == 11;
         const int size = ok ? stream->GetC() : -1;
         ok = ok && size >= 0 && stream->Read(data, 1, size) == static_cast<size_t>(size);
         if (ok && size > 2) loops = data[1] + 256 * data[2];
@@ -115,6 +126,7 @@ bool RxImageGIF::DecodeExtension(RxStream* stream) {
     }
     // Past an empty first sub-block lies the next block, not more data.
     if (ok && !ended) SkipSubBlocks(stream);
+    if (ok) brokenBlock = nullptr;
     return ok;
 }
 
@@ -151,24 +163,27 @@ int RxImageGIF::ReadFrame(RxStream* stream) {
 }
 
 bool RxImageGIF::Decode(RxStream* stream) {
-    if (!stream) return false;
+    if (!stream) return Refuse("null file handler");
     uint8_t head[kHeaderSize];
     if (stream->Read(head, 1, kHeaderSize) != kHeaderSize || std::memcmp(head, "GIF8", 4) != 0)
-        return false;
+        return Refuse(kNotGif);
     Walk walk{};
     walk.screenWidth = RxLe16(head + 6);
     walk.screenHeight = RxLe16(head + 8);
     walk.firstTransparent = -1;
-    if (!ReadTable(stream, head[10], &walk.global)) return false;
+    if (!ReadTable(stream, head[10], &walk.global)) return Refuse(kTableCut);
     if (!walk.global.size) walk.tiles = 1;
 
+    brokenBlock = nullptr;
     info.frameCount = ReadFrame(stream);
-    if (info.frameIndex < 0 || info.frameIndex >= info.frameCount) return false;
+    // The count stops at a broken extension block: the frame may lie past it.
+    if (info.frameIndex < 0 || info.frameIndex >= info.frameCount)
+        return Refuse(info.frameIndex >= 0 && brokenBlock ? brokenBlock : kFrameMissing);
     walk.failure = kFrameMissing;
     bool ok = true;
     for (;;) {
         if (info.escape > 0) {
-            ok = false;
+            ok = Refuse(kCancelled);
             break;
         }
         const int c = stream->GetC();
@@ -186,7 +201,7 @@ bool RxImageGIF::Decode(RxStream* stream) {
             return true;
         }
         if (!DecodeFrame(stream, walk, descriptor)) {
-            ok = false;
+            ok = false; // DecodeFrame gave the reason
             break;
         }
         if (walk.frameNumber == info.frameIndex) {
@@ -205,7 +220,7 @@ bool RxImageGIF::DecodeFrame(RxStream* stream, Walk& walk, const uint8_t* d) {
     const int32_t left = RxLe16(d), top = RxLe16(d + 2), width = RxLe16(d + 4),
                   height = RxLe16(d + 6);
     ColorTable local;
-    if (!ReadTable(stream, d[8], &local)) return false;
+    if (!ReadTable(stream, d[8], &local)) return Refuse(kTableCut);
     const bool asked = walk.frameNumber == info.frameIndex;
     if (left + width > walk.screenWidth || top + height > walk.screenHeight) {
         // Its data is skipped as sub-blocks: it is no part of the picture.
@@ -234,7 +249,7 @@ bool RxImageGIF::DecodeFrame(RxStream* stream, Walk& walk, const uint8_t* d) {
         return true;
     }
     walk.failure = nullptr;
-    if (!ReadFrameData(stream, width, (d[8] & 0x40) != 0)) return false;
+    if (!ReadFrameData(stream, width, (d[8] & 0x40) != 0)) return Refuse(kCancelled);
 
     if (compose && kept.dib) {
         MergeFrame(kept, left, top);
@@ -243,6 +258,11 @@ bool RxImageGIF::DecodeFrame(RxStream* stream, Walk& walk, const uint8_t* d) {
     }
     if (walk.tiles >= 2) PutTile(walk, left, top);
     return true;
+}
+
+bool RxImageGIF::Refuse(const char* text) {
+    SetError(text);
+    return false;
 }
 
 void RxImageGIF::ApplyPalette(const ColorTable& table) {

@@ -49,6 +49,8 @@ class RxImageGIF : public RxImage {
     struct LzwRun; // the output line and code chain of one LZW decode
 
     // --- decoding ---
+    // False, with brokenBlock saying why, when the block is cut short or
+    // not of the size its kind has.
     bool DecodeExtension(RxStream* stream);
     int GetByte();
     int OutLine(uint8_t* line, int length);
@@ -67,6 +69,8 @@ class RxImageGIF : public RxImage {
     void ApplyPalette(const ColorTable& table);
     void PutTile(Walk& walk, int32_t left, int32_t top);
     bool FinishWalk(Walk& walk);
+    // Sets the error text; false.
+    bool Refuse(const char* text);
 
     // --- encoding ---
     bool EncodeHeader(RxStream* stream, int32_t screenWidth, int32_t screenHeight);
@@ -142,6 +146,8 @@ class RxImageGIF : public RxImage {
     int32_t packetCount;
     uint8_t packet[256];
     bool writeFailed; // the stream reported an error during this save
+    // Why the last extension block that stopped a walk was refused, or null.
+    const char* brokenBlock;
     // Run-length coder state.
     struct {
         int32_t pixel, count;         // the current run

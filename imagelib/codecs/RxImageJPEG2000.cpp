@@ -2,10 +2,13 @@
 // components, brings JP2 colour spaces other than sRGB and grey to sRGB,
 // and turns the components into a 24-bit picture (three components of one
 // size and depth) or an 8-bit-or-less grey frame (any other layout, one
-// component per frame). Samples deeper than 8 bits, of 2, 3, 5, 6 or 7
-// bits, or whose full intensity is not 2^bits - 1 (a PNM maxval), are first
-// brought to 8-bit sRGB. Writing goes the other way, from a
-// grey-palette or RGB picture.
+// component per frame). When component 0 is deeper than 8 bits, of 2, 3, 5,
+// 6 or 7 bits, or its full intensity is not 2^bits - 1 (a PNM maxval), the
+// picture is first brought to 8-bit sRGB. Every sample is then scaled from
+// its component's full intensity to the picture's (signed ones centred
+// first): a 4-bit red of 15 is 255 in a 24-bit picture, and a frame keeps 1
+// or 4 bits only where its palette shows them as they are. Writing goes the
+// other way, from a grey-palette or RGB picture.
 #include "imagelib/codecs/RxImageJPEG2000.h"
 
 #include <cmath>
@@ -32,6 +35,7 @@ RxJ2kPicture ToSrgb(const RxJ2kPicture& in) {
         c.width = c0.width;
         c.height = c0.height;
         c.precision = 8;
+        c.maxValue = 255;
         c.samples.resize(from.samples.size());
         for (size_t i = 0; i < c.samples.size(); i++)
             c.samples[i] = RxJ2k::Rescaled(from, from.samples[i], 255);
@@ -40,11 +44,70 @@ RxJ2kPicture ToSrgb(const RxJ2kPicture& in) {
     return out;
 }
 
-// Whole 1-, 4- and 8-bit ranges are taken as they are.
+// Whole 1-, 4- and 8-bit ranges: depths a picture has.
 bool TakenAsTheyAre(const RxJ2kComponent& c) {
     return (c.precision == 1 || c.precision == 4 || c.precision == 8) &&
            c.maxValue == (1 << c.precision) - 1;
 }
+
+// A component's samples as levels of 0 to top, rounded and clamped as
+// RxJ2k::Rescaled gives them, through a table of every level where the
+// range allows one: no division per sample. Unsigned 8-bit samples of the
+// whole range become 8-bit levels as they are: no reader gives one above
+// 255 (binary files hold them in bytes, PNM text is clamped as it is read,
+// OpenJPEG clips what it decodes), and one that did would only show as its
+// low byte.
+class Levels {
+  public:
+    static constexpr int32_t kMaxTable = 65535;
+
+    Levels(const RxJ2kComponent& c, int32_t top)
+        : c_(c), top_(top), offset_(static_cast<int32_t>(RxJ2k::Level(c, 0))),
+          full_(c.maxValue > 0 ? c.maxValue : 1),
+          asTheyAre_(!c.isSigned && full_ == 255 && top == 255) {
+        if (asTheyAre_ || full_ > kMaxTable) return;
+        table_.resize(static_cast<size_t>(full_) + 1);
+        for (int32_t v = 0; v <= full_; v++)
+            table_[v] =
+                static_cast<uint8_t>(RxJ2k::Rescaled(c, static_cast<int32_t>(v - offset_), top));
+    }
+
+    // One row of samples into out, every step bytes.
+    void Row(const int32_t* in, int32_t width, uint8_t* out, int step) const {
+        if (asTheyAre_) {
+            for (int32_t x = 0; x < width; x++, out += step)
+                *out = static_cast<uint8_t>(in[x]);
+            return;
+        }
+        if (table_.empty()) {
+            for (int32_t x = 0; x < width; x++, out += step)
+                *out = static_cast<uint8_t>(RxJ2k::Rescaled(c_, in[x], top_));
+            return;
+        }
+        // Locals, so that the stores (which may alias anything) do not make
+        // the compiler read them again for every sample.
+        const uint8_t* table = table_.data();
+        const int32_t offset = offset_, full = full_;
+        for (int32_t x = 0; x < width; x++, out += step) {
+            const int64_t v = int64_t(in[x]) + offset;
+            *out = table[v < 0 ? 0 : (v > full ? full : v)];
+        }
+    }
+
+    uint8_t At(int32_t sample) const {
+        uint8_t level;
+        Row(&sample, 1, &level, 1);
+        return level;
+    }
+
+  private:
+    const RxJ2kComponent& c_;
+    int32_t top_;
+    int32_t offset_; // the level of sample 0
+    int32_t full_;
+    bool asTheyAre_;
+    std::vector<uint8_t> table_;
+};
 
 bool ReadByKind(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
     switch (kind) {
@@ -138,36 +201,42 @@ bool RxImageJPEG2000::Decode(RxStream* stream, uint32_t format) {
     return colour ? TakeColour(picture, format) : TakeFrame(picture, format);
 }
 
-// Red, green and blue from components 0, 1 and 2 (their low bytes).
+// Red, green and blue from components 0, 1 and 2.
 bool RxImageJPEG2000::TakeColour(const RxJ2kPicture& picture, uint32_t format) {
     const std::vector<RxJ2kComponent>& c = picture.components;
     const int32_t width = c[0].width, height = c[0].height;
     if (!Create(width, height, 24, format)) return Fail(kNoMemory);
+    const Levels red(c[0], 255), green(c[1], 255), blue(c[2], 255);
     for (int32_t y = 0; y < height; y++) {
         uint8_t* row = GetBits(height - 1 - y);
         const size_t at = static_cast<size_t>(y) * width;
-        for (int32_t x = 0; x < width; x++, row += 3) {
-            row[0] = static_cast<uint8_t>(c[2].samples[at + x]);
-            row[1] = static_cast<uint8_t>(c[1].samples[at + x]);
-            row[2] = static_cast<uint8_t>(c[0].samples[at + x]);
-        }
+        blue.Row(&c[2].samples[at], width, row, 3);
+        green.Row(&c[1].samples[at], width, row + 1, 3);
+        red.Row(&c[0].samples[at], width, row + 2, 3);
     }
     return true;
 }
 
-// One component as a grey picture: the frame index chooses which.
+// One component as a grey picture: the frame index chooses which. A 1- or
+// 4-bit component keeps its depth, whose grey palette shows its levels; any
+// other is scaled to 8 bits.
 bool RxImageJPEG2000::TakeFrame(const RxJ2kPicture& picture, uint32_t format) {
     const int32_t count = static_cast<int32_t>(picture.components.size());
     info.frameCount = count;
     if (info.frameIndex < 0 || info.frameIndex >= count) return Fail("wrong frame!");
     const RxJ2kComponent& c = picture.components[info.frameIndex];
-    if (!Create(c.width, c.height, c.precision < 8 ? c.precision : 8, format))
-        return Fail(kNoMemory);
+    const int32_t bits = TakenAsTheyAre(c) ? c.precision : 8;
+    if (!Create(c.width, c.height, bits, format)) return Fail(kNoMemory);
     SetGrayPalette();
+    const Levels levels(c, (1 << bits) - 1);
     for (int32_t y = 0; y < c.height; y++) {
         const int32_t* in = &c.samples[static_cast<size_t>(y) * c.width];
+        if (bits == 8) {
+            levels.Row(in, c.width, GetBits(c.height - 1 - y), 1);
+            continue;
+        }
         for (int32_t x = 0; x < c.width; x++)
-            SetPixelIndex(x, c.height - 1 - y, static_cast<uint8_t>(in[x]));
+            SetPixelIndex(x, c.height - 1 - y, levels.At(in[x]));
     }
     return true;
 }

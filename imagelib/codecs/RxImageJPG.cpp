@@ -15,6 +15,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "imagelib/codecs/RxJpegColours.h"
+
 namespace {
 
 // Output goes out in blocks of 4096 bytes. Input comes in larger blocks:
@@ -28,6 +30,8 @@ constexpr size_t kInputBufferSize = 65536;
 constexpr long kMaxLibjpegMemory = static_cast<long>(RxImage::kMaxPixelBytes) * 3;
 
 const char kOnlyRgbOrGrey[] = "JPEG can save only RGB or GreyScale images";
+// The fewest colours libjpeg quantises three channels to.
+constexpr int kFewestColours = 8;
 
 } // namespace
 
@@ -223,6 +227,16 @@ void ApplyDecodeOptions(j_decompress_ptr cinfo, const RxImageJPG& image) {
 #endif
 }
 
+// libjpeg quantises in its output colour space, which for CMYK and YCCK
+// files is CMYK: its palette would come from the inverted C, M and Y before
+// K is applied. Those files are decoded in full colour instead and reduced
+// after their conversion to RGB. True when that is to be done here.
+bool TakeOverQuantising(j_decompress_ptr cinfo) {
+    if (!cinfo->quantize_colors || cinfo->out_color_space != JCS_CMYK) return false;
+    cinfo->quantize_colors = FALSE;
+    return true;
+}
+
 // An EXIF resolution per unit as dots per inch, truncated toward zero and
 // kept within what the image stores; false when the block gives none.
 bool ExifDpi(const ExifRecord& exif, float resolution, double* dpi) {
@@ -311,6 +325,7 @@ bool ReadRows(j_decompress_ptr cinfo, RxImageJPG& image) {
 bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
     jpeg_read_header(cinfo, TRUE);
     ApplyDecodeOptions(cinfo, image);
+    const bool reduceHere = TakeOverQuantising(cinfo);
     jpeg_calc_output_dimensions(cinfo);
     if (image.info.escape == -1) {
         image.header.biWidth = static_cast<int32_t>(cinfo->output_width);
@@ -323,6 +338,9 @@ bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
         return false;
     }
     cinfo->mem->max_memory_to_use = kMaxLibjpegMemory;
+    // The bound and the message libjpeg has when it quantises an RGB file.
+    if (reduceHere && cinfo->desired_number_of_colors < kFewestColours)
+        ERREXIT1(cinfo, JERR_QUANT_FEW_COLORS, kFewestColours);
     jpeg_start_decompress(cinfo);
     if (!image.Create(static_cast<int32_t>(cinfo->output_width),
                       static_cast<int32_t>(cinfo->output_height), 8 * cinfo->output_components,
@@ -332,7 +350,9 @@ bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
     ApplyPalette(cinfo, image);
     if (!ReadRows(cinfo, image)) return false;
     jpeg_finish_decompress(cinfo);
-    return true;
+    return !reduceHere ||
+           RxJpeg::Quantise(image, static_cast<uint32_t>(cinfo->desired_number_of_colors),
+                            cinfo->dither_mode != JDITHER_NONE);
 }
 
 } // namespace

@@ -93,7 +93,9 @@ using Transform = std::unique_ptr<void, TransformDelete>;
 // The channels a profile's device space has that the picture can give:
 // 3 for RGB, 1 for grey, else 0.
 size_t ProfileChannels(void* profile, const RxJ2kPicture& picture) {
-    const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
+    // The header may name any four bytes, not only the enumeration's
+    // values: they are compared as the number they are.
+    const uint32_t space = static_cast<uint32_t>(cmsGetColorSpace(profile));
     const size_t n = space == cmsSigRgbData ? 3 : (space == cmsSigGrayData ? 1 : 0);
     if (!RxJ2k::FirstOfOneSize(picture, n)) return 0;
     return picture.components[0].samples.empty() ? 0 : n;

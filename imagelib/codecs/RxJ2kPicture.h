@@ -77,12 +77,13 @@ inline int64_t Level(const RxJ2kComponent& c, int32_t sample) {
     return c.isSigned ? int64_t(sample) + (int64_t(c.maxValue) + 1) / 2 : sample;
 }
 
-// A sample brought from the component's full intensity to 0-top, rounded;
-// levels past the full intensity count as it.
+// A sample brought from the component's full intensity to 0-top, rounded
+// as netpbm's pnmdepth rounds; levels past the full intensity count as it.
 inline int32_t Rescaled(const RxJ2kComponent& c, int32_t sample, int32_t top) {
     const int64_t full = c.maxValue > 0 ? c.maxValue : 1;
     int64_t v = Level(c, sample);
     v = v < 0 ? 0 : (v > full ? full : v);
+    if (full == top) return static_cast<int32_t>(v); // the same range: no division
     return static_cast<int32_t>((v * top + full / 2) / full);
 }
 

@@ -1,10 +1,11 @@
 // The raw members of the JPEG-2000 family: PNM (P1 to P6), PGX and Sun
 // raster, read into components and written from them. Samples keep the
-// values stored in the file; a PNM maxval becomes the components' full
-// intensity (maxval 100 gives 7-bit samples whose white is 100); one-bit
-// black-and-white pictures are stored inverted, so that 0 is black as in a
-// grey ramp. Every size is checked against the bytes the stream still
-// holds before anything is allocated.
+// values stored in the file (a PNM text sample above the maxval is read as
+// the maxval, which a binary one of maxval 255 cannot pass); a PNM maxval
+// becomes the components' full intensity (maxval 100 gives 7-bit samples
+// whose white is 100); one-bit black-and-white pictures are stored
+// inverted, so that 0 is black as in a grey ramp. Every size is checked
+// against the bytes the stream still holds before anything is allocated.
 #include "imagelib/codecs/RxJ2kPicture.h"
 
 #include <cstdio>
@@ -110,7 +111,8 @@ bool ReadPnmSamples(RxStream* stream, RxJ2kPicture& p, bool text, int64_t maxVal
             for (size_t k = 0; k < count; k++) {
                 int64_t v;
                 if (!in.Number(v)) return false;
-                p.components[k].samples[i] = static_cast<int32_t>(v);
+                // A sample above the maxval counts as the maxval.
+                p.components[k].samples[i] = static_cast<int32_t>(v > maxValue ? maxValue : v);
             }
         }
         return true;

@@ -1,12 +1,15 @@
 // Benchmark (not a test): decoding 4096 × 4096 pictures from memory with the
 // small codecs (24-bit BMP, TGA raw and run-length, 24-bit PCX, 1-bit WBMP,
-// and a 32-bit 255 × 255 icon), each against a plain memcpy of the same
-// bytes in the same run. Built and run by tools/bench-codecs.sh (small).
+// and a 32-bit 255 × 255 icon) and the JPEG-2000 family's raw members (a
+// 24-bit PPM, a 4-bit PPM, an 8-bit grey PGX) and a 1024 × 1024 lossless
+// JP2, each against a plain memcpy of the same bytes in the same run. Built
+// and run by tools/bench-codecs.sh (small).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imagelib/RxImage.h"
@@ -86,6 +89,27 @@ std::vector<uint8_t> MakeWbmp(int w, int h) {
     return out;
 }
 
+// A binary PPM of the picture with the samples brought to 0-maxval.
+std::vector<uint8_t> MakePpm(RxImage& picture, int maxval) {
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    const std::string head =
+        "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n" + std::to_string(maxval) + "\n";
+    std::vector<uint8_t> out(head.begin(), head.end());
+    for (int y = h - 1; y >= 0; y--) {
+        const uint8_t* p = picture.GetBits(y);
+        for (int x = 0; x < w; x++, p += 3)
+            for (int c = 2; c >= 0; c--)
+                out.push_back(static_cast<uint8_t>(p[c] * maxval / 255));
+    }
+    return out;
+}
+
+RxImage GreyOf(RxImage& picture) {
+    RxImage grey(picture);
+    grey.GrayScale();
+    return grey;
+}
+
 double TimeDecode(const std::vector<uint8_t>& file, uint32_t format) {
     const auto start = std::chrono::steady_clock::now();
     RxImage image(file.data(), static_cast<uint32_t>(file.size()), format);
@@ -139,6 +163,15 @@ int main() {
     icon.AlphaCreate();
     cases.push_back(
         {"ICO 32-bit 255x255", Encode(icon, ImageFormat::ICO), ImageFormat::ICO, 4.0 * 255 * 255});
+    cases.push_back({"PPM 24-bit", MakePpm(picture, 255), ImageFormat::PNM, rgbBytes});
+    cases.push_back({"PPM 4-bit", MakePpm(picture, 15), ImageFormat::PNM, rgbBytes});
+    RxImage grey = GreyOf(picture);
+    cases.push_back(
+        {"PGX 8-bit grey", Encode(grey, ImageFormat::PGX), ImageFormat::PGX, 1.0 * kSide * kSide});
+    RxImage small = MakePicture(1024, 1024);
+    small.info.quality = 100; // lossless
+    cases.push_back({"JP2 24-bit 1024x1024", Encode(small, ImageFormat::JP2), ImageFormat::JP2,
+                     3.0 * 1024 * 1024});
 
     std::printf("%d rounds each, decode and memcpy alternating; medians\n", kRounds);
     std::printf("%-20s %10s %10s %10s %8s %10s\n", "file", "bytes", "decode ms", "memcpy ms",

@@ -23,6 +23,12 @@ Pnm LoadPnm(const std::string& path);
 // tolerance; the first difference is reported.
 ::testing::AssertionResult SamePixels(const RxImage& image, const Pnm& expected, int tolerance = 0);
 
+// How far a picture reduced to a few colours lies from the full-colour
+// one, dithering aside: the mean difference (per channel) between the
+// averages of each 3 × 3 neighbourhood of image and expected; -1 when the
+// sizes differ or there is no image.
+double NeighbourhoodDifference(const RxImage& image, const Pnm& expected);
+
 // Decodes bytes through the buffer constructor, as the engine does.
 struct Decoded {
     Decoded(std::vector<uint8_t> data, uint32_t format)

@@ -147,7 +147,34 @@ TEST(GifDecode, FrameEdgeCases) {
         {"minimum code size 10", Builder(6, 4, table).Add(badSizeHigh).Finish(), 0, true, "", 2, 0},
         {"blocks left after the end code", Builder(6, 4, table).Add(extra).Add(good).Finish(), 1,
          true, "", 2, 3},
-        {"not a GIF", {'G', 'I', 'F', '7', '8', '9', 'a'}, 0, false, "", 0, 0},
+        {"not a GIF", {'G', 'I', 'F', '7', '8', '9', 'a'}, 0, false, "GIF: not a GIF file", 0, 0},
+        // A graphic control block must hold 4 bytes: the walk stops there.
+        {"graphic control block of size 0",
+         Builder(6, 4, table).Raw({0x21, 0xF9, 0, 0}).Add(good).Finish(), 0, false,
+         "GIF: a graphic control block does not hold 4 bytes", 0, 0},
+        {"graphic control block of size 5",
+         Builder(6, 4, table).Raw({0x21, 0xF9, 5, 0, 0, 0, 0, 0, 0}).Add(good).Finish(), 0, false,
+         "GIF: a graphic control block does not hold 4 bytes", 0, 0},
+        {"frame before a graphic control block of size 0",
+         Builder(6, 4, table).Add(good).Raw({0x21, 0xF9, 0, 0}).Add(good).Finish(), 0, true, "", 2,
+         3},
+        {"frame after a graphic control block of size 0",
+         Builder(6, 4, table).Add(good).Raw({0x21, 0xF9, 0, 0}).Add(good).Finish(), 1, false,
+         "GIF: a graphic control block does not hold 4 bytes", 0, 0},
+        {"application block name of 10 bytes", Builder(6, 4, table).Raw({0x21, 0xFF, 10}).Finish(),
+         0, false, "GIF: an application block does not hold 11 bytes", 0, 0},
+        {"file ending inside a graphic control block",
+         Builder(6, 4, table).Add(good).Raw({0x21, 0xF9, 4, 0}).Finish(), 1, false,
+         "GIF: the file ends inside an extension block", 0, 0},
+        {"frame index past the frames", Builder(6, 4, table).Add(good).Finish(), 1, false,
+         "GIF: the requested frame is not in the file", 0, 0},
+        {"global table cut short",
+         {'G', 'I', 'F', '8', '9', 'a', 6, 0, 4, 0, 0x81, 0, 0, 1, 2},
+         0,
+         false,
+         "GIF: the file ends inside a colour table",
+         0,
+         0},
     };
     for (const auto& c : cases) {
         GifDecoded d(c.file, c.frame);
@@ -158,6 +185,19 @@ TEST(GifDecode, FrameEdgeCases) {
             EXPECT_EQ(IndexAt(d.gif, 0, 0), c.index) << c.name;
         }
     }
+}
+
+// A decode the caller stops, and one without a stream, say why they failed.
+TEST(GifDecode, StoppedAndStreamlessDecodesHaveATextEach) {
+    const Bytes file = Builder(2, 2, Table(4)).Add(Solid(0, 0, 2, 2, 1)).Finish();
+    RxImageGIF stopped;
+    stopped.info.escape = 1;
+    RxMemoryStream stream(const_cast<uint8_t*>(file.data()), int32_t(file.size()));
+    EXPECT_FALSE(stopped.Decode(&stream));
+    EXPECT_STREQ(stopped.info.lastError, "Cancelled");
+    RxImageGIF streamless;
+    EXPECT_FALSE(streamless.Decode(nullptr));
+    EXPECT_STREQ(streamless.info.lastError, "null file handler");
 }
 
 TEST(GifDecode, BrokenLzwKeepsWhatWasDecoded) {

@@ -108,6 +108,39 @@ const DecodeCase kDecodeCases[] = {
      {{1, 1, 1}, {128, 128, 128}, {254, 254, 254}},
      {}},
     {"P3 maxval 100", Text("P3 1 1 100 10 50 99\n"), 1, 1, 24, {{26, 128, 252}}, {}},
+    // Colour samples of fewer than 8 bits are scaled to 8 bits whatever
+    // their depth (values from netpbm's pnmdepth 255).
+    {"P6 maxval 15",
+     Join(Text("P6 3 1 15\n"), {15, 0, 0, 0, 15, 0, 1, 7, 8}),
+     3,
+     1,
+     24,
+     {{255, 0, 0}, {0, 255, 0}, {17, 119, 136}},
+     {}},
+    {"P3 maxval 1", Text("P3 2 1 1 1 0 1 0 1 0\n"), 2, 1, 24, {{255, 0, 255}, {0, 255, 0}}, {}},
+    {"P6 maxval 3",
+     Join(Text("P6 2 1 3\n"), {1, 2, 3, 0, 1, 2}),
+     2,
+     1,
+     24,
+     {{85, 170, 255}, {0, 85, 170}},
+     {}},
+    // Grey samples of 2, 3, 5, 6 or 7 bits have no palette depth of their
+    // own: the picture is brought to 24 bits, scaled as pnmdepth 255 does.
+    {"P2 maxval 7",
+     Text("P2 4 1 7 1 2 5 7\n"),
+     4,
+     1,
+     24,
+     {{36, 36, 36}, {73, 73, 73}, {182, 182, 182}, {255, 255, 255}},
+     {}},
+    {"P5 maxval 31",
+     Join(Text("P5 3 1 31\n"), {1, 16, 30}),
+     3,
+     1,
+     24,
+     {{8, 8, 8}, {132, 132, 132}, {247, 247, 247}},
+     {}},
     {"P6 maxval 200", Join(Text("P6 1 1 200\n"), {3, 101, 197}), 1, 1, 24, {{4, 129, 251}}, {}},
     // Two-byte samples: 500 of 1000 is half way (127.5, rounded up).
     {"P6 16-bit maxval 1000",
@@ -118,6 +151,9 @@ const DecodeCase kDecodeCases[] = {
      {{128, 255, 1}},
      {}},
     {"P3 text", Text("P3 2 1 255 1 2 3 250 251 252\n"), 2, 1, 24, {{1, 2, 3}, {250, 251, 252}}, {}},
+    // A text sample above maxval 255 counts as it (as ImageMagick reads it;
+    // netpbm refuses the file), not as its low byte.
+    {"P3 sample above the maxval", Text("P3 1 1 255 300 0 255\n"), 1, 1, 24, {{255, 0, 255}}, {}},
     {"P6 binary",
      Join(Text("P6 2 1 255\n"), {1, 2, 3, 250, 251, 252}),
      2,
@@ -171,6 +207,23 @@ const DecodeCase kDecodeCases[] = {
      24,
      {{0, 0, 0}, {255, 255, 255}, {128, 128, 128}},
      {}},
+    // Signed samples of 8 bits or fewer are centred as well (opj_decompress
+    // gives the same from a code stream of these samples, and pnmdepth 255
+    // its 4-bit output). Grey keeps its depth.
+    {"PGX signed 8-bit",
+     Join(Text("PG ML - 8 2 1\n"), {0x80, 0x7F}),
+     2,
+     1,
+     8,
+     {{0, 0, 0}, {255, 255, 255}},
+     {0, 255}},
+    {"PGX signed 4-bit",
+     Join(Text("PG ML -4 4 1\n"), {0xF8, 0x07, 0x00, 0xFF}),
+     4,
+     1,
+     4,
+     {{0, 0, 0}, {255, 255, 255}, {136, 136, 136}, {119, 119, 119}},
+     {0, 15, 8, 7}},
     {"PGX 8-bit little-endian",
      Join(Text("PG LM +8 2 1\n"), {9, 250}),
      2,
@@ -353,6 +406,24 @@ TEST(Jpeg2000, ColourSpacesBecomeSrgb) {
         EXPECT_TRUE(codecfiles::SamePixels(
             d.image, codecfiles::LoadPnm(truth.substr(0, truth.size() - 4) + ".ppm"), c.tolerance));
     }
+}
+
+// A profile whose header names a colour space of no known signature (four
+// bytes above any value of Little CMS's enumeration, as a broken file may
+// have them) cannot be used: the grey picture is taken as it is stored.
+TEST(Jpeg2000, AProfileOfAnUnknownColourSpaceIsLeftUnused) {
+    Bytes file = fixture::ReadFile(fixture::Path("icc_grey.jp2"));
+    const Bytes acsp = {'a', 'c', 's', 'p'}; // at byte 36 of the profile
+    const auto at = std::search(file.begin(), file.end(), acsp.begin(), acsp.end());
+    ASSERT_NE(at, file.end());
+    const Bytes unknown = {0xA6, 'R', 'A', 'Y'};
+    std::copy(unknown.begin(), unknown.end(), at - 20); // the colour space, byte 16
+    codecfiles::Decoded d(file, ImageFormat::JP2);
+    ASSERT_NE(d.image.dib, nullptr) << d.image.info.lastError;
+    ASSERT_EQ(d.image.GetBpp(), 8);
+    for (int y = 0; y < fixture::kHeight; y++)
+        for (int x = 0; x < fixture::kWidth; x++)
+            ASSERT_EQ(At(d.image, x, y).r, fixture::Red(x, y)) << x << "," << y;
 }
 
 // The colour pattern in 4 × 4 tiles, as a JP2 file and as the code stream

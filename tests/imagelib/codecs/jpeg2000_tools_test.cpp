@@ -15,19 +15,23 @@ namespace {
 
 using tools::Pnm;
 
-// A 40 × 33 colour picture with every channel value in use.
+constexpr int kWidth = 40, kHeight = 33;
+
+// Channel k of pixel (x, y) of a colour picture with every channel value in
+// use.
+uint8_t PatternSample(int x, int y, int k) {
+    return static_cast<uint8_t>(k == 0 ? x * 6 + y : (k == 1 ? y * 7 + x * x : x * y * 3));
+}
+
+// The pattern (its red channel when grey) as a binary PNM.
 bool WritePattern(const std::string& path, bool grey) {
     std::vector<uint8_t> bytes;
     const std::string head = std::string(grey ? "P5" : "P6") + "\n40 33\n255\n";
     bytes.assign(head.begin(), head.end());
-    for (int y = 0; y < 33; y++)
-        for (int x = 0; x < 40; x++) {
-            bytes.push_back(static_cast<uint8_t>(x * 6 + y));
-            if (!grey) {
-                bytes.push_back(static_cast<uint8_t>(y * 7 + x * x));
-                bytes.push_back(static_cast<uint8_t>(x * y * 3));
-            }
-        }
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++)
+            for (int k = 0; k < (grey ? 1 : 3); k++)
+                bytes.push_back(PatternSample(x, y, k));
     return tools::WriteBytes(path, bytes);
 }
 
@@ -119,10 +123,25 @@ struct MaxvalCase {
 };
 
 const MaxvalCase kMaxvals[] = {
-    {"PGM 100", 100, true, false},         {"plain PGM 100", 100, true, true},
-    {"PPM 200", 200, false, false},        {"plain PPM 200", 200, false, true},
-    {"PGM 1000", 1000, true, false},       {"PPM 4000", 4000, false, false},
-    {"plain PPM 1000", 1000, false, true}, {"PPM 60000", 60000, false, false},
+    // Whole ranges of fewer than 8 bits, colour and grey.
+    {"PPM 15", 15, false, false},
+    {"plain PPM 1", 1, false, true},
+    {"PPM 1", 1, false, false},
+    {"PPM 3", 3, false, false},
+    {"plain PPM 7", 7, false, true},
+    {"PPM 127", 127, false, false},
+    {"PGM 3", 3, true, false},
+    {"PGM 7", 7, true, false},
+    {"PGM 31", 31, true, false},
+    {"plain PGM 63", 63, true, true},
+    {"PGM 100", 100, true, false},
+    {"plain PGM 100", 100, true, true},
+    {"PPM 200", 200, false, false},
+    {"plain PPM 200", 200, false, true},
+    {"PGM 1000", 1000, true, false},
+    {"PPM 4000", 4000, false, false},
+    {"plain PPM 1000", 1000, false, true},
+    {"PPM 60000", 60000, false, false},
 };
 
 class Jpeg2000Maxval : public ::testing::TestWithParam<MaxvalCase> {};
@@ -146,6 +165,65 @@ TEST_P(Jpeg2000Maxval, SamplesAreScaledAsNetpbmDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, Jpeg2000Maxval, ::testing::ValuesIn(kMaxvals), CaseName());
+
+struct LowBitCase {
+    const char* name;
+    const char* output; // the file opj_compress writes
+    int bits, components;
+    bool isSigned;
+};
+
+const LowBitCase kLowBits[] = {
+    {"4-bit RGB JP2", "a.jp2", 4, 3, false},
+    {"1-bit RGB JP2", "a.jp2", 1, 3, false},
+    {"2-bit RGB code stream", "a.j2k", 2, 3, false},
+    {"6-bit grey code stream", "a.j2k", 6, 1, false},
+    {"4-bit grey code stream", "a.j2k", 4, 1, false},
+    {"signed 8-bit grey code stream", "a.j2k", 8, 1, true},
+    {"signed 8-bit RGB JP2", "a.jp2", 8, 3, true},
+    {"signed 4-bit grey code stream", "a.j2k", 4, 1, true},
+    {"signed 4-bit RGB JP2", "a.jp2", 4, 3, true},
+    {"signed 2-bit RGB JP2", "a.jp2", 2, 3, true},
+};
+
+class Jpeg2000LowBits : public ::testing::TestWithParam<LowBitCase> {};
+
+// Samples of 8 bits or fewer, unsigned or signed, in files opj_compress
+// makes from raw samples: the pixels are what opj_decompress gives (signed
+// samples centred), brought to 8 bits by netpbm's pnmdepth 255. The tool
+// writes each component to a PGM of its own, which rgb3toppm joins: its
+// PPM writer gets signed colour samples wrong, while its PGMs agree with
+// ImageMagick.
+TEST_P(Jpeg2000LowBits, SamplesAreScaledAsOpjDecompressAndNetpbmGive) {
+    const LowBitCase& c = GetParam();
+    tools::Scratch dir;
+    std::vector<uint8_t> raw; // one plane after the other
+    const int top = (1 << c.bits) - 1;
+    for (int k = 0; k < c.components; k++)
+        for (int y = 0; y < kHeight; y++)
+            for (int x = 0; x < kWidth; x++) {
+                const int v = PatternSample(x, y, k) * top / 255;
+                raw.push_back(static_cast<uint8_t>(c.isSigned ? v - (1 << (c.bits - 1)) : v));
+            }
+    ASSERT_TRUE(tools::WriteBytes(dir("in.raw"), raw));
+    const std::string layout = std::to_string(kWidth) + "," + std::to_string(kHeight) + "," +
+                               std::to_string(c.components) + "," + std::to_string(c.bits) +
+                               (c.isSigned ? ",s" : ",u");
+    ASSERT_TRUE(tools::Run("opj_compress -i " + dir("in.raw") + " -o " + dir(c.output) + " -F " +
+                           layout + " -n 2"));
+    const std::string joined =
+        c.components == 3 ? "rgb3toppm t_0.pgm t_1.pgm t_2.pgm" : "cat t.pnm";
+    ASSERT_TRUE(tools::Run("cd " + dir(".") + " && opj_decompress -i " + c.output +
+                           " -o t.pnm -split-pnm && " + joined + " | pnmdepth 255 > truth.pnm"));
+    Pnm expected;
+    ASSERT_TRUE(tools::ReadPnm(dir("truth.pnm"), expected));
+    ASSERT_EQ(expected.channels, c.components);
+    RxImage image(dir(c.output).c_str(), ImageFormat::Unknown);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    EXPECT_EQ(tools::Compare(image, expected), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, Jpeg2000LowBits, ::testing::ValuesIn(kLowBits), CaseName());
 
 struct WrittenCase {
     uint32_t format;

@@ -289,27 +289,83 @@ TEST(JpegDecode, AnImageDecodedFromPngTakesTheDecodeOptions) {
 }
 
 TEST(JpegDecode, QuantisedOutputKeepsAWholePaletteBlock) {
-    RxImage image(ImageFormat::JPG);
-    image.info.codecOptions = RxJpegOption::Quantize;
-    image.info.quality = 16; // colours wanted
-    const std::vector<uint8_t> bytes = Fixture("jpeg_colour.jpg");
-    ASSERT_TRUE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG))
-        << image.info.lastError;
-    EXPECT_EQ(image.GetBpp(), 8);
-    EXPECT_EQ(image.header.biClrUsed, 256u);
-    EXPECT_GE(image.header.biClrImportant, 2u);
-    EXPECT_LE(image.header.biClrImportant, 16u);
-    EXPECT_EQ(image.GetSize(), 40u + 256 * 4 + 16 * 12);
-    for (uint32_t i = image.header.biClrImportant; i < 256; i++) {
-        const RGBQUAD c = image.GetPaletteColor(uint8_t(i));
-        ASSERT_EQ(c.rgbRed | c.rgbGreen | c.rgbBlue, 0) << i;
+    // RGB files are quantised by libjpeg, CMYK ones after their conversion.
+    for (const char* file : {"jpeg_colour.jpg", "jpeg_cmyk.jpg"}) {
+        SCOPED_TRACE(file);
+        RxImage image(ImageFormat::JPG);
+        image.info.codecOptions = RxJpegOption::Quantize;
+        image.info.quality = 16; // colours wanted
+        const std::vector<uint8_t> bytes = Fixture(file);
+        ASSERT_TRUE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG))
+            << image.info.lastError;
+        EXPECT_EQ(image.GetBpp(), 8);
+        EXPECT_EQ(image.header.biClrUsed, 256u);
+        EXPECT_GE(image.header.biClrImportant, 2u);
+        EXPECT_LE(image.header.biClrImportant, 16u);
+        EXPECT_EQ(image.GetSize(), 40u + 256 * 4 + 16 * 12);
+        for (uint32_t i = image.header.biClrImportant; i < 256; i++) {
+            const RGBQUAD c = image.GetPaletteColor(uint8_t(i));
+            ASSERT_EQ(c.rgbRed | c.rgbGreen | c.rgbBlue, 0) << i;
+        }
+        // Every pixel uses a colour in use, and the copy is whole.
+        RxImage copy(image);
+        for (int y = 0; y < 12; y++) {
+            for (int x = 0; x < 16; x++) {
+                ASSERT_LT(image.GetPixelIndex(x, y), image.header.biClrImportant);
+                ASSERT_EQ(copy.GetPixelIndex(x, y), image.GetPixelIndex(x, y));
+            }
+        }
     }
-    // Every pixel uses a colour in use, and the copy is whole.
-    RxImage copy(image);
-    for (int y = 0; y < 12; y++) {
-        for (int x = 0; x < 16; x++) {
-            ASSERT_LT(image.GetPixelIndex(x, y), image.header.biClrImportant);
-            ASSERT_EQ(copy.GetPixelIndex(x, y), image.GetPixelIndex(x, y));
+}
+
+// Quantised, a picture keeps its colours where dithering is averaged out:
+// against the full-colour pixels djpeg (RGB) and ImageMagick (CMYK) give,
+// 3 x 3 neighbourhoods differ by a few levels, four-channel files as
+// little as RGB ones.
+TEST(JpegDecode, QuantisedPicturesStayNearTheFullColourOnes) {
+    const struct {
+        const char* file;
+        const char* reference;
+    } files[] = {{"jpeg_colour.jpg", "jpeg_colour.ppm"}, {"jpeg_cmyk.jpg", "jpeg_cmyk.ppm"}};
+    const struct {
+        uint32_t options;
+        uint8_t colours;
+    } modes[] = {{RxJpegOption::Quantize, 24},
+                 {RxJpegOption::Quantize | RxJpegOption::OnePassQuantize, 24},
+                 {RxJpegOption::Quantize, 8}};
+    for (const auto& f : files) {
+        for (const auto& m : modes) {
+            SCOPED_TRACE(std::string(f.file) + " options " + std::to_string(m.options) +
+                         ", colours " + std::to_string(m.colours));
+            RxImage image(ImageFormat::JPG);
+            image.info.codecOptions = m.options;
+            image.info.quality = m.colours;
+            const std::vector<uint8_t> bytes = Fixture(f.file);
+            ASSERT_TRUE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG))
+                << image.info.lastError;
+            EXPECT_EQ(image.GetBpp(), 8);
+            EXPECT_LE(image.header.biClrImportant, m.colours);
+            const double off =
+                codecfiles::NeighbourhoodDifference(image, LoadPnm(Path(f.reference)));
+            EXPECT_GE(off, 0);
+            EXPECT_LE(off, m.colours < 24 ? 14 : 10);
+        }
+    }
+}
+
+// Fewer than 8 colours are refused with libjpeg's own message, for
+// four-channel files as for RGB ones.
+TEST(JpegDecode, QuantisingToFewerThanEightColoursIsRefused) {
+    for (const char* file : {"jpeg_colour.jpg", "jpeg_cmyk.jpg"}) {
+        for (uint8_t colours : {0, 7}) {
+            RxImage image(ImageFormat::JPG);
+            image.info.codecOptions = RxJpegOption::Quantize;
+            image.info.quality = colours;
+            const std::vector<uint8_t> bytes = Fixture(file);
+            EXPECT_FALSE(image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG))
+                << file << " " << int(colours);
+            EXPECT_STREQ(image.info.lastError, "Cannot quantize to fewer than 8 colors")
+                << file << " " << int(colours);
         }
     }
 }

@@ -4,7 +4,10 @@
 // use the same library; files this codec writes are read by both tools.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include <jpeglib.h>
 
 #include "imagelib/codecs/RxImageJPG.h"
 #include "tests/imagelib/codecs/codec_files.h"
@@ -102,6 +105,54 @@ TEST_F(JpegTools, DecodeOptionsMatchDjpegs) {
         image.info.quality = 24;
         ASSERT_TRUE(image.Decode(jpeg.data(), uint32_t(jpeg.size()), ImageFormat::JPG)) << c.name;
         EXPECT_TRUE(SamePixels(image, LoadPnm(dir("x.pnm")))) << c.name;
+    }
+}
+
+// The quantise option on a CMYK file (ImageMagick's) keeps as near the
+// full-colour picture djpeg gives for it as the option on an RGB file
+// (cjpeg's) does, by the mean difference of 3 x 3 neighbourhood averages:
+// within a bound for the colours asked for, and within a level or two of
+// what the RGB file gets.
+TEST_F(JpegTools, QuantisedCmykStaysAsNearAsRgb) {
+    ASSERT_TRUE(tools::Run("cjpeg -outfile " + dir("rgb.jpg") + " " + dir("src.ppm")));
+    ASSERT_TRUE(tools::Run("convert " + dir("src.ppm") + " -colorspace CMYK " + dir("cmyk.jpg")));
+    const struct {
+        const char* name;
+        uint32_t options;
+        uint8_t colours;
+        double within;
+    } cases[] = {
+        {"24 colours", RxJpegOption::Quantize, 24, 12},
+        {"24 colours, one pass", RxJpegOption::Quantize | RxJpegOption::OnePassQuantize, 24, 12},
+        {"64 colours", RxJpegOption::Quantize, 64, 7},
+        {"255 colours", RxJpegOption::Quantize, 255, 4},
+        {"24 colours, no dithering", RxJpegOption::Quantize | RxJpegOption::Dither, 24, 12},
+    };
+    for (const char* file : {"rgb.jpg", "cmyk.jpg"})
+        ASSERT_TRUE(
+            tools::Run("djpeg -pnm -outfile " + dir(std::string(file) + ".ppm") + " " + dir(file)));
+    for (const auto& c : cases) {
+        double rgbOff = 0;
+        for (const char* file : {"rgb.jpg", "cmyk.jpg"}) {
+            SCOPED_TRACE(std::string(file) + ", " + c.name);
+            const std::vector<uint8_t> jpeg = File(file);
+            RxImageJPG image;
+            image.info.codecOptions = c.options;
+            image.info.quality = c.colours;
+            image.ditherMode = JDITHER_NONE; // read with the Dither option only
+            RxMemoryStream stream(const_cast<uint8_t*>(jpeg.data()), int32_t(jpeg.size()));
+            ASSERT_TRUE(image.Decode(&stream)) << image.info.lastError;
+            EXPECT_EQ(image.GetBpp(), 8);
+            EXPECT_LE(image.header.biClrImportant, c.colours);
+            const double off =
+                NeighbourhoodDifference(image, LoadPnm(dir(std::string(file) + ".ppm")));
+            EXPECT_GE(off, 0);
+            EXPECT_LE(off, c.within);
+            if (file[0] == 'r')
+                rgbOff = off;
+            else
+                EXPECT_LE(off, rgbOff + 2);
+        }
     }
 }
 
