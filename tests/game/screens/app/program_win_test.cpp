@@ -8,6 +8,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -339,13 +341,62 @@ void drawThroughEngine(KGraphicGL& flare, const Particle& p) {
                           false, false, 0, 0);
 }
 
-// The back buffer after drawing particles [first, last) one way.
-std::vector<uint8_t> drawnParticles(KGraphicGL& flare, int first, int last, bool engine) {
+// The window pixels a particle's flare can light, in top-down rows and
+// columns, both ends included: its quad about the cell's centre, widened by
+// a pixel on each side for the filter's reach and for corners rounded the
+// other way, and cut to the window (empty when wholly outside).
+struct PixelBox {
+    int left, top, right, bottom;
+    bool empty() const { return left > right || top > bottom; }
+    bool meets(const PixelBox& o) const {
+        return !empty() && !o.empty() && left <= o.right && o.left <= right && top <= o.bottom &&
+               o.top <= bottom;
+    }
+};
+
+PixelBox litBox(const Particle& p) {
+    const float half = 32.0f * std::fabs(p.size);
+    const float cx = static_cast<float>(toDest(p.x)), cy = static_cast<float>(toDest(p.y));
+    const int w = KGraphicGL::s_screenWidth, h = KGraphicGL::s_screenHeight;
+    const auto from = [](float v, int low) {
+        return std::max(static_cast<int>(std::floor(v)) - 1, low);
+    };
+    const auto to = [](float v, int high) {
+        return std::min(static_cast<int>(std::ceil(v)) + 1, high);
+    };
+    return {from(cx - half, 0), from(cy - half, 0), to(cx + half, w - 1), to(cy + half, h - 1)};
+}
+
+// The particles in use, in groups in which no two can light the same pixel:
+// each pixel then holds one particle's light, never saturated, and the
+// roundings of two particles never add up.
+std::vector<std::vector<int>> apartGroups() {
+    std::vector<std::vector<int>> groups;
+    std::vector<std::vector<PixelBox>> boxes;
+    for (int i = 0; i < kParticleSlots; ++i) {
+        if (!g_particles[i].used) continue;
+        const PixelBox box = litBox(g_particles[i]);
+        size_t g = 0;
+        while (g < groups.size() &&
+               std::any_of(boxes[g].begin(), boxes[g].end(),
+                           [&](const PixelBox& other) { return box.meets(other); }))
+            ++g;
+        if (g == groups.size()) {
+            groups.emplace_back();
+            boxes.emplace_back();
+        }
+        groups[g].push_back(i);
+        boxes[g].push_back(box);
+    }
+    return groups;
+}
+
+// The back buffer after drawing the given particles one way.
+std::vector<uint8_t> drawnParticles(KGraphicGL& flare, const std::vector<int>& group, bool engine) {
     const int w = KGraphicGL::s_screenWidth, h = KGraphicGL::s_screenHeight;
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    for (int i = first; i < last; ++i) {
-        if (!g_particles[i].used) continue;
+    for (int i : group) {
         if (engine)
             drawThroughEngine(flare, g_particles[i]);
         else
@@ -447,30 +498,35 @@ TEST_F(Program, PlayFrameOwnCode) {
 }
 
 // Zoomed particles are placed by the engine itself rather than through the
-// matrix stack; the pixels must be the ones that matrix placement gives, to a
-// unit where the sheet's linear filtering rounds the other way. Drawn in
-// groups small enough that additive light rarely saturates.
+// matrix stack; the pixels must be the ones that matrix placement gives, to
+// the rounding of the sheet's linear filtering. The two placements' corners
+// agree to the last bit of a float only, so where a pixel's sample lies on a
+// step of the filter's weights, the weight across and the weight down may
+// each round the other way: a unit each, two where both do. Drawn in groups
+// of particles that light no pixel in common, so that this holds per pixel.
 TEST_F(Program, ParticlesLandWhereMatrixPlacedQuadsDo) {
+    constexpr int kFilterRounding = 2; // a unit across and a unit down
     auto* flare = dynamic_cast<KGraphicGL*>(g_flarePicture);
     ASSERT_NE(flare, nullptr);
     newGame(Difficulty::Normal);
     fillWithEveryEmitter();
     g_window->SetWorldView(0, 0, 0, 1, false);
-    constexpr int kGroup = 50;
-    int differing = 0, lit = 0;
-    for (int first = 0; first < kParticleSlots; first += kGroup) {
-        const std::vector<uint8_t> engine = drawnParticles(*flare, first, first + kGroup, true);
-        const std::vector<uint8_t> matrix = drawnParticles(*flare, first, first + kGroup, false);
+    int differing = 0, lit = 0, largest = 0;
+    for (const std::vector<int>& group : apartGroups()) {
+        const std::vector<uint8_t> engine = drawnParticles(*flare, group, true);
+        const std::vector<uint8_t> matrix = drawnParticles(*flare, group, false);
         for (size_t i = 0; i < engine.size(); ++i) {
             if (i % 4 == 3) continue; // the back buffer's alpha is not shown
-            differing += std::abs(engine[i] - matrix[i]) > 1;
+            const int difference = std::abs(engine[i] - matrix[i]);
+            largest = std::max(largest, difference);
+            differing += difference > kFilterRounding;
             lit += engine[i] != 0;
         }
     }
     flare->SetBlitColor(1, 1, 1, 1);
     g_window->FlipBackBuffer(false, true);
     EXPECT_GT(lit, 100000); // the particles did draw
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing, 0) << "largest difference " << largest;
 }
 
 // A running game loses the focus: the hook draws and shows the pause picture
