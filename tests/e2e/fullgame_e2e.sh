@@ -59,13 +59,32 @@ play_one_game() {
 # The statistics act while the button is down, and lead to the name entry
 # (the game made the list) or to the menu: the press is held until either
 # shows, at a place where neither has a key or button, and the pointer
-# moves on only once the game has seen the release. True for the name
-# entry.
+# moves on only once the game has seen the release. A loaded machine can
+# take longer than one hold to show the change, so the press is made again
+# while the statistics still show, and the next screen is waited for. True
+# for the name entry; when neither screen shows, the window is kept.
 leave_statistics() {
-    press_until 160 470 name_or_menu
-    on_screen name
+    local try
+    for try in 1 2 3; do
+        press_until 160 470 name_or_menu && break
+        on_screen statistics || break
+    done
+    wait_for_name_or_menu 20
+    on_screen name && return 0
+    on_screen menu && { echo "the statistics led to the menu"; return 1; }
+    local kept="$shots/after-statistics-$(date +%s).png"
+    import -window "$window" "$kept" 2>/dev/null
+    echo "neither the name entry nor the menu after the statistics: $kept"
+    return 1
 }
 name_or_menu() { on_screen name || on_screen menu; }
+wait_for_name_or_menu() {
+    local end=$((SECONDS + $1))
+    until name_or_menu; do
+        [ "$SECONDS" -le "$end" ] || return 1
+        sleep 0.1
+    done
+}
 
 # The line of the name entry that shows the name typed so far, as a picture
 # in $1.
@@ -93,7 +112,7 @@ first_run() {
     local attempt
     for attempt in 1 2 3; do
         play_one_game && break
-        echo "game $attempt did not reach the name entry (no score); playing again"
+        echo "game $attempt did not reach the name entry; playing again"
         stop_game
         [ "$attempt" = 3 ] && { fail "no game of three reached the name entry"; return; }
     done
