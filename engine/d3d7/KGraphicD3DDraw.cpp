@@ -18,8 +18,6 @@ using KBlitPlacement::ToInt;
 
 namespace {
 
-const float kWorldTop = KGraphicD3D::kWorldTop;
-
 DWORD channel(float value) {
     const float scaled = value * 255.0f;
     if (!(scaled > 0)) return 0;

@@ -175,10 +175,14 @@ bool KWebFetch::Fail(Failure failure) {
     return false;
 }
 
+uint32_t KWebFetch::MsLeft(uint32_t start, uint32_t limitMs) {
+    const uint32_t spent = GetTickCount() - start;
+    return spent >= limitMs ? 0 : limitMs - spent;
+}
+
 // What is left of this download's time: 0 once it has passed.
 DWORD KWebFetch::MsLeft() const {
-    const DWORD spent = GetTickCount() - _start;
-    return spent >= _limitMs ? 0 : _limitMs - spent;
+    return MsLeft(_start, _limitMs);
 }
 
 // Before a call that may go on without the caller, WinINet's own timeouts

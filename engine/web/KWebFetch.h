@@ -53,6 +53,9 @@ class KWebFetch {
     // most (never later than kDeadlineMs): a caller whose downloads share a
     // deadline passes what is left of it. 0 gives up at once.
     void SetTimeLimit(uint32_t ms) { _limitMs = ms < kDeadlineMs ? ms : kDeadlineMs; }
+    // What is left of limitMs milliseconds that began at the tick count
+    // start (GetTickCount): 0 once they have passed.
+    static uint32_t MsLeft(uint32_t start, uint32_t limitMs);
     uint32_t GetSize() const { return _size; }
     Failure GetFailure() const { return _failure; }
     // The size of the block that holds the body (0 when none).

@@ -110,15 +110,19 @@ press_until() {
 # Whether screen $1 shows now.
 on_screen() { [ "$(look is "$1")" = 1 ]; }
 
-# Waits up to $2 seconds for screen $1 to show.
-wait_for() {
-    local end=$((SECONDS + $2))
+# Waits up to $1 seconds for the check that follows to hold.
+wait_until() {
+    local end=$((SECONDS + $1))
+    shift
     while [ "$SECONDS" -le "$end" ]; do
-        on_screen "$1" && return 0
+        "$@" && return 0
         sleep 0.1
     done
     return 1
 }
+
+# Waits up to $2 seconds for screen $1 to show.
+wait_for() { wait_until "$2" on_screen "$1"; }
 
 # After the choice of a game: the get-ready banner shows over the field,
 # and play, which takes the mouse, starts once it has faded.

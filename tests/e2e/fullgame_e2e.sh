@@ -69,7 +69,7 @@ leave_statistics() {
         press_until 160 470 name_or_menu && break
         on_screen statistics || break
     done
-    wait_for_name_or_menu 20
+    wait_until 20 name_or_menu
     on_screen name && return 0
     on_screen menu && { echo "the statistics led to the menu"; return 1; }
     local kept="$shots/after-statistics-$(date +%s).png"
@@ -78,13 +78,6 @@ leave_statistics() {
     return 1
 }
 name_or_menu() { on_screen name || on_screen menu; }
-wait_for_name_or_menu() {
-    local end=$((SECONDS + $1))
-    until name_or_menu; do
-        [ "$SECONDS" -le "$end" ] || return 1
-        sleep 0.1
-    done
-}
 
 # The line of the name entry that shows the name typed so far, as a picture
 # in $1.

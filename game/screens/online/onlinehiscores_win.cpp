@@ -16,9 +16,7 @@ bool s_inRound = false;
 
 // What is left of the round's time; without a round, a whole download's.
 uint32_t roundMsLeft() {
-    if (!s_inRound) return KWebFetch::kDeadlineMs;
-    const DWORD spent = GetTickCount() - s_roundStart;
-    return spent >= kOnlineRoundMs ? 0 : kOnlineRoundMs - spent;
+    return s_inRound ? KWebFetch::MsLeft(s_roundStart, kOnlineRoundMs) : KWebFetch::kDeadlineMs;
 }
 
 // One request on an object of its own, within what is left of the round;
