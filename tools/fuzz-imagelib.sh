@@ -55,6 +55,9 @@ for entry in "${targets[@]}"; do
     printf 'P1 3 2\n1 0 1\n0 1 1\n' >"$c/p1.pbm"
     printf 'P4 9 2\n\xa5\x80\x5a\x00' >"$c/p4.pbm"
     printf 'P2 2 2 15 1 2 3 15\n' >"$c/p2.pgm"
+    # Text numbers longer than any integer type: leading zeros, and a
+    # sample of 20 digits above the maxval.
+    printf 'P3 0000000002 000000000000000000000000000001 0000000255\n0000000001 000000000000000000000000000200 99999999999999999999 7 8 9\n' >"$c/long.ppm"
     printf 'P5 2 2 100\n\x01\x02\x03\x64' >"$c/p5.pgm"
     printf 'P6 1 2 65535\n\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c' >"$c/p6.ppm"
     printf 'PG ML +12 2 1\n\x0f\xff\x08\x00' >"$c/a.pgx"

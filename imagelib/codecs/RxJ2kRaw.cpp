@@ -8,6 +8,7 @@
 // against the bytes the stream still holds before anything is allocated.
 #include "imagelib/codecs/RxJ2kPicture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -29,21 +30,26 @@ bool IsSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Text numbers from this value on read as it: it lies above every size,
+// depth and maxval a header may give, so a larger number is still refused
+// there and a sample still becomes the maxval; a product of two stays well
+// inside 64 bits.
+constexpr int64_t kTextNumberCeiling = int64_t(1) << 30;
+static_assert(kTextNumberCeiling > RxJ2k::kMaxSamples, "sizes past the ceiling must be refused");
+
 // Text header fields: numbers between white space and '#' comments.
 class HeaderText {
   public:
     explicit HeaderText(RxStream* stream) : stream_(stream) {}
 
     // Skips white space (and comments when allowed); then a decimal number
-    // of at most 9 digits.
+    // of any length, leading zeros counting for nothing.
     bool Number(int64_t& value, bool comments = true) {
         int c = SkipSpace(comments);
         if (c < '0' || c > '9') return false;
         value = 0;
-        for (int digits = 0; c >= '0' && c <= '9'; digits++, c = stream_->GetC()) {
-            if (digits == 9) return false;
-            value = value * 10 + (c - '0');
-        }
+        for (; c >= '0' && c <= '9'; c = stream_->GetC())
+            value = std::min(value * 10 + (c - '0'), kTextNumberCeiling);
         last_ = c;
         return true;
     }

@@ -25,6 +25,11 @@ Bytes Text(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
+// A decimal number written with leading zeros to the given length.
+std::string Padded(const std::string& number, size_t digits) {
+    return std::string(digits - number.size(), '0') + number;
+}
+
 Bytes Join(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -154,6 +159,60 @@ const DecodeCase kDecodeCases[] = {
     // A text sample above maxval 255 counts as it (as ImageMagick reads it;
     // netpbm refuses the file), not as its low byte.
     {"P3 sample above the maxval", Text("P3 1 1 255 300 0 255\n"), 1, 1, 24, {{255, 0, 255}}, {}},
+    // Text numbers of any length: leading zeros count for nothing (netpbm
+    // reads these files alike), and a sample of 20 digits above the maxval
+    // counts as the maxval (netpbm refuses such a number as too large).
+    {"P2 samples with leading zeros",
+     Text("P2 2 1 255 " + Padded("255", 10) + " " + Padded("7", 30) + "\n"),
+     2,
+     1,
+     8,
+     {{255, 255, 255}, {7, 7, 7}},
+     {255, 7}},
+    {"P3 samples with leading zeros",
+     Text("P3 1 1 255 " + Padded("1", 10) + " " + Padded("200", 30) + " " + Padded("255", 10) +
+          "\n"),
+     1,
+     1,
+     24,
+     {{1, 200, 255}},
+     {}},
+    {"P2 sample of 20 digits above the maxval",
+     Text("P2 2 1 255 99999999999999999999 9\n"),
+     2,
+     1,
+     8,
+     {{255, 255, 255}, {9, 9, 9}},
+     {255, 9}},
+    {"P3 sample of 20 digits above the maxval",
+     Text("P3 1 1 100 10 12345678901234567890 99\n"),
+     1,
+     1,
+     24,
+     {{26, 255, 252}},
+     {}},
+    {"P1 header with leading zeros",
+     Text("P1 " + Padded("3", 10) + " " + Padded("2", 30) + "\n1 0 1\n0 1 1\n"),
+     3,
+     2,
+     1,
+     {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {0, 0, 0}},
+     {0, 1, 0, 1, 0, 0}},
+    {"P2 header with leading zeros",
+     Text("P2 " + Padded("2", 10) + " " + Padded("1", 30) + " " + Padded("15", 30) + " 3 15\n"),
+     2,
+     1,
+     4,
+     {{51, 51, 51}, {255, 255, 255}},
+     {3, 15}},
+    {"P3 header with leading zeros",
+     Text("P3 " + Padded("1", 30) + " " + Padded("1", 10) + " " + Padded("100", 30) +
+          " 10 50 99\n"),
+     1,
+     1,
+     24,
+     {{26, 128, 252}},
+     {}},
     {"P6 binary",
      Join(Text("P6 2 1 255\n"), {1, 2, 3, 250, 251, 252}),
      2,
@@ -311,6 +370,11 @@ const RefusedCase kRefused[] = {
     {"PNM maxval 65536", Join(Text("P5 1 1 65536\n"), {0, 0})},
     {"PNM without space before data", Join(Text("P5 1 1 255"), {7})},
     {"PNM huge sizes", Join(Text("P5 999999999 999999999 255\n"), {1})},
+    // Numbers too long for any integer type stay past the limits.
+    {"PNM width of 30 digits", Join(Text("P5 100000000000000000000000000001 1 255\n"), {1})},
+    {"PNM height of 30 digits", Text("P2 1 100000000000000000000000000001 255 1\n")},
+    {"PNM maxval of 20 digits", Text("P2 1 1 99999999999999999999 1\n")},
+    {"PGX width of 30 digits", Join(Text("PG ML +8 100000000000000000000000000001 1\n"), {1})},
     {"PGX byte order unknown", Join(Text("PG LL +8 1 1\n"), {1})},
     {"PGX little-endian truncated", Join(Text("PG LM +16 2 1\n"), {1, 2, 3})},
     {"PGX depth 0", Join(Text("PG ML +0 1 1\n"), {1})},
