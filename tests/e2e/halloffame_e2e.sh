@@ -16,6 +16,9 @@
 # - with a server that redirects every request to itself, World asks once
 #   for each list, shows "ERROR GETTING HISCORES" and the server hears
 #   nothing more from the game;
+# - with a server that closes the connection within a chunk of the EASY
+#   list, before its '@', World shows "ERROR GETTING HISCORES" and a second
+#   World asks for the four lists again;
 # - with a server that answers, Submit shows its wait, sends the withdrawal
 #   and the three submissions, shows "HISCORES SUBMITTED OK" and then the
 #   online lists the server holds; within the cooldown Local and World only
@@ -255,6 +258,27 @@ redirect_loop() {
     wait_hof rows 30 || fail "the redirect loop's error message does not end"
 }
 
+# A chunked list cut within a chunk: nothing in HTTP tells, the list's
+# missing '@' does. No list is kept, so World asks again at once.
+cut_list() {
+    order "/reset"
+    body 0 0 0 "WORLDA#50000#3#WORLDB#40000#2#WORLDC#30000#1#@"
+    order "/behave?kind=chunkcut&bytes=20"
+    local press
+    for press in 1 2; do
+        click_holding_f1 '^message ' 260 450 || fail "World was never heard"
+        keep_shot "13-error-cut-list-$press" '^message '
+        expect "a list cut within a chunk: World $press reads as an error, the view stays local" \
+            "$state $view $second" "message local 0"
+        expect "World $press asked for the four lists" "$(requests | grep -c hiscore_list_v1)" \
+            $((4 * press))
+        rm -f "$tmp"/prog/ScreenShot*.png
+        point_at 300 470
+        wait_hof rows 30 || fail "the cut list's error message does not end"
+    done
+    order "/behave?kind=ok"
+}
+
 submit_and_world() {
     order "/reset"
     body 0 0 0 "WORLDA#50000#3#WORLDB#40000#2#@"
@@ -346,6 +370,7 @@ if open_hall_of_fame; then
     error_pages
     slow_servers
     redirect_loop
+    cut_list
     submit_and_world
     back_to_menu
 fi

@@ -31,8 +31,8 @@ WebOutcome downloadHiscoresWith(WebGet get, int mode, int diff) {
     if (!formatListRequest(url, sizeof url, mode, diff, g_allTimeView)) return WebOutcome::NoReply;
     std::string body;
     const WebOutcome got = get(url, body);
-    if (got == WebOutcome::Reply) parseHiscoreReply(body.data(), body.size(), table);
-    return got;
+    if (got != WebOutcome::Reply) return got;
+    return parseHiscoreReply(body.data(), body.size(), table).whole ? got : WebOutcome::NoReply;
 }
 
 bool submitHiscoresWith(WebGet get, const char* playerId) {

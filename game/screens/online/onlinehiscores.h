@@ -47,12 +47,20 @@ bool formatSubmissionRequest(char* out, size_t capacity, const char* playerId,
 // digits up to the first other character (none give 0); held within the
 // 32-bit range.
 int32_t readReplyNumber(const char* field, size_t length);
+// What reading a list reply came to.
+struct HiscoreReplyRead {
+    bool whole; // the list ended with its '@': only then are rows written
+    int rows;   // the rows written
+};
 // Reads the list reply text[0, length) into rows (at most kHiscoreRows):
-// records of name, score and level, each field ended by '#'; '@' where a
-// field would begin, or the end of the text, ends the list. A row gets the
-// first 15 characters of the name (terminated) and the score; rows behind
-// the last record are left as they were. Returns the rows written.
-int parseHiscoreReply(const char* text, size_t length, HiscoreEntry* rows);
+// records of name, score and level, each field ended by '#', the list ended
+// by '@' where a field would begin. A row gets the first 15 characters of
+// the name (terminated) and the score; rows behind the last record are left
+// as they were. Records beyond kHiscoreRows are read for the '@' but not
+// kept. A text that ends before the '@' did not come whole, however its
+// transfer ended (a chunked reply cut short, one without a length, an empty
+// body): then no row is written.
+HiscoreReplyRead parseHiscoreReply(const char* text, size_t length, HiscoreEntry* rows);
 
 // The 15-letter player identifier (A-Z a-z 0-9) derived from the computer's
 // and the user's names, so it is the same on every run on one machine.
@@ -62,11 +70,11 @@ void derivePlayerId(const char* computerName, const char* userName, char out[kPl
 enum class WebOutcome {
     Reply,       // a reply came
     NoReply,     // none that serves: an error page, a redirect, a body too
-                 // large, a bad address
+                 // large, a bad address, a list reply without its '@'
     Unreachable, // no connection, no whole reply within the round's
-                 // deadline, or a reply cut short: every further request of
-                 // the round would wait the deadline out again, so none is
-                 // sent
+                 // deadline, or a reply shorter than the length it
+                 // announced: every further request of the round would
+                 // wait the deadline out again, so none is sent
 };
 
 // The requests of one press of the screen (the four lists, or a
@@ -81,8 +89,8 @@ using WebGet = WebOutcome (*)(const char* url, std::string& body);
 // Empties both online tables.
 void clearOnlineHiscores();
 // Asks for one list of the period in g_allTimeView (mode 0 with diff 0-2, or
-// mode 1, the time trial) and reads it into its table; without a reply the
-// table stays as it was.
+// mode 1, the time trial) and reads it into its table; without a reply, or
+// with one that holds no whole list, the table stays as it was.
 WebOutcome downloadHiscoresWith(WebGet get, int mode, int diff);
 // Withdraws the player's online scores and sends the best row of every local
 // list that holds a score above 0. True when the withdrawal and every

@@ -1,6 +1,6 @@
 // The list reply of the score server: records of three '#'-ended fields
 // (name, score, level), the list ended by '@'. Read with an explicit end, so
-// a reply without '@' ends with its text and nothing past it is looked at.
+// nothing past the text is looked at; a text without its '@' is no list.
 #include "game/screens/online/onlinehiscores.h"
 
 #include <cstring>
@@ -33,6 +33,12 @@ void storeRow(HiscoreEntry& row, const char* name, size_t nameLength, int32_t sc
     row.score = score;
 }
 
+// A row read into a table's row: its name and score only.
+void keepRow(HiscoreEntry& row, const HiscoreEntry& read) {
+    std::memcpy(row.name, read.name, sizeof row.name);
+    row.score = read.score;
+}
+
 } // namespace
 
 int32_t readReplyNumber(const char* field, size_t length) {
@@ -52,17 +58,24 @@ int32_t readReplyNumber(const char* field, size_t length) {
     return static_cast<int32_t>(value);
 }
 
-int parseHiscoreReply(const char* text, size_t length, HiscoreEntry* rows) {
+// The rows are read into a table of their own and handed over only once
+// the '@' has come: a list cut short shows nothing rather than its first
+// rows as if they were all.
+HiscoreReplyRead parseHiscoreReply(const char* text, size_t length, HiscoreEntry* rows) {
+    HiscoreEntry read[kHiscoreRows] = {};
     char fields[kFieldsPerRecord][kReplyFieldLength + 1];
     size_t lengths[kFieldsPerRecord] = {};
     size_t pos = 0;
     int row = 0;
-    for (int field = 0;; field = (field + 1) % kFieldsPerRecord) {
-        if (pos >= length || text[pos] == '@' || row == kHiscoreRows) break;
-        lengths[field] = readField(text, length, pos, fields[field]);
-        if (field == kFieldsPerRecord - 1) {
-            storeRow(rows[row++], fields[0], lengths[0], readReplyNumber(fields[1], lengths[1]));
+    for (int field = 0; pos < length; field = (field + 1) % kFieldsPerRecord) {
+        if (text[pos] == '@') {
+            for (int r = 0; r < row; ++r)
+                keepRow(rows[r], read[r]);
+            return {true, row};
         }
+        lengths[field] = readField(text, length, pos, fields[field]);
+        if (field == kFieldsPerRecord - 1 && row < kHiscoreRows)
+            storeRow(read[row++], fields[0], lengths[0], readReplyNumber(fields[1], lengths[1]));
     }
-    return row;
+    return {false, 0};
 }

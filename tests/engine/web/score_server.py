@@ -32,6 +32,17 @@ Behaviours (control /behave?kind=...):
   cut&bytes=K          answer the status line and the headers with the
                        length of the whole body, then only its first K
                        bytes, and close the connection
+  nolength[&bytes=K]   answer HTTP/1.0 without a length: the body, or only
+                       its first K bytes, then the connection closes
+  chunked[&bytes=K]    answer HTTP/1.1 with the body in chunks of 64 bytes
+                       and the final empty chunk; with bytes=K only the
+                       first K bytes come, in whole chunks (the last one
+                       shorter), and the connection closes without the
+                       final chunk
+  chunkcut&bytes=K     answer HTTP/1.1 with the whole body announced as one
+                       chunk, then only its first K bytes, and close the
+                       connection
+  status&code=204      (and 304) answer the status without a body
 Control port (plain GET, answers 200 "ok" unless said):
   /behave?kind=...     as above
   /body?mode=M&diff=D&time=T&text=...[&size=N]   the list body for that
@@ -86,6 +97,9 @@ class State:
 
 
 STATE = State()
+# Statuses whose answers carry no body.
+NO_BODY = (204, 304)
+CHUNK_SIZE = 64
 
 
 class Quiet(http.server.BaseHTTPRequestHandler):
@@ -96,6 +110,8 @@ class Quiet(http.server.BaseHTTPRequestHandler):
 
     def reply(self, code, body, ctype="text/plain", extra=()):
         data = body.encode("latin-1")
+        if code in NO_BODY:
+            data = b""
         self.send_head(len(data), code, ctype, extra)
         self.wfile.write(data)
 
@@ -136,6 +152,12 @@ class Service(Quiet):
             data = body.encode("latin-1")
             self.send_head(len(data))
             self.wfile.write(data[:max(count, 0)])
+        elif kind == "nolength":
+            data = body.encode("latin-1")
+            self.send_head()
+            self.wfile.write(data if count < 0 else data[:count])
+        elif kind in ("chunked", "chunkcut"):
+            self.chunked(body.encode("latin-1"), count, kind == "chunkcut")
         elif kind == "headers":
             self.send_head(len(body))
             self.wfile.flush()
@@ -144,6 +166,25 @@ class Service(Quiet):
             self.trickle(body, delay, count, from_start, release)
         else:
             self.reply(200, body)
+
+    # The body in chunks (all of it in one when whole_chunk), the first count
+    # bytes only when count is not negative: then no final chunk follows.
+    def chunked(self, data, count, whole_chunk):
+        self.protocol_version = "HTTP/1.1"
+        self.send_head(None, extra=[("Transfer-Encoding", "chunked")])
+        if whole_chunk:
+            chunks = [data]
+        else:
+            sent = data if count < 0 else data[:count]
+            chunks = [sent[i:i + CHUNK_SIZE] for i in range(0, len(sent), CHUNK_SIZE)]
+        out = b""
+        for chunk in chunks:
+            out += b"%x\r\n" % len(chunk) + chunk + b"\r\n"
+        if whole_chunk and count >= 0:
+            out = out[:out.index(b"\r\n") + 2 + count]
+        elif count < 0:
+            out += b"0\r\n\r\n"
+        self.wfile.write(out)
 
     def redirect_to_itself(self):
         itself = "http://%s%s" % (self.headers.get("Host", ""), self.path)

@@ -2,8 +2,9 @@
 // every size arrive whole and terminated, with the buffer growth of the
 // download; error statuses, refused, silent and trickling servers give no
 // reply, the slow ones at the download's deadline; replies shorter than
-// their length and redirects are no reply; why a download failed; the
-// request line and agent as sent.
+// their length and redirects are no reply; replies without a length
+// (HTTP/1.0, chunked) whole and cut; why a download failed; the request
+// line and agent as sent.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -75,13 +76,14 @@ TEST_F(WebFetchTest, ErrorStatusesAreNoReplyAndOtherSuccessesAreBodies) {
     const struct {
         int code;
         bool reply;
-    } cases[] = {{404, false}, {500, false}, {503, false}, {403, false}, {202, true}, {200, true}};
+    } cases[] = {{404, false}, {500, false}, {503, false}, {403, false},
+                 {202, true},  {204, true},  {200, true}};
     for (const auto& c : cases) {
         ASSERT_TRUE(score_server::order("/behave?kind=status&code=" + std::to_string(c.code)));
         KWebFetch fetch;
         const char* text = fetch.Download(list().c_str(), true);
         EXPECT_EQ(text != nullptr, c.reply) << c.code;
-        if (!c.reply) {
+        if (!c.reply || c.code == 204) {
             EXPECT_EQ(fetch.GetSize(), 0u) << c.code;
         }
     }
@@ -217,6 +219,54 @@ TEST_F(WebFetchTest, AReplyShorterThanItsLengthIsNoReply) {
             EXPECT_EQ(fetch.GetSize(), 0u) << c.sent;
             EXPECT_EQ(fetch.GetFailure(), KWebFetch::Failure::Unreachable) << c.sent;
         }
+    }
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+}
+
+// Replies that give no length: the body ends with the connection (HTTP/1.0)
+// or with the final empty chunk, and arrives whole either way. One that
+// ends early and gives no length cannot be told from a whole one, so it is
+// the bytes that came: the list reply's own end mark tells the rest. For a
+// chunked reply whose connection closes within a chunk or before the final
+// chunk WinINet could tell; when it does, the download fails as out of
+// reach, and otherwise it gives no byte that did not come.
+TEST_F(WebFetchTest, RepliesWithoutALength) {
+    const std::string body = "ANNA#15000#3#BO#9000#1#@";
+    ASSERT_TRUE(score_server::order(
+        "/body?mode=0&diff=1&time=1&text=" + score_server::encode(body) + "&size=3001"));
+    const struct {
+        const char* behaviour;
+        unsigned size;     // the bytes that come
+        bool mayBeNoReply; // a chunked reply cut short
+    } cases[] = {
+        {"kind=nolength", 3001, false},
+        {"kind=nolength&bytes=1000", 1000, false},
+        {"kind=nolength&bytes=0", 0, false},
+        {"kind=chunked", 3001, false},            // 47 chunks of 64 bytes and one of 57
+        {"kind=chunkcut&bytes=1000", 1000, true}, // one chunk of 3001 announced
+        {"kind=chunkcut&bytes=0", 0, true},
+        {"kind=chunked&bytes=1000", 1000, true}, // 15 chunks and a shorter one, no final chunk
+        {"kind=chunked&bytes=640", 640, true},   // 10 whole chunks, no final chunk
+    };
+    std::string sent;
+    while (sent.size() < 3001)
+        sent += body;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + c.behaviour));
+        KWebFetch fetch;
+        const DWORD start = GetTickCount();
+        const char* text = fetch.Download(list().c_str(), true);
+        EXPECT_LT(GetTickCount() - start, 5000u) << c.behaviour;
+        if (!text) {
+            EXPECT_TRUE(c.mayBeNoReply) << c.behaviour;
+            EXPECT_EQ(fetch.GetSize(), 0u) << c.behaviour;
+            EXPECT_EQ(fetch.GetFailure(), KWebFetch::Failure::Unreachable) << c.behaviour;
+            continue;
+        }
+        EXPECT_EQ(fetch.GetFailure(), KWebFetch::Failure::None) << c.behaviour;
+        ASSERT_EQ(fetch.GetSize(), c.size) << c.behaviour;
+        EXPECT_EQ(std::string(text, c.size), sent.substr(0, c.size)) << c.behaviour;
+        EXPECT_EQ(text[c.size], 0) << c.behaviour;
     }
     ASSERT_TRUE(score_server::order("/behave?kind=ok"));
 }

@@ -4,7 +4,9 @@
 // client waiting, trickles its reply, cuts it short or sends the client
 // round in a redirect loop; that no press of World or Submit holds the
 // window longer than one round's deadline; and that no online rows show
-// but those of a whole download.
+// but those of a whole download, whether its end is told by a length, by
+// the final chunk or by the close of the connection, and whole only with
+// the list's '@'.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -53,17 +55,37 @@ class HofServer : public HofTest {
     }
 };
 
-TEST_F(HofServer, WorldShowsTheServersRows) {
-    ASSERT_TRUE(score_server::setBody(0, 0, 0, "ANNA#15000#3#BO#9000#1#@"));
-    ASSERT_TRUE(score_server::order("/behave?kind=delay&ms=300"));
-    DWORD took = 0;
-    const HofView view = press(kWorldX, took);
-    EXPECT_FALSE(view.localView);
-    EXPECT_EQ(first(view), "");
-    EXPECT_EQ(view.rows, g_onlineHiscores[0]);
-    EXPECT_STREQ(view.rows[1].name, "BO");
-    EXPECT_EQ(view.rows[1].score, 9000);
-    EXPECT_EQ(score_server::requestLines().size(), 4u);
+// World shows the lists at once; Submit once its message has lasted. Both
+// however the reply's end is told: by its length, by the final chunk or by
+// the close of an HTTP/1.0 connection.
+TEST_F(HofServer, TheServersRowsShowAfterWorldAndAfterSubmit) {
+    const struct {
+        int x;
+        const char* behaviour;
+        size_t heard; // the four lists, after Submit the withdrawal and one submission first
+    } cases[] = {
+        {kWorldX, "kind=delay&ms=300", 4}, {kWorldX, "kind=chunked", 4},
+        {kWorldX, "kind=nolength", 4},     {kSubmitX, "kind=ok", 6},
+        {kSubmitX, "kind=chunked", 6},     {kSubmitX, "kind=nolength", 6},
+    };
+    for (const auto& c : cases) {
+        restart();
+        ASSERT_TRUE(score_server::setBody(0, 0, 0, "ANNA#15000#3#BO#9000#1#@"));
+        ASSERT_TRUE(score_server::order(std::string("/behave?") + c.behaviour));
+        DWORD took = 0;
+        HofView view = press(c.x, took);
+        if (c.x == kSubmitX) {
+            ASSERT_EQ(first(view), "HISCORES SUBMITTED OK") << c.behaviour;
+            idle(kHofMessageFrames - 1); // the last of them downloads
+            view = idle(1);
+        }
+        EXPECT_FALSE(view.localView) << c.behaviour;
+        EXPECT_EQ(first(view), "") << c.behaviour;
+        EXPECT_EQ(view.rows, g_onlineHiscores[0]) << c.behaviour;
+        EXPECT_STREQ(view.rows[1].name, "BO") << c.behaviour;
+        EXPECT_EQ(view.rows[1].score, 9000) << c.behaviour;
+        EXPECT_EQ(score_server::requestLines().size(), c.heard) << c.behaviour;
+    }
 }
 
 TEST_F(HofServer, ServersWithoutAReplyGiveTheErrorTexts) {
@@ -161,26 +183,58 @@ TEST_F(HofServer, ARedirectLoopEndsWithTheRound) {
     ASSERT_TRUE(score_server::order("/behave?kind=ok"));
 }
 
-// A reply whose connection closes before the length its headers gave: the
-// list is not shown, and a submission answered so is not reported done.
-TEST_F(HofServer, AReplyCutShortIsAnError) {
-    ASSERT_TRUE(score_server::order("/body?mode=0&diff=0&time=0&text=" +
-                                    score_server::encode("WORLD#50000#3#") + "&size=3001"));
-    ASSERT_TRUE(score_server::order("/behave?kind=cut&bytes=1000"));
-    DWORD took = 0;
-    const HofView world = press(kWorldX, took);
-    EXPECT_EQ(first(world), "ERROR GETTING HISCORES");
-    EXPECT_TRUE(world.localView);
-    EXPECT_STREQ(g_onlineHiscores[0][0].name, "");
-    EXPECT_EQ(g_onlineHiscores[0][0].score, 0);
-    idle(kHofMessageFrames);
-    const HofView after = idle(1);
-    EXPECT_TRUE(after.localView);
-    EXPECT_EQ(after.rows, g_hiscores[0]);
+// A list of 214 records and its '@', 2997 bytes.
+std::string longList() {
+    std::string text;
+    for (int i = 0; i < 214; ++i)
+        text += "WORLD#50000#3#";
+    return text + "@";
+}
 
-    settle();
-    ASSERT_TRUE(score_server::order("/reset"));
+// A reply whose connection closes before the length its headers gave, or
+// before the list's '@' where no length tells (chunked, HTTP/1.0), or a
+// reply with no list: World shows its error and no row of it, keeps
+// nothing for the cooldown and asks again when pressed again; a
+// submission answered short of its length is not reported done.
+TEST_F(HofServer, AReplyCutShortIsAnError) {
+    const std::string all = std::to_string(longList().size() - 1); // every record, no '@'
+    const struct {
+        std::string behaviour;
+        std::string body;
+    } cases[] = {
+        {"kind=cut&bytes=1000", longList()},
+        {"kind=chunkcut&bytes=1000", longList()},  // within a chunk announced whole
+        {"kind=chunked&bytes=" + all, longList()}, // no '@' and no final chunk
+        {"kind=nolength&bytes=1000", longList()},  // HTTP/1.0 without a length
+        {"kind=ok", ""},                           // an empty 200
+        {"kind=status&code=204", longList()},
+    };
+    for (const auto& c : cases) {
+        restart();
+        ASSERT_TRUE(score_server::setBody(0, 0, 0, c.body));
+        ASSERT_TRUE(score_server::order("/behave?" + c.behaviour));
+        DWORD took = 0;
+        const HofView world = press(kWorldX, took);
+        EXPECT_EQ(first(world), "ERROR GETTING HISCORES") << c.behaviour;
+        EXPECT_TRUE(world.localView) << c.behaviour;
+        EXPECT_LT(took, 5000u) << c.behaviour;
+        EXPECT_STREQ(g_onlineHiscores[0][0].name, "") << c.behaviour;
+        EXPECT_EQ(g_onlineHiscores[0][0].score, 0) << c.behaviour;
+        idle(kHofMessageFrames);
+        const HofView after = idle(1);
+        EXPECT_TRUE(after.localView) << c.behaviour;
+        EXPECT_EQ(after.rows, g_hiscores[0]) << c.behaviour;
+        // Within 20 s of the first: World asks the server again.
+        const size_t heard = score_server::requestLines().size();
+        const HofView again = press(kWorldX, took);
+        EXPECT_EQ(first(again), "ERROR GETTING HISCORES") << c.behaviour;
+        EXPECT_TRUE(again.localView) << c.behaviour;
+        EXPECT_GT(score_server::requestLines().size(), heard) << c.behaviour;
+    }
+
+    restart();
     ASSERT_TRUE(score_server::order("/behave?kind=cut&bytes=1")); // "O" of "OK"
+    DWORD took = 0;
     const HofView submit = press(kSubmitX, took);
     EXPECT_EQ(first(submit), "ERROR SUBMITTING HISCORES");
     EXPECT_FALSE(g_hofSubmitOk);
@@ -192,19 +246,27 @@ TEST_F(HofServer, AReplyCutShortIsAnError) {
 // deadline, and after it the local rows, never an online list that did not
 // come whole.
 TEST_F(HofServer, AFailedDownloadAfterASubmissionLeavesTheLocalView) {
+    const std::string all = std::to_string(longList().size() - 1); // every record, no '@'
     const struct {
-        const char* failure;
-        size_t heard; // at most: the withdrawal, the submission and the lists asked for
+        std::string failure;
+        std::string body; // of the first list
+        size_t heard;     // at most: the withdrawal, the submission and the lists asked for
     } cases[] = {
-        {"kind=status&code=404", 6}, // all four lists fail
-        {"kind=cut&bytes=1000", 3},  // out of reach at the first: no more are asked for
-        {"kind=delay&ms=9000", 4},   // the first comes, the second is given up with the round
+        {"kind=status&code=404", longList(), 6}, // all four lists fail
+        {"kind=cut&bytes=1000", longList(), 3},  // out of reach at the first: no more are asked for
+        {"kind=delay&ms=9000", longList(),
+         4}, // the first comes, the second is given up with the round
+        // The first list cut before its '@' where no length tells: the
+        // other lists are still asked for.
+        {"kind=chunkcut&bytes=1000", longList(), 6},
+        {"kind=chunked&bytes=" + all, longList(), 6},
+        {"kind=nolength&bytes=1000", longList(), 6},
+        {"kind=ok", "", 6}, // an empty 200
     };
     for (const auto& c : cases) {
-        const char* failure = c.failure;
+        const char* failure = c.failure.c_str();
         restart();
-        ASSERT_TRUE(score_server::order("/body?mode=0&diff=0&time=0&text=" +
-                                        score_server::encode("WORLD#50000#3#") + "&size=3001"));
+        ASSERT_TRUE(score_server::setBody(0, 0, 0, c.body));
         DWORD took = 0;
         const HofView submitted = press(kSubmitX, took);
         ASSERT_EQ(first(submitted), "HISCORES SUBMITTED OK") << failure;

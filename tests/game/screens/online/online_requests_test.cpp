@@ -194,6 +194,15 @@ TEST_F(OnlineRequests, AFailedDownloadLeavesTheTable) {
         EXPECT_EQ(downloadHiscoresWith(recordingGet, 0, 0), failure);
         EXPECT_STREQ(g_onlineHiscores[0][0].name, "ANNA");
     }
+    // A reply that holds no whole list is none: the table stays.
+    g_transport.answers = {R};
+    for (const char* cut : {"", "BO#1#1#", "BO#1#1#CY#2", "<html>OK</html>"}) {
+        g_transport.body = cut;
+        EXPECT_EQ(downloadHiscoresWith(recordingGet, 0, 0), N) << cut;
+        EXPECT_STREQ(g_onlineHiscores[0][0].name, "ANNA") << cut;
+        EXPECT_EQ(g_onlineHiscores[0][0].score, 15000) << cut;
+        EXPECT_EQ(g_onlineHiscores[0][1].score, 0) << cut;
+    }
     // "@": a reply, and nothing stored.
     clearOnlineHiscores();
     g_transport.answers = {R};

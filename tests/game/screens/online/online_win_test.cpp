@@ -127,4 +127,53 @@ TEST_F(OnlineWin, ServersThatGiveNoReply) {
         EXPECT_EQ(line.find("hiscore_submit"), std::string::npos) << line;
 }
 
+// Replies whose HTTP framing cannot tell that they were cut short: the
+// list's own '@' tells. A whole list comes however it is framed; one cut
+// before its '@' (or no list at all) leaves the table as it was.
+TEST_F(OnlineWin, AListCutWhereNoLengthTellsIsNoReply) {
+    std::string list;
+    for (int i = 0; i < 10; ++i)
+        list += "P" + std::to_string(i) + "#" + std::to_string(1000 - i) + "#1#";
+    const std::string all = std::to_string(list.size()); // every record, no '@'
+    list += "@";
+    const WebOutcome R = WebOutcome::Reply, N = WebOutcome::NoReply;
+    const struct {
+        std::string behaviour;
+        std::string body;
+        WebOutcome outcome;
+    } cases[] = {
+        {"kind=ok", list, R},
+        {"kind=chunked", list, R},  // in chunks of 64 bytes and the final one
+        {"kind=nolength", list, R}, // HTTP/1.0, ended by the close
+        {"kind=chunkcut&bytes=50", list, N},
+        {"kind=chunked&bytes=50", list, N},
+        {"kind=chunked&bytes=" + all, list, N},
+        {"kind=nolength&bytes=50", list, N},
+        {"kind=nolength&bytes=" + all, list, N},
+        {"kind=ok", "", N},
+        {"kind=status&code=204", list, N},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(score_server::setBody(0, 2, 0, c.body));
+        ASSERT_TRUE(score_server::order("/behave?" + c.behaviour));
+        clearOnlineHiscores();
+        setHiscoreName(g_onlineHiscores[2][0], "KEPT");
+        g_onlineHiscores[2][0].score = 42;
+        g_allTimeView = true;
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(downloadHiscores(0, 2), c.outcome) << c.behaviour << " " << c.body.size();
+        EXPECT_LT(GetTickCount() - start, 5000u) << c.behaviour;
+        if (c.outcome == R) {
+            EXPECT_STREQ(g_onlineHiscores[2][0].name, "P0") << c.behaviour;
+            EXPECT_STREQ(g_onlineHiscores[2][9].name, "P9") << c.behaviour;
+            EXPECT_EQ(g_onlineHiscores[2][9].score, 991) << c.behaviour;
+        } else {
+            EXPECT_STREQ(g_onlineHiscores[2][0].name, "KEPT") << c.behaviour;
+            EXPECT_EQ(g_onlineHiscores[2][0].score, 42) << c.behaviour;
+            EXPECT_EQ(g_onlineHiscores[2][1].score, 0) << c.behaviour;
+        }
+    }
+    ASSERT_TRUE(score_server::order("/behave?kind=ok"));
+}
+
 } // namespace
