@@ -375,6 +375,15 @@ TEST_F(MeshD3DTest, EveryBracketSequencePutsBackThe2DState) {
     meshtest::CheckBracketsAgainstNoBracket(stage(a, b));
 }
 
+// A mesh binds its texture for repeating; the picture's own blits keep the
+// picture's wrapping.
+TEST_F(MeshD3DTest, APictureKeepsItsWrappingAfterAMeshUsedIt) {
+    KMeshD3D a, b;
+    ASSERT_TRUE(meshtest::LoadShape(a, meshtest::Cube(), Format::Ase, nullptr));
+    ASSERT_TRUE(meshtest::LoadShape(b, meshtest::Cube(), Format::Ase, nullptr));
+    meshtest::CheckWrapKeptAfterMesh(stage(a, b));
+}
+
 // A bracket left open leaves nothing behind for a later one: its End3D puts
 // back the window's 2D state for the view in force, whether the open
 // bracket was the same mesh's or another's.

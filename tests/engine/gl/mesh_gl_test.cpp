@@ -309,6 +309,15 @@ TEST_F(MeshGLTest, EveryBracketSequencePutsBackThe2DState) {
     meshtest::CheckBracketsAgainstNoBracket(stage(a, b));
 }
 
+// A mesh binds its texture repeating; the picture's own blits keep the
+// picture's wrapping.
+TEST_F(MeshGLTest, APictureKeepsItsWrappingAfterAMeshUsedIt) {
+    KMeshGL a, b;
+    load(a, meshtest::Cube(), Format::Ase, false);
+    load(b, meshtest::Cube(), Format::Ase, false);
+    meshtest::CheckWrapKeptAfterMesh(stage(a, b));
+}
+
 // A bracket left open leaves nothing behind for a later one: its End3D puts
 // back the window's 2D state for the view in force, whether the open
 // bracket was the same mesh's or another's.

@@ -373,6 +373,21 @@ int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     return n;
 }
 
+struct Rgb {
+    int r, g, b;
+};
+
+// A pixel (0xRRGGBB) within a few levels of the colour on each channel.
+testing::AssertionResult near(uint32_t pixel, const Rgb& want) {
+    const Rgb got = {(int)(pixel >> 16 & 0xFF), (int)(pixel >> 8 & 0xFF), (int)(pixel & 0xFF)};
+    if (std::abs(got.r - want.r) <= 4 && std::abs(got.g - want.g) <= 4 &&
+        std::abs(got.b - want.b) <= 4)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "(" << got.r << "," << got.g << "," << got.b << ") is not (" << want.r << ","
+           << want.g << "," << want.b << ")";
+}
+
 // The view every row starts from: turned and zoomed, so that a view lost
 // or left over shows.
 void startView(const BracketStage& s) {
@@ -429,6 +444,34 @@ void CheckBracketsAgainstNoBracket(const BracketStage& s) {
                 << "pixels unlike the drawing without a bracket; it draws " << without.drawn;
             if (sequence.flips) s.a.End3D(); // the next row starts with no bracket open
         }
+    }
+}
+
+void CheckWrapKeptAfterMesh(const BracketStage& s) {
+    const struct {
+        bool repeat;
+        Rgb wrapped; // the second copy's left half
+    } cases[] = {{false, {0, 0, 255}}, {true, {255, 0, 0}}};
+    // Texels 16 to 23 of the 16-texel two-tone picture: its red left half
+    // again when it repeats, its last column (blue) when it clamps.
+    auto blit = [&s] { s.picture.BlitRect(0, 0, 32, 16, 100, 100, false, false); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeat ? "repeat" : "clamp");
+        s.picture.SetTextureWrap(c.repeat);
+        s.clear();
+        blit();
+        const std::vector<uint32_t> before = s.read();
+        EXPECT_TRUE(near(before[(size_t)108 * 320 + 120], c.wrapped));
+
+        s.a.SetTexture(&s.picture);
+        s.a.Begin3D(1, 0);
+        outOfSight(s.a);
+        s.a.End3D();
+        s.clear();
+        blit();
+        const std::vector<uint32_t> after = s.read();
+        EXPECT_TRUE(near(after[(size_t)108 * 320 + 120], c.wrapped));
+        EXPECT_EQ(differing(before, after), 0);
     }
 }
 

@@ -107,6 +107,12 @@ struct BracketStage {
 // that only the state changes.
 void CheckBracketsAgainstNoBracket(const BracketStage& stage);
 
+// A picture set to clamp, and one set to repeat, used as a's texture in a
+// bracket: blitted in 2D afterwards with a source twice its width, the
+// picture keeps its own wrapping, as before the mesh used it. `picture` is
+// the two-tone one.
+void CheckWrapKeptAfterMesh(const BracketStage& stage);
+
 // The largest difference between neighbouring values.
 int LargestStep(const std::vector<int>& values);
 
