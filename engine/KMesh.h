@@ -3,7 +3,9 @@
 // file (an ASCII scene export, a MilkShape 3D ASCII file or the engine's own
 // binary mesh file), optionally textured with a picture, and drawn at a
 // position with three turns inside a Begin3D / End3D bracket, which switches
-// the renderer from its 2D state to a lit, depth-tested 3D state and back.
+// the renderer from its 2D state to a lit, depth-tested 3D state and back:
+// End3D, and any view change of the window, give back the window's 2D state
+// for the view in force (a view change closes a bracket left open).
 // The operations keep a fixed order.
 #pragma once
 

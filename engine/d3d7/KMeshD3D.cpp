@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/d3d7/KGraphicD3D.h"
+#include "engine/d3d7/KScreenD3D.h"
 #include "engine/math/KMatrix.h"
 #include "engine/mesh/KMeshGeometry.h"
 
@@ -12,19 +13,8 @@ IDirect3DDevice7* KMeshD3D::s_device = nullptr;
 float KMeshD3D::s_width = 640;
 float KMeshD3D::s_height = 480;
 uint8_t KMeshD3D::s_orthographic = 0;
-KMeshD3D::Saved2D KMeshD3D::s_saved2D;
 
 namespace {
-
-// The render states the bracket changes, kept from Begin3D to End3D.
-const D3DRENDERSTATETYPE kKeptStates[] = {D3DRENDERSTATE_ZENABLE,   D3DRENDERSTATE_ZWRITEENABLE,
-                                          D3DRENDERSTATE_CULLMODE,  D3DRENDERSTATE_COLORVERTEX,
-                                          D3DRENDERSTATE_LIGHTING,  D3DRENDERSTATE_AMBIENT,
-                                          D3DRENDERSTATE_SHADEMODE, D3DRENDERSTATE_ALPHABLENDENABLE,
-                                          D3DRENDERSTATE_SRCBLEND,  D3DRENDERSTATE_DESTBLEND};
-const int kKeptCount = sizeof(kKeptStates) / sizeof(kKeptStates[0]);
-const D3DTRANSFORMSTATETYPE kTransforms[3] = {D3DTRANSFORMSTATE_WORLD, D3DTRANSFORMSTATE_VIEW,
-                                              D3DTRANSFORMSTATE_PROJECTION};
 
 D3DMATRIX* d3d(Matrix* m) {
     return reinterpret_cast<D3DMATRIX*>(m);
@@ -75,18 +65,6 @@ KMeshD3D::KMeshD3D() {
     SetBlendMode(true);
 }
 
-// Only the bracket's first Begin3D keeps what it finds.
-void KMeshD3D::keep2D() {
-    if (s_saved2D.held) return;
-    static_assert(kKeptCount == kKeptStateCount, "one kept value per render state");
-    for (int i = 0; i < 3; i++)
-        s_device->GetTransform(kTransforms[i], &s_saved2D.transforms[i]);
-    s_device->GetViewport(&s_saved2D.viewport);
-    for (int i = 0; i < kKeptCount; i++)
-        s_device->GetRenderState(kKeptStates[i], &s_saved2D.states[i]);
-    s_saved2D.held = true;
-}
-
 void KMeshD3D::SetDevice(int width, int height, IDirect3DDevice7* device) {
     s_device = device;
     s_width = (float)width;
@@ -125,7 +103,6 @@ void KMeshD3D::SetPerspective(double fieldOfViewDegrees, double aspect, double n
 
 void KMeshD3D::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
     if (!s_device) return;
-    keep2D();
     s_device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
     s_device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, TRUE);
     s_device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
@@ -145,26 +122,15 @@ void KMeshD3D::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
     setTransform(D3DTRANSFORMSTATE_VIEW, view);
 }
 
-// Back to the 2D state Begin3D found; the light goes off.
+// Back to the window's 2D state for the view in force, however the
+// bracket began and whatever changed the view inside it; the light goes
+// off.
 void KMeshD3D::End3D() {
     if (!s_device) return;
     s_device->LightEnable(0, FALSE);
-    if (!s_saved2D.held) {
-        s_device->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
-        s_device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
-        return;
-    }
-    // What Begin3D found, not identities: 2D drawing after the bracket lands as before it.
-    for (int i = 0; i < 3; i++)
-        s_device->SetTransform(kTransforms[i], &s_saved2D.transforms[i]);
-    s_device->SetViewport(&s_saved2D.viewport);
-    for (int i = 0; i < kKeptCount; i++)
-        s_device->SetRenderState(kKeptStates[i], s_saved2D.states[i]);
-    s_saved2D.held = false;
-}
-
-void KMeshD3D::ForgetOpenBracket() {
-    s_saved2D.held = false;
+    if (KScreenD3D::Restore2DState()) return;
+    s_device->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+    s_device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
 }
 
 // A vertex turns about z, then y, then x, is scaled, then moved (row

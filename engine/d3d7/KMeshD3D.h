@@ -1,12 +1,11 @@
 // KMeshD3D: the Direct3D 7 mesh. Draws the shared mesh data (KMeshBase)
 // from two vertex arrays built after every load: each face's corners with
 // the face normal (flat) or the vertices' own normals (smooth), lit by one
-// point light. The first Begin3D of a bracket keeps the device's 2D
-// transforms, viewport and render states, and the End3D that closes the
-// bracket, whichever mesh's it is, puts them back, so 2D drawing after
-// End3D lands where it did before Begin3D. A Begin3D within an open
-// bracket keeps nothing; the window's view reset closes an open bracket
-// (the window sets the whole 2D state).
+// point light. Begin3D keeps nothing: End3D, however the bracket began,
+// has the window set its whole 2D state again for the view in force (the
+// window keeps it), and so does any view change of the window, which closes
+// a bracket left open. 2D drawing after End3D lands where it did before
+// Begin3D, or where a view set inside the bracket puts it.
 //
 // Meshes are placed as the OpenGL mesh places them: in perspective mode a
 // mesh at (x, y, z) is seen from the origin looking down -z through a
@@ -44,9 +43,6 @@ class KMeshD3D : public KMeshBase {
     void Free() override;
 
     static void SetDevice(int width, int height, IDirect3DDevice7* device);
-    // The window set its 2D state anew: an open bracket has nothing left
-    // to put back.
-    static void ForgetOpenBracket();
 
     static IDirect3DDevice7* s_device;
     static float s_width, s_height; // 640 x 480 until a window says
@@ -58,23 +54,10 @@ class KMeshD3D : public KMeshBase {
     void MeshLoaded() override;
 
   private:
-    // The render states the bracket changes and puts back.
-    static const int kKeptStateCount = 10;
-    // The device's 2D state that the open bracket's Begin3D found, for the
-    // End3D that closes it.
-    struct Saved2D {
-        bool held = false;
-        D3DMATRIX transforms[3];
-        D3DVIEWPORT7 viewport;
-        DWORD states[kKeptStateCount];
-    };
-
-    static void keep2D();
     void render(float x, float y, float z, float angleX, float angleY, float angleZ, bool smooth);
     void world(float x, float y, float z, float angleX, float angleY, float angleZ, Matrix* out);
 
     std::vector<RenderVertex> _flatVertices, _smoothVertices;
     uint32_t _blendSrc = D3DBLEND_SRCALPHA, _blendDst = D3DBLEND_INVSRCALPHA;
     Matrix _projection = {};
-    static Saved2D s_saved2D;
 };

@@ -70,6 +70,11 @@ class KScreenD3D : public KScreen {
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The window whose device the meshes draw with sets its whole 2D state
+    // again for the view in force, without clearing (a mesh's End3D);
+    // false when no window has handed out its device.
+    static bool Restore2DState();
+
     // The user's screen-saver program ("SCRNSAVE.EXE" of "Control Panel\Desktop"):
     // a string value of at most size - 1 bytes, ended here whether or not it
     // was stored with its end, and expanded when it holds environment
@@ -137,6 +142,8 @@ class KScreenD3D : public KScreen {
     void RebuildAfterSurfaceLoss();
 
     // The frame (KScreenD3DFrame.cpp).
+    void ClearBackBuffer();
+    void Apply2DState();
     void DrawFade();
     void StandInForScreenSaver();
     void Present();
@@ -165,4 +172,8 @@ class KScreenD3D : public KScreen {
     uint8_t _fullscreen = 0;
     int16_t _width = 0, _height = 0, _depth = 0;
     uint8_t _quitRequested = 0;
+    // The view in force, as SetWorldView last set it.
+    float _viewX = 0, _viewY = 0, _viewAngle = 0, _viewZoom = 1;
+    // The window that handed its device out last.
+    static KScreenD3D* s_viewWindow;
 };

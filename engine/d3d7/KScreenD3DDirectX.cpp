@@ -45,10 +45,13 @@ bool KScreenD3D::InitDirectX() {
     return viewport;
 }
 
+// The meshes draw with this window's device, and their End3D puts back
+// this window's 2D state.
 void KScreenD3D::HandOutDevice() {
     KGraphicD3D::SetDevice(_directDraw, _device, _backBuffer, _width, _height, _depth);
     KMeshD3D::SetDevice(_width, _height, _device);
     KBatchD3D::SetDevice(_direct3D, _device);
+    s_viewWindow = this;
 }
 
 // Before this window's objects go, the pictures stop using them (those of
@@ -57,6 +60,7 @@ void KScreenD3D::TakeBackDevice() {
     if (KGraphicD3D::s_directDraw == _directDraw || KGraphicD3D::s_device == _device)
         KGraphicD3D::SetDevice(nullptr, nullptr, nullptr, _width, _height, _depth);
     if (KMeshD3D::s_device == _device) KMeshD3D::SetDevice(_width, _height, nullptr);
+    if (s_viewWindow == this) s_viewWindow = nullptr;
     if (KBatchD3D::s_device == _device) KBatchD3D::SetDevice(nullptr, nullptr);
 }
 

@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "engine/d3d7/KGraphicD3D.h"
-#include "engine/d3d7/KMeshD3D.h"
 #include "engine/math/KMatrix.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
 #include "engine/win32/KWin32.h"
 
+KScreenD3D* KScreenD3D::s_viewWindow = nullptr;
 uint32_t KScreenD3D::s_lastFlipTime = 0;
 uint32_t KScreenD3D::s_screenshotCounter = 0;
 char KScreenD3D::s_screenshotName[64];
@@ -38,48 +38,70 @@ void KScreenD3D::ResetView() {
     SetWorldView(0, 0, 0, 1.0f, false);
 }
 
-// The window's centre is the origin of the projection; the view turns and
-// zooms the world about it, then moves it right by x and up by y pixels.
+// The view in force is kept: a mesh's End3D sets it again.
 void KScreenD3D::SetWorldView(float x, float y, float angle, float zoom, bool clear) {
-    KMeshD3D::ForgetOpenBracket(); // a 3D bracket left open has nothing left to put back
     if (!_device || !_directDraw) return;
     if (!CooperativeLevelOk()) {
         while (!CooperativeLevelOk() && PumpOneMessage()) {
         }
         return;
     }
+    _viewX = x;
+    _viewY = y;
+    _viewAngle = angle;
+    _viewZoom = zoom;
     _device->SetRenderTarget(_backBuffer, 0);
+    if (clear) ClearBackBuffer();
+    Apply2DState();
+}
+
+void KScreenD3D::ClearBackBuffer() {
+    SetViewport(); // the clears' rectangle lies in it
+    D3DRECT whole = {0, 0, _width, _height};
+    if (_wantDepth) {
+        Matrix flipZ;
+        KMatrix::Identity(&flipZ);
+        for (int i = 8; i < 12; i++)
+            flipZ.m[i] = -flipZ.m[i];
+        setTransform(_device, D3DTRANSFORMSTATE_VIEW, flipZ);
+        setTransform(_device, D3DTRANSFORMSTATE_PROJECTION, flipZ);
+        setTransform(_device, D3DTRANSFORMSTATE_WORLD, flipZ);
+        _device->Clear(1, &whole, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        _device->Clear(1, &whole, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    }
+    _device->Clear(1, &whole, D3DCLEAR_TARGET, _clearColor, 1.0f, 0);
+}
+
+// The whole 2D state, whatever a mesh's bracket left: flat shading, the
+// window's viewport, no lighting, depth test or culling, vertex colours,
+// and the transforms. The window's centre is the origin of the projection;
+// the view turns and zooms the world about it, then moves it right by x and
+// up by y pixels; the world is the identity (a mesh's Render sets its own).
+void KScreenD3D::Apply2DState() {
     _device->SetRenderState(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
     SetViewport();
     _device->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
     _device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
     _device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
     _device->SetRenderState(D3DRENDERSTATE_COLORVERTEX, TRUE);
-    D3DRECT whole = {0, 0, _width, _height};
-    if (clear) {
-        if (_wantDepth) {
-            Matrix flipZ;
-            KMatrix::Identity(&flipZ);
-            for (int i = 8; i < 12; i++)
-                flipZ.m[i] = -flipZ.m[i];
-            setTransform(_device, D3DTRANSFORMSTATE_VIEW, flipZ);
-            setTransform(_device, D3DTRANSFORMSTATE_PROJECTION, flipZ);
-            setTransform(_device, D3DTRANSFORMSTATE_WORLD, flipZ);
-            _device->Clear(1, &whole, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-            _device->Clear(1, &whole, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-        }
-        _device->Clear(1, &whole, D3DCLEAR_TARGET, _clearColor, 1.0f, 0);
-    }
-    Matrix projection, toCentre, turn, scale, offset;
+    Matrix projection, toCentre, turn, scale, offset, world;
     KMatrix::Ortho(&projection, _width, _height, -100.0f, 100.0f);
     KMatrix::Translation(&toCentre, (float)(-(_width / 2)), (float)(_height / 2), 0);
-    KMatrix::RotationZ(&turn, angle);
-    KMatrix::Scaling(&scale, zoom, zoom, 0);
-    KMatrix::Translation(&offset, x, y, 0);
+    KMatrix::RotationZ(&turn, _viewAngle);
+    KMatrix::Scaling(&scale, _viewZoom, _viewZoom, 0);
+    KMatrix::Translation(&offset, _viewX, _viewY, 0);
+    KMatrix::Identity(&world);
     setTransform(_device, D3DTRANSFORMSTATE_PROJECTION, projection);
     setTransform(
         _device, D3DTRANSFORMSTATE_VIEW,
         KMatrix::Product(KMatrix::Product(toCentre, turn), KMatrix::Product(scale, offset)));
+    setTransform(_device, D3DTRANSFORMSTATE_WORLD, world);
+}
+
+bool KScreenD3D::Restore2DState() {
+    if (!s_viewWindow || !s_viewWindow->_device) return false;
+    s_viewWindow->Apply2DState();
+    return true;
 }
 
 // Clipping by the depth buffer: 1.0 inside the rectangle, 0.0 elsewhere,

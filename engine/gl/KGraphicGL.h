@@ -95,6 +95,9 @@ class KGraphicGL : public KGraphic {
     static RxImage* LoadImageMemory(const char* name, const unsigned char* data, uint32_t size);
     // LoadPicture without the colour-key point.
     bool LoadPictureRectangle(const char* name, bool trueColor, bool alpha);
+    // Binds the texture for the picture's own drawing, with the picture's
+    // own wrapping (BindTextureRepeat lends the texture repeating to a mesh
+    // or a copy from the screen).
     void BindTexture();
     static void SetUseTextureRectangle(bool flag);
     // Whether the driver clamps to the edge texel (OpenGL 1.2, or the edge
@@ -125,6 +128,7 @@ class KGraphicGL : public KGraphic {
     bool loadFromImage(RxImage* image, int16_t keyX, int16_t keyY, bool trueColor, bool alpha);
     bool beginTexture(int32_t width, int32_t height);
     void uploadTexels(int32_t internalFormat);
+    void bindName();
     void applyWrap(bool repeat);
     void applyFilterAndWrap(bool repeat);
     void releaseTexture();
@@ -155,6 +159,9 @@ class KGraphicGL : public KGraphic {
     uint16_t _blendSource = 0, _blendDest = 0;
     float _textureWidth = 0.0f, _textureHeight = 0.0f;
     uint8_t _wrapRepeat = 0;
+    // The wrapping the picture's own operations gave its texture, and
+    // whether BindTextureRepeat left it repeating instead.
+    uint8_t _ownWrapRepeat = 0, _repeatLent = 0;
     uint8_t _colorKeyOn = 0;
     uint8_t _colorKeyR = 0, _colorKeyG = 0, _colorKeyB = 0;
     float _posX = 0.0f, _posY = 0.0f;

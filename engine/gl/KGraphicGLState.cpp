@@ -47,14 +47,16 @@ void KGraphicGL::uploadTexels(int32_t internalFormat) {
     std::vector<uint8_t>().swap(_pixels);
 }
 
-// Wrapping of the bound texture. Clamped, a linear filter at the
-// texture's edge keeps the edge texel where the driver offers that (as
-// Direct3D's clamp does); GL_CLAMP would mix in the black, transparent
-// border colour.
+// Wrapping of the bound texture: the picture's own, which its drawing
+// keeps. Clamped, a linear filter at the texture's edge keeps the edge
+// texel where the driver offers that (as Direct3D's clamp does); GL_CLAMP
+// would mix in the black, transparent border colour.
 void KGraphicGL::applyWrap(bool repeat) {
     const GLint wrap = repeat ? GL_REPEAT : s_clampToEdge ? GL_CLAMP_TO_EDGE : GL_CLAMP;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    _ownWrapRepeat = repeat;
+    _repeatLent = 0;
 }
 
 void KGraphicGL::applyFilterAndWrap(bool repeat) {
@@ -68,6 +70,7 @@ void KGraphicGL::releaseTexture() {
     KQuadListGL::Flush(); // the gathered quads may use the texture
     std::vector<uint8_t>().swap(_pixels);
     _sourceArray = nullptr;
+    _repeatLent = 0;
     if (_width > 0) {
         glDeleteTextures(1, &_texture);
         if (s_boundTexture == (int32_t)_texture) s_boundTexture = -1;
@@ -98,19 +101,28 @@ void KGraphicGL::SetColorKey(bool on, uint8_t r, uint8_t g, uint8_t b) {
     _colorKeyB = b;
 }
 
-void KGraphicGL::BindTexture() {
+void KGraphicGL::bindName() {
     if (s_boundTexture == (int32_t)_texture) return;
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, _texture);
     s_boundTexture = (int32_t)_texture;
 }
 
+// Wrapping is the texture's own state: the picture's wrapping comes back
+// here, whatever a mesh did with it.
+void KGraphicGL::BindTexture() {
+    bindName();
+    if (_repeatLent) applyWrap(_ownWrapRepeat != 0);
+}
+
+// Quads gathered with the picture's own wrapping are drawn first.
 void KGraphicGL::BindTextureRepeat() {
     KQuadListGL::Flush();
     glEnable(GL_TEXTURE_2D);
-    BindTexture();
+    bindName();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    _repeatLent = !_ownWrapRepeat;
 }
 
 void KGraphicGL::SetClampToEdge(bool offered) {

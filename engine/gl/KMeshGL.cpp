@@ -7,13 +7,13 @@
 
 #include "engine/gl/KGraphicGL.h"
 #include "engine/gl/KQuadListGL.h"
+#include "engine/gl/KScreenGL.h"
 
 #ifndef GL_TEXTURE_RECTANGLE_NV
 #define GL_TEXTURE_RECTANGLE_NV 0x84F5
 #endif
 
 uint8_t KMeshGL::s_orthographic = 0;
-KMeshGL::Saved2D KMeshGL::s_saved2D;
 
 namespace {
 
@@ -62,11 +62,6 @@ void KMeshGL::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
     const GLsizei width = screenWidth(), height = screenHeight();
     KQuadListGL::Flush(); // the pictures' gathered blits, under the 2D matrices
     glFlush();
-    if (!s_saved2D.held) {
-        glGetFloatv(GL_PROJECTION_MATRIX, s_saved2D.projection);
-        glGetFloatv(GL_MODELVIEW_MATRIX, s_saved2D.modelView);
-        s_saved2D.held = true;
-    }
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -92,28 +87,15 @@ void KMeshGL::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
     }
 }
 
-// Back to the window's 2D state: no depth test or lighting, the window's
-// viewport, the matrices and flat shading Begin3D found.
+// Back to the window's 2D state for the view in force, however the
+// bracket began and whatever changed the view inside it. Without a window
+// that set a view, the bracket's depth test and lighting go.
 void KMeshGL::End3D() {
+    if (KScreenGL::Restore2DState()) return;
     KQuadListGL::Flush();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
-    glDisable(GL_COLOR_MATERIAL);
     glViewport(0, 0, screenWidth(), screenHeight());
-    glShadeModel(GL_FLAT);
-    // Not left to the next view reset: 2D drawing after the bracket lands as before it.
-    if (s_saved2D.held) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(s_saved2D.projection);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(s_saved2D.modelView);
-        s_saved2D.held = false;
-    }
-    glMatrixMode(GL_MODELVIEW);
-}
-
-void KMeshGL::ForgetOpenBracket() {
-    s_saved2D.held = false;
 }
 
 void KMeshGL::SetBlendMode(bool normal) {

@@ -69,6 +69,7 @@ KScreenGL::~KScreenGL() {
     _deviceContext = nullptr;
     if (_window && IsWindow(_window)) DestroyWindow(_window);
     if (!_probeMode) RestoreMode(); // the probe never changes the desktop's mode
+    if (s_viewWindow == this) s_viewWindow = nullptr;
     _quitRequested = 1;
 }
 

@@ -59,6 +59,11 @@ class KScreenGL : public KScreen {
     // later, or 1.1 with an edge clamp extension. Null texts offer nothing.
     static bool OffersEdgeClamp(const char* version, const char* extensions);
 
+    // The window that set a view last (the hidden probe excepted) sets its
+    // whole 2D state again for that view, without clearing (a mesh's
+    // End3D); false when no window has set one.
+    static bool Restore2DState();
+
     // Milliseconds between flips: 0 no cap, negative no cap and no vsync.
     int32_t GetFrameDelay() const { return _frameDelay; }
 
@@ -84,6 +89,7 @@ class KScreenGL : public KScreen {
     void FollowActivation(bool active);
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void DrawFade();
+    void Apply2DState();
 
     HWND _parentWindow = nullptr;
     float _clearColor[4] = {0, 0, 0, 0};
@@ -107,4 +113,7 @@ class KScreenGL : public KScreen {
     float _fade = 1.0f;
     uint8_t _quitRequested = 0;
     uint8_t _softwarePointer = 0;
+    // The view in force, as SetWorldView last set it.
+    float _viewX = 0, _viewY = 0, _viewAngle = 0, _viewZoom = 1;
+    static KScreenGL* s_viewWindow;
 };

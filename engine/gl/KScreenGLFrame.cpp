@@ -6,7 +6,6 @@
 #include <GL/gl.h>
 
 #include "engine/gl/KGraphicGL.h"
-#include "engine/gl/KMeshGL.h"
 #include "engine/gl/KQuadListGL.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
@@ -17,6 +16,7 @@
 #endif
 
 KScreenGL::SwapIntervalProc KScreenGL::s_swapIntervalProc = nullptr;
+KScreenGL* KScreenGL::s_viewWindow = nullptr;
 uint32_t KScreenGL::s_lastFlipTime = 0;
 uint32_t KScreenGL::s_screenshotCounter = 0;
 char KScreenGL::s_screenshotName[64];
@@ -25,32 +25,53 @@ void KScreenGL::ResetView() {
     SetWorldView(0, 0, 0, 1.0f, false);
 }
 
-// One unit is one window pixel, origin at the bottom left. The view turns and
-// zooms about the window centre; the offset is in pixels, turned with it.
-// The quads gathered so far were placed for the view in force; a 3D
-// bracket left open has nothing left to put back.
+// The view is kept: a mesh's End3D sets it again. The quads gathered so far
+// were placed for the view in force.
 void KScreenGL::SetWorldView(float x, float y, float angle, float zoom, bool clear) {
     KQuadListGL::Flush();
-    KMeshGL::ForgetOpenBracket();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, _width, 0, _height, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
+    _viewX = x;
+    _viewY = y;
+    _viewAngle = angle;
+    _viewZoom = zoom;
+    if (!_probeMode) s_viewWindow = this;
     if (clear) {
         glClearColor(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    Apply2DState();
+}
+
+// The whole 2D state, whatever a mesh's bracket left: the projection and
+// view, no depth test, lighting or colour material, flat shading, the
+// window's viewport and dithering. One unit is one window pixel, origin at
+// the bottom left. The view turns and zooms about the window centre; the
+// offset is in pixels, turned with it.
+void KScreenGL::Apply2DState() {
+    KQuadListGL::Flush();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, _width, 0, _height, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
     const float halfW = static_cast<float>(_width / 2);
     const float halfH = static_cast<float>(_height / 2);
     glLoadIdentity();
     glTranslatef(halfW, halfH, 0);
-    glRotatef(angle, 0, 0, 1);
-    glScalef(zoom, zoom, 0);
+    glRotatef(_viewAngle, 0, 0, 1);
+    glScalef(_viewZoom, _viewZoom, 0);
     glTranslatef(-halfW, -halfH, 0);
-    if (zoom != 0) glTranslatef(x / zoom, y / zoom, 0);
+    if (_viewZoom != 0) glTranslatef(_viewX / _viewZoom, _viewY / _viewZoom, 0);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glShadeModel(GL_FLAT);
     glViewport(0, 0, _width, _height);
     glEnable(GL_DITHER);
+}
+
+bool KScreenGL::Restore2DState() {
+    if (!s_viewWindow) return false;
+    s_viewWindow->Apply2DState();
+    return true;
 }
 
 void KScreenGL::SetMaxFrameRate(int framesPerSecond) {

@@ -123,6 +123,22 @@ class MeshD3DTest : public testing::Test {
         farCube.SetTexture(_d3d.halfWhite.get());
     }
 
+    // The window, the two-tone picture and the meshes for the shared
+    // bracket tests.
+    meshtest::BracketStage stage(KMeshD3D& a, KMeshD3D& b) {
+        KScreenD3D* s = screen;
+        return {*s,
+                *_d3d.twotone,
+                a,
+                b,
+                [this] { clearD3D(); },
+                [s] {
+                    D3DRECT whole = {{0}, {0}, {kWidth}, {kHeight}};
+                    s->GetDevice()->Clear(1, &whole, D3DCLEAR_TARGET, s->GetClearColor(), 1.0f, 0);
+                },
+                [s] { return frames::ReadD3D(*s).pixels; }};
+    }
+
     KScreenD3D* screen = nullptr;
     Textures _gl, _d3d;
 };
@@ -350,29 +366,26 @@ TEST_F(MeshD3DTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
     }
 }
 
-// However a bracket opens and closes, 2D drawing after it lands as it
-// does without it, under a turned and zoomed world view.
+// However a bracket opens and closes, and whatever view step happens inside
+// it, 2D drawing after it lands as it does after the same steps without it.
 TEST_F(MeshD3DTest, EveryBracketSequencePutsBackThe2DState) {
     KMeshD3D a, b;
     ASSERT_TRUE(meshtest::LoadShape(a, meshtest::Cube(), Format::Ase, _d3d.twotone.get()));
     ASSERT_TRUE(meshtest::LoadShape(b, meshtest::Cube(), Format::Ase, nullptr));
-    for (const meshtest::BracketSequence& sequence : meshtest::kBracketSequences) {
-        SCOPED_TRACE(sequence.what);
-        clearD3D();
-        screen->SetWorldView(12, -7, 30, 1.5f, false);
-        meshtest::Draw2DSecond(*_d3d.twotone);
-        const Frame without = frames::ReadD3D(*screen);
-
-        clearD3D();
-        screen->SetWorldView(12, -7, 30, 1.5f, false);
-        sequence.run(a, b);
-        meshtest::Draw2DSecond(*_d3d.twotone);
-        EXPECT_EQ(frames::Unmatched(without, frames::ReadD3D(*screen), 0, 0), 0);
-    }
+    meshtest::CheckBracketsAgainstNoBracket(stage(a, b));
 }
 
-// A bracket left open keeps nothing for a later one: each Begin3D keeps the
-// 2D state it finds, and its End3D puts back that state, whether the open
+// A mesh binds its texture for repeating; the picture's own blits keep the
+// picture's wrapping.
+TEST_F(MeshD3DTest, APictureKeepsItsWrappingAfterAMeshUsedIt) {
+    KMeshD3D a, b;
+    ASSERT_TRUE(meshtest::LoadShape(a, meshtest::Cube(), Format::Ase, nullptr));
+    ASSERT_TRUE(meshtest::LoadShape(b, meshtest::Cube(), Format::Ase, nullptr));
+    meshtest::CheckWrapKeptAfterMesh(stage(a, b));
+}
+
+// A bracket left open leaves nothing behind for a later one: its End3D puts
+// back the window's 2D state for the view in force, whether the open
 // bracket was the same mesh's or another's.
 TEST_F(MeshD3DTest, EachBracketPutsBackTheStateItFound) {
     for (bool sameMesh : {true, false}) {

@@ -5,6 +5,9 @@
 // 45-degree projection worked out here, not from the engine.
 #include "engine/gl/KMeshGL.h"
 
+#include <windows.h>
+
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +54,30 @@ class MeshGLTest : public RenderTest {
         load(nearCube, meshtest::Cube(), Format::Ase, true);
         load(farCube, meshtest::Cube(), Format::Binary, false);
         farCube.SetTexture(_halfWhite.get());
+    }
+
+    // The window, the two-tone picture and the meshes for the shared
+    // bracket tests.
+    meshtest::BracketStage stage(KMeshGL& a, KMeshGL& b) {
+        return {Screen(),
+                *_twotone,
+                a,
+                b,
+                [] { Clear(0, 0, 0.5f); },
+                [] {
+                    glClearColor(0, 0, 0.5f, 1);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                },
+                [] {
+                    const std::vector<uint8_t> rgba = Frame(); // rows from the bottom
+                    std::vector<uint32_t> out((size_t)kWidth * kHeight);
+                    for (int y = 0; y < kHeight; y++)
+                        for (int x = 0; x < kWidth; x++) {
+                            const uint8_t* p = &rgba[((size_t)(kHeight - 1 - y) * kWidth + x) * 4];
+                            out[(size_t)y * kWidth + x] = (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
+                        }
+                    return out;
+                }};
     }
 
     std::unique_ptr<KGraphicGL> _twotone, _halfWhite;
@@ -273,29 +300,26 @@ TEST_F(MeshGLTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
     }
 }
 
-// However a bracket opens and closes, 2D drawing after it lands as it
-// does without it, under a turned and zoomed world view.
+// However a bracket opens and closes, and whatever view step happens inside
+// it, 2D drawing after it lands as it does after the same steps without it.
 TEST_F(MeshGLTest, EveryBracketSequencePutsBackThe2DState) {
     KMeshGL a, b;
     load(a, meshtest::Cube(), Format::Ase, true);
     load(b, meshtest::Cube(), Format::Ase, false);
-    for (const meshtest::BracketSequence& sequence : meshtest::kBracketSequences) {
-        SCOPED_TRACE(sequence.what);
-        Clear(0, 0, 0.5f);
-        Screen().SetWorldView(12, -7, 30, 1.5f, false);
-        meshtest::Draw2DSecond(*_twotone);
-        const std::vector<uint8_t> without = Frame();
-
-        Clear(0, 0, 0.5f);
-        Screen().SetWorldView(12, -7, 30, 1.5f, false);
-        sequence.run(a, b);
-        meshtest::Draw2DSecond(*_twotone);
-        EXPECT_TRUE(Frame() == without);
-    }
+    meshtest::CheckBracketsAgainstNoBracket(stage(a, b));
 }
 
-// A bracket left open keeps nothing for a later one: each Begin3D keeps the
-// 2D state it finds, and its End3D puts back that state, whether the open
+// A mesh binds its texture repeating; the picture's own blits keep the
+// picture's wrapping.
+TEST_F(MeshGLTest, APictureKeepsItsWrappingAfterAMeshUsedIt) {
+    KMeshGL a, b;
+    load(a, meshtest::Cube(), Format::Ase, false);
+    load(b, meshtest::Cube(), Format::Ase, false);
+    meshtest::CheckWrapKeptAfterMesh(stage(a, b));
+}
+
+// A bracket left open leaves nothing behind for a later one: its End3D puts
+// back the window's 2D state for the view in force, whether the open
 // bracket was the same mesh's or another's.
 TEST_F(MeshGLTest, EachBracketPutsBackTheStateItFound) {
     for (bool sameMesh : {true, false}) {

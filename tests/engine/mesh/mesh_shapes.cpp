@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "engine/KGraphic.h"
 #include "engine/KMesh.h"
+#include "engine/KScreen.h"
 #include "tests/engine/mesh/mesh_support.h"
 
 namespace meshtest {
@@ -272,41 +274,206 @@ void Draw2DSecond(KGraphic& picture) {
 }
 
 namespace {
+
 void outOfSight(KMesh& mesh) {
     mesh.Render(5000, 5000, -6, 10, 20, 30);
 }
-} // namespace
 
-const BracketSequence kBracketSequences[4] = {
+// What happens inside the bracket, given the mesh that drew last.
+using Inside = std::function<void(KMesh& mesh)>;
+
+struct BracketSequence {
+    const char* what;
+    void (*run)(KMesh& a, KMesh& b, const Inside& inside);
+    bool flips; // left open: the frame is flipped instead of ended
+};
+
+const BracketSequence kBracketSequences[] = {
     {"one mesh",
-     [](KMesh& a, KMesh&) {
+     [](KMesh& a, KMesh&, const Inside& inside) {
          a.Begin3D(1, 0);
          outOfSight(a);
+         inside(a);
          a.End3D();
-     }},
+     },
+     false},
     {"begun on a, ended on b",
-     [](KMesh& a, KMesh& b) {
+     [](KMesh& a, KMesh& b, const Inside& inside) {
          a.Begin3D(1, 0);
          outOfSight(a);
+         inside(a);
          b.End3D();
-     }},
+     },
+     false},
     {"begun twice in one bracket",
-     [](KMesh& a, KMesh&) {
+     [](KMesh& a, KMesh&, const Inside& inside) {
          a.Begin3D(1, 0);
          outOfSight(a);
          a.Begin3D(0, 1);
          outOfSight(a);
+         inside(a);
          a.End3D();
-     }},
+     },
+     false},
     {"a begins, b begins, a ends, b ends",
-     [](KMesh& a, KMesh& b) {
+     [](KMesh& a, KMesh& b, const Inside& inside) {
          a.Begin3D(1, 0);
          b.Begin3D(1, 0);
          outOfSight(b);
+         inside(b);
          a.End3D();
          b.End3D();
-     }},
+     },
+     false},
+    {"left open across a flip",
+     [](KMesh& a, KMesh&, const Inside& inside) {
+         a.Begin3D(1, 0);
+         outOfSight(a);
+         inside(a);
+     },
+     true},
 };
+
+struct InsideStep {
+    const char* what;
+    void (*view)(KScreen& screen); // null: no view change
+    bool renderAfter;
+};
+
+void resetView(KScreen& s) {
+    s.ResetView();
+}
+void clearingView(KScreen& s) {
+    s.SetWorldView(-20, 15, 0, 1, true);
+}
+void movedView(KScreen& s) {
+    s.SetWorldView(-20, 15, 0, 1, false);
+}
+void turnedView(KScreen& s) {
+    s.SetWorldView(8, 20, -45, 0.75f, false);
+}
+
+const InsideStep kInsideSteps[] = {
+    {"nothing", nullptr, false},
+    {"ResetView", resetView, false},
+    {"ResetView, Render", resetView, true},
+    {"clearing SetWorldView", clearingView, false},
+    {"clearing SetWorldView, Render", clearingView, true},
+    {"non-clearing SetWorldView", movedView, false},
+    {"non-clearing SetWorldView, Render", movedView, true},
+    {"turned view", turnedView, false},
+    {"turned view, Render", turnedView, true},
+};
+
+int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i++)
+        n += a[i] != b[i];
+    return n;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A pixel (0xRRGGBB) within a few levels of the colour on each channel.
+testing::AssertionResult near(uint32_t pixel, const Rgb& want) {
+    const Rgb got = {(int)(pixel >> 16 & 0xFF), (int)(pixel >> 8 & 0xFF), (int)(pixel & 0xFF)};
+    if (std::abs(got.r - want.r) <= 4 && std::abs(got.g - want.g) <= 4 &&
+        std::abs(got.b - want.b) <= 4)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "(" << got.r << "," << got.g << "," << got.b << ") is not (" << want.r << ","
+           << want.g << "," << want.b << ")";
+}
+
+// The view every row starts from: turned and zoomed, so that a view lost
+// or left over shows.
+void startView(const BracketStage& s) {
+    s.clear();
+    s.screen.SetWorldView(12, -7, 30, 1.5f, false);
+}
+
+void flip(const BracketStage& s) {
+    s.screen.FlipBackBuffer(false, true);
+    s.clearBackBuffer(); // whatever the swap left behind
+}
+
+// The 2D drawing after a step (and a flip) without any bracket, and how
+// many pixels it draws.
+struct Reference {
+    std::vector<uint32_t> frame;
+    int drawn;
+};
+
+Reference drawnWithoutBracket(const BracketStage& s, const InsideStep& step, bool flips) {
+    startView(s);
+    if (step.view) step.view(s.screen);
+    if (flips) flip(s);
+    const std::vector<uint32_t> before = s.read();
+    Draw2DSecond(s.picture);
+    Reference r = {s.read(), 0};
+    r.drawn = differing(before, r.frame);
+    return r;
+}
+
+} // namespace
+
+// The references are all drawn before any bracket: state a bracket leaves
+// behind must not reach them.
+void CheckBracketsAgainstNoBracket(const BracketStage& s) {
+    std::vector<Reference> references[2];
+    for (bool flips : {false, true})
+        for (const InsideStep& step : kInsideSteps)
+            references[flips].push_back(drawnWithoutBracket(s, step, flips));
+    for (const BracketSequence& sequence : kBracketSequences) {
+        for (size_t i = 0; i < std::size(kInsideSteps); i++) {
+            const InsideStep& step = kInsideSteps[i];
+            const Reference& without = references[sequence.flips][i];
+            SCOPED_TRACE(std::string(sequence.what) + " / " + step.what);
+            EXPECT_GT(without.drawn, 400);
+            startView(s);
+            sequence.run(s.a, s.b, [&](KMesh& mesh) {
+                if (step.view) step.view(s.screen);
+                if (step.renderAfter) outOfSight(mesh);
+            });
+            if (sequence.flips) flip(s);
+            Draw2DSecond(s.picture);
+            EXPECT_EQ(differing(without.frame, s.read()), 0)
+                << "pixels unlike the drawing without a bracket; it draws " << without.drawn;
+            if (sequence.flips) s.a.End3D(); // the next row starts with no bracket open
+        }
+    }
+}
+
+void CheckWrapKeptAfterMesh(const BracketStage& s) {
+    const struct {
+        bool repeat;
+        Rgb wrapped; // the second copy's left half
+    } cases[] = {{false, {0, 0, 255}}, {true, {255, 0, 0}}};
+    // Texels 16 to 23 of the 16-texel two-tone picture: its red left half
+    // again when it repeats, its last column (blue) when it clamps.
+    auto blit = [&s] { s.picture.BlitRect(0, 0, 32, 16, 100, 100, false, false); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeat ? "repeat" : "clamp");
+        s.picture.SetTextureWrap(c.repeat);
+        s.clear();
+        blit();
+        const std::vector<uint32_t> before = s.read();
+        EXPECT_TRUE(near(before[(size_t)108 * 320 + 120], c.wrapped));
+
+        s.a.SetTexture(&s.picture);
+        s.a.Begin3D(1, 0);
+        outOfSight(s.a);
+        s.a.End3D();
+        s.clear();
+        blit();
+        const std::vector<uint32_t> after = s.read();
+        EXPECT_TRUE(near(after[(size_t)108 * 320 + 120], c.wrapped));
+        EXPECT_EQ(differing(before, after), 0);
+    }
+}
 
 int LargestStep(const std::vector<int>& values) {
     int step = 0;

@@ -12,6 +12,7 @@
 
 class KGraphic;
 class KMesh;
+class KScreen;
 
 namespace meshtest {
 
@@ -79,16 +80,38 @@ void DrawnBox(const std::function<bool(int x, int y)>& drawn, int box[4]);
 void Draw2DFirst(KGraphic& picture);
 void Draw2DSecond(KGraphic& picture);
 
-// The ways a 3D bracket opens and closes with no view reset between,
-// with two meshes a and b (each draws out of sight, so that only the state
-// changes): a alone; begun on a and ended on b; begun twice in one bracket
-// (perspective, then orthographic without clearing); a begins, b begins,
-// a ends, b ends.
-struct BracketSequence {
-    const char* what;
-    void (*run)(KMesh& a, KMesh& b);
+// A renderer's window, a 16 x 16 picture and two meshes for the bracket
+// tests, with what the tests cannot do through the engine: clearing the
+// back buffer without a view change, and reading it.
+struct BracketStage {
+    KScreen& screen;
+    KGraphic& picture;
+    KMesh& a;
+    KMesh& b;
+    // The window cleared to its background with the view at rest.
+    std::function<void()> clear;
+    // The back buffer cleared to the same background by the renderer's own
+    // interface, which leaves every engine state alone.
+    std::function<void()> clearBackBuffer;
+    // The 320 x 480 back buffer as 0xRRGGBB, row 0 at the top.
+    std::function<std::vector<uint32_t>()> read;
 };
-extern const BracketSequence kBracketSequences[4];
+
+// Every way a 3D bracket opens and closes (a alone; begun on a and ended on
+// b; begun twice in one bracket; a begins, b begins, a ends, b ends; left
+// open across a flip), each with every step inside the bracket (nothing;
+// ResetView; a clearing and a non-clearing SetWorldView; a turned view; each
+// view change with a Render after it), under a turned and zoomed view: the
+// 2D drawing that follows must match the same drawing after the same view
+// steps (and flip) without any bracket. The meshes draw out of sight, so
+// that only the state changes.
+void CheckBracketsAgainstNoBracket(const BracketStage& stage);
+
+// A picture set to clamp, and one set to repeat, used as a's texture in a
+// bracket: blitted in 2D afterwards with a source twice its width, the
+// picture keeps its own wrapping, as before the mesh used it. `picture` is
+// the two-tone one.
+void CheckWrapKeptAfterMesh(const BracketStage& stage);
 
 // The largest difference between neighbouring values.
 int LargestStep(const std::vector<int>& values);
