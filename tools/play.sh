@@ -1,13 +1,15 @@
 #!/bin/bash
 # The play command: sets up what is missing, builds the Windows program and
 # starts it under Wine. With no display (or with --headless) it runs on a
-# private Xvfb.
+# private Xvfb; without a sound card it runs silent (tools/wine-env.sh).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 tools/setup.sh || exit 1
-cmake --preset windows >/dev/null && cmake --build --preset windows || exit 1
+# Only the program and its data folder: the tests, benchmarks and fuzz
+# programs are the test command's business.
+cmake --preset windows >/dev/null && cmake --build --preset windows --target quellwick || exit 1
 
 exe="$root/build/windows/quellwick.exe"
 if [ ! -f "$exe" ]; then
