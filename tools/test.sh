@@ -14,7 +14,7 @@ echo "== windows build"
 cmake --preset windows >/dev/null && cmake --build --preset windows || exit 1
 
 export QW_WINEPREFIX="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
-export WINEPREFIX="$QW_WINEPREFIX" WINEARCH=win32 WINEDEBUG=-all
+. tools/wine-env.sh
 xvfb_pid=""
 cleanup() {
   wineserver -k >/dev/null 2>&1

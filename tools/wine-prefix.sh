@@ -1,10 +1,7 @@
 #!/bin/bash
 # Makes the private Wine prefix once (32-bit, no Mono/Gecko install prompts).
 set -u
-export WINEPREFIX="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+. "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 [ -f "$WINEPREFIX/.quellwick-ready" ] && exit 0
 mkdir -p "$(dirname "$WINEPREFIX")"
 lock="$WINEPREFIX.lock"

@@ -1,15 +1,13 @@
 #!/bin/bash
 # Runs one Windows executable under Wine for ctest (and for the game).
-# - a private WINEPREFIX, made once, with no Mono/Gecko prompts;
+# - Wine set up as wine-env.sh says (the private prefix, made once; quiet;
+#   no audio driver on a machine without a sound card);
 # - a private Xvfb display when none is set;
-# - WINEDEBUG quiet, a timeout on every run so nothing can hang CI.
+# - a timeout on every run so nothing can hang CI.
 # Usage: wine-run.sh program.exe [args...]
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-export WINEPREFIX="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
-export WINEARCH=win32
+. "$here/wine-env.sh"
 timeout_s="${QW_RUN_TIMEOUT:-600}"
 
 xvfb_pid=""

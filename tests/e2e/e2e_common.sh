@@ -50,7 +50,8 @@ start_xvfb() {
 }
 
 # copy_prefix <documents folder>: a copy of the shared prefix in $tmp/prefix
-# whose documents folder is the given one; Wine is pointed at it and kept quiet.
+# whose documents folder is the given one; Wine is pointed at it and set up
+# as for every run (tools/wine-env.sh), and kept quiet.
 copy_prefix() {
     local tools
     tools="$(dirname "${BASH_SOURCE[0]}")/../../tools"
@@ -61,8 +62,8 @@ copy_prefix() {
     mkdir -p "$1"
     rm -rf "$tmp/prefix/drive_c/users/$user/Documents"
     ln -s "$1" "$tmp/prefix/drive_c/users/$user/Documents"
-    export WINEPREFIX="$tmp/prefix" WINEARCH=win32 WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    . "$tools/wine-env.sh"
+    export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
 }
 
 # copy_program <exe> <folder>: the program and its data folder in a folder of
