@@ -21,6 +21,7 @@ bool gameFrame() {
     g_window->SetClearColor(0, 0, 0, 1);
     g_window->SetWorldView(0, 0, 0, g_screenScale, true);
     scrollScenery();
+    g_windowInFront = g_window->IsActive();
     runScreenFrames();
     // Held F1 writes one file per frame.
     if (KControls::IsKeyDown(KKeyId::F1)) takeScreenshot(g_window);

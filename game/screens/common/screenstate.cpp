@@ -3,6 +3,7 @@
 
 GameScreen g_screen = GameScreen::Logo;
 float g_screenScale = 1.0f;
+bool g_windowInFront = true;
 
 int32_t g_mouseX = 0;
 int32_t g_mouseY = 0;

@@ -27,6 +27,9 @@ extern GameScreen g_screen;
 
 // The window is 320 x 480 times this scale; mouse positions are divided by it.
 extern float g_screenScale;
+// Whether the window is in front, as the frame found it before the screens
+// ran (a press while it is behind belongs to another program).
+extern bool g_windowInFront;
 constexpr int kWindowWidth = 320;
 constexpr int kWindowHeight = 480;
 

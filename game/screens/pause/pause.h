@@ -5,9 +5,11 @@
 
 // The pause picture, drawn over the back buffer as it stands.
 void drawPausePicture();
-// A press resumes: the play screen (which holds its shots off a moment), the
-// audio on again.
-void pauseInput(bool down);
+// A press on the window in front resumes: the play screen (which holds its
+// shots off a moment), the audio on again. A press while the window is behind
+// (the click that took the focus elsewhere, still held) leaves the game
+// paused: play would otherwise run on unseen.
+void pauseInput(bool down, bool inFront);
 
 // One frame of the pause screen (Windows build only).
 void runPauseScreen();

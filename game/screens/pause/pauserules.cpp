@@ -4,8 +4,8 @@
 #include "game/screens/common/screentable.h"
 #include "game/screens/sound/playsound.h"
 
-void pauseInput(bool down) {
-    if (!down) return;
+void pauseInput(bool down, bool inFront) {
+    if (!down || !inFront) return;
     enterScreen(GameScreen::Playing);
     resumeSound();
 }

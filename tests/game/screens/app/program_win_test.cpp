@@ -595,6 +595,26 @@ TEST_F(Program, FocusLossElsewhereOnlyShowsTheCursor) {
     DestroyWindow(other);
 }
 
+// The frame tells the screens whether the window is in front (the pause
+// screen resumes only on a press there): behind for a frame that starts while
+// another window is in front, in front again once it is back.
+TEST_F(Program, TheFrameTellsWhetherTheWindowIsInFront) {
+    HWND game = window();
+    HWND other = makeOtherWindow();
+    ASSERT_NE(other, nullptr);
+    bringToFront(game);
+    g_screen = GameScreen::MainMenu;
+    SetForegroundWindow(other);
+    returnedAfter = 0;
+    SetTimer(game, 1, 300, bringBack);
+    ASSERT_TRUE(gameFrame()); // its flip waits until the timer brings the window back
+    EXPECT_EQ(returnedAfter, 1);
+    EXPECT_FALSE(g_windowInFront);
+    ASSERT_TRUE(gameFrame());
+    EXPECT_TRUE(g_windowInFront);
+    DestroyWindow(other);
+}
+
 // Runs from the engine's message loop while the flip waits for the window.
 void CALLBACK postQuit(HWND window, UINT, UINT_PTR id, DWORD) {
     KillTimer(window, id);
