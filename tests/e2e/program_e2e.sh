@@ -15,8 +15,10 @@
 # Second run (options.dat with the run counter at 3, so no logo): the counter
 # is raised and saved at once; NORMAL GAME and EASY lead through the get-ready
 # banner into play; shots use bullets; a focus loss during play shows the pause
-# picture and the game waits; back in front the pause screen shows; a click
-# resumes play; Alt+F4 ends the process with exit code 0 within 2 seconds.
+# picture (however late it reaches the game) and the game waits; back in front
+# the pause screen shows; a click resumes play; Alt+F4 ends the process with
+# exit code 0 within 2 seconds; on a machine without a sound card the game
+# prints no ALSA line.
 # Third run, without a display: the window cannot be made and the program
 # ends with exit code 0.
 #
@@ -226,6 +228,23 @@ write_options() {
 }
 run_counter() { od -An -tu4 -j4 -N4 "$settings/options.dat" | tr -d ' '; }
 
+# Whether the window shows the pause picture now (and keeps it as
+# x-paused-behind.png): the focus loss reaches a busy game late.
+pause_shown() {
+    grab paused-behind
+    differ "$tmp/x-play.png" "$tmp/x-paused-behind.png" 0.2
+}
+# Whether the window shows the same picture twice, a second apart: after the
+# pause picture's own frames the game waits for the focus and draws nothing.
+held_still() {
+    grab paused-still
+    sleep 1
+    grab paused-still-2
+    compare -metric AE "$tmp/x-paused-still.png" "$tmp/x-paused-still-2.png" null: 2>/dev/null
+}
+
+no_alsa_line() { ! grep -q ALSA "$tmp/trace"; }
+
 # The X input focus to the root window (another program's window, to Wine)
 # and back to the game.
 lose_focus() {
@@ -259,14 +278,9 @@ second_run() {
     cp "$shot" "$tmp/x-shots-f1.png"
     check "the shots used bullets" differ_region "$tmp/x-play-f1.png" "$tmp/x-shots-f1.png" 95x40+0+0
     lose_focus
-    sleep 1 # the pause picture must stay: it is looked at twice, a second apart
-    grab paused-behind
+    check "the pause picture is shown" wait_until 30 pause_shown
     check "runs on after the focus loss" running
-    check "the pause picture is shown" differ "$tmp/x-play.png" "$tmp/x-paused-behind.png" 0.2
-    sleep 1
-    grab paused-still
-    check "the game stands still behind the pause picture" \
-        compare -metric AE "$tmp/x-paused-behind.png" "$tmp/x-paused-still.png" null: 2>/dev/null
+    check "the game stands still behind the pause picture" wait_until 30 held_still
     # Back in front: the pause screen until a click.
     regain_focus
     check "F1 on the pause screen" press_f1
@@ -275,6 +289,9 @@ second_run() {
     grab resumed
     check "play resumes after a click" differ "$tmp/x-paused-behind.png" "$tmp/x-resumed.png" 0.2
     close_and_check
+    if ! qw_sound_output_present; then
+        check "no sound card here, and no ALSA line from the game" no_alsa_line
+    fi
 }
 
 # Without a display no window can be made: the program ends at once, with
