@@ -15,7 +15,8 @@ end_run() {
 
 # hold_f1 <folder>: F1 held until a new ScreenShot*.png appears in the
 # folder, for up to five seconds (on a busy machine a short press can start
-# and end between two of the game's looks at the keyboard), then let go.
+# and end between two of the game's looks at the keyboard), then let go; then
+# up to ten seconds more until every screenshot there is written whole.
 hold_f1() {
     local before i
     before="$(ls "$1"/ScreenShot*.png 2>/dev/null | wc -l)"
@@ -26,6 +27,22 @@ hold_f1() {
     done
     xdotool keyup F1
     sleep 0.3
+    for i in $(seq 100); do
+        screenshots_whole "$1" && break
+        sleep 0.1
+    done
+}
+
+# Whether every screenshot in folder $1 is written to its end (a PNG file
+# ends with its IEND chunk and that chunk's check value): the file shows as
+# soon as the game opens it, and a busy machine can leave it half written
+# for a while.
+screenshots_whole() {
+    local f
+    for f in "$1"/ScreenShot*.png; do
+        [ -e "$f" ] || continue
+        [ "$(tail -c 8 "$f" | head -c 4)" = IEND ] || return 1
+    done
 }
 
 fail() {
@@ -34,17 +51,11 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
-# start_xvfb <first display> <last display>: the first free display number in
-# the range gets a server; DISPLAY points at it.
+# start_xvfb <first display> <last display>: a server on a display number in
+# the range (tools/xvfb.sh); DISPLAY points at it.
 start_xvfb() {
-    local n
-    for n in $(seq "$1" "$2"); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
-    done
+    . "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
+    qw_start_xvfb "$1" "$2" && return 0
     echo "no X server" >&2
     exit 1
 }
