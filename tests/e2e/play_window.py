@@ -26,7 +26,8 @@ Each prints 1, or 0 when the game showed nothing of it within 30 s.
                 menu (its buttons in place), difficulty, field (the play
                 field's wooden strips: get-ready, play, game over), gameover
                 (its banner), play (the field with the bottom bar's menu
-                button, which the get-ready banner's screen lacks),
+                button, which the get-ready banner's screen lacks), paused
+                (the pause picture),
                 statistics, name, options, help (a page before the
                 credits), credits, halloffame
   prizes FILE   checks the prizes page against a prize file (60 bytes, or
@@ -264,6 +265,23 @@ def play_shown(window):
         count_in(shot, (135, 185, 452, 476), orange) > 40
 
 
+def white(r, g, b):
+    return min(r, g, b) > 200
+
+
+def paused(shot):
+    """The pause picture: the dark panel over the whole window (no field
+    strip, nothing white on the lower half) with "PAUSED" in white across
+    its middle."""
+    return plank_count(shot) == 0 and count_in(shot, (100, 220, 185, 212), white) > 30 and \
+        count_in(shot, (0, 320, 260, 480), white) == 0
+
+
+def paused_shown(window):
+    shot = capture(window)
+    return bool(shot) and paused(shot)
+
+
 def game_over_shown(window):
     """The game-over banner's gold letters across the middle row."""
     shot = capture(window)
@@ -446,6 +464,7 @@ SCREENS = {
     "menu": menu_shown,
     "field": field_visible,
     "gameover": game_over_shown,
+    "paused": paused_shown,
     "play": play_shown,
     # The green EASY button.
     "difficulty": lambda w: colour_at(w, [(140, 140)], lambda r, g, b: g > 150 and r < 130),

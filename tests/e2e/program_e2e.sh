@@ -168,17 +168,18 @@ differ_region() { # differ_region <a.png> <b.png> <WxH+X+Y>: some pixels changed
 # The game's window as the X server shows it.
 grab() {
     import -window "$window" "$tmp/x-$1.png" 2>/dev/null
-    convert "$tmp/x-$1.png" -gravity southeast -crop 320x480+0+0 +repage "$tmp/x-$1.png"
+    convert "$tmp/x-$1.png" -gravity southeast -crop 320x480+0+0 +repage "$tmp/x-$1.png" 2>/dev/null
 }
 
-# F1 held until a new ScreenShot%03d.png appears; $shot is set to the
-# newest.
+# F1 held until a new ScreenShot%03d.png appears; $shot is set to the first
+# new one (F1 held writes one a frame, and a later one may still be in the
+# writing).
 press_f1() {
     local before
     before="$(ls "$game"/ScreenShot*.png 2>/dev/null | wc -l)"
     hold_f1 "$game"
-    shot="$(ls "$game"/ScreenShot*.png 2>/dev/null | tail -1)"
-    [ "$(ls "$game"/ScreenShot*.png 2>/dev/null | wc -l)" -gt "$before" ]
+    shot="$(ls "$game"/ScreenShot*.png 2>/dev/null | sed -n "$((before + 1))p")"
+    [ -n "$shot" ]
 }
 
 
@@ -200,7 +201,9 @@ first_run() {
     start_game "+timestamp,+relay"
     [ -n "$window" ] || { fail "no window titled Quellwick within 30 s"; return; }
     pass "window titled Quellwick"
-    sleep 2 # the logo reaches full strength in its 76th frame
+    # The logo fades in over its first 76 frames, which a busy machine draws
+    # slowly.
+    check "the logo shows" wait_until 30 logo_lit
     check_client_size
     local ms
     ms=($(startup_ms))
@@ -220,6 +223,11 @@ system start-up ${ms[1]:-?} ms" [ -n "${ms[0]:-}" ]
     close_and_check
 }
 
+logo_lit() {
+    grab logo
+    at_least "$(brightness "$tmp/x-logo.png")" 0.05
+}
+
 # An options file with every switch on and the run counter at 3.
 write_options() {
     mkdir -p "$settings"
@@ -228,11 +236,11 @@ write_options() {
 }
 run_counter() { od -An -tu4 -j4 -N4 "$settings/options.dat" | tr -d ' '; }
 
-# Whether the window shows the pause picture now (and keeps it as
-# x-paused-behind.png): the focus loss reaches a busy game late.
+# Whether the window shows the pause picture now (kept as
+# x-paused-behind.png): the focus loss reaches a busy game late, and until
+# then play may stand still or move on.
 pause_shown() {
-    grab paused-behind
-    differ "$tmp/x-play.png" "$tmp/x-paused-behind.png" 0.2
+    on_screen paused && grab paused-behind
 }
 # Whether the window shows the same picture twice, a second apart: after the
 # pause picture's own frames the game waits for the focus and draws nothing.
