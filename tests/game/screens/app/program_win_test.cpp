@@ -432,6 +432,16 @@ void bringToFront(HWND game) {
     g_window->FlipBackBuffer(true, true);
 }
 
+// The game in front on the main menu, then another window in front of it;
+// returns the other window (null when it could not be made).
+HWND menuBehindAnotherWindow(HWND game) {
+    HWND other = makeOtherWindow();
+    bringToFront(game);
+    g_screen = GameScreen::MainMenu;
+    SetForegroundWindow(other);
+    return other;
+}
+
 // The screens in the order in which the frame offers them their frame, each
 // with a frame of its own.
 TEST(ProgramScreens, FixedOrder) {
@@ -583,12 +593,9 @@ TEST_F(Program, FocusLossDuringPlayPauses) {
 // Losing the focus on another screen only shows the cursor: no pause.
 TEST_F(Program, FocusLossElsewhereOnlyShowsTheCursor) {
     HWND game = window();
-    HWND other = makeOtherWindow();
-    ASSERT_NE(other, nullptr);
-    bringToFront(game);
-    g_screen = GameScreen::MainMenu;
     g_audioPaused = false;
-    SetForegroundWindow(other);
+    HWND other = menuBehindAnotherWindow(game);
+    ASSERT_NE(other, nullptr);
     EXPECT_EQ(g_screen, GameScreen::MainMenu);
     EXPECT_FALSE(g_audioPaused);
     bringToFront(game);
@@ -600,11 +607,8 @@ TEST_F(Program, FocusLossElsewhereOnlyShowsTheCursor) {
 // another window is in front, in front again once it is back.
 TEST_F(Program, TheFrameTellsWhetherTheWindowIsInFront) {
     HWND game = window();
-    HWND other = makeOtherWindow();
+    HWND other = menuBehindAnotherWindow(game);
     ASSERT_NE(other, nullptr);
-    bringToFront(game);
-    g_screen = GameScreen::MainMenu;
-    SetForegroundWindow(other);
     returnedAfter = 0;
     SetTimer(game, 1, 300, bringBack);
     ASSERT_TRUE(gameFrame()); // its flip waits until the timer brings the window back
@@ -626,11 +630,8 @@ void CALLBACK postQuit(HWND window, UINT, UINT_PTR id, DWORD) {
 // runs it; the window is brought back after a while in case it does not.
 TEST_F(Program, QuitMessageInTheBackgroundEndsTheFrameLoop) {
     HWND game = window();
-    HWND other = makeOtherWindow();
+    HWND other = menuBehindAnotherWindow(game);
     ASSERT_NE(other, nullptr);
-    bringToFront(game);
-    g_screen = GameScreen::MainMenu;
-    SetForegroundWindow(other);
     SetTimer(game, 1, 100, postQuit);
     SetTimer(game, 2, 3000, bringBack);
     int frames = 0;
