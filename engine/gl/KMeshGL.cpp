@@ -91,8 +91,8 @@ void KMeshGL::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
 // bracket began and whatever changed the view inside it. Without a window
 // that set a view, the bracket's depth test and lighting go.
 void KMeshGL::End3D() {
+    KQuadListGL::Flush(); // blits gathered inside the bracket, before its state goes
     if (KScreenGL::Restore2DState()) return;
-    KQuadListGL::Flush();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glViewport(0, 0, screenWidth(), screenHeight());

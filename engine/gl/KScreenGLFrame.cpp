@@ -45,9 +45,9 @@ void KScreenGL::SetWorldView(float x, float y, float angle, float zoom, bool cle
 // view, no depth test, lighting or colour material, flat shading, the
 // window's viewport and dithering. One unit is one window pixel, origin at
 // the bottom left. The view turns and zooms about the window centre; the
-// offset is in pixels, turned with it.
+// offset is in pixels, turned with it. The caller has drawn the quads
+// gathered under the state before.
 void KScreenGL::Apply2DState() {
-    KQuadListGL::Flush();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, _width, 0, _height, -100, 100);
