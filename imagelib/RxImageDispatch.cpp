@@ -7,11 +7,48 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 namespace {
 
 const char kUnknownDecode[] = "Decode: Unknown or wrong format";
 const char kUnknownEncode[] = "Encode: Unknown format";
+
+// The one place where a failed allocation anywhere inside a codec (its own
+// buffers, a container, a codec library's callback into ours) becomes a
+// failed call: nothing the library raises may end the caller's process. The
+// codec object lives inside the guarded call, so its buffers are gone
+// before the error text is set, and the caller's image is left as it was.
+template <class Work> bool Guarded(RxImage& image, const char* what, Work work) {
+    char text[sizeof(image.info.lastError)];
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        std::snprintf(text, sizeof(text), "%s: out of memory", what);
+    } catch (const std::exception& e) {
+        std::snprintf(text, sizeof(text), "%s: %s", what, e.what());
+    } catch (...) {
+        std::snprintf(text, sizeof(text), "%s: unexpected failure", what);
+    }
+    image.SetError(text);
+    return false;
+}
+
+enum class Attempt { Decoded, Refused, Raised };
+
+// One codec's decode, guarded. A codec that raised (out of memory) has said
+// the file is its format and cannot be read here: that ends a search over
+// the codecs with its text, rather than trying the next one.
+Attempt DecodeWith(const RxCodecEntry& codec, RxImage& image, RxStream* stream, uint32_t format) {
+    bool raised = true;
+    const bool ok = Guarded(image, "Decode", [&] {
+        const bool decoded = codec.decode(image, stream, format);
+        raised = false;
+        return decoded;
+    });
+    return ok ? Attempt::Decoded : raised ? Attempt::Raised : Attempt::Refused;
+}
 
 bool TryAll(RxImage& image, RxStream* stream) {
     const int32_t start = stream->Tell();
@@ -20,7 +57,9 @@ bool TryAll(RxImage& image, RxStream* stream) {
         const RxCodecEntry& codec = RxCodecFor(format);
         if (!codec.decode) continue;
         const uint32_t given = format == ImageFormat::JP2 ? ImageFormat::Unknown : format;
-        if (codec.decode(image, stream, given)) return true;
+        const Attempt attempt = DecodeWith(codec, image, stream, given);
+        if (attempt == Attempt::Decoded) return true;
+        if (attempt == Attempt::Raised) return false;
         stream->Seek(start, 0);
     }
     image.SetError(kUnknownDecode);
@@ -47,7 +86,7 @@ bool RxImage::Decode(RxStream* stream, uint32_t format) {
         ok = TryAll(*this, stream);
     } else {
         const RxCodecEntry& codec = RxCodecFor(format);
-        ok = codec.decode && codec.decode(*this, stream, format);
+        ok = codec.decode && DecodeWith(codec, *this, stream, format) == Attempt::Decoded;
         if (!codec.decode) SetError(kUnknownDecode);
     }
     if (sizeOnly) info.escape = 0;
@@ -94,7 +133,7 @@ bool RxImage::Encode(RxStream* stream, uint32_t format) {
         SetError(kUnknownEncode);
         return false;
     }
-    return codec.encode(*this, stream, format);
+    return Guarded(*this, "Encode", [&] { return codec.encode(*this, stream, format); });
 }
 
 bool RxImage::Encode(FILE* file, uint32_t format) {
@@ -120,7 +159,8 @@ bool RxImage::Encode(RxStream* stream, RxImage** images, int32_t count, uint32_t
         SetError("Multipage Encode, Unsupported operation for this format");
         return false;
     }
-    return codec.encodePages(*this, stream, images, count);
+    return Guarded(*this, "Encode",
+                   [&] { return codec.encodePages(*this, stream, images, count); });
 }
 
 bool RxImage::Encode(FILE* file, RxImage** images, int32_t count, uint32_t format) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/byte_builder.h"
 #include "tests/imagelib/codecs/codec_files.h"
 
 namespace codectest {
@@ -29,23 +30,7 @@ class FailingStream : public RxMemoryStream {
     int32_t allowed;
 };
 
-struct Bytes {
-    std::vector<uint8_t> data;
-    Bytes& u8(uint32_t v) {
-        data.push_back(static_cast<uint8_t>(v));
-        return *this;
-    }
-    Bytes& u16(uint32_t v) { return u8(v).u8(v >> 8); }
-    Bytes& u32(uint32_t v) { return u16(v).u16(v >> 16); }
-    Bytes& raw(std::initializer_list<uint8_t> bytes) {
-        data.insert(data.end(), bytes);
-        return *this;
-    }
-    Bytes& zeros(size_t n) {
-        data.insert(data.end(), n, 0);
-        return *this;
-    }
-};
+using bytebuild::Bytes;
 
 // Decodes bytes with a format code into image; returns the result.
 inline bool DecodeBytes(RxImage& image, const std::vector<uint8_t>& bytes, uint32_t format) {

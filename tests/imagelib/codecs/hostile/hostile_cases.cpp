@@ -1,0 +1,48 @@
+#include "tests/imagelib/codecs/hostile/hostile_cases.h"
+
+#include <utility>
+
+namespace hostile {
+
+Case Decodes(std::string name, uint32_t format, std::vector<uint8_t> bytes, int32_t width,
+             int32_t height, uint64_t libraryBytes, uint64_t outputBytes) {
+    return Case{std::move(name),
+                format,
+                std::move(bytes),
+                width,
+                height,
+                std::string(),
+                libraryBytes + outputBytes + kSlackBytes};
+}
+
+Case Refused(std::string name, uint32_t format, std::vector<uint8_t> bytes, std::string refusal) {
+    return Case{std::move(name),    format, std::move(bytes), 0, 0, std::move(refusal),
+                kRefusedBudgetBytes};
+}
+
+uint64_t Output24(int32_t width, int32_t height) {
+    return ((uint64_t(width) * 24 + 31) / 32) * 4 * uint64_t(height);
+}
+
+uint64_t Output8(int32_t width, int32_t height) {
+    return ((uint64_t(width) * 8 + 31) / 32) * 4 * uint64_t(height) + 256 * 4;
+}
+
+const std::vector<Case>& AllCases() {
+    static const std::vector<Case> all = [] {
+        std::vector<Case> cases;
+        for (auto rows : {TiffCases, Jpeg2000Cases, JpegCases, PngCases, GifCases, WmfCases})
+            for (Case& c : rows())
+                cases.push_back(std::move(c));
+        return cases;
+    }();
+    return all;
+}
+
+const Case* FindCase(const std::string& name) {
+    for (const Case& c : AllCases())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+} // namespace hostile

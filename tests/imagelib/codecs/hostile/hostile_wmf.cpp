@@ -1,0 +1,10 @@
+// Hostile Wmf files.
+#include "tests/imagelib/codecs/hostile/hostile_cases.h"
+
+namespace hostile {
+
+std::vector<Case> WmfCases() {
+    return {};
+}
+
+} // namespace hostile
