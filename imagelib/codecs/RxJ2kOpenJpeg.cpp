@@ -18,10 +18,14 @@ namespace {
 
 void Quiet(const char*, void*) {}
 
-// Notes an error message of OpenJPEG's that says it could not allocate.
+// Notes an error message of OpenJPEG's that says it could not allocate
+// ("Not enough memory ...", "Cannot allocate ...", and for the tile's
+// sample buffer "Size of tile data exceeds system limits").
 void NoteError(const char* text, void* outOfMemory) {
-    if (text && (std::strstr(text, "memory") || std::strstr(text, "allocate")))
-        *static_cast<bool*>(outOfMemory) = true;
+    static const char* const kSaysOutOfMemory[] = {"memory", "allocate", "exceeds system limits"};
+    if (!text) return;
+    for (const char* words : kSaysOutOfMemory)
+        if (std::strstr(text, words)) *static_cast<bool*>(outOfMemory) = true;
 }
 
 void FreeSamples(void* data) {
