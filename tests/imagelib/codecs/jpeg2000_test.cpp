@@ -409,14 +409,16 @@ INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Refused, ::testing::ValuesIn(kRefused), 
 // Code streams of empty packets written here. Every unsigned sample is
 // half its full intensity: opj_decompress gives 2048 of 4095 for these
 // 12-bit files and 128 for the 8-bit ones, which is 128 in an 8-bit
-// picture. Tile grids cost OpenJPEG about 10 kB a tile before a sample is
-// decoded: a grid is read while that stays within 16 MB or a quarter of
-// what the samples cost (4 bytes each), refused beyond.
+// picture, and (128, 127, 64) through the palette of j2k_bytes.h. Tile
+// grids cost OpenJPEG about 10 kB a tile before a sample is decoded: a
+// grid is read while that stays within 16 MB or a quarter of what the
+// samples cost (4 bytes each), refused beyond.
 struct EmptyCase {
     const char* name;
     Bytes file;
     int width, height, bpp; // 0: refused with `refusal`
     const char* refusal;
+    Rgb pixel = {128, 128, 128};
 };
 
 using j2kbytes::BoxLength;
@@ -432,6 +434,16 @@ const EmptyCase kEmptyCases[] = {
      Jp2({64, 48, 64, 48, 1, 12, 1}, BoxLength::ToTheEnd), 64, 48, 24, ""},
     {"JP2 code stream box of a 64-bit length", Jp2({64, 48, 64, 48, 1, 12, 1}, BoxLength::In64Bits),
      64, 48, 24, ""},
+    {"JP2 palette of 3 channels",
+     Jp2({16, 8, 16, 8, 1, 8, 1}, BoxLength::Plain, 3),
+     16,
+     8,
+     24,
+     "",
+     {128, 127, 64}},
+    // A palette's channels are the picture's components: 65 are too many.
+    {"JP2 palette of 65 channels", Jp2({16, 8, 16, 8, 1, 8, 1}, BoxLength::Plain, 65), 0, 0, 0,
+     "error: too much components"},
     {"RGB in 90 tiles of 4 x 4", Codestream({40, 33, 4, 4, 3, 8, 90}), 40, 33, 24, ""},
     // 1,024 tiles: 10 MB for OpenJPEG, within the allowance.
     {"grey in 1,024 tiles of one pixel", Codestream({32, 32, 1, 1, 1, 8, 1024}), 32, 32, 8, ""},
@@ -442,8 +454,7 @@ const EmptyCase kEmptyCases[] = {
     // 1,024 tiles of 16 components: 27 MB.
     {"16 components in 1,024 tiles", Codestream({64, 64, 2, 2, 16, 8, 1}), 0, 0, 0, kTileGrid},
     // Past the allowance, a quarter of the samples' cost: 4,096 tiles of
-    // 128 x 128 over 8192 x 8192 (41 MB of 268 MB) would be read; 4,096
-    // tiles of 64 x 64 over 4096 x 4096 (41 MB of 67 MB) are not.
+    // 64 x 64 over 4096 x 4096 (41 MB of 67 MB) are refused.
     {"grey in 4,096 tiles of 64 x 64", Codestream({4096, 4096, 64, 64, 1, 8, 1}), 0, 0, 0,
      kTileGrid},
     {"65 components", Codestream({8, 8, 8, 8, 65, 8, 1}), 0, 0, 0, "error: too much components"},
@@ -476,7 +487,8 @@ TEST_P(Jpeg2000Empty, DecodesOrIsRefusedWithItsText) {
     for (int y = 0; y < c.height; y++)
         for (int x = 0; x < c.width; x++) {
             const Rgb p = At(image, x, y);
-            ASSERT_TRUE(p.r == 128 && p.g == 128 && p.b == 128) << x << "," << y;
+            ASSERT_TRUE(p.r == c.pixel.r && p.g == c.pixel.g && p.b == c.pixel.b)
+                << x << "," << y << ": " << p.r << " " << p.g << " " << p.b;
         }
 }
 

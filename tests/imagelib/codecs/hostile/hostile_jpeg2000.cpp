@@ -1,8 +1,9 @@
 // Hostile JPEG-2000 files: code streams of a hundred bytes or so whose
 // header describes a huge picture of empty packets (which decodes, at the
-// cost of OpenJPEG's 4 bytes a sample and the output picture), or a grid of
+// cost of OpenJPEG's 4 bytes a sample and the output picture), a grid of
 // tens of thousands of one-pixel tiles (which OpenJPEG would pay for while
-// reading the header, before any limit of ours: refused).
+// reading the header, before any limit of ours: refused), or a palette that
+// makes dozens of whole components of one (refused too).
 #include "imagelib/RxImage.h"
 #include "tests/imagelib/codecs/j2k_bytes.h"
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
@@ -35,6 +36,13 @@ Case TileGrid(const char* name, uint32_t components, bool jp2) {
                    kTileGrid);
 }
 
+// A JP2 file whose palette makes `channels` components of 2048 × 2048
+// from its one: OpenJPEG would take 16 MB for each.
+Case PaletteOf(const char* name, uint32_t channels, const char* refusal) {
+    const Layout l = {2048, 2048, 2048, 2048, 1, 8, 1};
+    return Refused(name, ImageFormat::JP2, Jp2(l, j2kbytes::BoxLength::Plain, channels), refusal);
+}
+
 } // namespace
 
 std::vector<Case> Jpeg2000Cases() {
@@ -55,6 +63,10 @@ std::vector<Case> Jpeg2000Cases() {
         TileGrid("jpc_tile_grid_16_components", 16, false),
         TileGrid("jpc_tile_grid_64_components", 64, false),
         TileGrid("jp2_tile_grid_16_components", 16, true),
+        // 64 components of 2048 × 2048 are more samples than a picture may
+        // have; 255 are more components.
+        PaletteOf("jp2_palette_64_channels", 64, "error: cannot load image data"),
+        PaletteOf("jp2_palette_255_channels", 255, "error: too much components"),
     };
 }
 
