@@ -87,15 +87,15 @@ inline void Box(BigEndian& b, const char* type, const std::vector<uint8_t>& cont
     b.bytes(content);
 }
 
-// A palette of 256 8-bit entries and `channels` channels, and the
+// A palette of `entries` 8-bit entries and `channels` channels, and the
 // component mapping that sends component 0 through each channel: entry e
 // is e in channel 0, 255 - e in channel 1, e / 2 in the others.
-inline void Palette(BigEndian& header, uint32_t channels) {
+inline void Palette(BigEndian& header, uint32_t channels, uint32_t entries) {
     BigEndian pclr, cmap;
-    pclr.u16(256).u8(channels);
+    pclr.u16(entries).u8(channels);
     for (uint32_t k = 0; k < channels; k++)
         pclr.u8(7);
-    for (uint32_t e = 0; e < 256; e++)
+    for (uint32_t e = 0; e < entries; e++)
         for (uint32_t k = 0; k < channels; k++)
             pclr.u8(k == 0 ? e : (k == 1 ? 255 - e : e / 2));
     for (uint32_t k = 0; k < channels; k++)
@@ -108,14 +108,14 @@ inline void Palette(BigEndian& header, uint32_t channels) {
 // header, an enumerated grey or sRGB colour box, and a palette when it has
 // channels), then the code stream.
 inline std::vector<uint8_t> Jp2(const Layout& l, BoxLength length = BoxLength::Plain,
-                                uint32_t paletteChannels = 0) {
+                                uint32_t paletteChannels = 0, uint32_t paletteEntries = 256) {
     BigEndian ihdr, colr, header, file, ftyp;
     ihdr.u32(l.height).u32(l.width).u16(l.components).u8(l.precision - 1).u8(7).u8(0).u8(0);
     const bool colour = l.components >= 3 || paletteChannels >= 3;
     colr.u8(1).u8(0).u8(0).u32(colour ? 16 : 17);
     Box(header, "ihdr", ihdr.data);
     Box(header, "colr", colr.data);
-    if (paletteChannels) Palette(header, paletteChannels);
+    if (paletteChannels) Palette(header, paletteChannels, paletteEntries);
     ftyp.u32(0x6A703220).u32(0).u32(0x6A703220);
     file.u32(12).u32(0x6A502020).u32(0x0D0A870A);
     Box(file, "ftyp", ftyp.data);

@@ -36,11 +36,12 @@ Case TileGrid(const char* name, uint32_t components, bool jp2) {
                    kTileGrid);
 }
 
-// A JP2 file whose palette makes `channels` components of 2048 × 2048
-// from its one: OpenJPEG would take 16 MB for each.
+// A JP2 file whose palette (of 16 entries) makes `channels` components of
+// 2048 × 2048 from its one: OpenJPEG would take 16 MB for each.
 Case PaletteOf(const char* name, uint32_t channels, const char* refusal) {
     const Layout l = {2048, 2048, 2048, 2048, 1, 8, 1};
-    return Refused(name, ImageFormat::JP2, Jp2(l, j2kbytes::BoxLength::Plain, channels), refusal);
+    return Refused(name, ImageFormat::JP2, Jp2(l, j2kbytes::BoxLength::Plain, channels, 16),
+                   refusal);
 }
 
 } // namespace
