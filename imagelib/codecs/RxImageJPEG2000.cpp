@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "imagelib/codecs/RxJ2kPicture.h"
 
@@ -20,29 +21,11 @@ namespace {
 
 const char kCannotLoad[] = "error: cannot load image data";
 const char kNoMemory[] = "Can't allocate memory";
+const char kNoSampleMemory[] = "error: cannot allocate memory";
+const char kNoEncodeMemory[] = "error : can't allocate memory";
+const char kTooManyComponents[] = "error: too much components";
+const char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
 const char kCannotEncode[] = "error: cannot encode image\n";
-
-// The picture as three 8-bit sRGB components of component 0's size: red,
-// green and blue from the first three components when they share that
-// size, else the grey of component 0 in all three.
-RxJ2kPicture ToSrgb(const RxJ2kPicture& in) {
-    const RxJ2kComponent& c0 = in.components[0];
-    const bool colour = RxJ2k::FirstOfOneSize(in, 3);
-    RxJ2kPicture out;
-    for (size_t k = 0; k < 3; k++) {
-        const RxJ2kComponent& from = in.components[colour ? k : 0];
-        RxJ2kComponent c;
-        c.width = c0.width;
-        c.height = c0.height;
-        c.precision = 8;
-        c.maxValue = 255;
-        c.samples.resize(from.samples.size());
-        for (size_t i = 0; i < c.samples.size(); i++)
-            c.samples[i] = RxJ2k::Rescaled(from, from.samples[i], 255);
-        out.components.push_back(std::move(c));
-    }
-    return out;
-}
 
 // Whole 1-, 4- and 8-bit ranges: depths a picture has.
 bool TakenAsTheyAre(const RxJ2kComponent& c) {
@@ -109,11 +92,8 @@ class Levels {
     std::vector<uint8_t> table_;
 };
 
-bool ReadByKind(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
+bool ReadRaw(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
     switch (kind) {
-    case RxJ2kKind::JP2:
-    case RxJ2kKind::JPC:
-        return RxJ2k::ReadOpenJpeg(stream, kind, picture);
     case RxJ2kKind::PGX:
         return RxJ2k::ReadPgx(stream, picture);
     case RxJ2kKind::PNM:
@@ -122,6 +102,26 @@ bool ReadByKind(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
         return RxJ2k::ReadRas(stream, picture);
     default:
         return false;
+    }
+}
+
+RxJ2kRead ReadByKind(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
+    if (kind == RxJ2kKind::JP2 || kind == RxJ2kKind::JPC)
+        return RxJ2k::ReadOpenJpeg(stream, kind, picture);
+    if (ReadRaw(stream, kind, picture)) return RxJ2kRead::Read;
+    return picture.outOfMemory ? RxJ2kRead::OutOfMemory : RxJ2kRead::Malformed;
+}
+
+const char* ReadFailure(RxJ2kRead read) {
+    switch (read) {
+    case RxJ2kRead::TooManyComponents:
+        return kTooManyComponents;
+    case RxJ2kRead::TileGridTooLarge:
+        return kTileGrid;
+    case RxJ2kRead::OutOfMemory:
+        return kNoSampleMemory;
+    default:
+        return kCannotLoad;
     }
 }
 
@@ -183,36 +183,71 @@ bool RxImageJPEG2000::Fail(const char* text) {
     return false;
 }
 
+// A failed allocation of any buffer of the codec's own is a failed decode
+// or encode with its text; the picture's buffers free themselves.
 bool RxImageJPEG2000::Decode(RxStream* stream, uint32_t format) {
     if (!stream) return false;
+    try {
+        return DecodePicture(stream, format);
+    } catch (const std::bad_alloc&) {
+        return Fail(kNoSampleMemory);
+    }
+}
+
+bool RxImageJPEG2000::Encode(RxStream* stream, uint32_t format) {
+    try {
+        return EncodePicture(stream, format);
+    } catch (const std::bad_alloc&) {
+        return Fail(kNoEncodeMemory);
+    }
+}
+
+bool RxImageJPEG2000::DecodePicture(RxStream* stream, uint32_t format) {
     uint8_t head[12] = {};
     const int32_t start = stream->Tell();
     stream->Read(head, 1, sizeof(head));
     if (!stream->Seek(start, 0)) return Fail(kCannotLoad);
     RxJ2kPicture picture;
-    if (!ReadByKind(stream, RxJ2k::Detect(head), picture)) return Fail(kCannotLoad);
+    const RxJ2kRead read = ReadByKind(stream, RxJ2k::Detect(head), picture);
+    if (read != RxJ2kRead::Read) return Fail(ReadFailure(read));
     if (picture.components.size() > static_cast<size_t>(RxJ2k::kMaxComponents))
-        return Fail("error: too much components");
+        return Fail(kTooManyComponents);
     RxJ2k::ToRgb(picture);
-    if (!TakenAsTheyAre(picture.components[0])) picture = ToSrgb(picture);
-    const std::vector<RxJ2kComponent>& c = picture.components;
+    if (picture.outOfMemory) return Fail(kNoSampleMemory);
+    std::vector<RxJ2kComponent>& c = picture.components;
+    // Anything else is brought to 8-bit sRGB: red, green and blue from the
+    // first three components when they share component 0's size, else the
+    // grey of component 0 in all three.
+    if (!TakenAsTheyAre(c[0])) {
+        const bool rgb = RxJ2k::FirstOfOneSize(picture, 3);
+        Keep(picture, rgb ? 3 : 1);
+        return TakeColour(c[0], c[rgb ? 1 : 0], c[rgb ? 2 : 0], format);
+    }
     const bool colour = c.size() == 3 && RxJ2k::FirstOfOneSize(picture, 3) &&
                         c[1].precision == c[0].precision && c[2].precision == c[0].precision;
-    return colour ? TakeColour(picture, format) : TakeFrame(picture, format);
+    return colour ? TakeColour(c[0], c[1], c[2], format) : TakeFrame(picture, format);
 }
 
-// Red, green and blue from components 0, 1 and 2.
-bool RxImageJPEG2000::TakeColour(const RxJ2kPicture& picture, uint32_t format) {
-    const std::vector<RxJ2kComponent>& c = picture.components;
-    const int32_t width = c[0].width, height = c[0].height;
+// Only the first count components' samples are kept: the others' memory is
+// free before the output picture takes its own.
+void RxImageJPEG2000::Keep(RxJ2kPicture& picture, size_t count) {
+    for (size_t k = count; k < picture.components.size(); k++)
+        picture.components[k].samples.Free();
+}
+
+// Red, green and blue from three components of one size, each scaled from
+// its own full intensity to 255.
+bool RxImageJPEG2000::TakeColour(const RxJ2kComponent& r, const RxJ2kComponent& g,
+                                 const RxJ2kComponent& b, uint32_t format) {
+    const int32_t width = r.width, height = r.height;
     if (!Create(width, height, 24, format)) return Fail(kNoMemory);
-    const Levels red(c[0], 255), green(c[1], 255), blue(c[2], 255);
+    const Levels red(r, 255), green(g, 255), blue(b, 255);
     for (int32_t y = 0; y < height; y++) {
         uint8_t* row = GetBits(height - 1 - y);
         const size_t at = static_cast<size_t>(y) * width;
-        blue.Row(&c[2].samples[at], width, row, 3);
-        green.Row(&c[1].samples[at], width, row + 1, 3);
-        red.Row(&c[0].samples[at], width, row + 2, 3);
+        blue.Row(&b.samples[at], width, row, 3);
+        green.Row(&g.samples[at], width, row + 1, 3);
+        red.Row(&r.samples[at], width, row + 2, 3);
     }
     return true;
 }
@@ -220,10 +255,12 @@ bool RxImageJPEG2000::TakeColour(const RxJ2kPicture& picture, uint32_t format) {
 // One component as a grey picture: the frame index chooses which. A 1- or
 // 4-bit component keeps its depth, whose grey palette shows its levels; any
 // other is scaled to 8 bits.
-bool RxImageJPEG2000::TakeFrame(const RxJ2kPicture& picture, uint32_t format) {
+bool RxImageJPEG2000::TakeFrame(RxJ2kPicture& picture, uint32_t format) {
     const int32_t count = static_cast<int32_t>(picture.components.size());
     info.frameCount = count;
     if (info.frameIndex < 0 || info.frameIndex >= count) return Fail("wrong frame!");
+    for (int32_t k = 0; k < count; k++)
+        if (k != info.frameIndex) picture.components[k].samples.Free();
     const RxJ2kComponent& c = picture.components[info.frameIndex];
     const int32_t bits = TakenAsTheyAre(c) ? c.precision : 8;
     if (!Create(c.width, c.height, bits, format)) return Fail(kNoMemory);
@@ -241,15 +278,14 @@ bool RxImageJPEG2000::TakeFrame(const RxJ2kPicture& picture, uint32_t format) {
     return true;
 }
 
-bool RxImageJPEG2000::Encode(RxStream* stream, uint32_t format) {
+bool RxImageJPEG2000::EncodePicture(RxStream* stream, uint32_t format) {
     if (EncodeSafeCheck(stream)) return false;
     if (GetPalette() && !IsGrayScale()) return Fail("JasPer can save only RGB or GrayScale images");
     const int32_t width = GetWidth(), height = GetHeight();
     const bool grey = GetPalette() != nullptr;
     RxJ2kPicture picture;
     for (int k = 0; k < (grey ? 1 : 3); k++)
-        if (!RxJ2k::AddComponent(picture, width, height, 8, false))
-            return Fail("error : can't allocate memory");
+        if (!RxJ2k::AddComponent(picture, width, height, 8, false)) return Fail(kNoEncodeMemory);
     std::vector<RxJ2kComponent>& c = picture.components;
     for (int32_t y = 0; y < height; y++) {
         const size_t at = static_cast<size_t>(height - 1 - y) * width;

@@ -4,9 +4,12 @@
 // pictures.
 #pragma once
 
+#include <cstddef>
+
 #include "imagelib/RxImage.h"
 
 struct RxJ2kPicture;
+struct RxJ2kComponent;
 
 class RxImageJPEG2000 : public RxImage {
   public:
@@ -21,6 +24,10 @@ class RxImageJPEG2000 : public RxImage {
 
   private:
     bool Fail(const char* text);
-    bool TakeColour(const RxJ2kPicture& picture, uint32_t format);
-    bool TakeFrame(const RxJ2kPicture& picture, uint32_t format);
+    bool DecodePicture(RxStream* stream, uint32_t format);
+    bool EncodePicture(RxStream* stream, uint32_t format);
+    static void Keep(RxJ2kPicture& picture, size_t count);
+    bool TakeColour(const RxJ2kComponent& red, const RxJ2kComponent& green,
+                    const RxJ2kComponent& blue, uint32_t format);
+    bool TakeFrame(RxJ2kPicture& picture, uint32_t format);
 };

@@ -43,28 +43,71 @@ int32_t Clip(double v, int32_t top) {
     return static_cast<int32_t>(r < 0 ? 0 : (r > top ? top : r));
 }
 
-// Three components of component 0's size and precision, unsigned.
-bool MakeRgb(const RxJ2kComponent& like, int32_t precision, RxJ2kPicture& rgb) {
-    for (int k = 0; k < 3; k++)
-        if (!RxJ2k::AddComponent(rgb, like.width, like.height, precision, false)) return false;
-    return true;
+// Whether c's samples sit where component 0's do, one for one.
+bool SameLayout(const RxJ2kComponent& c, const RxJ2kComponent& c0) {
+    return c.width == c0.width && c.height == c0.height && c.dx == c0.dx && c.dy == c0.dy &&
+           c.x0 == c0.x0 && c.y0 == c0.y0 && c.samples.size() == c0.samples.size();
 }
 
-// The first count components replaced by red, green and blue.
-void ReplaceFirst(RxJ2kPicture& picture, size_t count, RxJ2kPicture& rgb) {
-    std::vector<RxJ2kComponent>& c = picture.components;
-    c.erase(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(count));
-    c.insert(c.begin(), std::make_move_iterator(rgb.components.begin()),
-             std::make_move_iterator(rgb.components.end()));
-}
+// Where red, green and blue are written while the first `count` components
+// are converted: over component k itself when it has component 0's layout
+// (every conversion reads a sample before it writes that place), else into
+// a block of its own. No second copy of the picture is made where none is
+// needed.
+class RgbPlanes {
+  public:
+    RgbPlanes(RxJ2kPicture& picture, size_t count) : picture_(picture), count_(count) {
+        const RxJ2kComponent& c0 = picture.components[0];
+        for (size_t k = 0; k < 3; k++) {
+            if (k < count && SameLayout(picture.components[k], c0)) {
+                out_[k] = picture.components[k].samples.data();
+                continue;
+            }
+            if (!fresh_[k].Allocate(c0.samples.size())) {
+                picture.outOfMemory = true;
+                return;
+            }
+            out_[k] = fresh_[k].data();
+        }
+        ready_ = true;
+    }
+
+    bool Ready() const { return ready_; }
+    int32_t* operator[](size_t k) const { return out_[k]; }
+
+    // The first `count` components become red, green and blue of
+    // component 0's size, unsigned, of this precision.
+    void Finish(int32_t precision) {
+        std::vector<RxJ2kComponent>& c = picture_.components;
+        std::vector<RxJ2kComponent> rgb(3);
+        for (size_t k = 0; k < 3; k++) {
+            RxJ2kComponent& out = rgb[k];
+            out.width = c[0].width, out.height = c[0].height;
+            out.dx = c[0].dx, out.dy = c[0].dy, out.x0 = c[0].x0, out.y0 = c[0].y0;
+            out.precision = precision;
+            out.maxValue = static_cast<int32_t>((int64_t(1) << precision) - 1);
+            out.samples = fresh_[k].empty() ? std::move(c[k].samples) : std::move(fresh_[k]);
+        }
+        c.erase(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(count_));
+        c.insert(c.begin(), std::make_move_iterator(rgb.begin()),
+                 std::make_move_iterator(rgb.end()));
+    }
+
+  private:
+    RxJ2kPicture& picture_;
+    size_t count_;
+    RxJ2kSamples fresh_[3];
+    int32_t* out_[3] = {};
+    bool ready_ = false;
+};
 
 void YccToRgb(RxJ2kPicture& picture) {
     std::vector<RxJ2kComponent>& c = picture.components;
     if (c.size() < 3 || c[1].samples.empty() || c[2].samples.empty()) return;
     const RxJ2kComponent &y = c[0], &cb = c[1], &cr = c[2];
-    RxJ2kPicture rgb;
-    if (!MakeRgb(y, y.precision, rgb)) return;
-    const int32_t top = rgb.components[0].maxValue;
+    RgbPlanes rgb(picture, 3);
+    if (!rgb.Ready()) return;
+    const int32_t top = static_cast<int32_t>((int64_t(1) << y.precision) - 1);
     for (int32_t j = 0; j < y.height; j++) {
         const int64_t gy = (y.y0 + j) * y.dy;
         for (int32_t i = 0; i < y.width; i++) {
@@ -73,12 +116,12 @@ void YccToRgb(RxJ2kPicture& picture) {
             const double l = static_cast<double>(RxJ2k::Level(y, y.samples[at]));
             const double b = Difference(cb, Covering(cb, gx, gy), y.maxValue);
             const double r = Difference(cr, Covering(cr, gx, gy), y.maxValue);
-            rgb.components[0].samples[at] = Clip(l + kCrToR * r, top);
-            rgb.components[1].samples[at] = Clip(l - kCbToG * b - kCrToG * r, top);
-            rgb.components[2].samples[at] = Clip(l + kCbToB * b, top);
+            rgb[0][at] = Clip(l + kCrToR * r, top);
+            rgb[1][at] = Clip(l - kCbToG * b - kCrToG * r, top);
+            rgb[2][at] = Clip(l + kCbToB * b, top);
         }
     }
-    ReplaceFirst(picture, 3, rgb);
+    rgb.Finish(y.precision);
 }
 
 struct ProfileClose {
@@ -101,8 +144,9 @@ size_t ProfileChannels(void* profile, const RxJ2kPicture& picture) {
     return picture.components[0].samples.empty() ? 0 : n;
 }
 
-// Row by row through the transform into 16-bit red, green and blue.
-void Convert(void* transform, size_t channels, const RxJ2kPicture& picture, RxJ2kPicture& rgb) {
+// Row by row through the transform into 16-bit red, green and blue; each
+// row is read whole before its places are written.
+void Convert(void* transform, size_t channels, const RxJ2kPicture& picture, const RgbPlanes& rgb) {
     const std::vector<RxJ2kComponent>& c = picture.components;
     const size_t width = static_cast<size_t>(c[0].width);
     std::vector<uint16_t> in(width * channels), out(width * 3);
@@ -115,7 +159,7 @@ void Convert(void* transform, size_t channels, const RxJ2kPicture& picture, RxJ2
         cmsDoTransform(transform, in.data(), out.data(), static_cast<cmsUInt32Number>(width));
         for (size_t i = 0; i < width; i++)
             for (size_t k = 0; k < 3; k++)
-                rgb.components[k].samples[row + i] = out[i * 3 + k];
+                rgb[k][row + i] = out[i * 3 + k];
     }
 }
 
@@ -130,10 +174,11 @@ void ApplyProfile(RxJ2kPicture& picture) {
     Transform transform(cmsCreateTransform(in.get(), channels == 3 ? TYPE_RGB_16 : TYPE_GRAY_16,
                                            out.get(), TYPE_RGB_16, INTENT_PERCEPTUAL,
                                            cmsFLAGS_NOOPTIMIZE));
-    RxJ2kPicture rgb;
-    if (!transform || !MakeRgb(picture.components[0], 16, rgb)) return;
+    if (!transform) return;
+    RgbPlanes rgb(picture, channels);
+    if (!rgb.Ready()) return;
     Convert(transform.get(), channels, picture, rgb);
-    ReplaceFirst(picture, channels, rgb);
+    rgb.Finish(16);
 }
 
 } // namespace

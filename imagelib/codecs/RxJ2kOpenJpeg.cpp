@@ -1,10 +1,15 @@
 // JP2 files and JPC code streams through OpenJPEG, over the image library's
-// stream. OpenJPEG's own messages go nowhere; its codec, stream and image
-// are owned by guards so that every failure path releases them.
+// stream. OpenJPEG's own messages go nowhere (but whether one said it ran
+// out of memory); its codec, stream and image are owned by guards so that
+// every failure path, an exception unwinding included, releases them. The
+// callbacks OpenJPEG calls raise nothing. The decoded samples stay in
+// OpenJPEG's buffers, which the picture takes over, and the codec is gone
+// before the caller builds the output picture from them.
 #include "imagelib/codecs/RxJ2kPicture.h"
 
 #include <openjpeg.h>
 
+#include <cstring>
 #include <memory>
 
 #include "imagelib/RxStream.h"
@@ -12,6 +17,20 @@
 namespace {
 
 void Quiet(const char*, void*) {}
+
+// Notes an error message of OpenJPEG's that says it could not allocate
+// ("Not enough memory ...", "Cannot allocate ...", and for the tile's
+// sample buffer "Size of tile data exceeds system limits").
+void NoteError(const char* text, void* outOfMemory) {
+    static const char* const kSaysOutOfMemory[] = {"memory", "allocate", "exceeds system limits"};
+    if (!text) return;
+    for (const char* words : kSaysOutOfMemory)
+        if (std::strstr(text, words)) *static_cast<bool*>(outOfMemory) = true;
+}
+
+void FreeSamples(void* data) {
+    opj_image_data_free(data);
+}
 
 struct CodecFree {
     void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
@@ -84,38 +103,48 @@ Stream MakeStream(Source& source, bool input) {
     return stream;
 }
 
-void Silence(opj_codec_t* codec) {
+// outOfMemory: null when the messages do not matter (encoding).
+void Silence(opj_codec_t* codec, bool* outOfMemory) {
     opj_set_info_handler(codec, Quiet, nullptr);
     opj_set_warning_handler(codec, Quiet, nullptr);
-    opj_set_error_handler(codec, Quiet, nullptr);
+    opj_set_error_handler(codec, outOfMemory ? NoteError : Quiet, outOfMemory);
 }
 
-// Refuses headers whose samples would pass the library's limit before
-// OpenJPEG allocates them.
-bool WithinLimits(const opj_image_t* image) {
-    if (image->numcomps < 1 || image->x1 <= image->x0 || image->y1 <= image->y0) return false;
-    if (image->numcomps > RxJ2k::kMaxComponents) return true; // refused with a message of its own
-    const int64_t area =
-        static_cast<int64_t>(image->x1 - image->x0) * static_cast<int64_t>(image->y1 - image->y0);
-    return area <= RxJ2k::kMaxSamples / image->numcomps;
-}
-
-bool CopyComponents(const opj_image_t* image, RxJ2kPicture& picture) {
+// The decoded components whole and within the picture's limit (a palette
+// may have made more samples than the header declared).
+bool Usable(const opj_image_t* image) {
+    if (image->numcomps < 1 || image->numcomps > RxJ2k::kMaxComponents) return false;
+    int64_t total = 0;
     for (OPJ_UINT32 k = 0; k < image->numcomps; k++) {
         const opj_image_comp_t& c = image->comps[k];
-        if (!c.data || c.prec < 1 || c.prec > 31 ||
-            !RxJ2k::AddComponent(picture, c.w, c.h, static_cast<int32_t>(c.prec), c.sgnd != 0))
+        if (!c.data || c.prec < 1 || c.prec > 31 || c.dx < 1 || c.dy < 1 || c.dx > INT32_MAX ||
+            c.dy > INT32_MAX)
             return false;
-        RxJ2kComponent& out = picture.components.back();
+        total += static_cast<int64_t>(c.w) * c.h;
+        if (total > RxJ2k::kMaxSamples) return false;
+    }
+    return true;
+}
+
+// The picture takes OpenJPEG's sample buffers over: no copy.
+void TakeComponents(opj_image_t* image, RxJ2kPicture& picture) {
+    picture.components.reserve(image->numcomps);
+    for (OPJ_UINT32 k = 0; k < image->numcomps; k++) {
+        opj_image_comp_t& c = image->comps[k];
+        RxJ2kComponent out;
+        out.samples.Adopt(c.data, static_cast<size_t>(c.w) * c.h, FreeSamples);
+        c.data = nullptr;
+        out.width = static_cast<int32_t>(c.w);
+        out.height = static_cast<int32_t>(c.h);
+        out.precision = static_cast<int32_t>(c.prec);
+        out.maxValue = static_cast<int32_t>((int64_t(1) << c.prec) - 1);
+        out.isSigned = c.sgnd != 0;
         out.dx = static_cast<int32_t>(c.dx);
         out.dy = static_cast<int32_t>(c.dy);
         out.x0 = c.x0;
         out.y0 = c.y0;
-        if (out.dx < 1 || out.dy < 1) return false;
-        for (size_t i = 0; i < out.samples.size(); i++)
-            out.samples[i] = c.data[i];
+        picture.components.push_back(std::move(out));
     }
-    return true;
 }
 
 // What the colour box says; a profile only when it has bytes (OpenJPEG
@@ -142,29 +171,36 @@ void CopyColour(const opj_image_t* image, RxJ2kPicture& picture) {
                                   image->icc_profile_buf + image->icc_profile_len);
 }
 
-bool Decode(RxStream* s, RxJ2kKind kind, RxJ2kPicture& picture) {
+// OpenJPEG's decoded picture, the codec and stream released.
+RxJ2kRead DecodeImage(RxStream* s, RxJ2kKind kind, Image& image) {
     Codec codec(opj_create_decompress(kind == RxJ2kKind::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
     Source source = {s, 0};
     Stream stream = MakeStream(source, true);
-    if (!codec || !stream) return false;
-    Silence(codec.get());
+    if (!codec || !stream) return RxJ2kRead::OutOfMemory;
+    bool outOfMemory = false;
+    Silence(codec.get(), &outOfMemory);
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
-    if (!opj_setup_decoder(codec.get(), &parameters)) return false;
+    if (!opj_setup_decoder(codec.get(), &parameters)) return RxJ2kRead::Malformed;
     opj_image_t* raw = nullptr;
     const bool header = opj_read_header(stream.get(), codec.get(), &raw);
-    Image image(raw);
-    if (!header || !image || !WithinLimits(image.get())) return false;
-    if (image->numcomps > RxJ2k::kMaxComponents) {
-        // The caller refuses the count; the picture only has to show it.
-        picture.components.resize(image->numcomps);
-        return true;
-    }
-    if (!opj_decode(codec.get(), stream.get(), image.get()) ||
-        !opj_end_decompress(codec.get(), stream.get()) || !CopyComponents(image.get(), picture))
-        return false;
+    image.reset(raw);
+    const bool decoded = header && image && opj_decode(codec.get(), stream.get(), image.get()) &&
+                         opj_end_decompress(codec.get(), stream.get());
+    if (decoded) return RxJ2kRead::Read;
+    return outOfMemory ? RxJ2kRead::OutOfMemory : RxJ2kRead::Malformed;
+}
+
+RxJ2kRead Decode(RxStream* s, RxJ2kKind kind, RxJ2kPicture& picture) {
+    const RxJ2kRead header = RxJ2k::CheckMainHeader(s, kind);
+    if (header != RxJ2kRead::Read) return header;
+    Image image;
+    const RxJ2kRead read = DecodeImage(s, kind, image);
+    if (read != RxJ2kRead::Read) return read;
+    if (!Usable(image.get())) return RxJ2kRead::Malformed;
+    TakeComponents(image.get(), picture);
     CopyColour(image.get(), picture);
-    return true;
+    return RxJ2kRead::Read;
 }
 
 // Resolution levels that fit the smaller side (OpenJPEG's default is 6).
@@ -194,7 +230,7 @@ Image BuildImage(const RxJ2kPicture& picture) {
     image->x1 = static_cast<OPJ_UINT32>(c0.width);
     image->y1 = static_cast<OPJ_UINT32>(c0.height);
     for (OPJ_UINT32 k = 0; k < count; k++) {
-        const std::vector<int32_t>& samples = picture.components[k].samples;
+        const RxJ2kSamples& samples = picture.components[k].samples;
         for (size_t i = 0; i < samples.size(); i++)
             image->comps[k].data[i] = samples[i];
     }
@@ -205,10 +241,10 @@ Image BuildImage(const RxJ2kPicture& picture) {
 
 namespace RxJ2k {
 
-bool ReadOpenJpeg(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
-    if (Decode(stream, kind, picture)) return true;
-    picture = RxJ2kPicture();
-    return false;
+RxJ2kRead ReadOpenJpeg(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) {
+    const RxJ2kRead read = Decode(stream, kind, picture);
+    if (read != RxJ2kRead::Read) picture = RxJ2kPicture();
+    return read;
 }
 
 bool WriteOpenJpeg(RxStream* s, RxJ2kKind kind, const RxJ2kPicture& picture, double rate) {
@@ -232,7 +268,7 @@ bool WriteOpenJpeg(RxStream* s, RxJ2kKind kind, const RxJ2kPicture& picture, dou
     Source source = {s, 0};
     Stream stream = MakeStream(source, false);
     if (!image || !codec || !stream) return false;
-    Silence(codec.get());
+    Silence(codec.get(), nullptr);
     return opj_setup_encoder(codec.get(), &parameters, image.get()) &&
            opj_start_compress(codec.get(), image.get(), stream.get()) &&
            opj_encode(codec.get(), stream.get()) && opj_end_compress(codec.get(), stream.get());

@@ -11,6 +11,51 @@
 
 class RxStream;
 
+// One component's samples in a block of their own: allocated here (zeroed,
+// without throwing) or taken over from OpenJPEG, whose decoded buffer then
+// becomes the picture's without a copy. Moves, never copies.
+class RxJ2kSamples {
+  public:
+    using Release = void (*)(void*);
+
+    RxJ2kSamples() = default;
+    RxJ2kSamples(RxJ2kSamples&& other) noexcept { Swap(other); }
+    RxJ2kSamples& operator=(RxJ2kSamples&& other) noexcept {
+        RxJ2kSamples gone(static_cast<RxJ2kSamples&&>(other));
+        Swap(gone);
+        return *this;
+    }
+    RxJ2kSamples(const RxJ2kSamples&) = delete;
+    RxJ2kSamples& operator=(const RxJ2kSamples&) = delete;
+    ~RxJ2kSamples() { Free(); }
+
+    // count zero samples; false (and empty) when the memory cannot be had.
+    bool Allocate(size_t count);
+    // Takes a block of count samples that release frees.
+    void Adopt(int32_t* data, size_t count, Release release);
+    void Free();
+
+    int32_t* data() { return data_; }
+    const int32_t* data() const { return data_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    int32_t& operator[](size_t i) { return data_[i]; }
+    const int32_t& operator[](size_t i) const { return data_[i]; }
+
+  private:
+    void Swap(RxJ2kSamples& other) noexcept {
+        int32_t* d = data_;
+        const size_t n = size_;
+        const Release r = release_;
+        data_ = other.data_, size_ = other.size_, release_ = other.release_;
+        other.data_ = d, other.size_ = n, other.release_ = r;
+    }
+
+    int32_t* data_ = nullptr;
+    size_t size_ = 0;
+    Release release_ = nullptr;
+};
+
 struct RxJ2kComponent {
     int32_t width = 0;
     int32_t height = 0;
@@ -23,7 +68,7 @@ struct RxJ2kComponent {
     // of the first sample divided by it (subsampled components).
     int32_t dx = 1, dy = 1;
     int64_t x0 = 0, y0 = 0;
-    std::vector<int32_t> samples; // width × height, top row first
+    RxJ2kSamples samples; // width × height, top row first
 };
 
 // What the components' samples mean, as a JP2 file's colour box says.
@@ -33,9 +78,15 @@ struct RxJ2kPicture {
     std::vector<RxJ2kComponent> components;
     RxJ2kColourSpace colourSpace = RxJ2kColourSpace::Unknown;
     std::vector<uint8_t> iccProfile; // embedded profile, or empty
+    // A sample block could not be allocated: the picture cannot be read
+    // here, however well formed its file is.
+    bool outOfMemory = false;
 };
 
 enum class RxJ2kKind { None, JP2, JPC, PGX, PNM, RAS };
+
+// How reading a JP2 file or a JPC code stream ended.
+enum class RxJ2kRead { Read, Malformed, TooManyComponents, TileGridTooLarge, OutOfMemory };
 
 namespace RxJ2k {
 
@@ -43,6 +94,20 @@ namespace RxJ2k {
 constexpr int64_t kMaxSamples = int64_t(1) << 26;
 // Most components a picture is read with.
 constexpr int kMaxComponents = 64;
+// What OpenJPEG holds for every tile of a code stream's grid, and for every
+// component of every tile, from the moment it reads the main header, before
+// any sample is decoded (coding and quantisation parameters, progression
+// changes, the tile-part index): measured on the 64-bit build of OpenJPEG
+// 2.5 as 8,850 and 1,080 bytes, rounded up; the 32-bit build needs less.
+constexpr int64_t kOpenJpegBytesPerTile = 9000;
+constexpr int64_t kOpenJpegBytesPerTileComponent = 1100;
+// A tile grid may cost OpenJPEG that share of what the picture's samples
+// take it (4 bytes each), and up to the allowance whatever the picture:
+// small pictures cut into a few tiles cost more for their tiles than for
+// their samples. A grid of a few thousand tiles over a large picture is
+// ordinary; one of tens of thousands over a small one is not.
+constexpr int64_t kTileGridShareOfSamples = 4; // a quarter
+constexpr int64_t kTileGridAllowance = 16 * 1000 * 1000;
 // Deepest sample the raw formats read.
 constexpr int kMaxPrecision = 16;
 
@@ -50,9 +115,18 @@ constexpr int kMaxPrecision = 16;
 // the end of a shorter file).
 RxJ2kKind Detect(const uint8_t head[12]);
 
+// Reads the size marker of a JPC code stream, or of a JP2 file's first
+// code stream, from the stream's position (which it keeps) and judges it
+// before OpenJPEG is given the file: Malformed where there is none,
+// TooManyComponents, TileGridTooLarge when the tile grid would cost
+// OpenJPEG more than the allowance and the share of the samples above;
+// Read otherwise.
+RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind);
+
 // Readers start at the stream's position; false for anything malformed or
-// truncated, or beyond the limits above. The picture is left empty then.
-bool ReadOpenJpeg(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture);
+// truncated, or beyond the limits above. The picture is left empty then
+// (but for its out-of-memory mark).
+RxJ2kRead ReadOpenJpeg(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture);
 bool ReadPnm(RxStream* stream, RxJ2kPicture& picture);
 bool ReadPgx(RxStream* stream, RxJ2kPicture& picture);
 bool ReadRas(RxStream* stream, RxJ2kPicture& picture);
@@ -97,7 +171,8 @@ inline bool FirstOfOneSize(const RxJ2kPicture& picture, size_t n) {
     return true;
 }
 
-// A component of width × height zero samples, or false past kMaxSamples.
+// A component of width × height zero samples, or false past kMaxSamples
+// (or, marking the picture, when the memory cannot be had).
 bool AddComponent(RxJ2kPicture& picture, int64_t width, int64_t height, int32_t precision,
                   bool isSigned);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "imagelib/RxStream.h"
@@ -88,10 +89,10 @@ int32_t BitsFor(int64_t maxValue) {
 bool ReadPnmBits(RxStream* stream, RxJ2kComponent& c, bool text) {
     if (text) {
         HeaderText in(stream);
-        for (int32_t& s : c.samples) {
+        for (size_t i = 0; i < c.samples.size(); i++) {
             const int ch = in.SkipSpace(true);
             if (ch != '0' && ch != '1') return false;
-            s = ch == '0';
+            c.samples[i] = ch == '0';
         }
         return true;
     }
@@ -278,6 +279,30 @@ bool Writable(const RxJ2kPicture& p) {
 
 } // namespace
 
+bool RxJ2kSamples::Allocate(size_t count) {
+    Free();
+    if (count == 0) return true;
+    data_ = static_cast<int32_t*>(std::calloc(count, sizeof(int32_t)));
+    if (!data_) return false;
+    size_ = count;
+    release_ = std::free;
+    return true;
+}
+
+void RxJ2kSamples::Adopt(int32_t* data, size_t count, Release release) {
+    Free();
+    data_ = data;
+    size_ = data ? count : 0;
+    release_ = release;
+}
+
+void RxJ2kSamples::Free() {
+    if (data_ && release_) release_(data_);
+    data_ = nullptr;
+    size_ = 0;
+    release_ = nullptr;
+}
+
 namespace RxJ2k {
 
 bool AddComponent(RxJ2kPicture& picture, int64_t width, int64_t height, int32_t precision,
@@ -294,7 +319,10 @@ bool AddComponent(RxJ2kPicture& picture, int64_t width, int64_t height, int32_t 
     c.precision = precision;
     c.maxValue = static_cast<int32_t>((int64_t(1) << precision) - 1);
     c.isSigned = isSigned;
-    c.samples.assign(static_cast<size_t>(width * height), 0);
+    if (!c.samples.Allocate(static_cast<size_t>(width * height))) {
+        picture.outOfMemory = true;
+        return false;
+    }
     picture.components.push_back(std::move(c));
     return true;
 }

@@ -10,9 +10,38 @@
 
 namespace {
 constexpr int64_t kMaxRewritten = 1 << 20;
+// A hundred bytes of code stream may declare 8192 × 8192 pixels of empty
+// packets, a picture the library rightly decodes (the hostile-file table
+// measures those); under the sanitizers and coverage that takes longer
+// than a unit may. Inputs whose code stream declares more than this are
+// left to the table.
+constexpr uint64_t kMaxDecodedArea = 1 << 18;
+constexpr uint64_t kMaxDecodedSamples = 1 << 20;
+
+uint64_t BigEndian(const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; i++)
+        v = v << 8 | p[i];
+    return v;
 }
 
+// Whether the first code stream in the bytes (SOC followed by SIZ) declares
+// a picture beyond the bounds above.
+bool DeclaresTooMuch(const uint8_t* data, size_t size) {
+    for (size_t i = 0; i + 42 <= size; i++) {
+        const uint8_t* m = data + i;
+        if (BigEndian(m, 4) != 0xFF4FFF51) continue;
+        const uint64_t x1 = BigEndian(m + 8, 4), y1 = BigEndian(m + 12, 4);
+        const uint64_t x0 = BigEndian(m + 16, 4), y0 = BigEndian(m + 20, 4);
+        const uint64_t area = (x1 > x0 ? x1 - x0 : 0) * (y1 > y0 ? y1 - y0 : 0);
+        return area > kMaxDecodedArea || area * BigEndian(m + 40, 2) > kMaxDecodedSamples;
+    }
+    return false;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (DeclaresTooMuch(data, size)) return 0;
     for (int frame = 0; frame < 3; frame++) {
         RxImage image(ImageFormat::Unknown);
         image.info.frameIndex = frame;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "imagelib/codecs/RxImageJPEG2000.h"
 #include "tests/imagelib/codecs/case_name.h"
 #include "tests/imagelib/codecs/codec_files.h"
+#include "tests/imagelib/codecs/j2k_bytes.h"
 #include "tests/imagelib/fixture_patterns.h"
 
 namespace {
@@ -403,6 +405,94 @@ TEST_P(Jpeg2000Refused, FailsAndKeepsTheImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Refused, ::testing::ValuesIn(kRefused), CaseName());
+
+// Code streams of empty packets written here. Every unsigned sample is
+// half its full intensity: opj_decompress gives 2048 of 4095 for these
+// 12-bit files and 128 for the 8-bit ones, which is 128 in an 8-bit
+// picture, and (128, 127, 64) through the palette of j2k_bytes.h. Tile
+// grids cost OpenJPEG about 10 kB a tile before a sample is decoded: a
+// grid is read while that stays within 16 MB or a quarter of what the
+// samples cost (4 bytes each), refused beyond.
+struct EmptyCase {
+    const char* name;
+    Bytes file;
+    int width, height, bpp; // 0: refused with `refusal`
+    const char* refusal;
+    Rgb pixel = {128, 128, 128};
+};
+
+using j2kbytes::BoxLength;
+using j2kbytes::Codestream;
+using j2kbytes::Jp2;
+
+const char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
+
+const EmptyCase kEmptyCases[] = {
+    {"12-bit grey code stream", Codestream({64, 48, 64, 48, 1, 12, 1}), 64, 48, 24, ""},
+    {"12-bit grey JP2", Jp2({64, 48, 64, 48, 1, 12, 1}), 64, 48, 24, ""},
+    {"JP2 code stream box to the end of the file",
+     Jp2({64, 48, 64, 48, 1, 12, 1}, BoxLength::ToTheEnd), 64, 48, 24, ""},
+    {"JP2 code stream box of a 64-bit length", Jp2({64, 48, 64, 48, 1, 12, 1}, BoxLength::In64Bits),
+     64, 48, 24, ""},
+    {"JP2 palette of 3 channels",
+     Jp2({16, 8, 16, 8, 1, 8, 1}, BoxLength::Plain, 3),
+     16,
+     8,
+     24,
+     "",
+     {128, 127, 64}},
+    // A palette's channels are the picture's components: 65 are too many.
+    {"JP2 palette of 65 channels", Jp2({16, 8, 16, 8, 1, 8, 1}, BoxLength::Plain, 65), 0, 0, 0,
+     "error: too much components"},
+    {"RGB in 90 tiles of 4 x 4", Codestream({40, 33, 4, 4, 3, 8, 90}), 40, 33, 24, ""},
+    // 1,024 tiles: 10 MB for OpenJPEG, within the allowance.
+    {"grey in 1,024 tiles of one pixel", Codestream({32, 32, 1, 1, 1, 8, 1024}), 32, 32, 8, ""},
+    {"grey JP2 in 1,024 tiles of one pixel", Jp2({32, 32, 1, 1, 1, 8, 1024}), 32, 32, 8, ""},
+    // 4,096 tiles: 41 MB for a picture of 16 kB.
+    {"grey in 4,096 tiles of one pixel", Codestream({64, 64, 1, 1, 1, 8, 1}), 0, 0, 0, kTileGrid},
+    {"grey JP2 in 4,096 tiles of one pixel", Jp2({64, 64, 1, 1, 1, 8, 1}), 0, 0, 0, kTileGrid},
+    // 1,024 tiles of 16 components: 27 MB.
+    {"16 components in 1,024 tiles", Codestream({64, 64, 2, 2, 16, 8, 1}), 0, 0, 0, kTileGrid},
+    // Past the allowance, a quarter of the samples' cost: 4,096 tiles of
+    // 64 x 64 over 4096 x 4096 (41 MB of 67 MB) are refused.
+    {"grey in 4,096 tiles of 64 x 64", Codestream({4096, 4096, 64, 64, 1, 8, 1}), 0, 0, 0,
+     kTileGrid},
+    {"65 components", Codestream({8, 8, 8, 8, 65, 8, 1}), 0, 0, 0, "error: too much components"},
+};
+
+void PrintTo(const EmptyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Jpeg2000Empty : public ::testing::TestWithParam<EmptyCase> {};
+
+TEST_P(Jpeg2000Empty, DecodesOrIsRefusedWithItsText) {
+    const EmptyCase& c = GetParam();
+    RxImage image(2, 2, 24, ImageFormat::BMP);
+    image.SetPixelColor(0, 0, RGBQUAD{1, 2, 3, 0});
+    RxMemoryStream stream(const_cast<uint8_t*>(c.file.data()), static_cast<int32_t>(c.file.size()));
+    // The codec's own code: the content decides how it is read.
+    const bool decoded = image.Decode(&stream, ImageFormat::JP2);
+    if (!c.width) {
+        EXPECT_FALSE(decoded);
+        EXPECT_STREQ(image.info.lastError, c.refusal);
+        EXPECT_EQ(image.GetWidth(), 2);
+        EXPECT_EQ(image.GetPixelColor(0, 0).rgbRed, 3);
+        return;
+    }
+    ASSERT_TRUE(decoded) << image.info.lastError;
+    ASSERT_EQ(image.GetWidth(), c.width);
+    ASSERT_EQ(image.GetHeight(), c.height);
+    ASSERT_EQ(image.GetBpp(), c.bpp);
+    for (int y = 0; y < c.height; y++)
+        for (int x = 0; x < c.width; x++) {
+            const Rgb p = At(image, x, y);
+            ASSERT_TRUE(p.r == c.pixel.r && p.g == c.pixel.g && p.b == c.pixel.b)
+                << x << "," << y << ": " << p.r << " " << p.g << " " << p.b;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Empty, ::testing::ValuesIn(kEmptyCases), CaseName());
 
 using Pattern = uint8_t (*)(int, int);
 

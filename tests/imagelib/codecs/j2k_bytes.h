@@ -1,0 +1,127 @@
+// JPEG-2000 code streams and JP2 files written byte by byte for the codec's
+// tests and its hostile files (no test framework here): a picture of empty
+// packets (every sample 0 before the level shift, so unsigned samples
+// decode to half their full intensity) in a grid of tiles.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace j2kbytes {
+
+// Code streams and boxes are big-endian.
+struct BigEndian {
+    std::vector<uint8_t> data;
+    BigEndian& u8(uint32_t v) {
+        data.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    BigEndian& u16(uint32_t v) { return u8(v >> 8).u8(v); }
+    BigEndian& u32(uint32_t v) { return u16(v >> 16).u16(v); }
+    BigEndian& bytes(const std::vector<uint8_t>& more) {
+        data.insert(data.end(), more.begin(), more.end());
+        return *this;
+    }
+};
+
+struct Layout {
+    uint32_t width, height;
+    uint32_t tileWidth, tileHeight;
+    uint32_t components;
+    uint32_t precision;
+    // Tiles written with their (empty) packets; the others are left out,
+    // which a decoder takes as tiles with no data.
+    uint32_t tilesWritten;
+};
+
+// Wavelet levels that fit a tile side: at most 5 (6 resolutions).
+inline uint32_t Levels(const Layout& l) {
+    const uint32_t side = l.tileWidth < l.tileHeight ? l.tileWidth : l.tileHeight;
+    uint32_t levels = 0;
+    while (levels < 5 && (uint32_t(2) << levels) <= side)
+        levels++;
+    return levels;
+}
+
+// SOC, SIZ, COD (one layer, 64 × 64 code blocks, the reversible 5-3
+// wavelet, no precincts: one per resolution), QCD (no quantisation), then
+// one tile-part per written tile holding one empty packet (a single 0 bit,
+// padded to a byte) per resolution and component, and EOC.
+inline std::vector<uint8_t> Codestream(const Layout& l) {
+    const uint32_t levels = Levels(l);
+    BigEndian b;
+    b.u16(0xFF4F);
+    b.u16(0xFF51).u16(38 + 3 * l.components).u16(0);
+    b.u32(l.width).u32(l.height).u32(0).u32(0);
+    b.u32(l.tileWidth).u32(l.tileHeight).u32(0).u32(0);
+    b.u16(l.components);
+    for (uint32_t k = 0; k < l.components; k++)
+        b.u8(l.precision - 1).u8(1).u8(1);
+    b.u16(0xFF52).u16(12).u8(0).u8(0).u16(1).u8(0);
+    b.u8(levels).u8(4).u8(4).u8(0).u8(1);
+    // Guard bits 2; one exponent per sub-band: the sample depth plus the
+    // sub-band's gain (LL 0, HL and LH 1, HH 2).
+    b.u16(0xFF5C).u16(3 + 3 * levels + 1).u8(2 << 5).u8(l.precision << 3);
+    for (uint32_t r = 0; r < levels; r++)
+        b.u8((l.precision + 1) << 3).u8((l.precision + 1) << 3).u8((l.precision + 2) << 3);
+    const uint32_t packets = (levels + 1) * l.components;
+    for (uint32_t t = 0; t < l.tilesWritten; t++) {
+        b.u16(0xFF90).u16(10).u16(t).u32(12 + 2 + packets).u8(0).u8(1);
+        b.u16(0xFF93).bytes(std::vector<uint8_t>(packets, 0));
+    }
+    b.u16(0xFFD9);
+    return b.data;
+}
+
+// How the code stream box gives its length.
+enum class BoxLength { Plain, ToTheEnd, In64Bits };
+
+// A box: length, type, content.
+inline void Box(BigEndian& b, const char* type, const std::vector<uint8_t>& content,
+                BoxLength length = BoxLength::Plain) {
+    const uint32_t size = static_cast<uint32_t>(content.size());
+    b.u32(length == BoxLength::Plain ? 8 + size : (length == BoxLength::ToTheEnd ? 0 : 1));
+    for (int i = 0; i < 4; i++)
+        b.u8(static_cast<uint8_t>(type[i]));
+    if (length == BoxLength::In64Bits) b.u32(0).u32(16 + size);
+    b.bytes(content);
+}
+
+// A palette of `entries` 8-bit entries and `channels` channels, and the
+// component mapping that sends component 0 through each channel: entry e
+// is e in channel 0, 255 - e in channel 1, e / 2 in the others.
+inline void Palette(BigEndian& header, uint32_t channels, uint32_t entries) {
+    BigEndian pclr, cmap;
+    pclr.u16(entries).u8(channels);
+    for (uint32_t k = 0; k < channels; k++)
+        pclr.u8(7);
+    for (uint32_t e = 0; e < entries; e++)
+        for (uint32_t k = 0; k < channels; k++)
+            pclr.u8(k == 0 ? e : (k == 1 ? 255 - e : e / 2));
+    for (uint32_t k = 0; k < channels; k++)
+        cmap.u16(0).u8(1).u8(k);
+    Box(header, "pclr", pclr.data);
+    Box(header, "cmap", cmap.data);
+}
+
+// The code stream inside a JP2 file: signature, file type, header (image
+// header, an enumerated grey or sRGB colour box, and a palette when it has
+// channels), then the code stream.
+inline std::vector<uint8_t> Jp2(const Layout& l, BoxLength length = BoxLength::Plain,
+                                uint32_t paletteChannels = 0, uint32_t paletteEntries = 256) {
+    BigEndian ihdr, colr, header, file, ftyp;
+    ihdr.u32(l.height).u32(l.width).u16(l.components).u8(l.precision - 1).u8(7).u8(0).u8(0);
+    const bool colour = l.components >= 3 || paletteChannels >= 3;
+    colr.u8(1).u8(0).u8(0).u32(colour ? 16 : 17);
+    Box(header, "ihdr", ihdr.data);
+    Box(header, "colr", colr.data);
+    if (paletteChannels) Palette(header, paletteChannels, paletteEntries);
+    ftyp.u32(0x6A703220).u32(0).u32(0x6A703220);
+    file.u32(12).u32(0x6A502020).u32(0x0D0A870A);
+    Box(file, "ftyp", ftyp.data);
+    Box(file, "jp2h", header.data);
+    Box(file, "jp2c", Codestream(l), length);
+    return file.data;
+}
+
+} // namespace j2kbytes
