@@ -116,8 +116,8 @@ class Terminal:
             if ready:
                 try:
                     self.output += os.read(self.fd, 65536)
-                except OSError:
-                    return  # the terminal has no one left on it
+                except OSError:  # the terminal has no one left on it
+                    time.sleep(max(0.0, min(0.1, end - time.monotonic())))
 
     def ended(self):
         if self.status is None:
