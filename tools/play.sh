@@ -1,7 +1,8 @@
 #!/bin/bash
 # The play command: sets up what is missing, builds the Windows program and
 # starts it under Wine. With no display (or with --headless) it runs on a
-# private Xvfb; without a sound card it runs silent (tools/wine-env.sh).
+# private Xvfb; without a sound card or server it runs silent
+# (tools/wine-env.sh). Ctrl+C in the terminal ends the game (wine-run.sh).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"

@@ -1,9 +1,11 @@
 #!/bin/bash
 # Runs one Windows executable under Wine for ctest (and for the game).
 # - Wine set up as wine-env.sh says (the private prefix, made once; quiet;
-#   no audio driver on a machine without a sound card);
+#   no audio driver on a machine without a sound card or server);
 # - a private Xvfb display when none is set;
 # - a timeout on every run so nothing can hang CI.
+# Ctrl+C, a hang-up or a termination ends the run whole: the program, what
+# Wine started beside it in the terminal's session, and the private display.
 # Usage: wine-run.sh program.exe [args...]
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -11,8 +13,21 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 timeout_s="${QW_RUN_TIMEOUT:-600}"
 
 xvfb_pid=""
+run_pid=""
+caught=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; }
 trap cleanup EXIT
+# timeout runs Wine in a process group of its own, so that at the time limit
+# it ends every process there; the terminal's signals go to this script's
+# group only, and are passed on from here. timeout hands the TERM to its
+# group and kills what is left 5 s later.
+on_signal() {
+  caught="$1"
+  [ -n "$run_pid" ] && kill -TERM "$run_pid" 2>/dev/null
+}
+trap 'on_signal 130' INT
+trap 'on_signal 129' HUP
+trap 'on_signal 143' TERM
 
 if [ -z "${DISPLAY:-}" ]; then
   . "$here/xvfb.sh"
@@ -20,5 +35,18 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 "$here/wine-prefix.sh" || exit 1
+[ -n "$caught" ] && exit "$caught"
 
-timeout -k 5 "$timeout_s" wine "$@"
+# In the background, so that a signal is taken at once (the wait returns)
+# rather than once Wine has ended; the standard input stays the caller's.
+timeout -k 5 "$timeout_s" wine "$@" <&0 &
+run_pid=$!
+[ -n "$caught" ] && kill -TERM "$run_pid" 2>/dev/null
+rc=0
+wait "$run_pid" || rc=$?
+# A signal ends the wait early: wait on until timeout has ended the run.
+while kill -0 "$run_pid" 2>/dev/null; do
+  wait "$run_pid" || rc=$?
+done
+[ -n "$caught" ] && exit "$caught"
+exit "$rc"
