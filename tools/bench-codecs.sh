@@ -1,9 +1,9 @@
 #!/bin/bash
 # Builds and runs the codec benchmarks (optimised, no sanitizers):
-# - JPEG decode through the image library against libjpeg-turbo's own API,
-#   GIF decode against giflib's DGifSlurp (giflib is the benchmark's
-#   reference only, never linked into the library), and the GIF coders'
-#   encoding speed;
+# - JPEG decode (baseline and progressive) through the image library
+#   against libjpeg-turbo's own API, GIF decode against giflib's DGifSlurp
+#   (giflib is the benchmark's reference only, never linked into the
+#   library), and the GIF coders' encoding speed;
 # - 4096 x 4096 BMP, TGA (raw and RLE), PCX, WBMP, PPM (8- and 4-bit) and
 #   PGX pictures, a 32-bit icon and a 1024 x 1024 JP2 decoded from memory,
 #   each against a memcpy of the same bytes.

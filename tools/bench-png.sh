@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds and runs the PNG decode benchmark (optimised, no sanitizers): the
-# image library's decode of a 1024 x 1024 RGBA PNG against libpng's
-# simplified API on the same file. Not a test; not run by CI.
+# image library's decode of a 1024 x 1024 RGBA PNG, and of a 4000 x 4000
+# interlaced one, against libpng's simplified API on the same file. Not a
+# test; not run by CI.
 # Usage: tools/bench-png.sh [--windows]
 #   --windows: the 32-bit Windows build with the cross-built libraries, under Wine.
 set -eu

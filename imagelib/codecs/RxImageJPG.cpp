@@ -1,8 +1,11 @@
 // JPEG codec over libjpeg. libjpeg reports fatal errors through error_exit,
 // which here longjmps back to the codec's recovery point: the functions
 // between that point and the libjpeg calls hold no object with a destructor,
-// every libjpeg buffer comes from libjpeg's own pools (freed by the destroy
-// call at the recovery point), and the callbacks below never throw.
+// and every libjpeg buffer comes from libjpeg's own pools, freed when the
+// decompressor or compressor is destroyed on the way out of Decode or
+// Encode, by a longjmp, a return or an exception of the codec's own code.
+// The callbacks below never throw: a stream that throws is a failed read or
+// write, reported libjpeg's way.
 #include "imagelib/codecs/RxImageJPG.h"
 
 #include <cmath>
@@ -16,6 +19,7 @@
 #include <jpeglib.h>
 
 #include "imagelib/codecs/RxJpegColours.h"
+#include "imagelib/codecs/RxJpegScans.h"
 
 namespace {
 
@@ -30,6 +34,7 @@ constexpr size_t kInputBufferSize = 65536;
 constexpr long kMaxLibjpegMemory = static_cast<long>(RxImage::kMaxPixelBytes) * 3;
 
 const char kOnlyRgbOrGrey[] = "JPEG can save only RGB or GreyScale images";
+const char kTooManyScans[] = "JPEG: too many scans for the picture";
 // The fewest colours libjpeg quantises three channels to.
 constexpr int kFewestColours = 8;
 
@@ -87,6 +92,12 @@ struct RxJpegStreamManager {
     static boolean FillInputBuffer(j_decompress_ptr cinfo);
     static void SkipInputData(j_decompress_ptr cinfo, long count);
     static void TermSource(j_decompress_ptr) {}
+
+    // The stream's calls, with anything they throw taken as a failure:
+    // nothing may unwind through libjpeg.
+    bool ReadSome(size_t* count) noexcept;
+    bool Written(size_t count) noexcept;
+    bool FlushedWithoutError() noexcept;
 };
 
 void RxJpegErrorManager::ErrorExit(j_common_ptr cinfo) {
@@ -112,6 +123,34 @@ RxJpegStreamManager::RxJpegStreamManager(RxStream* s)
     src.term_source = TermSource;
 }
 
+bool RxJpegStreamManager::ReadSome(size_t* count) noexcept {
+    try {
+        *count = stream->Read(buffer, 1, kInputBufferSize);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool RxJpegStreamManager::Written(size_t count) noexcept {
+    try {
+        return stream->Write(buffer, 1, count) == count;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The flush's own result is not asked: a stream reports a failed write
+// through Error.
+bool RxJpegStreamManager::FlushedWithoutError() noexcept {
+    try {
+        stream->Flush();
+        return stream->Error() == 0;
+    } catch (...) {
+        return false;
+    }
+}
+
 void RxJpegStreamManager::InitDestination(j_compress_ptr cinfo) {
     RxJpegStreamManager* m = Of(cinfo);
     m->dest.next_output_byte = m->buffer;
@@ -120,7 +159,7 @@ void RxJpegStreamManager::InitDestination(j_compress_ptr cinfo) {
 
 boolean RxJpegStreamManager::EmptyOutputBuffer(j_compress_ptr cinfo) {
     RxJpegStreamManager* m = Of(cinfo);
-    if (m->stream->Write(m->buffer, 1, kBufferSize) != kBufferSize) ERREXIT(cinfo, JERR_FILE_WRITE);
+    if (!m->Written(kBufferSize)) ERREXIT(cinfo, JERR_FILE_WRITE);
     m->dest.next_output_byte = m->buffer;
     m->dest.free_in_buffer = kBufferSize;
     return TRUE;
@@ -129,10 +168,8 @@ boolean RxJpegStreamManager::EmptyOutputBuffer(j_compress_ptr cinfo) {
 void RxJpegStreamManager::TermDestination(j_compress_ptr cinfo) {
     RxJpegStreamManager* m = Of(cinfo);
     const size_t count = kBufferSize - m->dest.free_in_buffer;
-    if (count > 0 && m->stream->Write(m->buffer, 1, count) != count)
-        ERREXIT(cinfo, JERR_FILE_WRITE);
-    m->stream->Flush();
-    if (m->stream->Error()) ERREXIT(cinfo, JERR_FILE_WRITE);
+    if (count > 0 && !m->Written(count)) ERREXIT(cinfo, JERR_FILE_WRITE);
+    if (!m->FlushedWithoutError()) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
 void RxJpegStreamManager::InitSource(j_decompress_ptr cinfo) {
@@ -141,7 +178,8 @@ void RxJpegStreamManager::InitSource(j_decompress_ptr cinfo) {
 
 boolean RxJpegStreamManager::FillInputBuffer(j_decompress_ptr cinfo) {
     RxJpegStreamManager* m = Of(cinfo);
-    size_t count = m->stream->Read(m->buffer, 1, kInputBufferSize);
+    size_t count = 0;
+    if (!m->ReadSome(&count)) ERREXIT(cinfo, JERR_FILE_READ);
     if (count == 0) {
         if (m->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -321,8 +359,23 @@ bool ReadRows(j_decompress_ptr cinfo, RxImageJPG& image) {
     return true;
 }
 
+// True when the blocks that the file's scans walk stay within the bound; a
+// file of one scan walks its blocks once.
+bool ScansWithinBound(j_decompress_ptr cinfo, RxStream* stream, int32_t start) {
+    if (!jpeg_has_multiple_scans(cinfo)) return true;
+    RxJpeg::ComponentBlocks components[MAX_COMPONENTS];
+    const int count =
+        cinfo->num_components < MAX_COMPONENTS ? cinfo->num_components : MAX_COMPONENTS;
+    for (int i = 0; i < count; i++) {
+        const jpeg_component_info& c = cinfo->comp_info[i];
+        components[i] = {c.component_id, uint64_t(c.width_in_blocks) * c.height_in_blocks};
+    }
+    const uint64_t limit = RxImageJPG::kMaxScanBlocks;
+    return RxJpeg::ScanBlocks(stream, start, components, count, limit) <= limit;
+}
+
 // Header to last row; false on a refusal. libjpeg errors longjmp out.
-bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
+bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image, RxStream* stream, int32_t start) {
     jpeg_read_header(cinfo, TRUE);
     ApplyDecodeOptions(cinfo, image);
     const bool reduceHere = TakeOverQuantising(cinfo);
@@ -335,6 +388,11 @@ bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
     const uint64_t rowBytes = (uint64_t(cinfo->output_width) * cinfo->output_components + 3) & ~3u;
     if (rowBytes * cinfo->output_height > RxImage::kMaxPixelBytes) {
         image.SetError("RXIMAGE_MAX_MEMORY exceeded");
+        return false;
+    }
+    // Counted before libjpeg sets up its coefficients for the scans.
+    if (!ScansWithinBound(cinfo, stream, start)) {
+        image.SetError(kTooManyScans);
         return false;
     }
     cinfo->mem->max_memory_to_use = kMaxLibjpegMemory;
@@ -357,27 +415,50 @@ bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image) {
 
 } // namespace
 
+namespace {
+
+// A decompressor and its error manager, destroyed however the decode ends
+// (destroying one that was never created does nothing).
+struct Decompressor {
+    jpeg_decompress_struct cinfo;
+    RxJpegErrorManager err;
+    explicit Decompressor(char* lastError) {
+        std::memset(&cinfo, 0, sizeof(cinfo));
+        cinfo.err = err.Install(lastError);
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+};
+
+struct Compressor {
+    jpeg_compress_struct cinfo;
+    RxJpegErrorManager err;
+    explicit Compressor(char* lastError) {
+        std::memset(&cinfo, 0, sizeof(cinfo));
+        cinfo.err = err.Install(lastError);
+    }
+    ~Compressor() { jpeg_destroy_compress(&cinfo); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+};
+
+} // namespace
+
 bool RxImageJPG::Decode(RxStream* stream) {
     DecodeExif(stream);
     if (!stream) {
         SetError("null file handler");
         return false;
     }
+    const int32_t start = stream->Tell();
     RxJpegStreamManager manager(stream);
     if (!manager.Ready(*this)) return false;
-    jpeg_decompress_struct cinfo;
-    std::memset(&cinfo, 0, sizeof(cinfo));
-    RxJpegErrorManager err;
-    cinfo.err = err.Install(info.lastError);
-    if (setjmp(err.recovery)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    cinfo.src = &manager.src;
-    const bool ok = ReadPicture(&cinfo, *this);
-    jpeg_destroy_decompress(&cinfo);
-    return ok;
+    Decompressor d(info.lastError);
+    if (setjmp(d.err.recovery)) return false;
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.src = &manager.src;
+    return ReadPicture(&d.cinfo, *this, stream, start);
 }
 
 namespace {
@@ -424,17 +505,10 @@ bool RxImageJPG::Encode(RxStream* stream) {
     }
     RxJpegStreamManager manager(stream);
     if (!manager.Ready(*this)) return false;
-    jpeg_compress_struct cinfo;
-    std::memset(&cinfo, 0, sizeof(cinfo));
-    RxJpegErrorManager err;
-    cinfo.err = err.Install(info.lastError);
-    if (setjmp(err.recovery)) {
-        jpeg_destroy_compress(&cinfo);
-        return false;
-    }
-    jpeg_create_compress(&cinfo);
-    cinfo.dest = &manager.dest;
-    WritePicture(&cinfo, *this, grey);
-    jpeg_destroy_compress(&cinfo);
+    Compressor c(info.lastError);
+    if (setjmp(c.err.recovery)) return false;
+    jpeg_create_compress(&c.cinfo);
+    c.cinfo.dest = &manager.dest;
+    WritePicture(&c.cinfo, *this, grey);
     return true;
 }

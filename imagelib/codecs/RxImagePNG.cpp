@@ -1,6 +1,10 @@
 // PNG codec over libpng. libpng reports errors with longjmp: the functions
-// between setjmp and the libpng calls hold no object with a destructor, and
-// the recovery point frees the plain row buffers itself.
+// between setjmp and the libpng calls hold no object with a destructor;
+// the libpng structures and the row buffer belong to holders made before
+// setjmp, which free them however Decode or Encode ends (longjmp, return or
+// an exception of the codec's own code). The callbacks never throw: a
+// stream that throws is a failed read, write or flush, reported libpng's
+// way.
 #include "imagelib/codecs/RxImagePNG.h"
 
 #include <png.h>
@@ -9,6 +13,8 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+
+#include "imagelib/codecs/RxCodecIO.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,11 +25,96 @@ namespace {
 const char kNoStruct[] = "Failed to create PNG structure";
 const char kNoInfo[] = "Failed to initialize PNG info structure";
 const char kSaveError[] = "Error saving PNG file";
+const char kReadError[] = "Read Error";
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
 uint8_t* NewBuffer(size_t bytes) {
     return static_cast<uint8_t*>(std::calloc(bytes, 1));
+}
+
+// A read or write structure with its information structure, destroyed
+// however the decode or encode ends.
+struct ReadHandles {
+    png_structp png = nullptr;
+    png_infop pinfo = nullptr;
+    ReadHandles() = default;
+    ReadHandles(const ReadHandles&) = delete;
+    ReadHandles& operator=(const ReadHandles&) = delete;
+    ~ReadHandles() {
+        if (png) png_destroy_read_struct(&png, pinfo ? &pinfo : nullptr, nullptr);
+    }
+};
+
+struct WriteHandles {
+    png_structp png = nullptr;
+    png_infop pinfo = nullptr;
+    WriteHandles() = default;
+    WriteHandles(const WriteHandles&) = delete;
+    WriteHandles& operator=(const WriteHandles&) = delete;
+    ~WriteHandles() {
+        if (png) png_destroy_write_struct(&png, pinfo ? &pinfo : nullptr);
+    }
+};
+
+// A plain block that libpng's calls may longjmp past: set after setjmp,
+// hence volatile.
+struct Block {
+    uint8_t* volatile bytes = nullptr;
+    Block() = default;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() { std::free(bytes); }
+};
+
+// Whether the bytes left after the header can hold the picture's pixels,
+// however well they were compressed.
+bool CanHoldPixels(png_structp png, uint64_t width, uint64_t height, int pixelDepth) {
+    const int64_t left = RxRemaining(static_cast<RxStream*>(png_get_io_ptr(png)));
+    if (left == INT64_MAX) return true;
+    return width * height <= uint64_t(left) * RxImagePNG::kMaxInflateRatio * 8 / pixelDepth;
+}
+
+// The alpha plane an encode makes for the time of the save (a 24-bit
+// picture with a transparent colour): freed, and the image left without
+// it, however the encode ends.
+struct TemporaryAlpha {
+    RxImage& image;
+    uint8_t* volatile plane = nullptr;
+    explicit TemporaryAlpha(RxImage& owner) : image(owner) {}
+    TemporaryAlpha(const TemporaryAlpha&) = delete;
+    TemporaryAlpha& operator=(const TemporaryAlpha&) = delete;
+    ~TemporaryAlpha() {
+        if (!plane) return;
+        std::free(plane);
+        image.alpha = nullptr;
+    }
+};
+
+// The stream's calls, with anything they throw taken as a failure: nothing
+// may unwind through libpng.
+bool ReadAll(RxStream* stream, png_bytep buffer, size_t length) noexcept {
+    try {
+        return stream->Read(buffer, 1, length) == length;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool WriteAll(RxStream* stream, png_bytep buffer, size_t length) noexcept {
+    try {
+        return stream->Write(buffer, 1, length) == length;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Flushed(RxStream* stream) noexcept {
+    try {
+        return stream->Flush();
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace
@@ -33,18 +124,17 @@ RxImagePNG::~RxImagePNG() {
 }
 
 void RxImagePNG::ReadData(png_structp png, png_bytep buffer, size_t length) {
-    RxStream* stream = static_cast<RxStream*>(png_get_io_ptr(png));
-    if (stream->Read(buffer, 1, length) != length) png_error(png, "Read Error");
+    if (!ReadAll(static_cast<RxStream*>(png_get_io_ptr(png)), buffer, length))
+        png_error(png, kReadError);
 }
 
 void RxImagePNG::WriteData(png_structp png, png_bytep buffer, size_t length) {
-    RxStream* stream = static_cast<RxStream*>(png_get_io_ptr(png));
-    if (stream->Write(buffer, 1, length) != length) png_error(png, "Write Error");
+    if (!WriteAll(static_cast<RxStream*>(png_get_io_ptr(png)), buffer, length))
+        png_error(png, "Write Error");
 }
 
 void RxImagePNG::FlushData(png_structp png) {
-    RxStream* stream = static_cast<RxStream*>(png_get_io_ptr(png));
-    if (!stream->Flush()) png_error(png, "Flush Error");
+    if (!Flushed(static_cast<RxStream*>(png_get_io_ptr(png)))) png_error(png, "Flush Error");
 }
 
 void RxImagePNG::ErrorHandler(png_structp png, png_const_charp message) {
@@ -72,30 +162,23 @@ bool RxImagePNG::Decode(RxStream* stream) {
         SetError("null file handler");
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) {
+    ReadHandles h;
+    h.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!h.png) {
         SetError(kNoStruct);
         return false;
     }
-    png_infop pinfo = png_create_info_struct(png);
-    if (!pinfo) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
+    h.pinfo = png_create_info_struct(h.png);
+    if (!h.pinfo) {
         SetError(kNoInfo);
         return false;
     }
-    uint8_t* volatile rowBuffer = nullptr;
-    if (setjmp(png_jmpbuf(png))) {
-        std::free(rowBuffer);
-        png_destroy_read_struct(&png, &pinfo, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, stream, ReadData);
-    png_set_error_fn(png, info.lastError, ErrorHandler, IgnoreWarning);
-    const bool ok = ReadImage(png, pinfo, &rowBuffer);
-    std::free(rowBuffer);
-    rowBuffer = nullptr;
-    if (ok) png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &pinfo, nullptr);
+    Block rowBuffer;
+    if (setjmp(png_jmpbuf(h.png))) return false;
+    png_set_read_fn(h.png, stream, ReadData);
+    png_set_error_fn(h.png, info.lastError, ErrorHandler, IgnoreWarning);
+    const bool ok = ReadImage(h.png, h.pinfo, &rowBuffer.bytes);
+    if (ok) png_read_end(h.png, nullptr);
     return ok;
 }
 
@@ -114,6 +197,13 @@ bool RxImagePNG::ReadImage(png_structp png, png_infop pinfo, uint8_t* volatile* 
     const int32_t bpp = pixelDepth == 16 ? 8 : (pixelDepth > 16 ? 24 : pixelDepth);
     if (!Create(static_cast<int32_t>(width), static_cast<int32_t>(height), bpp, ImageFormat::PNG))
         return false;
+    // A file too short for its picture fails as a read past its end would,
+    // before the alpha plane and before any row: the picture's block is
+    // still untouched.
+    if (!CanHoldPixels(png, width, height, pixelDepth)) {
+        SetError(kReadError);
+        return false;
+    }
     ReadHeaderInfo(png, pinfo);
 
     // Only 32-bit pixels keep their alpha; wider ones were composited above.
@@ -306,6 +396,31 @@ void RxImagePNG::SplitAlphaRow(const uint8_t* buffer, uint8_t* row, uint8_t* alp
     }
 }
 
+// The pixels of one pass (every pixel without interlacing) from a row of
+// blue, green, red, alpha pixels into the colour row and the alpha row.
+void RxImagePNG::PlaceAlphaPass(const uint8_t* buffer, uint8_t* row, uint8_t* alphaRow,
+                                int pass) const {
+    const int32_t first = pass < 0 ? 0 : PNG_PASS_START_COL(pass);
+    const int32_t step = pass < 0 ? 1 : PNG_PASS_COL_OFFSET(pass);
+    if (step == 1) {
+        SplitAlphaRow(buffer, row, alphaRow);
+        return;
+    }
+    const int32_t width = GetWidth();
+    for (int32_t x = first; x < width; x += step) {
+        const uint8_t* p = buffer + 4 * static_cast<size_t>(x);
+        uint8_t* q = row + 3 * static_cast<size_t>(x);
+        q[0] = p[0];
+        q[1] = p[1];
+        q[2] = p[2];
+        alphaRow[x] = p[3];
+    }
+}
+
+// libpng hands over every row of every pass; an interlaced file's rows that
+// have no pixels in the pass only move libpng on, and a row that has some
+// takes only those: the work follows the pixels the file holds, so a file
+// cut short fails as soon as its data ends.
 bool RxImagePNG::ReadRows(png_structp png, uint8_t* buffer, int passes, int bitDepth) {
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
@@ -313,30 +428,27 @@ bool RxImagePNG::ReadRows(png_structp png, uint8_t* buffer, int passes, int bitD
     for (int pass = 0; pass < passes; pass++) {
         for (int32_t y = 0; y < height; y++) {
             if (info.escape) return false;
-            uint8_t* row = GetBits(height - 1 - y);
-            // Later passes merge into what the earlier ones left in the row.
-            if (interlaced && pass > 0) {
-                if (alpha) {
-                    for (int32_t x = 0; x < width; x++) {
-                        const RGBQUAD c = GetPixelColor(x, height - 1 - y, false);
-                        uint8_t* p = buffer + 4 * static_cast<size_t>(x);
-                        p[0] = c.rgbBlue;
-                        p[1] = c.rgbGreen;
-                        p[2] = c.rgbRed;
-                        p[3] = AlphaGet(x, height - 1 - y);
-                    }
-                } else {
-                    std::memcpy(buffer, row, info.effWidth);
-                }
+            if (interlaced && !PNG_ROW_IN_INTERLACE_PASS(y, pass)) {
+                png_read_row(png, nullptr, nullptr);
+                continue;
             }
-            png_read_row(png, buffer, nullptr);
+            uint8_t* row = GetBits(height - 1 - y);
             if (alpha) {
-                SplitAlphaRow(buffer, row, alpha + static_cast<size_t>(height - 1 - y) * width);
+                png_read_row(png, buffer, nullptr);
+                PlaceAlphaPass(buffer, row, alpha + static_cast<size_t>(height - 1 - y) * width,
+                               interlaced ? pass : -1);
             } else {
-                if (bitDepth == 2 && pass == passes - 1) Expand2To4Bpp(buffer);
+                // libpng merges the pass's pixels into what the row holds.
+                if (interlaced) std::memcpy(buffer, row, info.effWidth);
+                png_read_row(png, buffer, nullptr);
                 std::memcpy(row, buffer, info.effWidth);
             }
         }
+    }
+    // 2-bit pixels are widened once every pass has placed its own.
+    if (bitDepth == 2) {
+        for (int32_t y = 0; y < height; y++)
+            Expand2To4Bpp(GetBits(y));
     }
     return true;
 }
@@ -345,40 +457,26 @@ bool RxImagePNG::ReadRows(png_structp png, uint8_t* buffer, int passes, int bitD
 
 bool RxImagePNG::Encode(RxStream* stream) {
     if (EncodeSafeCheck(stream)) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) {
+    WriteHandles h;
+    h.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!h.png) {
         SetError(kNoStruct);
         return false;
     }
-    png_infop pinfo = png_create_info_struct(png);
-    if (!pinfo) {
-        png_destroy_write_struct(&png, nullptr);
+    h.pinfo = png_create_info_struct(h.png);
+    if (!h.pinfo) {
         SetError(kNoInfo);
         return false;
     }
-    uint8_t* volatile rowBuffer = nullptr;
-    uint8_t* volatile tempAlpha = nullptr;
-    if (setjmp(png_jmpbuf(png))) {
-        std::free(rowBuffer);
-        if (tempAlpha) {
-            std::free(tempAlpha);
-            alpha = nullptr;
-        }
-        png_destroy_write_struct(&png, &pinfo);
+    Block rowBuffer;
+    TemporaryAlpha tempAlpha(*this);
+    if (setjmp(png_jmpbuf(h.png))) {
         SetError(kSaveError);
         return false;
     }
-    png_set_write_fn(png, stream, WriteData, FlushData);
-    WriteImage(png, pinfo, &rowBuffer, &tempAlpha);
-    std::free(rowBuffer);
-    rowBuffer = nullptr;
-    if (tempAlpha) {
-        std::free(tempAlpha);
-        tempAlpha = nullptr;
-        alpha = nullptr;
-    }
-    png_write_end(png, pinfo);
-    png_destroy_write_struct(&png, &pinfo);
+    png_set_write_fn(h.png, stream, WriteData, FlushData);
+    WriteImage(h.png, h.pinfo, &rowBuffer.bytes, &tempAlpha.plane);
+    png_write_end(h.png, h.pinfo);
     return true;
 }
 

@@ -16,6 +16,12 @@ class RxImagePNG : public RxImage {
     bool Decode(RxStream* stream);
     bool Encode(RxStream* stream);
 
+    // The most bytes of rows that one byte of zlib data can unpack to: a
+    // match of 258 bytes costs at least two bits. A file whose bytes left
+    // after its header cannot unpack to its picture's pixels fails before
+    // any row is read.
+    static constexpr uint64_t kMaxInflateRatio = 1032;
+
     // libpng callbacks: short reads and writes and failed flushes raise
     // libpng errors; ErrorHandler stores the message and never returns.
     static void ReadData(png_struct_def* png, unsigned char* buffer, size_t length);
@@ -34,6 +40,7 @@ class RxImagePNG : public RxImage {
     size_t RowBufferBytes(int pixelDepth, uint32_t width, bool withAlpha) const;
     void ReadHeaderInfo(png_struct_def* png, png_info_def* pinfo);
     void SplitAlphaRow(const uint8_t* buffer, uint8_t* row, uint8_t* alphaRow) const;
+    void PlaceAlphaPass(const uint8_t* buffer, uint8_t* row, uint8_t* alphaRow, int pass) const;
     bool ReadRows(png_struct_def* png, uint8_t* buffer, int passes, int bitDepth);
     bool WriteImage(png_struct_def* png, png_info_def* pinfo, uint8_t* volatile* rowBuffer,
                     uint8_t* volatile* tempAlpha);

@@ -1,8 +1,9 @@
-// Benchmark (not a test), in one run: a 4096 x 3072 baseline JPEG decoded
-// through the image library against libjpeg-turbo's own API on the same
-// bytes; a 2048 x 2048 8-bit GIF decoded through the library against
-// giflib's DGifSlurp (giflib is linked here only, as the reference); and
-// the GIF coders' encoding speed. Built and run by tools/bench-codecs.sh.
+// Benchmark (not a test), in one run: a 4096 x 3072 baseline JPEG, and a
+// progressive one, decoded through the image library against
+// libjpeg-turbo's own API on the same bytes; a 2048 x 2048 8-bit GIF
+// decoded through the library against giflib's DGifSlurp (giflib is linked
+// here only, as the reference); and the GIF coders' encoding speed. Built
+// and run by tools/bench-codecs.sh.
 #include <cstdio>
 
 #include <gif_lib.h>
@@ -40,7 +41,8 @@ uint8_t Sample(int x, int y, int c) {
     return uint8_t((x * (c + 1) / 16 + y / (c + 2) + ((x * 7 + y * 13) % 23)) & 255);
 }
 
-std::vector<uint8_t> MakeJpeg() {
+// Baseline, or with libjpeg's own progressive scan script.
+std::vector<uint8_t> MakeJpeg(bool progressive) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -54,6 +56,7 @@ std::vector<uint8_t> MakeJpeg() {
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<uint8_t> row(kJpegWidth * 3);
     for (int y = 0; y < kJpegHeight; y++) {
@@ -191,24 +194,30 @@ double Encode(RxImage& image, uint32_t coder, size_t* bytes) {
 } // namespace
 
 int main() {
-    const std::vector<uint8_t> jpeg = MakeJpeg();
+    const std::vector<uint8_t> jpeg = MakeJpeg(false), progressive = MakeJpeg(true);
     const std::vector<uint8_t> pixels = Indices();
     const std::vector<uint8_t> gif = MakeGif(pixels);
     // Interleaved rounds: both sides see the same machine load.
-    std::vector<double> ours, theirs, oursGif, giflib;
+    std::vector<double> ours, theirs, oursP, theirsP, oursGif, giflib;
     for (int i = 0; i < kRounds; i++) {
         ours.push_back(JpegWithLibrary(jpeg));
         theirs.push_back(JpegWithLibjpeg(jpeg));
+        oursP.push_back(JpegWithLibrary(progressive));
+        theirsP.push_back(JpegWithLibjpeg(progressive));
         oursGif.push_back(GifWithLibrary(gif));
         giflib.push_back(GifWithGiflib(gif));
     }
-    for (auto* v : {&ours, &theirs, &oursGif, &giflib})
+    for (auto* v : {&ours, &theirs, &oursP, &theirsP, &oursGif, &giflib})
         std::sort(v->begin(), v->end());
     const int m = kRounds / 2;
     std::printf(
         "JPEG %dx%d baseline (%zu bytes): library %.1f ms, libjpeg-turbo %.1f ms, ratio %.3f"
         " (target <= 1.1)\n",
         kJpegWidth, kJpegHeight, jpeg.size(), ours[m] * 1e3, theirs[m] * 1e3, ours[m] / theirs[m]);
+    std::printf("JPEG %dx%d progressive (%zu bytes): library %.1f ms, libjpeg-turbo %.1f ms, "
+                "ratio %.3f\n",
+                kJpegWidth, kJpegHeight, progressive.size(), oursP[m] * 1e3, theirsP[m] * 1e3,
+                oursP[m] / theirsP[m]);
     std::printf("GIF %dx%d 8-bit (%zu bytes): library %.1f ms, giflib DGifSlurp %.1f ms, ratio %.3f"
                 " (target <= 1.5)\n",
                 kGifSide, kGifSide, gif.size(), oursGif[m] * 1e3, giflib[m] * 1e3,

@@ -8,6 +8,7 @@
 
 #include "imagelib/codecs/RxImageBMP.h"
 #include "tests/imagelib/codecs/codec_test_support.h"
+#include "tests/imagelib/codecs/png_bytes.h"
 #include "tests/imagelib/fixture_patterns.h"
 
 using codectest::Bytes;
@@ -331,6 +332,28 @@ TEST(IcoDecode, FramesAndTheirDirectory) {
     EXPECT_EQ(big.GetWidth(), 256);
     EXPECT_EQ(big.GetHeight(), 256);
     EXPECT_EQ(big.info.format, ImageFormat::ICO);
+}
+
+// An icon's PNG picture goes through the PNG decoder: a whole interlaced
+// RGBA picture keeps its alpha (zero everywhere here); one cut short fails
+// with that decoder's text, however large the picture it claims.
+TEST(IcoDecode, PngPictures) {
+    RxImage whole(ImageFormat::Unknown);
+    ASSERT_TRUE(
+        DecodeBytes(whole, pngbytes::InIcon(pngbytes::InterlacedRgba(300, 200)), ImageFormat::ICO))
+        << whole.info.lastError;
+    EXPECT_EQ(whole.GetWidth(), 300);
+    EXPECT_EQ(whole.GetHeight(), 200);
+    EXPECT_EQ(whole.info.format, ImageFormat::ICO);
+    ASSERT_NE(whole.alpha, nullptr);
+    EXPECT_EQ(whole.AlphaGet(299, 199), 0);
+    for (uint32_t side : {300u, 8000u}) {
+        RxImage cut(ImageFormat::Unknown);
+        EXPECT_FALSE(DecodeBytes(cut, pngbytes::InIcon(pngbytes::InterlacedRgba(side, side, 200)),
+                                 ImageFormat::ICO))
+            << side;
+        EXPECT_STREQ(cut.info.lastError, "Read Error") << side;
+    }
 }
 
 TEST(IcoDecode, MasksBecomeTransparency) {

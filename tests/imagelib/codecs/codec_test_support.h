@@ -1,11 +1,13 @@
 // Helpers the codec tests share: a stream that refuses writes after a
-// number of bytes, and little-endian byte building for hand-made files.
+// number of bytes, one that throws, and little-endian byte building for
+// hand-made files.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,27 @@ class FailingStream : public RxMemoryStream {
         return RxMemoryStream::Write(b, e, c);
     }
     int32_t allowed;
+};
+
+// A caller's stream that runs out of memory, as a stream of the caller's
+// own might: a Read that reaches past byte `allowed` of the caller's bytes,
+// or a Write that would make the stream longer than that, throws
+// std::bad_alloc.
+class ThrowingStream : public RxMemoryStream {
+  public:
+    ThrowingStream(const std::vector<uint8_t>& bytes, size_t allowed)
+        : RxMemoryStream(const_cast<uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size())),
+          allowed(allowed) {}
+    explicit ThrowingStream(size_t allowed) : allowed(allowed) { Open(); }
+    size_t Read(void* b, size_t e, size_t c) override {
+        if (static_cast<size_t>(Tell()) + e * c > allowed) throw std::bad_alloc();
+        return RxMemoryStream::Read(b, e, c);
+    }
+    size_t Write(const void* b, size_t e, size_t c) override {
+        if (static_cast<size_t>(Size()) + e * c > allowed) throw std::bad_alloc();
+        return RxMemoryStream::Write(b, e, c);
+    }
+    size_t allowed;
 };
 
 using bytebuild::Bytes;

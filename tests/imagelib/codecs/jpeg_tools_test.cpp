@@ -11,6 +11,7 @@
 
 #include "imagelib/codecs/RxImageJPG.h"
 #include "tests/imagelib/codecs/codec_files.h"
+#include "tests/imagelib/codecs/jpeg_bytes.h"
 #include "tests/imagelib/fixture_patterns.h"
 
 using namespace codecfiles;
@@ -153,6 +154,72 @@ TEST_F(JpegTools, QuantisedCmykStaysAsNearAsRgb) {
             else
                 EXPECT_LE(off, rgbOff + 2);
         }
+    }
+}
+
+// A larger picture of the same kind.
+std::vector<uint8_t> LargePpm(int width, int height) {
+    std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    std::vector<uint8_t> b(head.begin(), head.end());
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const bool edge = (x / 90 + y / 70) % 2 == 0;
+            b.push_back(uint8_t(edge ? 230 : x / 8));
+            b.push_back(uint8_t(y / 6 + (x * y) % 7));
+            b.push_back(uint8_t(edge ? 20 : (x + 2 * y) / 12));
+        }
+    }
+    return b;
+}
+
+// Progressive pictures as ordinary encoders write them, with scan scripts
+// of libjpeg's own and of a longer sort, and the hand-made files of the scan
+// tests, decode as djpeg decodes them: the bound on the scans' work leaves
+// them all be.
+TEST_F(JpegTools, ProgressivePicturesDecodeAsDjpeg) {
+    ASSERT_TRUE(tools::WriteBytes(dir("large.ppm"), LargePpm(1200, 900)));
+    // Fifteen scans: the DC of all three, nine bands of the first
+    // component's AC, two of each other's.
+    const std::string script = "0,1,2: 0-0, 0, 0; 0: 1-2, 0, 0; 0: 3-5, 0, 0; 0: 6-9, 0, 0;"
+                               "0: 10-14, 0, 0; 0: 15-20, 0, 0; 0: 21-27, 0, 0; 0: 28-35, 0, 0;"
+                               "0: 36-44, 0, 0; 0: 45-63, 0, 0; 1: 1-5, 0, 0; 1: 6-63, 0, 0;"
+                               "2: 1-5, 0, 0; 2: 6-63, 0, 0;";
+    ASSERT_TRUE(
+        tools::WriteBytes(dir("scans.txt"), std::vector<uint8_t>(script.begin(), script.end())));
+    const std::vector<uint8_t> flat = jpegbytes::OrdinaryProgressiveGrey(1000);
+    const std::vector<uint8_t> empty =
+        jpegbytes::EmptyScans({jpegbytes::kProgressive, 2000, 1, 0}, 512);
+    const struct {
+        const char* name;
+        const char* make; // {src} and {out} stand for the files
+        const std::vector<uint8_t>* bytes;
+    } cases[] = {
+        {"cjpeg", "cjpeg -progressive -outfile {out} {src}", nullptr},
+        {"cjpeg grey", "cjpeg -progressive -grayscale -outfile {out} {src}", nullptr},
+        {"cjpeg 4:4:4, arithmetic, a restart every MCU",
+         "cjpeg -progressive -sample 1x1 -arithmetic -restart 1B -outfile {out} {src}", nullptr},
+        {"cjpeg, 15-scan script", "cjpeg -scans {scans} -outfile {out} {src}", nullptr},
+        {"ImageMagick CMYK", "convert {src} -colorspace CMYK -interlace JPEG {out}", nullptr},
+        {"libjpeg's grey progression, by hand", nullptr, &flat},
+        {"512 empty scans, by hand", nullptr, &empty},
+    };
+    for (const auto& c : cases) {
+        if (c.make) {
+            std::string make = c.make;
+            make.replace(make.find("{out}"), 5, dir("x.jpg"));
+            make.replace(make.find("{src}"), 5, dir("large.ppm"));
+            if (make.find("{scans}") != std::string::npos)
+                make.replace(make.find("{scans}"), 7, dir("scans.txt"));
+            ASSERT_TRUE(tools::Run(make)) << c.name;
+        } else {
+            ASSERT_TRUE(tools::WriteBytes(dir("x.jpg"), *c.bytes)) << c.name;
+        }
+        // djpeg warns about scans without data (exit status 2) and decodes them.
+        tools::Run("djpeg -pnm -outfile " + dir("x.pnm") + " " + dir("x.jpg"));
+        Decoded d(File("x.jpg"), ImageFormat::JPG);
+        ASSERT_NE(d.image.dib, nullptr) << c.name << ": " << d.image.info.lastError;
+        const int tolerance = std::string(c.name).find("CMYK") != std::string::npos ? 1 : 0;
+        EXPECT_TRUE(SamePixels(d.image, LoadPnm(dir("x.pnm")), tolerance)) << c.name;
     }
 }
 
