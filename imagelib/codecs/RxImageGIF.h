@@ -5,6 +5,8 @@
 // The byte reader, the LZW decoder, the coders and the block writers are
 // this codec's own. Decoding is in RxImageGIF.cpp, encoding in
 // RxImageGIFEncode.cpp, the run-length coder in RxImageGIFRle.cpp.
+// A decode's work follows the data its frames hold, not the sizes they
+// claim: frames the asked one is not made of are passed over as bytes.
 //
 // The codec option word (info.codecOptions) picks the coder, whatever
 // format the image came from.
