@@ -3,10 +3,18 @@
 // composed over the picture so far when their disposal method asks for it;
 // files made of tiles (no global table, a first frame smaller than the
 // screen both ways) become one 24-bit picture of the screen.
+//
+// A frame's size is only what its descriptor claims: the work of a decode
+// follows the data the frames hold. The walk reads no frame data until it
+// reaches the frame asked for; then it decodes only the frames that picture
+// is made of (the last frame drawn alone, and those merged over it), and
+// each merged frame or tile touches only the pixels its data gives.
 #include "imagelib/codecs/RxImageGIF.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "imagelib/codecs/RxCodecIO.h"
 
@@ -38,6 +46,14 @@ void SkipSubBlocks(RxStream* stream) {
 
 } // namespace
 
+struct RxImageGIF::FramePlan {
+    int32_t dataAt; // stream position of the minimum code size; -1: no pixels
+    int32_t left, top, width, height;
+    bool interlaced;
+    int bpp;             // the depth its colour table gives
+    int32_t transparent; // the transparent index in force at the frame
+};
+
 struct RxImageGIF::Walk {
     int32_t screenWidth, screenHeight;
     ColorTable global;
@@ -46,13 +62,20 @@ struct RxImageGIF::Walk {
     int32_t firstTransparent;
     bool decodedAsked;
     const char* failure; // why the asked frame is missing
-    RxImage* canvas;     // the 24-bit picture of a tiled file
+    // The picture so far, not yet decoded: the last frame drawn alone with
+    // its colour table, and the frames merged over it since.
+    bool hasBase;
+    FramePlan base;
+    ColorTable baseTable;
+    std::vector<FramePlan> merges;
+    std::unique_ptr<RxImage> canvas; // the 24-bit picture of a tiled file
 };
 
 RxImageGIF::RxImageGIF() : RxImage(ImageFormat::GIF) {
     std::memset(&graphicControl, 0, sizeof(graphicControl));
     interlaced = false;
     rowPosition = rowStep = frameHeight = pass = 0;
+    std::memset(&target, 0, sizeof(target));
     bufferIndex = kInputBufferSize + 1;
     bufferFill = 0;
     input = nullptr;
@@ -210,53 +233,76 @@ bool RxImageGIF::Decode(RxStream* stream) {
         }
         walk.frameNumber++;
     }
-    if (ok) ok = FinishWalk(walk);
-    delete walk.canvas;
-    return ok;
+    return ok && FinishWalk(stream, walk);
 }
 
 // One image block after its descriptor. False ends the decode as failed.
 bool RxImageGIF::DecodeFrame(RxStream* stream, Walk& walk, const uint8_t* d) {
-    const int32_t left = RxLe16(d), top = RxLe16(d + 2), width = RxLe16(d + 4),
-                  height = RxLe16(d + 6);
+    FramePlan plan;
+    plan.left = RxLe16(d);
+    plan.top = RxLe16(d + 2);
+    plan.width = RxLe16(d + 4);
+    plan.height = RxLe16(d + 6);
+    plan.interlaced = (d[8] & 0x40) != 0;
     ColorTable local;
     if (!ReadTable(stream, d[8], &local)) return Refuse(kTableCut);
+    plan.dataAt = stream->Tell();
     const bool asked = walk.frameNumber == info.frameIndex;
-    if (left + width > walk.screenWidth || top + height > walk.screenHeight) {
+    if (plan.left + plan.width > walk.screenWidth || plan.top + plan.height > walk.screenHeight) {
         // Its data is skipped as sub-blocks: it is no part of the picture.
         if (stream->GetC() >= 0) SkipSubBlocks(stream);
         if (asked) walk.failure = kFrameOutside;
         return true;
     }
-    if (walk.frameNumber == 0 && width != walk.screenWidth && height != walk.screenHeight)
+    if (walk.frameNumber == 0 && plan.width != walk.screenWidth && plan.height != walk.screenHeight)
         walk.tiles++;
     const ColorTable& table = local.size ? local : walk.global;
-    const int bpp = table.size == 0 ? 8 : (table.size <= 2 ? 1 : (table.size <= 16 ? 4 : 8));
-
-    const bool compose = walk.frameNumber > 0 && (disposalMethod == 1 || disposalMethod == 2) &&
-                         walk.tiles < 2 && !local.size && dib;
-    RxImage kept(ImageFormat::GIF);
-    if (compose) kept.Copy(*this);
+    plan.bpp = table.size == 0 ? 8 : (table.size <= 2 ? 1 : (table.size <= 16 ? 4 : 8));
+    plan.transparent = info.transparentIndex;
+    if (plan.width == 0 || plan.height == 0) plan.dataAt = -1;
     if (walk.frameNumber == 0) walk.firstTransparent = info.transparentIndex;
-    if (!Create(width, height, bpp, ImageFormat::GIF)) return false;
-    // Broken data may leave rows unwritten: they read as index 0.
-    Clear(0);
-    ApplyPalette(table);
-
-    if (width == 0 || height == 0) {
-        if (stream->GetC() >= 0) SkipSubBlocks(stream);
+    if (plan.dataAt < 0) {
         if (asked) walk.failure = kFrameEmpty;
-        return true;
+    } else {
+        walk.failure = nullptr;
     }
-    walk.failure = nullptr;
-    if (!ReadFrameData(stream, width, (d[8] & 0x40) != 0)) return Refuse(kCancelled);
 
-    if (compose && kept.dib) {
-        MergeFrame(kept, left, top);
-        kept.info.transparentIndex = walk.firstTransparent;
-        Transfer(kept);
+    if (walk.tiles >= 2) return PutTile(stream, walk, plan, table);
+    // A frame with pixels over an earlier one, with no table of its own, is
+    // merged onto the picture so far; any other frame starts the picture.
+    const bool compose = walk.frameNumber > 0 && (disposalMethod == 1 || disposalMethod == 2) &&
+                         !local.size && walk.hasBase && plan.dataAt >= 0;
+    PlanFrame(walk, plan, table, compose);
+    if (stream->GetC() >= 0) SkipSubBlocks(stream);
+    return true;
+}
+
+void RxImageGIF::PlanFrame(Walk& walk, const FramePlan& plan, const ColorTable& table,
+                           bool compose) {
+    if (compose) {
+        walk.merges.push_back(plan);
+        // The merged picture keeps the first frame's transparent index.
+        info.transparentIndex = walk.firstTransparent;
+        return;
     }
-    if (walk.tiles >= 2) PutTile(walk, left, top);
+    walk.hasBase = true;
+    walk.base = plan;
+    walk.baseTable = table;
+    walk.merges.clear();
+}
+
+// Decodes the picture the asked frame is made of, and leaves the stream
+// where the walk stopped.
+bool RxImageGIF::ComposeAsked(RxStream* stream, Walk& walk) {
+    const int32_t end = stream->Tell();
+    const FramePlan& base = walk.base;
+    if (!Create(base.width, base.height, base.bpp, ImageFormat::GIF)) return false;
+    ApplyPalette(walk.baseTable, base.transparent);
+    if (base.dataAt >= 0 && !ReadFrameData(stream, base, Lines::Frame)) return Refuse(kCancelled);
+    for (const FramePlan& plan : walk.merges) {
+        if (!ReadFrameData(stream, plan, Lines::Merge)) return Refuse(kCancelled);
+    }
+    stream->Seek(end, 0);
     return true;
 }
 
@@ -265,7 +311,10 @@ bool RxImageGIF::Refuse(const char* text) {
     return false;
 }
 
-void RxImageGIF::ApplyPalette(const ColorTable& table) {
+// The palette of a frame (this image, just created at its depth) from its
+// colour table; with a transparent index, short tables are filled up to 256
+// entries with white.
+void RxImageGIF::ApplyPalette(const ColorTable& table, int32_t transparent) {
     if (table.size == 0) {
         SetGrayPalette(); // a file without any colour table
         return;
@@ -277,7 +326,7 @@ void RxImageGIF::ApplyPalette(const ColorTable& table) {
         b[i] = table.rgb[3 * i + 2];
     }
     int count = table.size;
-    if (info.transparentIndex != -1 && count < 256) {
+    if (transparent != -1 && count < 256) {
         std::memset(r + count, 255, 256 - count);
         std::memset(g + count, 255, 256 - count);
         std::memset(b + count, 255, 256 - count);
@@ -286,11 +335,18 @@ void RxImageGIF::ApplyPalette(const ColorTable& table) {
     SetPalette(static_cast<uint32_t>(count), r, g, b);
 }
 
-// Decodes the frame's data and leaves the stream just past its last
-// sub-block (the 0 terminator), whatever the LZW data held.
-bool RxImageGIF::ReadFrameData(RxStream* stream, int32_t width, bool interlace) {
-    interlaced = interlace;
-    frameHeight = GetHeight();
+// Decodes the data of a frame from its position, its lines going where
+// `lines` says, and leaves the stream just past its last sub-block (the 0
+// terminator), whatever the LZW data held. False when the caller stopped it.
+bool RxImageGIF::ReadFrameData(RxStream* stream, const FramePlan& plan, Lines lines) {
+    stream->Seek(plan.dataAt, 0);
+    target.lines = lines;
+    target.left = plan.left;
+    target.top = plan.top;
+    target.mask = static_cast<uint8_t>((1u << plan.bpp) - 1);
+    target.skip = static_cast<uint8_t>(plan.transparent & 0xFF);
+    interlaced = plan.interlaced;
+    frameHeight = plan.height;
     rowStep = 8;
     rowPosition = 0;
     pass = 0;
@@ -298,7 +354,7 @@ bool RxImageGIF::ReadFrameData(RxStream* stream, int32_t width, bool interlace) 
     bufferFill = 0;
     dataEnded = false;
     input = stream;
-    DecodeLzw(width);
+    DecodeLzw(plan.width);
     if (info.escape) return false;
     // The byte reader ran ahead by up to a buffer: go back to the first byte
     // it did not hand out, then over what the decoder left of the data.
@@ -307,25 +363,32 @@ bool RxImageGIF::ReadFrameData(RxStream* stream, int32_t width, bool interlace) 
     return true;
 }
 
-void RxImageGIF::PutTile(Walk& walk, int32_t left, int32_t top) {
-    info.frameIndex = info.frameCount - 1; // every tile is read
-    if (!walk.canvas) {
-        walk.canvas = new RxImage(walk.screenWidth, walk.screenHeight, 24, ImageFormat::GIF);
-        walk.canvas->Clear(0);
+// A tile of a tiled file: its pixels go onto the 24-bit picture of the
+// screen, made at the first tile. This image holds the tile's palette.
+bool RxImageGIF::PutTile(RxStream* stream, Walk& walk, const FramePlan& plan,
+                         const ColorTable& table) {
+    if (!Create(1, 1, plan.bpp, ImageFormat::GIF)) return false;
+    ApplyPalette(table, plan.transparent);
+    if (plan.dataAt >= 0) {
+        info.frameIndex = info.frameCount - 1; // every tile is read
+        if (!walk.canvas)
+            walk.canvas.reset(
+                new RxImage(walk.screenWidth, walk.screenHeight, 24, ImageFormat::GIF));
     }
-    RxImage& canvas = *walk.canvas;
-    if (!canvas.dib) return;
-    const int32_t width = GetWidth(), height = GetHeight();
-    for (int32_t y = 0; y < height; y++) {
-        for (int32_t x = 0; x < width; x++) {
-            canvas.SetPixelColor(left + x, walk.screenHeight - 1 - (top + y),
-                                 GetPixelColor(x, height - 1 - y, false));
-        }
+    if (plan.dataAt < 0 || !walk.canvas->dib) {
+        if (stream->GetC() >= 0) SkipSubBlocks(stream);
+        return true;
     }
+    for (int i = 0; i < 256; i++)
+        target.colours[i] = GetPaletteColor(static_cast<uint8_t>(i));
+    target.canvas = walk.canvas.get();
+    if (!ReadFrameData(stream, plan, Lines::Tile)) return Refuse(kCancelled);
+    return true;
 }
 
-bool RxImageGIF::FinishWalk(Walk& walk) {
+bool RxImageGIF::FinishWalk(RxStream* stream, Walk& walk) {
     if (walk.tiles < 2) {
+        if (walk.decodedAsked && !ComposeAsked(stream, walk)) return false;
         if (walk.decodedAsked && dib) return true;
         SetError(walk.failure ? walk.failure : kFrameMissing);
         return false;
@@ -347,18 +410,6 @@ bool RxImageGIF::FinishWalk(Walk& walk) {
         info.transparentIndex = 0;
     }
     return true;
-}
-
-void RxImageGIF::MergeFrame(RxImage& composed, int32_t left, int32_t top) const {
-    const uint8_t skip = static_cast<uint8_t>(info.transparentIndex & 0xFF);
-    const int32_t cw = composed.GetWidth(), ch = composed.GetHeight();
-    const int32_t width = GetWidth(), height = GetHeight();
-    for (int32_t y = 0; y < height && top + y < ch; y++) {
-        for (int32_t x = 0; x < width && left + x < cw; x++) {
-            const uint8_t index = GetPixelIndex(x, height - 1 - y);
-            if (index != skip) composed.SetPixelIndex(left + x, ch - 1 - (top + y), index);
-        }
-    }
 }
 
 // --- LZW ---------------------------------------------------------------------------
@@ -526,9 +577,39 @@ void RxImageGIF::EmitStack(LzwRun& run) {
     }
 }
 
-// Stores one decoded line (indices) into its picture row, packed to the
-// image's depth with every index masked to it.
+// Hands one decoded line (indices) to where this frame's lines go; -1 once
+// the frame has no row left for it.
 int RxImageGIF::OutLine(uint8_t* line, int length) {
+    int32_t y; // the frame's row, from its top
+    if (interlaced) {
+        if (pass > 3) return -1;
+        y = rowPosition;
+        rowPosition += rowStep;
+        while (rowPosition >= frameHeight && pass <= 3) {
+            pass++;
+            if (pass > 1) rowStep /= 2;
+            rowPosition = rowStep / 2;
+        }
+    } else {
+        y = rowPosition++;
+    }
+    if (y < 0 || y >= frameHeight) return -1;
+    switch (target.lines) {
+    case Lines::Frame:
+        StoreLine(y, line, length);
+        break;
+    case Lines::Merge:
+        MergeLine(y, line, length);
+        break;
+    case Lines::Tile:
+        TileLine(y, line, length);
+        break;
+    }
+    return 0;
+}
+
+// Into this image's row, packed to its depth with every index masked to it.
+void RxImageGIF::StoreLine(int32_t y, uint8_t* line, int length) {
     const int bpp = GetBpp();
     if (bpp == 4) {
         for (int i = 0; i < length; i++) {
@@ -544,21 +625,36 @@ int RxImageGIF::OutLine(uint8_t* line, int length) {
         }
     }
     const size_t bytes = (static_cast<size_t>(length) * bpp + 7) / 8;
-    int32_t row;
-    if (interlaced) {
-        if (pass > 3) return -1;
-        row = frameHeight - rowPosition - 1;
-        rowPosition += rowStep;
-        while (rowPosition >= frameHeight && pass <= 3) {
-            pass++;
-            if (pass > 1) rowStep /= 2;
-            rowPosition = rowStep / 2;
-        }
-    } else {
-        row = frameHeight - 1 - rowPosition++;
+    uint8_t* row = GetBits(GetHeight() - 1 - y);
+    if (row) std::memcpy(row, line, bytes < info.effWidth ? bytes : info.effWidth);
+}
+
+// Over the picture so far at the frame's place: every pixel whose index is
+// not the transparent one, where the frame lies inside the picture.
+void RxImageGIF::MergeLine(int32_t y, const uint8_t* line, int length) {
+    const int32_t width = GetWidth(), height = GetHeight();
+    const int32_t top = target.top + y;
+    if (top >= height) return;
+    const int32_t count = width - target.left < length ? width - target.left : length;
+    for (int32_t x = 0; x < count; x++) {
+        const uint8_t index = line[x] & target.mask;
+        if (index != target.skip) SetPixelIndex(target.left + x, height - 1 - top, index);
     }
-    uint8_t* target = GetBits(row);
-    if (row < 0 || !target) return -1;
-    std::memcpy(target, line, bytes < info.effWidth ? bytes : info.effWidth);
-    return 0;
+}
+
+// Onto the 24-bit picture of a tiled file, in the tile's colours.
+void RxImageGIF::TileLine(int32_t y, const uint8_t* line, int length) {
+    RxImage& canvas = *target.canvas;
+    const int32_t top = target.top + y;
+    if (top >= canvas.GetHeight()) return;
+    const int32_t room = canvas.GetWidth() - target.left;
+    const int32_t count = room < length ? room : length;
+    uint8_t* p =
+        canvas.GetBits(canvas.GetHeight() - 1 - top) + static_cast<size_t>(target.left) * 3;
+    for (int32_t x = 0; x < count; x++, p += 3) {
+        const RGBQUAD& c = target.colours[line[x] & target.mask];
+        p[0] = c.rgbBlue;
+        p[1] = c.rgbGreen;
+        p[2] = c.rgbRed;
+    }
 }

@@ -5,6 +5,8 @@
 // The byte reader, the LZW decoder, the coders and the block writers are
 // this codec's own. Decoding is in RxImageGIF.cpp, encoding in
 // RxImageGIFEncode.cpp, the run-length coder in RxImageGIFRle.cpp.
+// A decode's work follows the data its frames hold, not the sizes they
+// claim: frames the asked one is not made of are passed over as bytes.
 //
 // The codec option word (info.codecOptions) picks the coder, whatever
 // format the image came from.
@@ -45,8 +47,13 @@ class RxImageGIF : public RxImage {
         uint8_t rgb[256 * 3];
         int32_t size; // 0: none
     };
-    struct Walk;   // the state of one decode's walk over the blocks
-    struct LzwRun; // the output line and code chain of one LZW decode
+    struct Walk;      // the state of one decode's walk over the blocks
+    struct FramePlan; // where a frame's data lies and how it is drawn
+    struct LzwRun;    // the output line and code chain of one LZW decode
+    // Where OutLine puts the lines of the frame being decoded: into this
+    // image (the frame itself), merged onto this image (the picture so far)
+    // or onto the 24-bit picture of a tiled file.
+    enum class Lines { Frame, Merge, Tile };
 
     // --- decoding ---
     // False, with brokenBlock saying why, when the block is cut short or
@@ -62,13 +69,17 @@ class RxImageGIF : public RxImage {
     void PushChain(int code, LzwRun& run);
     void EmitStack(LzwRun& run);
     int ReadFrame(RxStream* stream);
-    void MergeFrame(RxImage& composed, int32_t left, int32_t top) const;
     bool ReadTable(RxStream* stream, int flags, ColorTable* table);
     bool DecodeFrame(RxStream* stream, Walk& walk, const uint8_t* descriptor);
-    bool ReadFrameData(RxStream* stream, int32_t width, bool interlace);
-    void ApplyPalette(const ColorTable& table);
-    void PutTile(Walk& walk, int32_t left, int32_t top);
-    bool FinishWalk(Walk& walk);
+    void PlanFrame(Walk& walk, const FramePlan& plan, const ColorTable& table, bool compose);
+    bool ReadFrameData(RxStream* stream, const FramePlan& plan, Lines lines);
+    bool ComposeAsked(RxStream* stream, Walk& walk);
+    void ApplyPalette(const ColorTable& table, int32_t transparent);
+    bool PutTile(RxStream* stream, Walk& walk, const FramePlan& plan, const ColorTable& table);
+    void StoreLine(int32_t y, uint8_t* line, int length);
+    void MergeLine(int32_t y, const uint8_t* line, int length);
+    void TileLine(int32_t y, const uint8_t* line, int length);
+    bool FinishWalk(RxStream* stream, Walk& walk);
     // Sets the error text; false.
     bool Refuse(const char* text);
 
@@ -119,6 +130,14 @@ class RxImageGIF : public RxImage {
     // Line output.
     bool interlaced;
     int32_t rowPosition, rowStep, frameHeight, pass;
+    struct {
+        Lines lines;
+        int32_t left, top;    // the frame's place on the picture (Merge, Tile)
+        uint8_t mask;         // an index of the frame's depth
+        uint8_t skip;         // the index that is not drawn (Merge)
+        RxImage* canvas;      // the 24-bit picture (Tile)
+        RGBQUAD colours[256]; // the frame's colours (Tile)
+    } target;
     int32_t bufferIndex, bufferFill;
     uint8_t inputBuffer[kInputBufferSize];
     RxStream* input;

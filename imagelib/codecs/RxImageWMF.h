@@ -1,7 +1,9 @@
 // RxImageWMF: Windows metafiles (placeable WMF) and enhanced metafiles (EMF)
 // played by GDI into a bitmap (Windows only: the decoder lives in
 // imagelib/win/RxImageWMFWin.cpp). The header checks and size rules here are
-// portable. Metafiles are never written.
+// portable. Metafiles are never written. Before a metafile is played, the
+// work its records may cost is counted, and a metafile that would cost more
+// than kMaxPlayWork is refused.
 #pragma once
 
 #include <vector>
@@ -24,6 +26,15 @@ class RxImageWMF : public RxImage {
     enum class Placeable { NotWmf, Empty, Ok };
     // Largest side of the bitmap a metafile is drawn into.
     static constexpr int32_t kMaxSide = 4000;
+    // The most work a metafile's records may cost when played, in pixel
+    // operations as the records' worst case counts them (about a second of
+    // the platform's drawing): a record that fills or strokes may cover the
+    // whole picture; a raster record costs kRasterWork times that; a text
+    // record once more for every kCharsPerCover characters; the edges of a
+    // point list may each cross every row, against every other edge.
+    static constexpr double kMaxPlayWork = 4e9;
+    static constexpr double kRasterWork = 16;
+    static constexpr double kCharsPerCover = 8;
 
     RxImageWMF() : RxImage(ImageFormat::WMF) {}
     ~RxImageWMF() override;

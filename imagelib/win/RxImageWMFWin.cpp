@@ -1,12 +1,132 @@
 // Metafile decoding through GDI: a placeable WMF is turned into an enhanced
-// metafile (SetWinMetaFileBits), an EMF is taken as it is, and either is
-// played into a screen-compatible bitmap filled with the window colour.
-// Every handle made here is released on every path.
+// metafile (SetWinMetaFileBits), an EMF is taken as it is, its records' work
+// is counted, and it is played into a screen-compatible bitmap filled with
+// the window colour. Every handle made here is released on every path;
+// nothing is thrown through GDI's callbacks.
 #include "imagelib/codecs/RxImageWMF.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
+
+const char kTooCostly[] = "WMF: the metafile's records would take too long to draw";
+
+// The picture the records are played into, and their work so far.
+struct Work {
+    double area, rows;
+    double total;
+};
+
+// How a drawing record's work is counted (see RxImageWMF::kMaxPlayWork).
+enum class Cost { Cover, Raster, Text, Points };
+struct RecordCost {
+    DWORD type;
+    Cost cost;
+    uint32_t countAt;   // Text, Points: byte offset of the count in the record
+    uint32_t unitBytes; // the bytes each counted unit takes at the least
+};
+
+// Every record that draws; the others (state, objects, comments) cost nothing.
+const RecordCost kCosts[] = {
+    {EMR_POLYBEZIER, Cost::Points, 24, 8},
+    {EMR_POLYGON, Cost::Points, 24, 8},
+    {EMR_POLYLINE, Cost::Points, 24, 8},
+    {EMR_POLYBEZIERTO, Cost::Points, 24, 8},
+    {EMR_POLYLINETO, Cost::Points, 24, 8},
+    {EMR_POLYDRAW, Cost::Points, 24, 8},
+    {EMR_POLYBEZIER16, Cost::Points, 24, 4},
+    {EMR_POLYGON16, Cost::Points, 24, 4},
+    {EMR_POLYLINE16, Cost::Points, 24, 4},
+    {EMR_POLYBEZIERTO16, Cost::Points, 24, 4},
+    {EMR_POLYLINETO16, Cost::Points, 24, 4},
+    {EMR_POLYDRAW16, Cost::Points, 24, 4},
+    {EMR_POLYPOLYLINE, Cost::Points, 28, 8},
+    {EMR_POLYPOLYGON, Cost::Points, 28, 8},
+    {EMR_POLYPOLYLINE16, Cost::Points, 28, 4},
+    {EMR_POLYPOLYGON16, Cost::Points, 28, 4},
+    {EMR_EXTTEXTOUTA, Cost::Text, 44, 1},
+    {EMR_EXTTEXTOUTW, Cost::Text, 44, 2},
+    {EMR_POLYTEXTOUTA, Cost::Text, 0, 1},
+    {EMR_POLYTEXTOUTW, Cost::Text, 0, 2},
+    {EMR_BITBLT, Cost::Raster, 0, 0},
+    {EMR_STRETCHBLT, Cost::Raster, 0, 0},
+    {EMR_MASKBLT, Cost::Raster, 0, 0},
+    {EMR_PLGBLT, Cost::Raster, 0, 0},
+    {EMR_SETDIBITSTODEVICE, Cost::Raster, 0, 0},
+    {EMR_STRETCHDIBITS, Cost::Raster, 0, 0},
+    {EMR_ALPHABLEND, Cost::Raster, 0, 0},
+    {EMR_TRANSPARENTBLT, Cost::Raster, 0, 0},
+    {EMR_GRADIENTFILL, Cost::Raster, 0, 0},
+    {EMR_SETPIXELV, Cost::Cover, 0, 0},
+    {EMR_ANGLEARC, Cost::Cover, 0, 0},
+    {EMR_ELLIPSE, Cost::Cover, 0, 0},
+    {EMR_RECTANGLE, Cost::Cover, 0, 0},
+    {EMR_ROUNDRECT, Cost::Cover, 0, 0},
+    {EMR_ARC, Cost::Cover, 0, 0},
+    {EMR_CHORD, Cost::Cover, 0, 0},
+    {EMR_PIE, Cost::Cover, 0, 0},
+    {EMR_EXTFLOODFILL, Cost::Cover, 0, 0},
+    {EMR_LINETO, Cost::Cover, 0, 0},
+    {EMR_ARCTO, Cost::Cover, 0, 0},
+    {EMR_FILLPATH, Cost::Cover, 0, 0},
+    {EMR_STROKEANDFILLPATH, Cost::Cover, 0, 0},
+    {EMR_STROKEPATH, Cost::Cover, 0, 0},
+    {EMR_FILLRGN, Cost::Cover, 0, 0},
+    {EMR_FRAMERGN, Cost::Cover, 0, 0},
+    {EMR_INVERTRGN, Cost::Cover, 0, 0},
+    {EMR_PAINTRGN, Cost::Cover, 0, 0},
+};
+
+// The units a record counts (points, characters): the count it gives, but
+// never more than its bytes can hold; without a count, as many as they can.
+double Units(const ENHMETARECORD* record, const RecordCost& cost) {
+    const double most = double(record->nSize) / cost.unitBytes;
+    if (!cost.countAt || uint64_t(cost.countAt) + 4 > record->nSize) return most;
+    uint32_t count;
+    std::memcpy(&count, reinterpret_cast<const uint8_t*>(record) + cost.countAt, 4);
+    return std::min<double>(count, most);
+}
+
+// The most work one record may cost.
+double RecordWork(const ENHMETARECORD* record, const Work& work) {
+    for (const RecordCost& cost : kCosts) {
+        if (cost.type != record->iType) continue;
+        switch (cost.cost) {
+        case Cost::Cover:
+            return work.area;
+        case Cost::Raster:
+            return work.area * RxImageWMF::kRasterWork;
+        case Cost::Text:
+            return work.area * (1 + Units(record, cost) / RxImageWMF::kCharsPerCover);
+        case Cost::Points: {
+            const double points = Units(record, cost);
+            return work.area + points * points * work.rows;
+        }
+        }
+    }
+    return 0;
+}
+
+// Adds up the records' work, and stops as soon as it is too much. Called
+// from GDI: arithmetic only, nothing that could throw.
+int CALLBACK CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int,
+                         LPARAM data) noexcept {
+    Work& work = *reinterpret_cast<Work*>(data);
+    work.total += RecordWork(record, work);
+    return work.total <= RxImageWMF::kMaxPlayWork;
+}
+
+// Whether playing the metafile into a width × height picture stays within
+// the work a decode may cost.
+bool WithinWork(HENHMETAFILE metafile, int32_t width, int32_t height) {
+    Work work = {double(width) * height, double(height), 0};
+    EnumEnhMetaFile(nullptr, metafile, CountRecord, &work, nullptr);
+    return work.total <= RxImageWMF::kMaxPlayWork;
+}
 
 // Releases the GDI objects of one decode, whatever path it ends on.
 struct Gdi {
@@ -26,10 +146,13 @@ struct Gdi {
 // The metafile's own palette, realised in the memory DC; false when its
 // memory cannot be had.
 bool SelectMetafilePalette(Gdi& gdi) {
-    const UINT entries = GetEnhMetaFilePaletteEntries(gdi.metafile, 0, nullptr);
+    UINT entries = GetEnhMetaFilePaletteEntries(gdi.metafile, 0, nullptr);
     if (entries == 0 || entries == GDI_ERROR) return true;
-    std::vector<uint8_t> block(sizeof(LOGPALETTE) + entries * sizeof(PALETTEENTRY));
-    LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(block.data());
+    entries = std::min<UINT>(entries, 0xFFFF); // what a logical palette holds
+    std::unique_ptr<uint8_t[]> block(
+        new (std::nothrow) uint8_t[sizeof(LOGPALETTE) + size_t(entries) * sizeof(PALETTEENTRY)]);
+    if (!block) return false;
+    LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(block.get());
     lp->palVersion = 0x300;
     lp->palNumEntries = static_cast<WORD>(entries);
     GetEnhMetaFilePaletteEntries(gdi.metafile, entries, lp->palPalEntry);
@@ -145,5 +268,9 @@ bool RxImageWMF::Decode(RxStream* stream, int32_t width, int32_t height) {
     if (width) w = width;
     if (height) h = height;
     ShrinkMetafile(w, h);
+    if (!WithinWork(gdi.metafile, w, h)) {
+        SetError(kTooCostly);
+        return false;
+    }
     return Play(*this, gdi, w, h);
 }

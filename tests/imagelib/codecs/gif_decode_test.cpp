@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 
@@ -398,5 +399,84 @@ TEST(GifDecode, ExtensionsWhoseDataEndsAtOnce) {
         ASSERT_TRUE(d.ok) << c.name << ": " << d.gif.info.lastError;
         EXPECT_EQ(d.gif.info.frameCount, 2) << c.name;
         EXPECT_EQ(IndexAt(d.gif, 1, 1), 3) << c.name;
+    }
+}
+
+// A frame merged over the picture so far, or a tile, draws the pixels its
+// data gives: where its data ends early, what lay below stays.
+TEST(GifDecode, MergedFramesAndTilesDrawOnlyThePixelsTheirDataGives) {
+    Frame base = Solid(0, 0, 4, 2, 1);
+    Frame half = Solid(0, 0, 4, 2, 2);
+    half.disposal = 1;
+    half.pixels.resize(4); // the first row only, then the end code
+    GifDecoded merged(Builder(4, 2, Table(4)).Add(base).Add(half).Finish(), 1);
+    ASSERT_TRUE(merged.ok) << merged.gif.info.lastError;
+    EXPECT_EQ(merged.position, int32_t(merged.bytes.size()) - 1) << "just before the trailer";
+    for (int x = 0; x < 4; x++) {
+        EXPECT_EQ(IndexAt(merged.gif, x, 0), 2) << x;
+        EXPECT_EQ(IndexAt(merged.gif, x, 1), 1) << x;
+    }
+
+    // Tiles of 2 x 2 over a 4 x 3 screen; a third tile over the first gives
+    // its first row only.
+    Builder tiles(4, 3);
+    for (int i = 0; i < 3; i++) {
+        Frame tile = Solid(i == 1 ? 2 : 0, 0, 2, 2, uint8_t(i + 1));
+        tile.localTable = Table(4);
+        if (i == 2) tile.pixels.resize(2);
+        tiles.Add(tile);
+    }
+    RxImage image(ImageFormat::GIF);
+    const Bytes file = tiles.Finish();
+    ASSERT_TRUE(image.Decode(file.data(), uint32_t(file.size()), ImageFormat::GIF));
+    ASSERT_EQ(image.GetBpp(), 24);
+    const Bytes t = Table(4);
+    const int entries[2][4] = {{3, 3, 2, 2}, {1, 1, 2, 2}}; // from the top
+    for (int y = 0; y < 2; y++) {
+        for (int x = 0; x < 4; x++) {
+            const RGBQUAD c = image.GetPixelColor(x, 2 - y, false);
+            EXPECT_EQ(c.rgbRed, t[3 * entries[y][x]]) << x << "," << y;
+            EXPECT_EQ(c.rgbGreen, t[3 * entries[y][x] + 1]) << x << "," << y;
+        }
+    }
+}
+
+// Frames as large as the screen that hold no data: thousands of them cost
+// a decode no more than their bytes, whether they are tiles, frames merged
+// one over the other, or frames that the one asked for does not need.
+TEST(GifDecode, LargeFramesWithoutDataCostOnlyTheirBytes) {
+    const int side = 4000, frames = 400;
+    const auto animation = [&](Bytes table, int disposal, bool tiled) {
+        Builder b(side, side, table);
+        Frame f; // no pixels: the data is a clear code and the end code
+        f.width = f.height = tiled ? side - 1 : side;
+        b.Add(f);
+        f.width = f.height = side;
+        f.disposal = disposal;
+        for (int i = 1; i < frames; i++)
+            b.Add(f);
+        return b.Finish();
+    };
+    const struct {
+        const char* name;
+        Bytes file;
+        int frame, bpp;
+    } cases[] = {
+        {"tiles", animation({}, -1, true), 0, 24},
+        {"frames merged over the first", animation(Table(256), 1, false), frames - 1, 8},
+        {"frames drawn alone", animation(Table(256), 0, false), frames - 1, 8},
+    };
+    for (const auto& c : cases) {
+        const std::clock_t start = std::clock();
+        RxImage image(ImageFormat::GIF);
+        image.info.frameIndex = c.frame;
+        ASSERT_TRUE(image.Decode(c.file.data(), uint32_t(c.file.size()), ImageFormat::GIF))
+            << c.name << ": " << image.info.lastError;
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        EXPECT_EQ(image.GetWidth(), side) << c.name;
+        EXPECT_EQ(image.GetBpp(), c.bpp) << c.name;
+        // The processor time of this process: far beyond what reading the
+        // bytes takes, far below what touching each frame's area would.
+        EXPECT_LT(seconds, 10.0) << c.name;
     }
 }

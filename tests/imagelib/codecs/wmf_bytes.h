@@ -1,5 +1,6 @@
-// A placeable WMF written word by word for the metafile tests: a window of
-// the bounding box's size, and a red rectangle over its left half.
+// Placeable WMFs written word by word for the metafile tests: a window of
+// the bounding box's size, and a red rectangle over its left half or the
+// drawing records a test gives.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,10 @@ inline void Record(std::vector<uint8_t>& out, uint16_t function, std::vector<uin
         Put16(out, p);
 }
 
-inline std::vector<uint8_t> Placeable(const Box& b, uint16_t type = 1) {
+// A placeable WMF of the box whose window is the box, with a solid red
+// brush and no outline selected, then the drawing records given.
+inline std::vector<uint8_t> PlaceableWith(const Box& b, const std::vector<uint8_t>& drawing,
+                                          uint16_t type = 1) {
     const uint16_t w = static_cast<uint16_t>(b.right - b.left);
     const uint16_t h = static_cast<uint16_t>(b.bottom - b.top);
     std::vector<uint8_t> records;
@@ -39,9 +43,7 @@ inline std::vector<uint8_t> Placeable(const Box& b, uint16_t type = 1) {
     Record(records, 0x012D, {0});
     Record(records, 0x02FA, {5, 0, 0, 0, 0}); // no outline
     Record(records, 0x012D, {1});
-    Record(records, 0x041B,
-           {static_cast<uint16_t>(b.bottom), static_cast<uint16_t>(b.left + w / 2),
-            static_cast<uint16_t>(b.top), static_cast<uint16_t>(b.left)});
+    records.insert(records.end(), drawing.begin(), drawing.end());
     Record(records, 0x0000, {});
     std::vector<uint8_t> out;
     const uint16_t head[10] = {0xCDD7,
@@ -69,6 +71,16 @@ inline std::vector<uint8_t> Placeable(const Box& b, uint16_t type = 1) {
     Put16(out, 0);
     out.insert(out.end(), records.begin(), records.end());
     return out;
+}
+
+// The box with a red rectangle over its left half.
+inline std::vector<uint8_t> Placeable(const Box& b, uint16_t type = 1) {
+    const uint16_t w = static_cast<uint16_t>(b.right - b.left);
+    std::vector<uint8_t> drawing;
+    Record(drawing, 0x041B,
+           {static_cast<uint16_t>(b.bottom), static_cast<uint16_t>(b.left + w / 2),
+            static_cast<uint16_t>(b.top), static_cast<uint16_t>(b.left)});
+    return PlaceableWith(b, drawing, type);
 }
 
 } // namespace wmf

@@ -150,3 +150,73 @@ TEST(WmfGdi, ConversionsToEnhancedMetafiles) {
     EXPECT_EQ(RxImageWMF::ConvertWmfFileToEmf(nullptr, &box), nullptr);
     EXPECT_EQ(RxImageWMF::ConvertEmfFileToEmf(nullptr, &header), nullptr);
 }
+
+// Before a metafile is played, the work its records may cost is counted:
+// each record that fills may cover the whole picture, and each edge of a
+// polygon may cross every row against every other edge. A metafile of
+// 4000 × 4000 pixels may fill it 250 times over; beyond that it is refused
+// before anything is drawn, whether it came as a WMF or an EMF.
+TEST(WmfGdi, MetafilesThatWouldTakeTooLongToDrawAreRefused) {
+    const wmf::Box big = {0, 0, 16000, 16000, 96}; // drawn at 4000 × 4000
+    const auto rectangles = [](int count, uint16_t side) {
+        std::vector<uint8_t> drawing;
+        for (int i = 0; i < count; i++)
+            wmf::Record(drawing, 0x041B, {side, side, 0, 0});
+        return drawing;
+    };
+    const auto polygon = [](int points, uint16_t side) {
+        std::vector<uint8_t> drawing;
+        std::vector<uint16_t> words = {static_cast<uint16_t>(points)};
+        for (int i = 0; i < points; i++) {
+            words.push_back(i % 2 ? 0 : side);
+            words.push_back(static_cast<uint16_t>(uint32_t(i) * 7919 % side));
+        }
+        wmf::Record(drawing, 0x0324, words);
+        return drawing;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        bool plays;
+        bool allRed; // it fills the whole picture
+    } cases[] = {
+        {"300 rectangles over 4000 x 4000", wmf::PlaceableWith(big, rectangles(300, 16000)), false,
+         false},
+        {"200 rectangles over 4000 x 4000", wmf::PlaceableWith(big, rectangles(200, 16000)), true,
+         true},
+        {"3000 rectangles over 1000 x 1000",
+         wmf::PlaceableWith({0, 0, 1000, 1000, 96}, rectangles(3000, 1000)), true, true},
+        {"a polygon of 2000 points over 4000 rows", wmf::PlaceableWith(big, polygon(2000, 16000)),
+         false, false},
+        {"a polygon of 500 points over 4000 rows", wmf::PlaceableWith(big, polygon(500, 16000)),
+         true, false},
+    };
+    const COLORREF red = RGB(255, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RxImage image(ImageFormat::Unknown);
+        const bool ok =
+            image.Decode(c.file.data(), static_cast<uint32_t>(c.file.size()), ImageFormat::WMF);
+        ASSERT_EQ(ok, c.plays) << image.info.lastError;
+        if (ok && c.allRed) {
+            EXPECT_EQ(At(image, image.GetWidth() / 2, image.GetHeight() / 3), red);
+        } else if (!ok) {
+            EXPECT_STREQ(image.info.lastError,
+                         "WMF: the metafile's records would take too long to draw");
+        }
+    }
+
+    // An EMF recorded here with 300 rectangles over a 4000 × 4000 frame.
+    HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(recorder, nullptr);
+    for (int i = 0; i < 300; i++)
+        Rectangle(recorder, 0, 0, 4000, 4000);
+    HENHMETAFILE emf = CloseEnhMetaFile(recorder);
+    ASSERT_NE(emf, nullptr);
+    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
+    DeleteEnhMetaFile(emf);
+    RxImage image(ImageFormat::Unknown);
+    EXPECT_FALSE(image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), ImageFormat::WMF));
+    EXPECT_STREQ(image.info.lastError, "WMF: the metafile's records would take too long to draw");
+}

@@ -34,6 +34,8 @@ struct Case {
     std::string refusal;
     // The most memory the decode may take, in bytes.
     uint64_t budget;
+    // The frame or page asked for (files that hold several).
+    int32_t frame = 0;
 };
 
 // A case that must decode to width × height: its budget is what the codec

@@ -104,7 +104,9 @@ class HeldMemory {
 };
 
 std::string DecodeHere(const Case& c) {
-    RxImage image(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), c.format);
+    RxImage image(c.format);
+    image.info.frameIndex = c.frame;
+    image.Decode(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), c.format);
     if (!image.dib) return std::string("refused ") + image.info.lastError;
     return "decoded " + std::to_string(image.GetWidth()) + " " + std::to_string(image.GetHeight());
 }

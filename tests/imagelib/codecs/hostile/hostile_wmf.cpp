@@ -1,10 +1,89 @@
-// Hostile Wmf files.
+// Hostile WMF files: placeable metafiles whose few bytes of records would
+// each cover the whole of a large picture, or fill one polygon whose every
+// edge crosses every row. Only the Windows build decodes metafiles (GDI
+// plays them), so only it lists these rows.
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
+
+#ifdef _WIN32
+#include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/byte_builder.h"
+#endif
 
 namespace hostile {
 
+#ifdef _WIN32
+namespace {
+
+// One metafile record: its size in 16-bit words, its function, its words.
+void Record(bytebuild::Bytes& b, uint32_t function, const std::vector<uint16_t>& words) {
+    b.u32(static_cast<uint32_t>(3 + words.size())).u16(function);
+    for (uint16_t w : words)
+        b.u16(w);
+}
+
+// A placeable metafile of side × side units at 96 units an inch (larger
+// than the 4000 pixels a picture may have: it is drawn at 4000 × 4000), its
+// window the same, a solid red brush, then `records`.
+std::vector<uint8_t> Placeable(uint16_t side, const bytebuild::Bytes& records) {
+    bytebuild::Bytes body;
+    Record(body, 0x020B, {0, 0});                 // window origin
+    Record(body, 0x020C, {side, side});           // window extent
+    Record(body, 0x02FC, {0, 0x00FF, 0x0000, 0}); // red brush
+    Record(body, 0x012D, {0});                    // selected
+    body.data.insert(body.data.end(), records.data.begin(), records.data.end());
+    Record(body, 0x0000, {}); // end
+    const uint16_t head[10] = {0xCDD7, 0x9AC6, 0, 0, 0, side, side, 96, 0, 0};
+    bytebuild::Bytes b;
+    uint16_t sum = 0;
+    for (uint16_t w : head) {
+        b.u16(w);
+        sum ^= w;
+    }
+    b.u16(sum).u16(1).u16(9).u16(0x0300);
+    b.u32(static_cast<uint32_t>(9 + body.data.size() / 2)).u16(2).u32(8).u16(0);
+    b.data.insert(b.data.end(), body.data.begin(), body.data.end());
+    return b.data;
+}
+
+// `count` rectangles over the whole window.
+std::vector<uint8_t> Rectangles(uint16_t side, int count) {
+    bytebuild::Bytes records;
+    for (int i = 0; i < count; i++)
+        Record(records, 0x041B, {side, side, 0, 0});
+    return Placeable(side, records);
+}
+
+// One polygon (filled with the winding rule) of `points` points that go
+// from one side of the window to the other, each edge crossing most rows.
+std::vector<uint8_t> Polygon(uint16_t side, int points) {
+    bytebuild::Bytes records;
+    Record(records, 0x0106, {2}); // winding
+    std::vector<uint16_t> words = {static_cast<uint16_t>(points)};
+    for (int i = 0; i < points; i++) {
+        words.push_back(i % 2 ? 0 : side);
+        words.push_back(static_cast<uint16_t>(uint32_t(i) * 7919 % side));
+    }
+    Record(records, 0x0324, words);
+    return Placeable(side, records);
+}
+
+} // namespace
+#endif
+
 std::vector<Case> WmfCases() {
+#ifdef _WIN32
+    const char* tooLong = "WMF: the metafile's records would take too long to draw";
+    // What GDI draws into: a 32-bit bitmap of the picture.
+    const uint64_t bitmap = 4000ull * 4000 * 4;
+    return {
+        Refused("wmf_4000_4600_rectangles", ImageFormat::WMF, Rectangles(16000, 4600), tooLong),
+        Refused("wmf_4000_polygon_15000_points", ImageFormat::WMF, Polygon(16000, 15000), tooLong),
+        Decodes("wmf_4000_100_rectangles", ImageFormat::WMF, Rectangles(16000, 100), 4000, 4000,
+                bitmap, Output24(4000, 4000)),
+    };
+#else
     return {};
+#endif
 }
 
 } // namespace hostile
