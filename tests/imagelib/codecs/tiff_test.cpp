@@ -1,12 +1,15 @@
 // The TIFF codec on small committed fixtures (made by ImageMagick, tiffcp
 // and tiffset, some beside the pixels a tool gives for them) and on files
 // it writes itself: tags, pages, strips, the kept compression, 1-bit
-// colours, determinism, refusals and the stream adapter's bounds.
+// colours, determinism, refusals, streams that throw, and the stream
+// adapter's bounds.
 // Runs natively and under Wine.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "imagelib/RxImage.h"
@@ -452,6 +455,97 @@ TEST(Tiff, StreamAdapterKeepsToThirtyTwoBitPositions) {
     EXPECT_EQ(TiffStreamAdapter::SizeProc(&stream), 16u);
     EXPECT_EQ(TiffStreamAdapter::CloseProc(&stream), 0);
     EXPECT_NE(stream.buffer, nullptr); // the stream stays open
+}
+
+// A memory stream whose n-th read, or n-th write, throws, as a stream out
+// of memory might; or whose n-th write fails, as one that cannot grow.
+class FaultyStream : public RxMemoryStream {
+  public:
+    enum class Fault { ThrowOnRead, ThrowOnWrite, FailWrite };
+    // Reads over the bytes, or writes into a block of its own.
+    FaultyStream(Fault fault, int at, std::vector<uint8_t>* bytes = nullptr)
+        : RxMemoryStream(bytes ? bytes->data() : nullptr,
+                         bytes ? static_cast<int32_t>(bytes->size()) : 0),
+          fault_(fault), left_(at) {}
+    size_t Read(void* buffer, size_t size, size_t count) override {
+        if (fault_ == Fault::ThrowOnRead && --left_ == 0) throw std::bad_alloc();
+        return RxMemoryStream::Read(buffer, size, count);
+    }
+    size_t Write(const void* buffer, size_t size, size_t count) override {
+        if (fault_ != Fault::ThrowOnRead && --left_ == 0) {
+            if (fault_ == Fault::ThrowOnWrite) throw std::bad_alloc();
+            return 0;
+        }
+        return RxMemoryStream::Write(buffer, size, count);
+    }
+
+  private:
+    Fault fault_;
+    int left_;
+};
+
+bool OneOf(const std::string& text, const std::vector<std::string>& texts) {
+    for (const std::string& t : texts)
+        if (text == t) return true;
+    return false;
+}
+
+// libtiff is C: a stream that throws under it is a stream that failed,
+// never an exception through libtiff's frames (which the 32-bit Windows
+// build cannot unwind) that leaves its handle open. Each read of a whole
+// decode throws in turn: the decode fails with the codec's own text and
+// the picture decoded into keeps what it had, until the stream throws no
+// more and the file decodes.
+TEST(Tiff, AStreamThatThrowsIsAFailedRead) {
+    std::vector<uint8_t> file = ReadFile(Path("rgb_lzw.tif"));
+    const std::vector<std::string> texts = {"Error encountered while opening TIFF file",
+                                            "Error: page not present in TIFF file",
+                                            "Corrupted TIFF file!"};
+    for (int n = 1;; n++) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 1000);
+        FaultyStream stream(FaultyStream::Fault::ThrowOnRead, n, &file);
+        RxImage image(3, 2, 24, 0);
+        image.Clear(0x5A);
+        if (image.Decode(&stream, ImageFormat::TIF)) {
+            EXPECT_EQ(image.GetWidth(), kWidth);
+            break;
+        }
+        EXPECT_TRUE(OneOf(image.info.lastError, texts)) << image.info.lastError;
+        ASSERT_EQ(image.GetWidth(), 3);
+        ASSERT_EQ(image.GetBits(1)[8], 0x5A);
+    }
+}
+
+// The same for writing, a page and a multipage file: each write throws,
+// or fails, in turn, and the encode fails with the codec's own text (never
+// reports a file it did not finish) until the stream fails no more.
+TEST(Tiff, AStreamThatThrowsOrFailsIsAFailedWrite) {
+    RxImage image(Path("rgb_lzw.tif").c_str(), ImageFormat::TIF);
+    ASSERT_NE(image.dib, nullptr);
+    const std::vector<std::string> texts = {"initialization fail", "Error saving TIFF file",
+                                            "Error saving TIFF directory"};
+    for (auto fault : {FaultyStream::Fault::ThrowOnWrite, FaultyStream::Fault::FailWrite})
+        for (bool pages : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(fault)) + (pages ? " pages" : " page"));
+            for (int n = 1;; n++) {
+                SCOPED_TRACE(n);
+                ASSERT_LT(n, 1000);
+                FaultyStream stream(fault, n);
+                ASSERT_TRUE(stream.Open());
+                RxImage* list[2] = {&image, &image};
+                const bool written = pages ? image.Encode(&stream, list, 2, ImageFormat::TIF)
+                                           : image.Encode(&stream, ImageFormat::TIF);
+                if (written) {
+                    RxImage back(stream.buffer, static_cast<uint32_t>(stream.Size()),
+                                 ImageFormat::TIF);
+                    ASSERT_NE(back.dib, nullptr) << back.info.lastError;
+                    EXPECT_EQ(back.info.frameCount, pages ? 2 : 1);
+                    break;
+                }
+                EXPECT_TRUE(OneOf(image.info.lastError, texts)) << image.info.lastError;
+            }
+        }
 }
 
 } // namespace
