@@ -1,8 +1,8 @@
 // The TIFF codec on small committed fixtures (made by ImageMagick, tiffcp
 // and tiffset, some beside the pixels a tool gives for them) and on files
 // it writes itself: tags, pages, strips, the kept compression, 1-bit
-// colours, determinism, refusals, streams that throw, and the stream
-// adapter's bounds.
+// colours, determinism, refusals, strips and tiles that cannot hold their
+// rows, streams that throw, and the stream adapter's bounds.
 // Runs natively and under Wine.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include "imagelib/RxImage.h"
 #include "imagelib/codecs/RxImageTIF.h"
+#include "tests/imagelib/codecs/tiff_bytes.h"
 #include "tests/imagelib/codecs/tool_run.h"
 #include "tests/imagelib/fixture_patterns.h"
 
@@ -455,6 +456,71 @@ TEST(Tiff, StreamAdapterKeepsToThirtyTwoBitPositions) {
     EXPECT_EQ(TiffStreamAdapter::SizeProc(&stream), 16u);
     EXPECT_EQ(TiffStreamAdapter::CloseProc(&stream), 0);
     EXPECT_NE(stream.buffer, nullptr); // the stream stays open
+}
+
+// A grey page whose strips (or tiles) all hold the same bytes.
+tiffbytes::Page Grey(uint32_t width, uint32_t height, uint16_t compression = 1,
+                     uint32_t rowsPerStrip = 0, uint32_t tileSide = 0) {
+    tiffbytes::Page p;
+    p.width = width;
+    p.height = height;
+    p.compression = compression;
+    p.rowsPerStrip = rowsPerStrip;
+    p.tileSide = tileSide;
+    return p;
+}
+
+// A strip or tile that cannot hold, in the file, the rows it must give is
+// refused with the codec's text, and the picture decoded into keeps what
+// it had; one that just holds them decodes. A PackBits run of two bytes
+// (-127, then the byte) gives 128 bytes, and no more.
+TEST(Tiff, StripsAndTilesMustHoldTheirRows) {
+    const std::vector<uint8_t> run = {0x81, 0x55};
+    tiffbytes::Page beyondTheEnd = Grey(64, 64, 8);
+    const std::vector<uint8_t> zeros = tiffbytes::DeflateZeros(64 * 64);
+    beyondTheEnd.byteCount = static_cast<uint32_t>(zeros.size()) + 1;
+    const struct {
+        const char* name;
+        tiffbytes::Page page;
+        std::vector<uint8_t> data;
+        const char* error; // null: decodes, every pixel `grey`
+        int grey;
+    } cases[] = {
+        {"raw strip, whole", Grey(4, 2), std::vector<uint8_t>(8, 0x33), nullptr, 0x33},
+        {"raw strip, a byte short", Grey(4, 2), std::vector<uint8_t>(7, 0x33),
+         "Corrupted TIFF file!", 0},
+        {"raw tile, whole", Grey(16, 16, 1, 0, 16), std::vector<uint8_t>(256, 0x33), nullptr, 0x33},
+        {"raw tile, a byte short", Grey(16, 16, 1, 0, 16), std::vector<uint8_t>(255, 0x33),
+         "Corrupted tiled TIFF file!", 0},
+        {"PackBits run, 128 pixels", Grey(128, 1, 32773), run, nullptr, 0x55},
+        {"PackBits run, 129 pixels", Grey(129, 1, 32773), run, "Corrupted TIFF file!", 0},
+        {"PackBits run in each of two strips", Grey(128, 2, 32773, 1), run, nullptr, 0x55},
+        {"PackBits run in a 128-pixel tile row", Grey(16, 16, 32773, 0, 16), run,
+         "Corrupted tiled TIFF file!", 0},
+        {"Deflate, whole", Grey(64, 64, 8), zeros, nullptr, 0},
+        {"Deflate, counted past the file's end", beyondTheEnd, zeros, "Corrupted TIFF file!", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> file = tiffbytes::File(c.page, c.data);
+        RxImage image(3, 2, 24, 0);
+        image.Clear(0x5A);
+        const bool read =
+            image.Decode(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::TIF);
+        if (c.error) {
+            EXPECT_FALSE(read);
+            EXPECT_STREQ(image.info.lastError, c.error);
+            ASSERT_EQ(image.GetWidth(), 3);
+            EXPECT_EQ(image.GetBits(1)[8], 0x5A);
+            continue;
+        }
+        ASSERT_TRUE(read) << image.info.lastError;
+        ASSERT_EQ(image.GetWidth(), static_cast<int>(c.page.width));
+        ASSERT_EQ(image.GetHeight(), static_cast<int>(c.page.height));
+        for (int y = 0; y < image.GetHeight(); y++)
+            for (int x = 0; x < image.GetWidth(); x++)
+                ASSERT_EQ(image.GetPixelColor(x, y).rgbRed, c.grey) << x << "," << y;
+    }
 }
 
 // A memory stream whose n-th read, or n-th write, throws, as a stream out
