@@ -51,6 +51,13 @@ template <class Page> int32_t DepthOf(const Page& g) {
     return g.bits == 1 ? 1 : (g.bits == 4 ? 4 : 8);
 }
 
+// The whole part of a position tag's value, held to the range of an
+// int32 (a file may say anything, NaN included).
+int32_t WholePart(double value) {
+    if (!(value > INT32_MIN)) return value == value ? INT32_MIN : 0;
+    return value < INT32_MAX ? static_cast<int32_t>(value) : INT32_MAX;
+}
+
 // The most bytes a stored byte decodes to, or 0 where the compression sets
 // no bound.
 uint64_t ExpansionOf(uint16_t compression) {
@@ -138,8 +145,8 @@ void RxImageTIF::ReadPlacement(TIFF* t) {
         SetXDPI(std::floor(unit == RESUNIT_CENTIMETER ? value * 2.54 + 0.5 : value));
     if (TIFFGetField(t, TIFFTAG_YRESOLUTION, &value))
         SetYDPI(std::floor(unit == RESUNIT_CENTIMETER ? value * 2.54 + 0.5 : value));
-    if (TIFFGetField(t, TIFFTAG_XPOSITION, &value)) info.xOffset = static_cast<int32_t>(value);
-    if (TIFFGetField(t, TIFFTAG_YPOSITION, &value)) info.yOffset = static_cast<int32_t>(value);
+    if (TIFFGetField(t, TIFFTAG_XPOSITION, &value)) info.xOffset = WholePart(value);
+    if (TIFFGetField(t, TIFFTAG_YPOSITION, &value)) info.yOffset = WholePart(value);
     info.transparentIndex = -1;
 }
 

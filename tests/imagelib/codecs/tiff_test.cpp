@@ -523,6 +523,26 @@ TEST(Tiff, StripsAndTilesMustHoldTheirRows) {
     }
 }
 
+// Position tags are rationals: a value beyond the range of the frame
+// offsets is held to it.
+TEST(Tiff, PositionsBeyondTheOffsetsAreHeldToThem) {
+    const std::vector<uint8_t> file = tiffbytes::Tiff({{256, 4, {2}},
+                                                       {257, 4, {1}},
+                                                       {258, 3, {8}},
+                                                       {259, 3, {1}},
+                                                       {262, 3, {1}},
+                                                       {273, 4, {tiffbytes::kData}},
+                                                       {277, 3, {1}},
+                                                       {279, 4, {2}},
+                                                       {286, 5, {4000000000u, 1}},
+                                                       {287, 5, {7, 2}}},
+                                                      {1, 2});
+    RxImage image(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::TIF);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    EXPECT_EQ(image.info.xOffset, INT32_MAX);
+    EXPECT_EQ(image.info.yOffset, 3);
+}
+
 // A memory stream whose n-th read, or n-th write, throws, as a stream out
 // of memory might; or whose n-th write fails, as one that cannot grow.
 class FaultyStream : public RxMemoryStream {
