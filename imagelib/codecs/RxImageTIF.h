@@ -40,6 +40,9 @@ class RxImageTIF : public RxImage {
     static constexpr uint64_t kPackBitsExpansion = 64;
     static constexpr uint64_t kDeflateExpansion = 1032;
     static constexpr uint64_t kLzwExpansion = 1704;
+    // Strips up to this size are decoded whole, larger ones row by row, so
+    // that a strip's buffer never rivals the picture.
+    static constexpr int64_t kWholeStripBytes = 32 * 1024 * 1024;
     // Rows of libtiff's RGBA raster read at a time, made up to whole strips
     // or tiles so that each is decoded once.
     static constexpr uint32_t kRgbaBandRows = 64;

@@ -1,7 +1,8 @@
-// TIFF pixel reading: rows of strips one at a time, tiles one at a time,
-// and libtiff's RGBA raster a band of rows at a time, each straight into
-// the picture. No buffer holds more than a row, a tile or a band, and each
-// is allocated only once the page's first row has decoded.
+// TIFF pixel reading: strips (or, for a strip too large, its rows) one at
+// a time, tiles one at a time, and libtiff's RGBA raster a band of rows at
+// a time, each straight into the picture. No buffer holds more than a
+// strip of bounded size, a row, a tile or a band, and the picture is made
+// only once the page's first row has decoded.
 #include "imagelib/codecs/RxImageTIF.h"
 
 #include <algorithm>
@@ -30,21 +31,34 @@ uint32_t BandRows(TIFF* t, uint32_t rowsPerStrip, uint32_t height) {
 
 } // namespace
 
-// Row by row from the top; the first row is read before the picture is
-// made, so a page whose data does not begin to decode costs nothing.
+// Strips from the top, each decoded whole (libtiff's fastest way) while
+// that takes at most kWholeStripBytes, a larger one row by row; either way
+// straight into the picture, which is made once the first strip (or row)
+// has decoded, so a page whose data does not begin to decode costs
+// nothing.
 bool RxImageTIF::ReadStrips(TIFF* t, const Page& g) {
     const int64_t lineBytes = TIFFScanlineSize64(t);
     const int64_t rowBytes = (int64_t(g.samples) * g.bits * g.width + 7) / 8;
     if (rowBytes < 1 || lineBytes < rowBytes || lineBytes > kMaxBuffer)
         return Fail(nullptr, kCorrupted);
-    const std::unique_ptr<uint8_t[]> line(new (std::nothrow)
-                                              uint8_t[static_cast<size_t>(lineBytes)]);
-    if (!line) return Fail(nullptr, kNoSpace);
-    for (uint32_t row = 0; row < g.height; row++) {
+    const uint32_t stripRows = std::max<uint32_t>(g.rowsPerStrip, 1);
+    const bool whole = lineBytes * stripRows <= kWholeStripBytes;
+    const uint32_t step = whole ? stripRows : 1;
+    const std::unique_ptr<uint8_t[]> rows(new (std::nothrow)
+                                              uint8_t[static_cast<size_t>(lineBytes * step)]);
+    if (!rows) return Fail(nullptr, kNoSpace);
+    for (uint32_t row = 0; row < g.height; row += step) {
         if (info.escape) return Fail(nullptr, "Cancelled");
-        if (TIFFReadScanline(t, line.get(), row, 0) < 0) return Fail(nullptr, kCorrupted);
+        const uint32_t count = std::min(step, g.height - row);
+        const tmsize_t bytes = static_cast<tmsize_t>(lineBytes * count);
+        const bool read =
+            whole ? TIFFReadEncodedStrip(t, TIFFComputeStrip(t, row, 0), rows.get(), bytes) == bytes
+                  : TIFFReadScanline(t, rows.get(), row, 0) >= 0;
+        if (!read) return Fail(nullptr, kCorrupted);
         if (!dib && !MakePicture(t, g)) return false;
-        StoreSpan(line.get(), static_cast<int32_t>(row), 0, static_cast<int32_t>(g.width), g);
+        for (uint32_t r = 0; r < count; r++)
+            StoreSpan(rows.get() + r * lineBytes, static_cast<int32_t>(row + r), 0,
+                      static_cast<int32_t>(g.width), g);
     }
     return dib || MakePicture(t, g);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "imagelib/RxImage.h"
+#include "imagelib/codecs/RxImageTIF.h"
 #include "tests/imagelib/codecs/case_name.h"
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
 #include "tests/imagelib/codecs/tool_run.h"
@@ -320,6 +321,27 @@ TEST(TiffTools, TightestToolCompressionsStillDecode) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(
             tools::Run("cd " + dir(".") + " && tiffcp -r 2048 " + c.options + " z.tif a.tif"));
+        Pnm expected;
+        ASSERT_TRUE(tools::ReadWithImageMagick(dir("a.tif"), expected));
+        RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        EXPECT_EQ(tools::Compare(image, expected), "");
+    }
+}
+
+// A compressed strip too large to be decoded whole is read row by row, to
+// the pixels ImageMagick gives. (libtiff cuts a raw strip into small ones
+// itself.)
+TEST(TiffTools, AStripTooLargeToDecodeWholeIsReadRowByRow) {
+    tools::Scratch dir;
+    ASSERT_TRUE(tools::Run("cd " + dir(".") +
+                           " && convert -size 3400x3400 gradient:red-blue -swirl 180 -depth 8 "
+                           "-compress none s.tif"));
+    for (const char* options : {"-c lzw:2", "-c zip"}) {
+        SCOPED_TRACE(options);
+        ASSERT_TRUE(
+            tools::Run("cd " + dir(".") + " && tiffcp -r 3400 " + options + " s.tif a.tif"));
+        ASSERT_GT(3400 * 3400 * 3, RxImageTIF::kWholeStripBytes);
         Pnm expected;
         ASSERT_TRUE(tools::ReadWithImageMagick(dir("a.tif"), expected));
         RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
