@@ -74,7 +74,8 @@ for entry in "${targets[@]}"; do
   [ -n "${QW_FUZZ_RUNS:-}" ] && limit=(-runs="$QW_FUZZ_RUNS")
   echo "== $name"
   # Encoders may report their library's own errors on stderr; keep the stats.
-  if ! "$bin" "${limit[@]}" -max_len="$maxlen" -rss_limit_mb=4096 -timeout=30 \
+  # A decode of a small file may take at most 512 MB and 2 s.
+  if ! "$bin" "${limit[@]}" -max_len="$maxlen" -rss_limit_mb=512 -timeout=2 \
     -artifact_prefix="$out/crashes/$name-" -print_final_stats=1 "$out/corpus-$name" \
     >"$out/fuzz_$name.log" 2>&1; then
     tail -40 "$out/fuzz_$name.log"

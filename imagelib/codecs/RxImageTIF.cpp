@@ -1,9 +1,11 @@
 // TIFF decoding: one page through libtiff. Grey, palette, 8-bit RGB(A)
-// and CIELab pages are read strip by strip (or tile by tile) into the
-// image's rows; every other layout (YCbCr, CMYK, LogLuv, planar-separate
-// samples, unusual depths) through libtiff's RGBA reader. Strip buffers are
-// sized by libtiff's strip size and only the rows a strip really held are
-// taken. Either way the page's orientation is applied afterwards.
+// and CIELab pages are read row by row (or tile by tile) into the image's
+// rows; every other layout (YCbCr, CMYK, LogLuv, planar-separate samples,
+// unusual depths) through libtiff's RGBA reader, a band of rows at a time.
+// Memory follows the data the file holds: a page whose strips or tiles
+// cannot give its rows, or whose first row does not decode, is refused
+// before its picture and buffers are allocated. Either way the page's
+// orientation is applied afterwards.
 #include "imagelib/codecs/RxImageTIF.h"
 
 #include <algorithm>
@@ -11,43 +13,19 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 namespace {
 
 const char kCorrupted[] = "Corrupted TIFF file!";
+const char kCorruptedTiles[] = "Corrupted tiled TIFF file!";
 
-struct Tags {
-    uint16_t compression = COMPRESSION_NONE, samples = 1, bits = 1, photometric = 0;
-    uint16_t orientation = ORIENTATION_TOPLEFT, planar = PLANARCONFIG_CONTIG;
-    uint32_t width = 0, height = 0, rowsPerStrip = 0;
-    bool unassociatedAlpha = false, associatedAlpha = false;
+struct TiffCloser {
+    void operator()(TIFF* t) const { TIFFClose(t); }
 };
 
-Tags ReadTags(TIFF* t) {
-    Tags g;
-    TIFFGetField(t, TIFFTAG_COMPRESSION, &g.compression);
-    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &g.width);
-    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &g.height);
-    TIFFGetField(t, TIFFTAG_SAMPLESPERPIXEL, &g.samples);
-    TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &g.bits);
-    g.rowsPerStrip = g.height;
-    TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &g.rowsPerStrip);
-    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &g.photometric);
-    TIFFGetField(t, TIFFTAG_ORIENTATION, &g.orientation);
-    TIFFGetField(t, TIFFTAG_PLANARCONFIG, &g.planar);
-    uint16_t extraCount = 0;
-    uint16_t* extra = nullptr;
-    if (TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0 && extra) {
-        g.unassociatedAlpha = extra[0] == EXTRASAMPLE_UNASSALPHA;
-        g.associatedAlpha = extra[0] == EXTRASAMPLE_ASSOCALPHA;
-    }
-    return g;
-}
-
-// Pages libtiff's RGBA reader takes: colour models the strip path does not
-// know, and every layout whose samples it cannot copy row by row.
-bool TakesRgbaPath(const Tags& g) {
+// Pages libtiff's RGBA reader takes: colour models the row readers do not
+// know, and every layout whose samples they cannot copy row by row.
+template <class Page> bool TakesRgbaPath(const Page& g) {
     switch (g.photometric) {
     case PHOTOMETRIC_YCBCR:
     case PHOTOMETRIC_SEPARATED:
@@ -68,9 +46,32 @@ bool TakesRgbaPath(const Tags& g) {
 
 // One sample of 1 or 4 bits keeps its depth, whatever its colours (grey,
 // colour map or L*); 8 and 16 bits become 8.
-int32_t DepthOf(const Tags& g, bool rgba) {
-    if (rgba || g.samples >= 3) return 24;
+template <class Page> int32_t DepthOf(const Page& g) {
+    if (g.rgba || g.samples >= 3) return 24;
     return g.bits == 1 ? 1 : (g.bits == 4 ? 4 : 8);
+}
+
+// The whole part of a position tag's value, held to the range of an
+// int32 (a file may say anything, NaN included).
+int32_t WholePart(double value) {
+    if (!(value > INT32_MIN)) return value == value ? INT32_MIN : 0;
+    return value < INT32_MAX ? static_cast<int32_t>(value) : INT32_MAX;
+}
+
+// The most bytes a stored byte decodes to, or 0 where the compression sets
+// no bound.
+uint64_t ExpansionOf(uint16_t compression) {
+    switch (compression) {
+    case COMPRESSION_PACKBITS:
+        return RxImageTIF::kPackBitsExpansion;
+    case COMPRESSION_LZW:
+        return RxImageTIF::kLzwExpansion;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return RxImageTIF::kDeflateExpansion;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -103,26 +104,40 @@ void RxImageTIF::CopyBlock(uint8_t* destination, const uint8_t* source, int64_t 
     }
 }
 
+// The handle is closed however the decode ends, an exception included.
 bool RxImageTIF::Decode(RxStream* stream) {
-    TIFF* t = TiffOpen(stream);
+    const std::unique_ptr<TIFF, TiffCloser> t(TiffOpen(stream));
     if (!t) return Fail(nullptr, "Error encountered while opening TIFF file");
-    info.frameCount = TIFFNumberOfDirectories(t);
-    if (info.frameIndex < 0 || !TIFFSetDirectory(t, static_cast<tdir_t>(info.frameIndex)))
-        return Fail(t, "Error: page not present in TIFF file");
-    const bool ok = ReadPage(t);
-    TIFFClose(t);
-    return ok;
+    info.frameCount = TIFFNumberOfDirectories(t.get());
+    if (info.frameIndex < 0 || !TIFFSetDirectory(t.get(), static_cast<tdir_t>(info.frameIndex)))
+        return Fail(nullptr, "Error: page not present in TIFF file");
+    return ReadPage(t.get());
 }
 
-bool RxImageTIF::ReadPage(TIFF* t) {
-    Tags g = ReadTags(t);
-    info.tiffCompression = g.compression;
-    if (info.escape == -1) {
-        header.biWidth = static_cast<int32_t>(g.width);
-        header.biHeight = static_cast<int32_t>(g.height);
-        SetError("output dimensions returned");
-        return true;
+RxImageTIF::Page RxImageTIF::ReadTags(TIFF* t) {
+    Page g;
+    TIFFGetField(t, TIFFTAG_COMPRESSION, &g.compression);
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &g.width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &g.height);
+    TIFFGetField(t, TIFFTAG_SAMPLESPERPIXEL, &g.samples);
+    TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &g.bits);
+    g.rowsPerStrip = g.height;
+    TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &g.rowsPerStrip);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &g.photometric);
+    TIFFGetField(t, TIFFTAG_ORIENTATION, &g.orientation);
+    TIFFGetField(t, TIFFTAG_PLANARCONFIG, &g.planar);
+    uint16_t extraCount = 0;
+    uint16_t* extra = nullptr;
+    if (TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0 && extra) {
+        g.unassociatedAlpha = extra[0] == EXTRASAMPLE_UNASSALPHA;
+        g.associatedAlpha = extra[0] == EXTRASAMPLE_ASSOCALPHA;
     }
+    if (g.rowsPerStrip > g.height) g.rowsPerStrip = g.height;
+    g.rgba = TakesRgbaPath(g);
+    return g;
+}
+
+void RxImageTIF::ReadPlacement(TIFF* t) {
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &unit);
     float value = 0;
@@ -130,66 +145,103 @@ bool RxImageTIF::ReadPage(TIFF* t) {
         SetXDPI(std::floor(unit == RESUNIT_CENTIMETER ? value * 2.54 + 0.5 : value));
     if (TIFFGetField(t, TIFFTAG_YRESOLUTION, &value))
         SetYDPI(std::floor(unit == RESUNIT_CENTIMETER ? value * 2.54 + 0.5 : value));
-    if (TIFFGetField(t, TIFFTAG_XPOSITION, &value)) info.xOffset = static_cast<int32_t>(value);
-    if (TIFFGetField(t, TIFFTAG_YPOSITION, &value)) info.yOffset = static_cast<int32_t>(value);
+    if (TIFFGetField(t, TIFFTAG_XPOSITION, &value)) info.xOffset = WholePart(value);
+    if (TIFFGetField(t, TIFFTAG_YPOSITION, &value)) info.yOffset = WholePart(value);
     info.transparentIndex = -1;
+}
+
+bool RxImageTIF::ReadPage(TIFF* t) {
+    const Page g = ReadTags(t);
+    info.tiffCompression = g.compression;
+    if (info.escape == -1) {
+        header.biWidth = static_cast<int32_t>(g.width);
+        header.biHeight = static_cast<int32_t>(g.height);
+        SetError("output dimensions returned");
+        return true;
+    }
+    ReadPlacement(t);
     if (g.width > INT32_MAX || g.height > INT32_MAX) return Fail(nullptr, kCorrupted);
-    if (g.rowsPerStrip > g.height) g.rowsPerStrip = g.height;
     // Palettes hold at most 256 entries.
     if (g.photometric == PHOTOMETRIC_PALETTE && g.bits > 8) return Fail(nullptr, kCorrupted);
-    const bool rgba = TakesRgbaPath(g);
     char message[1024];
-    if (rgba && !TIFFRGBAImageOK(t, message)) return Fail(nullptr, kCorrupted);
+    if (g.rgba && !TIFFRGBAImageOK(t, message)) return Fail(nullptr, kCorrupted);
+    const bool tiles = TIFFIsTiled(t) && !g.rgba;
+    if (!StoredBytesCanFill(t, g)) return Fail(nullptr, tiles ? kCorruptedTiles : kCorrupted);
     if (info.escape) return Fail(nullptr, "Cancelled");
-    if (!Create(static_cast<int32_t>(g.width), static_cast<int32_t>(g.height), DepthOf(g, rgba),
+    const bool read = g.rgba ? ReadRgba(t, g) : tiles ? ReadTiles(t, g) : ReadStrips(t, g);
+    if (!read) return false;
+    if (!Orient(g.orientation)) return Fail(nullptr, "RxImageTIF can't create image");
+    return true;
+}
+
+// libtiff fails on any strip or tile of the page's first plane (every
+// plane is read, the first always) that does not hold, in the file, the
+// bytes its rows need: raw rows need their bytes, a compressed strip or
+// tile is read whole, and the bounded compressions cannot give more than
+// their expansion. Knowing it before the picture and its buffers are made
+// keeps a small file from costing the memory of a large picture.
+bool RxImageTIF::StoredBytesCanFill(TIFF* t, const Page& g) {
+    // Old-style JPEG finds its stream through tags of its own, not through
+    // the byte counts, which its writers often got wrong.
+    if (g.compression == COMPRESSION_OJPEG) return true;
+    const uint64_t expansion = ExpansionOf(g.compression);
+    const uint64_t fileSize = TiffStreamAdapter::SizeProc(TIFFClientdata(t));
+    const bool tiled = TIFFIsTiled(t);
+    uint64_t count = tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+    if (g.planar == PLANARCONFIG_SEPARATE && g.samples > 1) count /= g.samples;
+    const uint64_t tileBytes = tiled ? TIFFTileSize64(t) : 0;
+    const uint64_t rowsPerStrip = std::max<uint32_t>(g.rowsPerStrip, 1);
+    for (uint64_t s = 0; s < count; s++) {
+        const uint32_t strile = static_cast<uint32_t>(s);
+        const uint64_t offset = TIFFGetStrileOffset(t, strile);
+        const uint64_t stored = TIFFGetStrileByteCount(t, strile);
+        const uint64_t left = offset < fileSize ? fileSize - offset : 0;
+        const uint64_t first = s * rowsPerStrip;
+        const uint64_t rows = first < g.height ? std::min(rowsPerStrip, g.height - first) : 0;
+        const uint64_t needed =
+            tiled ? tileBytes : TIFFVStripSize64(t, static_cast<uint32_t>(rows));
+        if (g.compression == COMPRESSION_NONE) {
+            if (needed > left) return false;
+        } else if (stored > left || (expansion && needed > stored * expansion)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Decodes the first row of the page's first strip or tile, into a buffer
+// of one row: a page whose data cannot even begin to decode (a broken
+// stream of a compression without a bound on its expansion, say) is
+// refused before the buffers and the picture of its size are made.
+// Returns null when the row decodes, else the text to fail with.
+const char* RxImageTIF::FirstRowError(TIFF* t, const char* corrupted) {
+    // Raw rows that are there (the file's bytes were counted) always decode.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_NONE) return nullptr;
+    const bool tiled = TIFFIsTiled(t);
+    const uint64_t bytes = tiled ? TIFFVTileSize64(t, 1) : TIFFVStripSize64(t, 1);
+    if (bytes == 0 || bytes > static_cast<uint64_t>(kMaxBuffer)) return corrupted;
+    const std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]);
+    if (!row) return "No space for raster buffer";
+    const tmsize_t size = static_cast<tmsize_t>(bytes);
+    const tmsize_t got = tiled ? TIFFReadEncodedTile(t, 0, row.get(), size)
+                               : TIFFReadEncodedStrip(t, 0, row.get(), size);
+    return got == size ? nullptr : corrupted;
+}
+
+// The picture of the page's size and form, with its alpha plane and
+// palette; made only once the page's first row has decoded.
+bool RxImageTIF::MakePicture(TIFF* t, const Page& g) {
+    if (!Create(static_cast<int32_t>(g.width), static_cast<int32_t>(g.height), DepthOf(g),
                 ImageFormat::TIF))
         return Fail(nullptr, "RxImageTIF can't create image");
     if (g.samples == 4 || (g.samples == 2 && g.bits == 8)) {
         AlphaCreate();
         if (!alpha) return Fail(nullptr, "RxImageTIF can't create image");
     }
-    if (rgba) {
-        if (!ReadRgba(t, g.unassociatedAlpha || g.associatedAlpha, g.orientation)) return false;
-    } else {
-        if (GetBpp() <= 8 && !SetTiffPalette(t, g.photometric, g.bits)) return false;
-        if (!ReadStrips(t, g.samples, g.bits, static_cast<int32_t>(g.rowsPerStrip))) return false;
-    }
-    Orient(g.orientation);
-    return true;
-}
-
-// libtiff's RGBA raster, top row first. Asked for the page's own
-// orientation, libtiff leaves the rows as stored: it would only flip them,
-// and a page whose rows are columns must be turned as well, so the whole
-// orientation is applied afterwards as on the strip path. libtiff gives
-// colours multiplied by alpha; pages that carry alpha get them back undone.
-bool RxImageTIF::ReadRgba(TIFF* t, bool alphaFile, int32_t orientation) {
-    const int32_t width = GetWidth(), height = GetHeight();
-    const int64_t bytes = int64_t(width) * height * 4;
-    if (bytes > kMaxBuffer) return Fail(nullptr, "No space for raster buffer");
-    std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[bytes / 4 + 1]);
-    if (!raster) return Fail(nullptr, "No space for raster buffer");
-    if (!TIFFReadRGBAImageOriented(t, width, height, raster.get(), orientation, 1))
-        return Fail(nullptr, kCorrupted);
-    for (int32_t y = 0; y < height; y++) {
-        if (info.escape) return Fail(nullptr, "Cancelled");
-        const uint32_t* in = raster.get() + static_cast<size_t>(height - 1 - y) * width;
-        uint8_t* row = GetBits(y);
-        for (int32_t x = 0; x < width; x++, row += 3) {
-            const uint32_t p = in[x];
-            uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p);
-            const uint32_t a = TIFFGetA(p);
-            if (alphaFile && a > 0 && a < 255) {
-                r = (r * 255 + a / 2) / a, g = (g * 255 + a / 2) / a, b = (b * 255 + a / 2) / a;
-                r = r > 255 ? 255 : r, g = g > 255 ? 255 : g, b = b > 255 ? 255 : b;
-            }
-            row[0] = static_cast<uint8_t>(b);
-            row[1] = static_cast<uint8_t>(g);
-            row[2] = static_cast<uint8_t>(r);
-            if (alpha) AlphaSet(x, y, static_cast<uint8_t>(a));
-        }
-    }
-    return true;
+    if (g.rgba || GetBpp() > 8) return true;
+    return SetTiffPalette(t, g.photometric, g.bits);
 }
 
 bool RxImageTIF::SetTiffPalette(TIFF* t, int32_t photometric, int32_t bits) {
@@ -225,57 +277,5 @@ bool RxImageTIF::SetTiffPalette(TIFF* t, int32_t photometric, int32_t bits) {
         }
     }
     SetPalette(pal, colours);
-    return true;
-}
-
-// Strips (or rows of tiles) from the top; each goes to the image as soon as
-// it is read.
-bool RxImageTIF::ReadStrips(TIFF* t, int32_t samples, int32_t bits, int32_t rowsPerStrip) {
-    const int32_t width = GetWidth(), height = GetHeight();
-    const int64_t bytesPerRow = (int64_t(samples) * bits * width + 7) / 8;
-    const bool tiled = TIFFIsTiled(t);
-    uint32_t tileWidth = 0, tileLength = 0;
-    int64_t stripBytes = TIFFStripSize64(t);
-    int64_t tileBytes = 0, tileRowBytes = 0;
-    if (tiled) {
-        TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth);
-        TIFFGetField(t, TIFFTAG_TILELENGTH, &tileLength);
-        tileBytes = static_cast<int64_t>(TIFFTileSize64(t));
-        tileRowBytes = static_cast<int64_t>(TIFFTileRowSize64(t));
-        if (tileWidth == 0 || tileLength == 0 || tileLength > INT32_MAX || tileBytes <= 0 ||
-            tileRowBytes <= 0 || tileBytes < tileRowBytes * tileLength)
-            return Fail(nullptr, "Corrupted tiled TIFF file!");
-        rowsPerStrip = static_cast<int32_t>(tileLength);
-        stripBytes = bytesPerRow * tileLength;
-    }
-    if (rowsPerStrip < 1 || bytesPerRow < 1 || stripBytes < bytesPerRow ||
-        stripBytes > kMaxBuffer || tileBytes > kMaxBuffer)
-        return Fail(nullptr, kCorrupted);
-    std::vector<uint8_t> strip(static_cast<size_t>(stripBytes)),
-        tile(static_cast<size_t>(tileBytes));
-    const int32_t photometric = [&] {
-        uint16_t p = 0;
-        TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &p);
-        return static_cast<int32_t>(p);
-    }();
-    for (int32_t row = 0; row < height; row += rowsPerStrip) {
-        if (info.escape) return Fail(nullptr, "Cancelled");
-        const int32_t rows = std::min(rowsPerStrip, height - row);
-        if (!tiled) {
-            const tmsize_t got = TIFFReadEncodedStrip(t, TIFFComputeStrip(t, row, 0), strip.data(),
-                                                      static_cast<tmsize_t>(strip.size()));
-            if (got < 0 || got / bytesPerRow < rows) return Fail(nullptr, kCorrupted);
-        } else {
-            for (uint32_t x = 0; x < static_cast<uint32_t>(width); x += tileWidth) {
-                if (TIFFReadTile(t, tile.data(), x, row, 0, 0) < 0)
-                    return Fail(nullptr, "Corrupted tiled TIFF file!");
-                const int64_t offset = int64_t(x) * samples * bits / 8;
-                const int64_t copy = std::min(tileRowBytes, bytesPerRow - offset);
-                CopyBlock(strip.data() + offset, tile.data(), rows, copy, bytesPerRow - copy,
-                          tileRowBytes - copy);
-            }
-        }
-        StoreRows(strip.data(), row, rows, bytesPerRow, samples, bits, photometric);
-    }
     return true;
 }

@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -123,13 +125,13 @@ void SetPageTags(TIFF* t, bool multipage, int32_t page, int32_t pageCount) {
 
 // The colour map holds 16-bit levels, all 256 entries of each channel.
 void SetColorMap(TIFF* t, const RGBQUAD* pal, uint32_t colors) {
-    std::vector<uint16_t> map(3 * 256, 0);
+    uint16_t map[3 * 256] = {};
     for (uint32_t i = 0; i < colors && i < 256; i++) {
         map[i] = static_cast<uint16_t>(pal[i].rgbRed * 65535u / 255u);
         map[256 + i] = static_cast<uint16_t>(pal[i].rgbGreen * 65535u / 255u);
         map[512 + i] = static_cast<uint16_t>(pal[i].rgbBlue * 65535u / 255u);
     }
-    TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
+    TIFFSetField(t, TIFFTAG_COLORMAP, map, map + 256, map + 512);
 }
 
 // The kept compression when the page can take it, else the depth's default;
@@ -150,19 +152,20 @@ void SetCompression(TIFF* t, const PageLayout& l, uint32_t kept, int quality,
 }
 
 // Rows top first; colour pixels turned from blue-green-red to red-green-blue
-// with the alpha sample last.
+// with the alpha sample last. Without memory for a row, nothing is written.
 bool WriteRows(TIFF* t, const RxImage& image, const PageLayout& l) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     const uint16_t samples = l.samples;
     const size_t rowBytes = (static_cast<size_t>(width) * samples * l.bitsPerSample + 7) / 8;
-    std::vector<uint8_t> row(rowBytes + 4);
+    const std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes + 4]);
+    if (!row) return false;
     for (int32_t y = height - 1, line = 0; y >= 0; y--, line++) {
         const uint8_t* in = image.GetBits(y);
         if (samples == 1) {
-            std::memcpy(row.data(), in, rowBytes);
+            std::memcpy(row.get(), in, rowBytes);
         } else {
             for (int32_t x = 0; x < width; x++) {
-                uint8_t* out = &row[static_cast<size_t>(x) * samples];
+                uint8_t* out = row.get() + static_cast<size_t>(x) * samples;
                 if (l.greyAlpha) {
                     out[0] = in[x];
                 } else {
@@ -171,7 +174,7 @@ bool WriteRows(TIFF* t, const RxImage& image, const PageLayout& l) {
                 if (samples == 2 || samples == 4) out[samples - 1] = image.AlphaGet(x, y);
             }
         }
-        if (TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(line), 0) < 0) return false;
+        if (TIFFWriteScanline(t, row.get(), static_cast<uint32_t>(line), 0) < 0) return false;
     }
     return true;
 }
@@ -189,11 +192,11 @@ bool RxImageTIF::Encode(RxStream* stream, bool multipage) {
     pages_++;
     const bool written = EncodeBody(kept_, multipage_, pages_, pages_);
     if (written && multipage_ && TIFFWriteDirectory(kept_)) return true; // next page follows
-    if (!written)
-        SetError("Error saving TIFF file");
-    else if (multipage_)
-        SetError("Error saving TIFF directory");
-    const bool ok = written && !multipage_;
+    // A single page is whole only once its last strip and its directory
+    // are out: a write that fails there fails the encode.
+    const bool ok = written && !multipage_ && TIFFFlush(kept_);
+    if (!ok)
+        SetError(written && multipage_ ? "Error saving TIFF directory" : "Error saving TIFF file");
     TIFFClose(kept_);
     kept_ = nullptr;
     multipage_ = false;

@@ -24,39 +24,55 @@ double Uncompand(double t) {
 
 } // namespace
 
-void RxImageTIF::StoreRows(const uint8_t* strip, int32_t firstRow, int32_t rows,
-                           int64_t bytesPerRow, int32_t samples, int32_t bits,
-                           int32_t photometric) {
-    const int32_t width = GetWidth(), height = GetHeight();
-    for (int32_t r = 0; r < rows; r++) {
-        const uint8_t* in = strip + r * bytesPerRow;
-        const int32_t y = height - 1 - (firstRow + r);
-        uint8_t* out = GetBits(y);
-        if (samples == 1 && bits == 16) {
-            for (int32_t x = 0; x < width; x++) {
-                uint16_t v;
-                std::memcpy(&v, in + 2 * x, 2);
-                out[x] = static_cast<uint8_t>(v >> 8);
-            }
-        } else if (samples == 1) {
-            std::memcpy(out, in,
-                        static_cast<size_t>(std::min<int64_t>(bytesPerRow, info.effWidth)));
-        } else if (samples == 2) {
-            for (int32_t x = 0; x < width; x++) {
-                SetPixelIndex(x, y, in[2 * x]);
-                AlphaSet(x, y, in[2 * x + 1]);
-            }
-        } else if (photometric == PHOTOMETRIC_RGB) {
-            uint8_t* a = alpha ? alpha + static_cast<size_t>(y) * width : nullptr;
-            for (int32_t x = 0; x < width; x++, in += samples, out += 3) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                if (a) a[x] = in[3];
-            }
-        } else {
-            StoreLabRow(in, y, samples);
+// One sample of 1 or 4 bits is copied as it is packed when the span starts
+// on a byte (tiles are 16 pixels wide or more, by multiples of 16) and
+// ends on one or at the end of the row; an odd span goes pixel by pixel.
+void RxImageTIF::StorePackedSpan(const uint8_t* in, int32_t y, int32_t x0, int32_t count,
+                                 int32_t bits) {
+    uint8_t* out = GetBits(y);
+    const int64_t startBit = int64_t(x0) * bits, bitCount = int64_t(count) * bits;
+    if (startBit % 8 == 0 && (bitCount % 8 == 0 || x0 + count == GetWidth())) {
+        const int64_t bytes = std::min<int64_t>((bitCount + 7) / 8, info.effWidth - startBit / 8);
+        std::memcpy(out + startBit / 8, in, static_cast<size_t>(bytes));
+        return;
+    }
+    const int32_t perByte = 8 / bits, mask = (1 << bits) - 1;
+    for (int32_t i = 0; i < count; i++) {
+        const int32_t shift = 8 - bits * (i % perByte + 1);
+        SetPixelIndex(x0 + i, y, static_cast<uint8_t>((in[i / perByte] >> shift) & mask));
+    }
+}
+
+void RxImageTIF::StoreSpan(const uint8_t* in, int32_t fileRow, int32_t x0, int32_t count,
+                           const Page& page) {
+    const int32_t y = GetHeight() - 1 - fileRow;
+    uint8_t* out = GetBits(y);
+    if (page.samples == 1 && page.bits == 16) {
+        for (int32_t x = 0; x < count; x++) {
+            uint16_t v;
+            std::memcpy(&v, in + 2 * x, 2);
+            out[x0 + x] = static_cast<uint8_t>(v >> 8);
         }
+    } else if (page.samples == 1 && page.bits < 8) {
+        StorePackedSpan(in, y, x0, count, page.bits);
+    } else if (page.samples == 1) {
+        std::memcpy(out + x0, in, static_cast<size_t>(count));
+    } else if (page.samples == 2) {
+        for (int32_t x = 0; x < count; x++) {
+            SetPixelIndex(x0 + x, y, in[2 * x]);
+            AlphaSet(x0 + x, y, in[2 * x + 1]);
+        }
+    } else if (page.photometric == PHOTOMETRIC_RGB) {
+        uint8_t* a = alpha ? alpha + static_cast<size_t>(y) * GetWidth() + x0 : nullptr;
+        out += 3 * x0;
+        for (int32_t x = 0; x < count; x++, in += page.samples, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            if (a) a[x] = in[3];
+        }
+    } else {
+        StoreLabSpan(in, y, x0, count, page.samples);
     }
 }
 
@@ -74,42 +90,35 @@ RGBQUAD RxImageTIF::LabToRgb(uint8_t lightness, int8_t a, int8_t b) {
     return c;
 }
 
-void RxImageTIF::StoreLabRow(const uint8_t* in, int32_t y, int32_t samples) {
-    for (int32_t x = 0; x < GetWidth(); x++, in += samples) {
+void RxImageTIF::StoreLabSpan(const uint8_t* in, int32_t y, int32_t x0, int32_t count,
+                              int32_t samples) {
+    for (int32_t x = x0; x < x0 + count; x++, in += samples) {
         SetPixelColor(x, y,
                       LabToRgb(in[0], static_cast<int8_t>(in[1]), static_cast<int8_t>(in[2])));
         if (samples >= 4) AlphaSet(x, y, in[3]);
     }
 }
 
-void RxImageTIF::Orient(int32_t orientation) {
+// A turn or a mirror that finds no memory fails the decode rather than
+// leave the picture the wrong way round.
+bool RxImageTIF::Orient(int32_t orientation) {
     switch (orientation) {
     case ORIENTATION_TOPRIGHT:
-        Mirror();
-        break;
+        return Mirror();
     case ORIENTATION_BOTRIGHT:
-        Flip();
-        Mirror();
-        break;
+        return Flip() && Mirror();
     case ORIENTATION_BOTLEFT:
-        Flip();
-        break;
+        return Flip();
     case ORIENTATION_LEFTTOP:
-        RotateRight();
-        Mirror();
-        break;
+        return RotateRight() && Mirror();
     case ORIENTATION_RIGHTTOP:
         // Row 0 is the right side: a quarter turn clockwise shows it.
-        RotateRight();
-        break;
+        return RotateRight();
     case ORIENTATION_RIGHTBOT:
-        RotateLeft();
-        Mirror();
-        break;
+        return RotateLeft() && Mirror();
     case ORIENTATION_LEFTBOT:
-        RotateLeft();
-        break;
+        return RotateLeft();
     default:
-        break;
+        return true;
     }
 }

@@ -1,16 +1,20 @@
 // The TIFF codec on small committed fixtures (made by ImageMagick, tiffcp
 // and tiffset, some beside the pixels a tool gives for them) and on files
 // it writes itself: tags, pages, strips, the kept compression, 1-bit
-// colours, determinism, refusals and the stream adapter's bounds.
+// colours, determinism, refusals, strips and tiles that cannot hold their
+// rows, streams that throw, and the stream adapter's bounds.
 // Runs natively and under Wine.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "imagelib/RxImage.h"
 #include "imagelib/codecs/RxImageTIF.h"
+#include "tests/imagelib/codecs/tiff_bytes.h"
 #include "tests/imagelib/codecs/tool_run.h"
 #include "tests/imagelib/fixture_patterns.h"
 
@@ -452,6 +456,182 @@ TEST(Tiff, StreamAdapterKeepsToThirtyTwoBitPositions) {
     EXPECT_EQ(TiffStreamAdapter::SizeProc(&stream), 16u);
     EXPECT_EQ(TiffStreamAdapter::CloseProc(&stream), 0);
     EXPECT_NE(stream.buffer, nullptr); // the stream stays open
+}
+
+// A grey page whose strips (or tiles) all hold the same bytes.
+tiffbytes::Page Grey(uint32_t width, uint32_t height, uint16_t compression = 1,
+                     uint32_t rowsPerStrip = 0, uint32_t tileSide = 0) {
+    tiffbytes::Page p;
+    p.width = width;
+    p.height = height;
+    p.compression = compression;
+    p.rowsPerStrip = rowsPerStrip;
+    p.tileSide = tileSide;
+    return p;
+}
+
+// A strip or tile that cannot hold, in the file, the rows it must give is
+// refused with the codec's text, and the picture decoded into keeps what
+// it had; one that just holds them decodes. A PackBits run of two bytes
+// (-127, then the byte) gives 128 bytes, and no more.
+TEST(Tiff, StripsAndTilesMustHoldTheirRows) {
+    const std::vector<uint8_t> run = {0x81, 0x55};
+    tiffbytes::Page beyondTheEnd = Grey(64, 64, 8);
+    const std::vector<uint8_t> zeros = tiffbytes::DeflateZeros(64 * 64);
+    beyondTheEnd.byteCount = static_cast<uint32_t>(zeros.size()) + 1;
+    const struct {
+        const char* name;
+        tiffbytes::Page page;
+        std::vector<uint8_t> data;
+        const char* error; // null: decodes, every pixel `grey`
+        int grey;
+    } cases[] = {
+        {"raw strip, whole", Grey(4, 2), std::vector<uint8_t>(8, 0x33), nullptr, 0x33},
+        {"raw strip, a byte short", Grey(4, 2), std::vector<uint8_t>(7, 0x33),
+         "Corrupted TIFF file!", 0},
+        {"raw tile, whole", Grey(16, 16, 1, 0, 16), std::vector<uint8_t>(256, 0x33), nullptr, 0x33},
+        {"raw tile, a byte short", Grey(16, 16, 1, 0, 16), std::vector<uint8_t>(255, 0x33),
+         "Corrupted tiled TIFF file!", 0},
+        {"PackBits run, 128 pixels", Grey(128, 1, 32773), run, nullptr, 0x55},
+        {"PackBits run, 129 pixels", Grey(129, 1, 32773), run, "Corrupted TIFF file!", 0},
+        {"PackBits run in each of two strips", Grey(128, 2, 32773, 1), run, nullptr, 0x55},
+        {"PackBits run in a 128-pixel tile row", Grey(16, 16, 32773, 0, 16), run,
+         "Corrupted tiled TIFF file!", 0},
+        {"Deflate, whole", Grey(64, 64, 8), zeros, nullptr, 0},
+        {"Deflate, counted past the file's end", beyondTheEnd, zeros, "Corrupted TIFF file!", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> file = tiffbytes::File(c.page, c.data);
+        RxImage image(3, 2, 24, 0);
+        image.Clear(0x5A);
+        const bool read =
+            image.Decode(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::TIF);
+        if (c.error) {
+            EXPECT_FALSE(read);
+            EXPECT_STREQ(image.info.lastError, c.error);
+            ASSERT_EQ(image.GetWidth(), 3);
+            EXPECT_EQ(image.GetBits(1)[8], 0x5A);
+            continue;
+        }
+        ASSERT_TRUE(read) << image.info.lastError;
+        ASSERT_EQ(image.GetWidth(), static_cast<int>(c.page.width));
+        ASSERT_EQ(image.GetHeight(), static_cast<int>(c.page.height));
+        for (int y = 0; y < image.GetHeight(); y++)
+            for (int x = 0; x < image.GetWidth(); x++)
+                ASSERT_EQ(image.GetPixelColor(x, y).rgbRed, c.grey) << x << "," << y;
+    }
+}
+
+// Position tags are rationals: a value beyond the range of the frame
+// offsets is held to it.
+TEST(Tiff, PositionsBeyondTheOffsetsAreHeldToThem) {
+    const std::vector<uint8_t> file = tiffbytes::Tiff({{256, 4, {2}},
+                                                       {257, 4, {1}},
+                                                       {258, 3, {8}},
+                                                       {259, 3, {1}},
+                                                       {262, 3, {1}},
+                                                       {273, 4, {tiffbytes::kData}},
+                                                       {277, 3, {1}},
+                                                       {279, 4, {2}},
+                                                       {286, 5, {4000000000u, 1}},
+                                                       {287, 5, {7, 2}}},
+                                                      {1, 2});
+    RxImage image(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::TIF);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    EXPECT_EQ(image.info.xOffset, INT32_MAX);
+    EXPECT_EQ(image.info.yOffset, 3);
+}
+
+// A memory stream whose n-th read, or n-th write, throws, as a stream out
+// of memory might; or whose n-th write fails, as one that cannot grow.
+class FaultyStream : public RxMemoryStream {
+  public:
+    enum class Fault { ThrowOnRead, ThrowOnWrite, FailWrite };
+    // Reads over the bytes, or writes into a block of its own.
+    FaultyStream(Fault fault, int at, std::vector<uint8_t>* bytes = nullptr)
+        : RxMemoryStream(bytes ? bytes->data() : nullptr,
+                         bytes ? static_cast<int32_t>(bytes->size()) : 0),
+          fault_(fault), left_(at) {}
+    size_t Read(void* buffer, size_t size, size_t count) override {
+        if (fault_ == Fault::ThrowOnRead && --left_ == 0) throw std::bad_alloc();
+        return RxMemoryStream::Read(buffer, size, count);
+    }
+    size_t Write(const void* buffer, size_t size, size_t count) override {
+        if (fault_ != Fault::ThrowOnRead && --left_ == 0) {
+            if (fault_ == Fault::ThrowOnWrite) throw std::bad_alloc();
+            return 0;
+        }
+        return RxMemoryStream::Write(buffer, size, count);
+    }
+
+  private:
+    Fault fault_;
+    int left_;
+};
+
+bool OneOf(const std::string& text, const std::vector<std::string>& texts) {
+    for (const std::string& t : texts)
+        if (text == t) return true;
+    return false;
+}
+
+// libtiff is C: a stream that throws under it is a stream that failed,
+// never an exception through libtiff's frames (which the 32-bit Windows
+// build cannot unwind) that leaves its handle open. Each read of a whole
+// decode throws in turn: the decode fails with the codec's own text and
+// the picture decoded into keeps what it had, until the stream throws no
+// more and the file decodes.
+TEST(Tiff, AStreamThatThrowsIsAFailedRead) {
+    std::vector<uint8_t> file = ReadFile(Path("rgb_lzw.tif"));
+    const std::vector<std::string> texts = {"Error encountered while opening TIFF file",
+                                            "Error: page not present in TIFF file",
+                                            "Corrupted TIFF file!"};
+    for (int n = 1;; n++) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 1000);
+        FaultyStream stream(FaultyStream::Fault::ThrowOnRead, n, &file);
+        RxImage image(3, 2, 24, 0);
+        image.Clear(0x5A);
+        if (image.Decode(&stream, ImageFormat::TIF)) {
+            EXPECT_EQ(image.GetWidth(), kWidth);
+            break;
+        }
+        EXPECT_TRUE(OneOf(image.info.lastError, texts)) << image.info.lastError;
+        ASSERT_EQ(image.GetWidth(), 3);
+        ASSERT_EQ(image.GetBits(1)[8], 0x5A);
+    }
+}
+
+// The same for writing, a page and a multipage file: each write throws,
+// or fails, in turn, and the encode fails with the codec's own text (never
+// reports a file it did not finish) until the stream fails no more.
+TEST(Tiff, AStreamThatThrowsOrFailsIsAFailedWrite) {
+    RxImage image(Path("rgb_lzw.tif").c_str(), ImageFormat::TIF);
+    ASSERT_NE(image.dib, nullptr);
+    const std::vector<std::string> texts = {"initialization fail", "Error saving TIFF file",
+                                            "Error saving TIFF directory"};
+    for (auto fault : {FaultyStream::Fault::ThrowOnWrite, FaultyStream::Fault::FailWrite})
+        for (bool pages : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(fault)) + (pages ? " pages" : " page"));
+            for (int n = 1;; n++) {
+                SCOPED_TRACE(n);
+                ASSERT_LT(n, 1000);
+                FaultyStream stream(fault, n);
+                ASSERT_TRUE(stream.Open());
+                RxImage* list[2] = {&image, &image};
+                const bool written = pages ? image.Encode(&stream, list, 2, ImageFormat::TIF)
+                                           : image.Encode(&stream, ImageFormat::TIF);
+                if (written) {
+                    RxImage back(stream.buffer, static_cast<uint32_t>(stream.Size()),
+                                 ImageFormat::TIF);
+                    ASSERT_NE(back.dib, nullptr) << back.info.lastError;
+                    EXPECT_EQ(back.info.frameCount, pages ? 2 : 1);
+                    break;
+                }
+                EXPECT_TRUE(OneOf(image.info.lastError, texts)) << image.info.lastError;
+            }
+        }
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // time by libtiff's tiffcp and tiffset, ImageMagick and netpbm decode to
 // the pixels ImageMagick gives (turned by the orientation tag); files this
 // library writes are read back by ImageMagick and tiffinfo with the same
-// pixels, pages and names.
+// pixels, pages and names; the hostile TIFF files end as libtiff's own
+// reading of them ends.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include <string>
 
 #include "imagelib/RxImage.h"
+#include "imagelib/codecs/RxImageTIF.h"
 #include "tests/imagelib/codecs/case_name.h"
+#include "tests/imagelib/codecs/hostile/hostile_cases.h"
 #include "tests/imagelib/codecs/tool_run.h"
 
 namespace {
@@ -75,6 +78,20 @@ const MadeCase kMade[] = {
     {"tiled", "convert rgb.ppm -compress none s.tif && tiffcp -t -w 16 -l 16 s.tif a.tif", 0, 0},
     {"tiled grey",
      "convert grey.pgm -compress none s.tif && tiffcp -t -w 32 -l 16 -c lzw s.tif a.tif", 0, 0},
+    {"tiled 1-bit",
+     "convert grey.pgm -threshold 50% -depth 1 s.tif && tiffcp -t -w 16 -l 16 s.tif a.tif", 0, 0},
+    {"tiled 4-bit", "convert grey.pgm -depth 4 s.tif && tiffcp -t -w 16 -l 32 s.tif a.tif", 0, 0},
+    {"tiled 16-bit grey", "convert grey.pgm -depth 16 s.tif && tiffcp -t -w 32 -l 32 s.tif a.tif",
+     0, 0},
+    {"tiled grey and alpha", "convert greya.png s.tif && tiffcp -t -w 16 -l 16 s.tif a.tif", 0, 0},
+    {"tiled 16-bit RGB",
+     "convert rgb.ppm -depth 16 s.tif && tiffcp -t -w 16 -l 16 -c lzw s.tif a.tif", 0, 0},
+    {"tiled YCbCr JPEG",
+     "convert rgb.ppm -compress none s.tif && tiffcp -t -w 16 -l 16 -c jpeg s.tif a.tif", 3, 0},
+    {"grey JPEG", "convert grey.pgm -compress none s.tif && tiffcp -c jpeg s.tif a.tif", 3, 0},
+    {"RGB JPEG", "convert rgb.ppm -compress none s.tif && tiffcp -c jpeg:r s.tif a.tif", 3, 0},
+    {"one strip of YCbCr JPEG",
+     "convert rgb.ppm -compress none s.tif && tiffcp -r 37 -c jpeg s.tif a.tif", 3, 0},
     {"planar separate", "convert rgb.ppm -compress none s.tif && tiffcp -p separate s.tif a.tif", 0,
      0},
     {"rows per strip 5", "convert rgb.ppm -compress none s.tif && tiffcp -r 5 -c lzw s.tif a.tif",
@@ -280,6 +297,78 @@ TEST(TiffTools, MultipageFileHasPagesAndNames) {
         ASSERT_TRUE(
             tools::ReadWithImageMagick(dir("m.tif") + "[" + std::to_string(page) + "]", back));
         EXPECT_EQ(tools::Compare(*pages[page], back), "") << page;
+    }
+}
+
+// Pictures of zeros written by libtiff's encoders at their tightest, in
+// one strip or one tile: the files that come nearest to the most each
+// compression can expand to must still decode, to ImageMagick's pixels.
+TEST(TiffTools, TightestToolCompressionsStillDecode) {
+    const struct {
+        const char* name;
+        const char* options; // tiffcp's
+    } cases[] = {{"LZW", "-c lzw"},
+                 {"Deflate", "-c zip:p12"},
+                 {"zlib Deflate", "-c zip:p9:s0"},
+                 {"PackBits", "-c packbits"},
+                 {"LZW tile", "-c lzw -t -w 2048 -l 2048"},
+                 {"Deflate tile", "-c zip:p12 -t -w 2048 -l 2048"}};
+    tools::Scratch dir;
+    ASSERT_TRUE(tools::Run("cd " + dir(".") +
+                           " && convert -size 2048x2048 xc:black -depth 8 -type Grayscale "
+                           "-compress none z.tif"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(
+            tools::Run("cd " + dir(".") + " && tiffcp -r 2048 " + c.options + " z.tif a.tif"));
+        Pnm expected;
+        ASSERT_TRUE(tools::ReadWithImageMagick(dir("a.tif"), expected));
+        RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        EXPECT_EQ(tools::Compare(image, expected), "");
+    }
+}
+
+// A compressed strip too large to be decoded whole is read row by row, to
+// the pixels ImageMagick gives. (libtiff cuts a raw strip into small ones
+// itself.)
+TEST(TiffTools, AStripTooLargeToDecodeWholeIsReadRowByRow) {
+    tools::Scratch dir;
+    ASSERT_TRUE(tools::Run("cd " + dir(".") +
+                           " && convert -size 3400x3400 gradient:red-blue -swirl 180 -depth 8 "
+                           "-compress none s.tif"));
+    for (const char* options : {"-c lzw:2", "-c zip"}) {
+        SCOPED_TRACE(options);
+        ASSERT_TRUE(
+            tools::Run("cd " + dir(".") + " && tiffcp -r 3400 " + options + " s.tif a.tif"));
+        ASSERT_GT(3400 * 3400 * 3, RxImageTIF::kWholeStripBytes);
+        Pnm expected;
+        ASSERT_TRUE(tools::ReadWithImageMagick(dir("a.tif"), expected));
+        RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        EXPECT_EQ(tools::Compare(image, expected), "");
+    }
+}
+
+// Each hostile TIFF file ends as libtiff's own reading of it ends: reading
+// and decompressing every strip or tile with tiffinfo reports an error
+// (any line on its error output that is not a warning) for exactly the
+// files that must be refused, and the others hold their picture's size.
+TEST(TiffTools, HostileFilesEndAsLibtiffsOwnReadingEnds) {
+    for (const hostile::Case& c : hostile::TiffCases()) {
+        SCOPED_TRACE(c.name);
+        tools::Scratch dir;
+        ASSERT_TRUE(tools::WriteBytes(dir("a.tif"), c.bytes));
+        const std::string errors =
+            tools::Output("tiffinfo -D " + dir("a.tif") + " 2>&1 >/dev/null | grep -v Warning");
+        if (c.width == 0) {
+            EXPECT_NE(errors, "");
+            continue;
+        }
+        EXPECT_EQ(errors, "");
+        const std::string size = "Image Width: " + std::to_string(c.width) +
+                                 " Image Length: " + std::to_string(c.height);
+        EXPECT_NE(tools::Output("tiffinfo " + dir("a.tif")).find(size), std::string::npos);
     }
 }
 

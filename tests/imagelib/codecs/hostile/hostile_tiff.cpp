@@ -1,59 +1,97 @@
 // Hostile TIFF files: pictures whose strips or tiles are far larger than
-// the data the file holds.
+// the data the file holds, raw and compressed, on each of the decoder's
+// paths (rows of strips, tiles, libtiff's RGBA reader); and large pictures
+// that a small file legitimately holds (runs of zeros, tight Deflate, one
+// stream shared by every strip), which must still decode within budget.
 #include "imagelib/RxImage.h"
-#include "tests/imagelib/codecs/byte_builder.h"
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
+#include "tests/imagelib/codecs/tiff_bytes.h"
 
 namespace hostile {
 
 namespace {
 
-struct Tag {
-    uint16_t id;
-    uint16_t type; // 3 SHORT, 4 LONG
-    uint32_t value;
-};
+using tiffbytes::Page;
 
-// A little-endian TIFF: the header, one directory of tags (values held in
-// their entries) and then `data`, whose offset the tag with id 0 receives.
-std::vector<uint8_t> Tiff(std::vector<Tag> tags, const std::vector<uint8_t>& data) {
-    bytebuild::Bytes b;
-    b.u8('I').u8('I').u16(42).u32(8).u16(static_cast<uint32_t>(tags.size()));
-    const uint32_t dataOffset = 8 + 2 + 12 * static_cast<uint32_t>(tags.size()) + 4;
-    for (Tag& t : tags) {
-        const uint32_t value = t.id == 0 ? dataOffset : t.value;
-        b.u16(t.id ? t.id : 324).u16(t.type).u32(1);
-        if (t.type == 3)
-            b.u16(value).u16(0);
-        else
-            b.u32(value);
-    }
-    b.u32(0);
-    b.data.insert(b.data.end(), data.begin(), data.end());
-    return b.data;
+const char kStrips[] = "Corrupted TIFF file!";
+const char kTiles[] = "Corrupted tiled TIFF file!";
+
+// A page of side × side, one strip or one tile, of the given photometric,
+// compression and samples.
+Page Square(uint32_t side, uint16_t compression, bool tiled, uint16_t photometric = 1,
+            uint16_t samples = 1, uint16_t bits = 8) {
+    Page p;
+    p.width = p.height = side;
+    p.compression = compression;
+    p.tileSide = tiled ? side : 0;
+    p.photometric = photometric;
+    p.samples = samples;
+    p.bits = bits;
+    return p;
 }
 
-// One grey tile of side × side pixels holding `bytes` bytes of data.
-std::vector<uint8_t> OneTile(uint32_t side, uint32_t bytes) {
-    return Tiff({{256, 4, side},
-                 {257, 4, side},
-                 {258, 3, 8},
-                 {259, 3, 1},
-                 {262, 3, 1},
-                 {277, 3, 1},
-                 {322, 4, side},
-                 {323, 4, side},
-                 {0, 4, 0},
-                 {325, 4, bytes}},
-                std::vector<uint8_t>(bytes, 0x80));
+std::vector<uint8_t> Bytes(size_t count) {
+    return std::vector<uint8_t>(count, 0x80);
+}
+
+// Strips of 16 rows, all holding the same Deflate stream of zeros.
+std::vector<uint8_t> SharedStrips(Page p) {
+    p.rowsPerStrip = 16;
+    p.compression = 8;
+    const uint64_t rowBytes = (uint64_t(p.width) * p.samples * p.bits + 7) / 8;
+    return tiffbytes::File(p, tiffbytes::DeflateZeros(rowBytes * 16));
 }
 
 } // namespace
 
 std::vector<Case> TiffCases() {
+    const uint32_t tif = ImageFormat::TIF;
+    const uint64_t zeros8000 = 8000ull * 8000;
     return {
-        Refused("tiff_tile_16000_10_bytes", ImageFormat::TIF, OneTile(16000, 10),
-                "Corrupted tiled TIFF file!"),
+        // One 16000 × 16000 tile or strip (256 MB), raw, 10 bytes of data.
+        Refused("tiff_tile_16000_10_bytes", tif, tiffbytes::File(Square(16000, 1, true), Bytes(10)),
+                kTiles),
+        Refused("tiff_strip_16000_10_bytes", tif,
+                tiffbytes::File(Square(16000, 1, false), Bytes(10)), kStrips),
+        // The same, compressed: 100 bytes cannot expand to 256 MB.
+        Refused("tiff_lzw_strip_16000_100_bytes", tif,
+                tiffbytes::File(Square(16000, 5, false), Bytes(100)), kStrips),
+        Refused("tiff_deflate_strip_16000_100_bytes", tif,
+                tiffbytes::File(Square(16000, 8, false), Bytes(100)), kStrips),
+        Refused("tiff_packbits_strip_16000_100_bytes", tif,
+                tiffbytes::File(Square(16000, 32773, false), Bytes(100)), kStrips),
+        Refused("tiff_lzw_tile_16000_100_bytes", tif,
+                tiffbytes::File(Square(16000, 5, true), Bytes(100)), kTiles),
+        // JPEG sets no bound on its expansion: 10 bytes that are no JPEG
+        // stream fail on the first row.
+        Refused("tiff_jpeg_strip_16000_10_bytes", tif,
+                tiffbytes::File(Square(16000, 7, false), Bytes(10)), kStrips),
+        Refused("tiff_jpeg_tile_16000_10_bytes", tif,
+                tiffbytes::File(Square(16000, 7, true), Bytes(10)), kTiles),
+        // Colour: 8-bit RGB (read row by row), and through the RGBA reader
+        // YCbCr raw and JPEG, and 16-bit RGB Deflate.
+        Refused("tiff_rgb_strip_8000_10_bytes", tif,
+                tiffbytes::File(Square(8000, 1, false, 2, 3), Bytes(10)), kStrips),
+        Refused("tiff_ycbcr_8000_10_bytes", tif,
+                tiffbytes::File(Square(8000, 1, false, 6, 3), Bytes(10)), kStrips),
+        Refused("tiff_ycbcr_jpeg_8000_10_bytes", tif,
+                tiffbytes::File(Square(8000, 7, false, 6, 3), Bytes(10)), kStrips),
+        Refused("tiff_rgb16_deflate_6000_100_bytes", tif,
+                tiffbytes::File(Square(6000, 8, false, 2, 3, 16), Bytes(100)), kStrips),
+        // 8000 × 8000 grey zeros in one strip or one tile of 62 KB Deflate.
+        Decodes("tiff_deflate_strip_8000_zeros", tif,
+                tiffbytes::File(Square(8000, 8, false), tiffbytes::DeflateZeros(zeros8000)), 8000,
+                8000, 0, Output8(8000, 8000)),
+        Decodes("tiff_deflate_tile_8000_zeros", tif,
+                tiffbytes::File(Square(8000, 8, true), tiffbytes::DeflateZeros(zeros8000)), 8000,
+                8000, 0, Output8(8000, 8000)),
+        // The largest grey picture, and 8000 × 8000 16-bit RGB through the
+        // RGBA reader, from strips that share one stream.
+        Decodes("tiff_grey_16000_shared_strips", tif, SharedStrips(Square(16000, 8, false)), 16000,
+                16000, 0, Output8(16000, 16000)),
+        Decodes("tiff_rgb16_8000_shared_strips", tif,
+                SharedStrips(Square(8000, 8, false, 2, 3, 16)), 8000, 8000, 0,
+                Output24(8000, 8000)),
     };
 }
 
