@@ -4,8 +4,10 @@
 // binary mesh file), optionally textured with a picture, and drawn at a
 // position with three turns inside a Begin3D / End3D bracket, which switches
 // the renderer from its 2D state to a lit, depth-tested 3D state and back:
-// End3D, and any view change of the window, give back the window's 2D state
-// for the view in force (a view change closes a bracket left open).
+// End3D, and any view change of the window, give back the whole 2D state of
+// the window drawn in (OpenGL: the one whose context is current; Direct3D:
+// the one whose device is in use) for its view in force (a view change
+// closes a bracket left open).
 // The operations keep a fixed order.
 #pragma once
 

@@ -1,7 +1,6 @@
 // KBatchD3D: gathering sprites into the vertex block and drawing it.
 #include "engine/d3d7/KBatchD3D.h"
 
-#include <cstring>
 #include <new>
 
 #include "engine/d3d7/KGraphicD3D.h"
@@ -16,11 +15,7 @@ namespace {
 const int32_t kSpare = 12;
 } // namespace
 
-// The saved world starts as the identity: a batch begun before there was a
-// device has read none when it ends.
 KBatchD3D::KBatchD3D() {
-    std::memset(&_savedWorld, 0, sizeof(_savedWorld));
-    _savedWorld._11 = _savedWorld._22 = _savedWorld._33 = _savedWorld._44 = 1;
     KLiveList<KBatchD3D>::Add(this);
 }
 
@@ -83,12 +78,13 @@ void KBatchD3D::Begin(KGraphic* picture) {
     _picture = dynamic_cast<KGraphicD3D*>(picture);
     _count = 0;
     _begun = true;
-    if (s_device) s_device->GetTransform(D3DTRANSFORMSTATE_WORLD, &_savedWorld);
 }
 
 // Draws what is gathered; the count stays until the next Begin. A picture
 // without a texture to bind (freed since Begin, or colour-keyed) draws
-// nothing, as its own blits do: the texture bound now is another's.
+// nothing, as its own blits do: the texture bound now is another's. The
+// vertices are placed already, so no transform is read or set: the
+// window's 2D state, or a mesh's bracket, stays as it is.
 void KBatchD3D::End() {
     if (!_begun || !s_device) return;
     if (_count > 0 && (!_picture || _picture->BindTexture())) {
@@ -102,7 +98,6 @@ void KBatchD3D::End() {
         s_device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, _vertices.data(),
                                 (DWORD)_count, 0);
     }
-    s_device->SetTransform(D3DTRANSFORMSTATE_WORLD, &_savedWorld);
 }
 
 // Without a picture: a 1 x 1 texture size (texture points are not used)

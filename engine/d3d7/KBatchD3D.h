@@ -6,7 +6,8 @@
 // screen for positive angles, the opposite sense to the pictures' own
 // turning blits, and take no account of the picture's scale. A batch begun
 // without a picture draws untextured white triangles; one whose picture has
-// no texture at End (freed, or colour-keyed) draws nothing.
+// no texture at End (freed, or colour-keyed) draws nothing. A batch reads
+// and sets no transform.
 //
 // The device is class-wide, handed over by the Direct3D window (SetDevice).
 #pragma once
@@ -78,5 +79,4 @@ class KBatchD3D : public KBatch {
     int32_t _capacity = 0; // vertices after which the batch draws itself
     int32_t _count = 0;
     std::vector<D3DTLVERTEX> _vertices; // capacity + 12
-    D3DMATRIX _savedWorld;
 };

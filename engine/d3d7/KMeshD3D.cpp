@@ -122,13 +122,13 @@ void KMeshD3D::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
     setTransform(D3DTRANSFORMSTATE_VIEW, view);
 }
 
-// Back to the window's 2D state for the view in force, however the
-// bracket began and whatever changed the view inside it; the light goes
-// off.
+// Back to the 2D state of the window that owns the device, for its view in
+// force, however the bracket began and whatever changed the view inside
+// it; the light goes off.
 void KMeshD3D::End3D() {
     if (!s_device) return;
     s_device->LightEnable(0, FALSE);
-    if (KScreenD3D::Restore2DState()) return;
+    if (KScreenD3D::Restore2DState(s_device)) return;
     s_device->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
     s_device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
 }

@@ -2,10 +2,11 @@
 // from two vertex arrays built after every load: each face's corners with
 // the face normal (flat) or the vertices' own normals (smooth), lit by one
 // point light. Begin3D keeps nothing: End3D, however the bracket began,
-// has the window set its whole 2D state again for the view in force (the
-// window keeps it), and so does any view change of the window, which closes
-// a bracket left open. 2D drawing after End3D lands where it did before
-// Begin3D, or where a view set inside the bracket puts it.
+// has the window that owns the device set its whole 2D state again for its
+// view in force (the window keeps it, with its clip rectangle), and so does
+// any view change of the window, which closes a bracket left open. 2D
+// drawing after End3D lands where it did before Begin3D, or where a view
+// set inside the bracket puts it.
 //
 // Meshes are placed as the OpenGL mesh places them: in perspective mode a
 // mesh at (x, y, z) is seen from the origin looking down -z through a

@@ -13,6 +13,16 @@
 // small operations (KScreenD3D.cpp); DirectX objects and their waits
 // (KScreenD3DDirectX.cpp); the frame (KScreenD3DFrame.cpp); screenshots
 // (KScreenD3DScreenshot.cpp).
+//
+// The pictures, meshes and sprite batches draw with the device of one
+// window at a time, the one that handed its device out last; when that
+// window's objects go, the window that handed its device out before it
+// hands it out again. Each window owns its 2D state (the view, the clip
+// rectangle, which lasts until the next view is set, and the states 2D
+// drawing needs) and applies it whole to its own device: whenever it hands
+// the device out (made, rebuilt or given back), at every view change, at
+// the End3D of a mesh's bracket drawn with its device, and after its own
+// screenshot, which draws at rest.
 #pragma once
 
 #include <windows.h>
@@ -70,10 +80,10 @@ class KScreenD3D : public KScreen {
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    // The window whose device the meshes draw with sets its whole 2D state
-    // again for the view in force, without clearing (a mesh's End3D);
-    // false when no window has handed out its device.
-    static bool Restore2DState();
+    // The window that owns the device sets its whole 2D state again for its
+    // view in force, without clearing (a mesh's End3D); false when no window
+    // owns it.
+    static bool Restore2DState(IDirect3DDevice7* device);
 
     // The user's screen-saver program ("SCRNSAVE.EXE" of "Control Panel\Desktop"):
     // a string value of at most size - 1 bytes, ended here whether or not it
@@ -142,8 +152,14 @@ class KScreenD3D : public KScreen {
     void RebuildAfterSurfaceLoss();
 
     // The frame (KScreenD3DFrame.cpp).
+    // The view of a window: offset in pixels (y up), turn in degrees, zoom.
+    struct View {
+        float x, y, angle, zoom;
+    };
     void ClearBackBuffer();
-    void Apply2DState();
+    void Apply2DState() { apply2D(_view); }
+    void apply2D(const View& view);
+    void applyClip();
     void DrawFade();
     void StandInForScreenSaver();
     void Present();
@@ -173,7 +189,8 @@ class KScreenD3D : public KScreen {
     int16_t _width = 0, _height = 0, _depth = 0;
     uint8_t _quitRequested = 0;
     // The view in force, as SetWorldView last set it.
-    float _viewX = 0, _viewY = 0, _viewAngle = 0, _viewZoom = 1;
-    // The window that handed its device out last.
-    static KScreenD3D* s_viewWindow;
+    View _view = {0, 0, 0, 1};
+    // The clip rectangle (x1, y1, x2, y2) while it is in force.
+    uint8_t _clipOn = 0;
+    int _clip[4] = {0, 0, 0, 0};
 };

@@ -6,10 +6,12 @@
 #include "engine/d3d7/KScreenD3D.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/d3d7/KBatchD3D.h"
 #include "engine/d3d7/KGraphicD3D.h"
 #include "engine/d3d7/KMeshD3D.h"
+#include "engine/picture/KLiveList.h"
 #include "engine/win32/KWin32.h"
 
 namespace {
@@ -45,23 +47,46 @@ bool KScreenD3D::InitDirectX() {
     return viewport;
 }
 
-// The meshes draw with this window's device, and their End3D puts back
-// this window's 2D state.
+// The windows holding a device, in the order they handed it out: the last
+// one's is in use.
+namespace {
+using Holders = KLiveList<KScreenD3D>;
+} // namespace
+
+// The pictures (with their default states), meshes and batches draw with
+// this window's device from now on, under this window's 2D state: a new
+// device has none, and one given back may hold another's clip.
 void KScreenD3D::HandOutDevice() {
     KGraphicD3D::SetDevice(_directDraw, _device, _backBuffer, _width, _height, _depth);
     KMeshD3D::SetDevice(_width, _height, _device);
     KBatchD3D::SetDevice(_direct3D, _device);
-    s_viewWindow = this;
+    Holders::Remove(this);
+    Holders::Add(this);
+    Apply2DState();
 }
 
 // Before this window's objects go, the pictures stop using them (those of
-// another window stay).
+// another window stay); when this window's device was in use, the window
+// that handed its device out before hands it out again.
 void KScreenD3D::TakeBackDevice() {
+    const std::vector<KScreenD3D*>& holders = Holders::Items();
+    const bool inUse = !holders.empty() && holders.back() == this;
     if (KGraphicD3D::s_directDraw == _directDraw || KGraphicD3D::s_device == _device)
         KGraphicD3D::SetDevice(nullptr, nullptr, nullptr, _width, _height, _depth);
     if (KMeshD3D::s_device == _device) KMeshD3D::SetDevice(_width, _height, nullptr);
-    if (s_viewWindow == this) s_viewWindow = nullptr;
     if (KBatchD3D::s_device == _device) KBatchD3D::SetDevice(nullptr, nullptr);
+    Holders::Remove(this);
+    if (inUse && !holders.empty()) holders.back()->HandOutDevice();
+}
+
+bool KScreenD3D::Restore2DState(IDirect3DDevice7* device) {
+    if (!device) return false;
+    for (KScreenD3D* window : Holders::Items())
+        if (window->_device == device) {
+            window->Apply2DState();
+            return true;
+        }
+    return false;
 }
 
 bool KScreenD3D::SetViewport() {

@@ -13,7 +13,6 @@
 #include "engine/system/KSystem.h"
 #include "engine/win32/KWin32.h"
 
-KScreenD3D* KScreenD3D::s_viewWindow = nullptr;
 uint32_t KScreenD3D::s_lastFlipTime = 0;
 uint32_t KScreenD3D::s_screenshotCounter = 0;
 char KScreenD3D::s_screenshotName[64];
@@ -38,7 +37,8 @@ void KScreenD3D::ResetView() {
     SetWorldView(0, 0, 0, 1.0f, false);
 }
 
-// The view in force is kept: a mesh's End3D sets it again.
+// The view in force is kept: a mesh's End3D sets it again. The clip
+// rectangle lasts until the view is set.
 void KScreenD3D::SetWorldView(float x, float y, float angle, float zoom, bool clear) {
     if (!_device || !_directDraw) return;
     if (!CooperativeLevelOk()) {
@@ -46,10 +46,8 @@ void KScreenD3D::SetWorldView(float x, float y, float angle, float zoom, bool cl
         }
         return;
     }
-    _viewX = x;
-    _viewY = y;
-    _viewAngle = angle;
-    _viewZoom = zoom;
+    _view = {x, y, angle, zoom};
+    _clipOn = 0;
     _device->SetRenderTarget(_backBuffer, 0);
     if (clear) ClearBackBuffer();
     Apply2DState();
@@ -73,23 +71,28 @@ void KScreenD3D::ClearBackBuffer() {
 }
 
 // The whole 2D state, whatever a mesh's bracket left: flat shading, the
-// window's viewport, no lighting, depth test or culling, vertex colours,
-// and the transforms. The window's centre is the origin of the projection;
-// the view turns and zooms the world about it, then moves it right by x and
-// up by y pixels; the world is the identity (a mesh's Render sets its own).
-void KScreenD3D::Apply2DState() {
+// window's viewport, no lighting or culling, vertex colours, the clip
+// rectangle in force or no depth test, and the transforms. The window's
+// centre is the origin of the projection; the view turns and zooms the
+// world about it, then moves it right by x and up by y pixels; the world
+// is the identity (a mesh's Render sets its own).
+void KScreenD3D::apply2D(const View& view) {
+    if (!_device) return;
     _device->SetRenderState(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
     SetViewport();
     _device->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
-    _device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
     _device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
     _device->SetRenderState(D3DRENDERSTATE_COLORVERTEX, TRUE);
+    if (_clipOn)
+        applyClip();
+    else
+        _device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
     Matrix projection, toCentre, turn, scale, offset, world;
     KMatrix::Ortho(&projection, _width, _height, -100.0f, 100.0f);
     KMatrix::Translation(&toCentre, (float)(-(_width / 2)), (float)(_height / 2), 0);
-    KMatrix::RotationZ(&turn, _viewAngle);
-    KMatrix::Scaling(&scale, _viewZoom, _viewZoom, 0);
-    KMatrix::Translation(&offset, _viewX, _viewY, 0);
+    KMatrix::RotationZ(&turn, view.angle);
+    KMatrix::Scaling(&scale, view.zoom, view.zoom, 0);
+    KMatrix::Translation(&offset, view.x, view.y, 0);
     KMatrix::Identity(&world);
     setTransform(_device, D3DTRANSFORMSTATE_PROJECTION, projection);
     setTransform(
@@ -98,19 +101,24 @@ void KScreenD3D::Apply2DState() {
     setTransform(_device, D3DTRANSFORMSTATE_WORLD, world);
 }
 
-bool KScreenD3D::Restore2DState() {
-    if (!s_viewWindow || !s_viewWindow->_device) return false;
-    s_viewWindow->Apply2DState();
-    return true;
-}
-
 // Clipping by the depth buffer: 1.0 inside the rectangle, 0.0 elsewhere,
 // and drawing at depth 0 passes only where the buffer holds more. Without
-// a depth buffer the clears fail and nothing is clipped.
+// a depth buffer the clears fail and nothing is clipped. The window keeps
+// the rectangle: a mesh's bracket uses the depth buffer for itself, and a
+// device made again has a new one.
 void KScreenD3D::SetClipRect(int x1, int y1, int x2, int y2) {
     if (!_device) return;
+    _clip[0] = x1;
+    _clip[1] = y1;
+    _clip[2] = x2;
+    _clip[3] = y2;
+    _clipOn = 1;
+    applyClip();
+}
+
+void KScreenD3D::applyClip() {
     D3DRECT whole = {0, 0, _width, _height};
-    D3DRECT inside = {x1, y1, x2, y2};
+    D3DRECT inside = {_clip[0], _clip[1], _clip[2], _clip[3]};
     _device->Clear(1, &whole, D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
     _device->Clear(1, &inside, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     _device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);

@@ -43,7 +43,9 @@ bool savePixels(IDirectDrawSurface7* surface, const char* path, int width, int h
 
 // With a size given, the window's picture is first drawn scaled into the
 // top-left corner and that corner is saved; the frame is then put back as
-// it was. The result is whether the file was written.
+// it was. Both draws are in window pixels, at rest whatever the view; the
+// window's 2D state comes back after them. The result is whether the file
+// was written.
 bool KScreenD3D::SaveBackBuffer(const char* path, KScreenshotFormat format, int width, int height) {
     if (!_device || !_backBuffer) return false;
     if (width < 1 || height < 1) {
@@ -54,6 +56,7 @@ bool KScreenD3D::SaveBackBuffer(const char* path, KScreenshotFormat format, int 
     }
     KGraphicD3D frame;
     if (!frame.GrabFromScreen(nullptr)) return false;
+    apply2D({0, 0, 0, 1});
     // A stretched picture lands one row below its destination
     // (KBlitPlacement::StretchOnPixelCentres): asked one row higher, it
     // fills the corner from its top row.
@@ -63,5 +66,6 @@ bool KScreenD3D::SaveBackBuffer(const char* path, KScreenshotFormat format, int 
     const bool saved = savePixels(_backBuffer, path, width, height, format);
     _device->BeginScene();
     frame.BlitRect(0, 0, _width, _height, 0, 0, false, false);
+    Apply2DState();
     return saved;
 }

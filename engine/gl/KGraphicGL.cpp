@@ -1,6 +1,7 @@
 // KGraphicGL: construction and loading pictures into textures (files,
 // memory, alpha pairs, pixel arrays). The texture and drawing state it
-// builds on is in KGraphicGLState.cpp.
+// builds on is in KGraphicGLState.cpp. Loading touches no matrix: the
+// window's view stays in force.
 #include "engine/gl/KGraphicGL.h"
 
 #include <windows.h>
@@ -59,7 +60,6 @@ bool KGraphicGL::loadFromImage(RxImage* image, int16_t keyX, int16_t keyY, bool 
     _width = (float)width;
     _height = (float)height;
     _posX = _posY = 0;
-    glLoadIdentity();
     glFlush();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (keyX >= 0 && keyY >= 0) {
@@ -70,7 +70,6 @@ bool KGraphicGL::loadFromImage(RxImage* image, int16_t keyX, int16_t keyY, bool 
     KPictureLoad::ImageToTexels(KImagePixels(*image), width, height, hasAlpha, key, alpha,
                                 (uint32_t)_textureWidth, _pixels.data());
     delete image;
-    glLoadIdentity();
     uploadTexels(internalFormatFor(trueColor, alpha));
     applyFilterAndWrap(_wrapRepeat != 0);
     return true;
@@ -123,7 +122,6 @@ bool KGraphicGL::LoadPictureWithAlpha(const char* colourFile, const char* alphaF
     _width = (float)colour->GetWidth();
     _height = (float)colour->GetHeight();
     _posX = _posY = 0;
-    glLoadIdentity();
     glFlush();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const KColorKey key = {_colorKeyOn != 0, _colorKeyR, _colorKeyG, _colorKeyB};
@@ -132,7 +130,6 @@ bool KGraphicGL::LoadPictureWithAlpha(const char* colourFile, const char* alphaF
                                           (uint32_t)_textureWidth, _pixels.data());
     delete colour;
     delete alpha;
-    glLoadIdentity();
     uploadTexels(trueColor ? GL_RGBA8 : GL_RGBA);
     applyFilterAndWrap(_wrapRepeat != 0);
     return true;
@@ -159,7 +156,6 @@ bool KGraphicGL::MakePictureFromArray(uint32_t* pixels, int width, int height, u
 void KGraphicGL::UpdatePictureFromArray() {
     if (!_sourceArray) return;
     KQuadListGL::Flush();
-    glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
     BindTexture();
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, (GLsizei)_width, (GLsizei)_height, GL_RGBA,

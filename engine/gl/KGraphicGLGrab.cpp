@@ -14,7 +14,8 @@
 #include "engine/system/KSystem.h"
 
 // A texture of the whole screen from the back (or front) buffer; the
-// previous texture is released first.
+// previous texture is released first. No matrix changes: the window's view
+// stays in force.
 bool KGraphicGL::grab(bool backBuffer, KGrabPixelFunc perPixel, bool useKey) {
     const int32_t w = s_screenWidth, h = s_screenHeight;
     const uint32_t side = KPictureLoad::TextureSide(w, h);
@@ -35,7 +36,6 @@ bool KGraphicGL::grab(bool backBuffer, KGrabPixelFunc perPixel, bool useKey) {
     const KColorKey key = {useKey && _colorKeyOn, _colorKeyR, _colorKeyG, _colorKeyB};
     KPictureLoad::ScreenToTexels(screen.data(), w, h, perPixel, key, side, _pixels.data());
     glEnable(GL_TEXTURE_2D);
-    glLoadIdentity();
     glGenTextures(1, &_texture);
     BindTexture();
     glBindTexture(GL_TEXTURE_2D, _texture);

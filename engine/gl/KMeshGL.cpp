@@ -52,8 +52,12 @@ KMeshGL::KMeshGL() {
 }
 
 // The pictures' gathered blits were placed for the matrix it changes.
+// Outside a bracket of the window in use there is no 3D projection to set:
+// the window's 2D view stays.
 void KMeshGL::SetPerspective(double fieldOfViewDegrees, double aspect, double nearZ, double farZ) {
     KQuadListGL::Flush();
+    const KScreenGL* window = KScreenGL::Current();
+    if (window && !window->Is3DBracketOpen()) return;
     const double h = FrustumHalfHeight(fieldOfViewDegrees, nearZ);
     glFrustum(-h * aspect, h * aspect, -h, h, nearZ, farZ);
 }
@@ -61,6 +65,7 @@ void KMeshGL::SetPerspective(double fieldOfViewDegrees, double aspect, double ne
 void KMeshGL::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
     const GLsizei width = screenWidth(), height = screenHeight();
     KQuadListGL::Flush(); // the pictures' gathered blits, under the 2D matrices
+    if (KScreenGL* window = KScreenGL::Current()) window->Open3DBracket();
     glFlush();
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
@@ -87,12 +92,16 @@ void KMeshGL::Begin3D(uint8_t clearDepth, uint8_t orthographic) {
     }
 }
 
-// Back to the window's 2D state for the view in force, however the
-// bracket began and whatever changed the view inside it. Without a window
-// that set a view, the bracket's depth test and lighting go.
+// Back to the 2D state of the window drawn in (the one whose context is
+// current) for its view in force, however the bracket began and whatever
+// changed the view inside it. In a context of no window, the bracket's
+// depth test and lighting go.
 void KMeshGL::End3D() {
     KQuadListGL::Flush(); // blits gathered inside the bracket, before its state goes
-    if (KScreenGL::Restore2DState()) return;
+    if (KScreenGL* window = KScreenGL::Current()) {
+        window->Give2DStateBack();
+        return;
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glViewport(0, 0, screenWidth(), screenHeight());

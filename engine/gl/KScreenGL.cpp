@@ -10,9 +10,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/gl/KGraphicGL.h"
 #include "engine/gl/KQuadListGL.h"
+#include "engine/picture/KLiveList.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
 #include "engine/win32/KWin32.h"
@@ -50,6 +52,9 @@ KScreenGL::KScreenGL(bool wantDepth) : _wantDepth(wantDepth ? 1 : 0) {
 
 KScreenGL::KScreenGL() : KScreenGL(false) {}
 
+// A window whose context was in use gives way to the window whose context
+// the engine made current before it (the hidden probe puts back what it
+// found itself).
 KScreenGL::~KScreenGL() {
     // The pointer picture and the cursor belong to the game's window, not to
     // the hidden probe.
@@ -57,8 +62,9 @@ KScreenGL::~KScreenGL() {
     _messageHook = nullptr;
     _eventCallback = nullptr;
     if (!_probeMode) KControls::ShowCursor();
+    const bool inUse = _glContext && wglGetCurrentContext() == _glContext;
     if (_glContext) {
-        if (wglGetCurrentContext() == _glContext) {
+        if (inUse) {
             KQuadListGL::Flush();
             wglMakeCurrent(nullptr, nullptr);
         }
@@ -69,7 +75,9 @@ KScreenGL::~KScreenGL() {
     _deviceContext = nullptr;
     if (_window && IsWindow(_window)) DestroyWindow(_window);
     if (!_probeMode) RestoreMode(); // the probe never changes the desktop's mode
-    if (s_viewWindow == this) s_viewWindow = nullptr;
+    KLiveList<KScreenGL>::Remove(this);
+    const std::vector<KScreenGL*>& windows = KLiveList<KScreenGL>::Items();
+    if (inUse && !_probeMode && !windows.empty()) windows.back()->MakeCurrentAgain();
     _quitRequested = 1;
 }
 
@@ -143,12 +151,35 @@ HWND KScreenGL::MakeWindow(DWORD style, int width, int height, const char* title
                                      client.bottom - client.top);
 }
 
+// The windows with a context, in the order the engine made their contexts
+// current, the one made current last at the end (the probe's is not one).
 bool KScreenGL::CreateContext(int depth) {
     _deviceContext = GetDC(_window);
     PIXELFORMATDESCRIPTOR descriptor;
     SetupPixelFormat(_deviceContext, &descriptor, depth);
     _glContext = wglCreateContext(_deviceContext);
-    return _glContext && wglMakeCurrent(_deviceContext, _glContext);
+    if (!_glContext || !wglMakeCurrent(_deviceContext, _glContext)) return false;
+    KLiveList<KScreenGL>::Remove(this);
+    if (!_probeMode) KLiveList<KScreenGL>::Add(this);
+    return true;
+}
+
+KScreenGL* KScreenGL::Current() {
+    const HGLRC current = wglGetCurrentContext();
+    if (!current) return nullptr;
+    for (KScreenGL* window : KLiveList<KScreenGL>::Items())
+        if (window->_glContext == current) return window;
+    return nullptr;
+}
+
+// The binding memory named a texture of the context that went.
+void KScreenGL::MakeCurrentAgain() {
+    if (!wglMakeCurrent(_deviceContext, _glContext)) return;
+    KLiveList<KScreenGL>::Remove(this);
+    KLiveList<KScreenGL>::Add(this);
+    KGraphicGL::SetScreenSize(_width, _height, _depth);
+    KGraphicGL::s_boundTexture = -1;
+    Apply2DState();
 }
 
 int KScreenGL::SetupPixelFormat(HDC deviceContext, PIXELFORMATDESCRIPTOR* descriptor, int depth) {

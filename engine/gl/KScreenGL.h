@@ -5,6 +5,15 @@
 // renderer's window shares (window class, hook and event callback, message
 // translation, display modes, message loops) comes from the window layer,
 // KWin32.
+//
+// Each window owns its 2D state (the view, and the projection, viewport and
+// switches 2D drawing needs; the clip rectangle is its context's own
+// scissor, which nothing else changes) and applies it whole into its own
+// context: when the context is made, and made current again after the
+// window in use goes; at every view change; at the End3D of a mesh's
+// bracket drawn in it; and after its own screenshot, which draws at rest.
+// The screen size the pictures flip against follows the window whose
+// context the engine makes current.
 #pragma once
 
 #include <windows.h>
@@ -59,10 +68,15 @@ class KScreenGL : public KScreen {
     // later, or 1.1 with an edge clamp extension. Null texts offer nothing.
     static bool OffersEdgeClamp(const char* version, const char* extensions);
 
-    // The window that set a view last (the hidden probe excepted) sets its
-    // whole 2D state again for that view, without clearing (a mesh's
-    // End3D); false when no window has set one.
-    static bool Restore2DState();
+    // The window whose context is current (the hidden probe's excepted);
+    // null when no window's context is.
+    static KScreenGL* Current();
+    // A mesh's 3D bracket in this window: Begin3D opens it; End3D closes it
+    // and has the window give back its whole 2D state, without clearing;
+    // any view change closes it too.
+    void Open3DBracket() { _bracketOpen = 1; }
+    bool Is3DBracketOpen() const { return _bracketOpen != 0; }
+    void Give2DStateBack();
 
     // Milliseconds between flips: 0 no cap, negative no cap and no vsync.
     int32_t GetFrameDelay() const { return _frameDelay; }
@@ -89,7 +103,15 @@ class KScreenGL : public KScreen {
     void FollowActivation(bool active);
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void DrawFade();
-    void Apply2DState();
+    // The view of a window: offset in pixels (y up), turn in degrees, zoom.
+    struct View {
+        float x, y, angle, zoom;
+    };
+    void Apply2DState() { apply2D(_view); }
+    void apply2D(const View& view);
+    // Made current again after the window in use went: the pictures' screen
+    // size and binding memory become this context's, then its 2D state.
+    void MakeCurrentAgain();
 
     HWND _parentWindow = nullptr;
     float _clearColor[4] = {0, 0, 0, 0};
@@ -114,6 +136,6 @@ class KScreenGL : public KScreen {
     uint8_t _quitRequested = 0;
     uint8_t _softwarePointer = 0;
     // The view in force, as SetWorldView last set it.
-    float _viewX = 0, _viewY = 0, _viewAngle = 0, _viewZoom = 1;
-    static KScreenGL* s_viewWindow;
+    View _view = {0, 0, 0, 1};
+    uint8_t _bracketOpen = 0;
 };

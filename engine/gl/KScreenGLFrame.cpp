@@ -16,7 +16,6 @@
 #endif
 
 KScreenGL::SwapIntervalProc KScreenGL::s_swapIntervalProc = nullptr;
-KScreenGL* KScreenGL::s_viewWindow = nullptr;
 uint32_t KScreenGL::s_lastFlipTime = 0;
 uint32_t KScreenGL::s_screenshotCounter = 0;
 char KScreenGL::s_screenshotName[64];
@@ -29,11 +28,8 @@ void KScreenGL::ResetView() {
 // were placed for the view in force.
 void KScreenGL::SetWorldView(float x, float y, float angle, float zoom, bool clear) {
     KQuadListGL::Flush();
-    _viewX = x;
-    _viewY = y;
-    _viewAngle = angle;
-    _viewZoom = zoom;
-    if (!_probeMode) s_viewWindow = this;
+    _view = {x, y, angle, zoom};
+    _bracketOpen = 0;
     if (clear) {
         glClearColor(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -47,7 +43,7 @@ void KScreenGL::SetWorldView(float x, float y, float angle, float zoom, bool cle
 // the bottom left. The view turns and zooms about the window centre; the
 // offset is in pixels, turned with it. The caller has drawn the quads
 // gathered under the state before.
-void KScreenGL::Apply2DState() {
+void KScreenGL::apply2D(const View& view) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, _width, 0, _height, -100, 100);
@@ -56,10 +52,10 @@ void KScreenGL::Apply2DState() {
     const float halfH = static_cast<float>(_height / 2);
     glLoadIdentity();
     glTranslatef(halfW, halfH, 0);
-    glRotatef(_viewAngle, 0, 0, 1);
-    glScalef(_viewZoom, _viewZoom, 0);
+    glRotatef(view.angle, 0, 0, 1);
+    glScalef(view.zoom, view.zoom, 0);
     glTranslatef(-halfW, -halfH, 0);
-    if (_viewZoom != 0) glTranslatef(_viewX / _viewZoom, _viewY / _viewZoom, 0);
+    if (view.zoom != 0) glTranslatef(view.x / view.zoom, view.y / view.zoom, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
@@ -68,10 +64,9 @@ void KScreenGL::Apply2DState() {
     glEnable(GL_DITHER);
 }
 
-bool KScreenGL::Restore2DState() {
-    if (!s_viewWindow) return false;
-    s_viewWindow->Apply2DState();
-    return true;
+void KScreenGL::Give2DStateBack() {
+    _bracketOpen = 0;
+    Apply2DState();
 }
 
 void KScreenGL::SetMaxFrameRate(int framesPerSecond) {

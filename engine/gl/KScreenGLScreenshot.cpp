@@ -47,14 +47,19 @@ bool SavePixels(const char* path, int width, int height, KScreenshotFormat forma
 
 // With a size given, the window's picture is first drawn scaled into the
 // bottom-left corner and that corner is saved; the frame is then put back
-// as it was. Only that path needs a copy of the frame.
+// as it was. Only that path needs a copy of the frame. Both draws are in
+// window pixels, at rest whatever the view; the window's 2D state comes
+// back after them.
 bool KScreenGL::SaveBackBuffer(const char* path, KScreenshotFormat format, int width, int height) {
     if (width <= 0 || height <= 0) return path && SavePixels(path, _width, _height, format);
     KGraphicGL frame;
     if (!frame.GrabFromScreen(nullptr)) return false;
+    apply2D({0, 0, 0, 1});
     frame.StretchBlit(0, 0, _width, _height, 0, static_cast<float>(_height - height),
                       static_cast<float>(width), _height, 1.0f, 0, false, false, 0, 0);
     const bool saved = path && SavePixels(path, width, height, format);
     frame.BlitRect(0, 0, _width, _height, 0, 0, false, false);
+    KQuadListGL::Flush();
+    Give2DStateBack();
     return saved;
 }

@@ -240,9 +240,10 @@ TEST_F(BatchD3DTest, NullAndEmptyCasesDrawNothing) {
     batch.DrawFilledRect(0, 0, 100, 100, 1, 0, 0, 1); // nothing on this renderer
     EXPECT_EQ(batch.GetCount(), 0);
     device->SetTransform(D3DTRANSFORMSTATE_WORLD, &other);
-    batch.End(); // nothing to draw; the world transform of Begin comes back
+    batch.End(); // nothing to draw, and the world transform is left as it is
     device->GetTransform(D3DTRANSFORMSTATE_WORLD, &after);
-    EXPECT_EQ(after._41, world._41);
+    EXPECT_EQ(after._41, other._41);
+    device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
 
     batch.Free();
     batch.BlitAlphaRect(0, 0, 16, 16, 50, 50, false, false);
@@ -251,9 +252,11 @@ TEST_F(BatchD3DTest, NullAndEmptyCasesDrawNothing) {
     EXPECT_EQ(frames::Unmatched(empty, frames::ReadD3D(*screen), 0, 0), 0);
 }
 
-// Begun before there is a device and ended after: End gives the device the
-// identity world, whatever the batch's memory held before it was built.
-TEST_F(BatchD3DTest, BegunWithoutADeviceEndsOnTheIdentityWorld) {
+// The sprites are placed already: a batch reads and sets no transform. Begun
+// before there is a device and ended after, whatever the batch's memory
+// held before it was built, End leaves the world the device holds (a
+// mesh's placing, or the window's identity) as it is.
+TEST_F(BatchD3DTest, BegunWithoutADeviceLeavesTheWorldAsItIs) {
     IDirect3D7* direct3D = KBatchD3D::s_direct3D;
     IDirect3DDevice7* device = KBatchD3D::s_device;
     D3DMATRIX was, moved, after;
@@ -274,10 +277,10 @@ TEST_F(BatchD3DTest, BegunWithoutADeviceEndsOnTheIdentityWorld) {
     batch->~KBatchD3D();
     device->SetTransform(D3DTRANSFORMSTATE_WORLD, &was);
 
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float* want = &moved._11;
     const float* got = &after._11;
     for (int i = 0; i < 16; i++)
-        EXPECT_EQ(got[i], identity[i]) << "element " << i;
+        EXPECT_EQ(got[i], want[i]) << "element " << i;
 }
 
 TEST_F(BatchD3DTest, AllocateRefusesLessThanOneAndKeepsItsBlock) {

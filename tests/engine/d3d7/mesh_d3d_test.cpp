@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/d3d7/KBatchD3D.h"
 #include "engine/d3d7/KGraphicD3D.h"
 #include "engine/gl/KGraphicGL.h"
 #include "engine/gl/KMeshGL.h"
@@ -82,6 +83,7 @@ class MeshD3DTest : public testing::Test {
         loadTextures(_d3d, new KGraphicD3D(), new KGraphicD3D());
     }
     void TearDown() override {
+        _second.reset();
         UseGL();
         _gl = Textures();
     }
@@ -125,22 +127,36 @@ class MeshD3DTest : public testing::Test {
 
     // The window, the two-tone picture and the meshes for the shared
     // bracket tests.
+    // The second window is made hidden (destroying a shown one waits).
     meshtest::BracketStage stage(KMeshD3D& a, KMeshD3D& b) {
         KScreenD3D* s = screen;
         return {*s,
                 *_d3d.twotone,
                 a,
                 b,
+                _scratch,
+                _batch,
                 [this] { clearD3D(); },
                 [s] {
                     D3DRECT whole = {{0}, {0}, {kWidth}, {kHeight}};
                     s->GetDevice()->Clear(1, &whole, D3DCLEAR_TARGET, s->GetClearColor(), 1.0f, 0);
                 },
-                [s] { return frames::ReadD3D(*s).pixels; }};
+                [this, s] { return frames::ReadD3D(_second ? *_second : *s).pixels; },
+                [this] {
+                    _second.reset(new KScreenD3D(true));
+                    _second->SetVisible(0);
+                    EXPECT_TRUE(
+                        _second->CreateGameWindow(kWidth, kHeight, 32, true, "second window"));
+                },
+                [this] { _second.reset(); },
+                [] {}};
     }
 
     KScreenD3D* screen = nullptr;
     Textures _gl, _d3d;
+    KGraphicD3D _scratch;
+    KBatchD3D _batch;
+    std::unique_ptr<KScreenD3D> _second;
 };
 
 } // namespace
@@ -367,12 +383,17 @@ TEST_F(MeshD3DTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
 }
 
 // However a bracket opens and closes, and whatever view step happens inside
-// it, 2D drawing after it lands as it does after the same steps without it.
+// it, 2D drawing after it lands as it does after the same steps without it;
+// and so does 2D drawing after every step around a bracket that must leave
+// the window's 2D state as it was (another window, the clip rectangle, a
+// device rebuild, a batch, picture loads and copies, a screenshot, a
+// perspective outside a bracket).
 TEST_F(MeshD3DTest, EveryBracketSequencePutsBackThe2DState) {
     KMeshD3D a, b;
     ASSERT_TRUE(meshtest::LoadShape(a, meshtest::Cube(), Format::Ase, _d3d.twotone.get()));
     ASSERT_TRUE(meshtest::LoadShape(b, meshtest::Cube(), Format::Ase, nullptr));
     meshtest::CheckBracketsAgainstNoBracket(stage(a, b));
+    meshtest::CheckStepsAroundBrackets(stage(a, b));
 }
 
 // A mesh binds its texture for repeating; the picture's own blits keep the

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "engine/KFactory.h"
+#include "engine/d3d7/KBatchD3D.h"
 #include "engine/d3d7/KGraphicD3D.h"
+#include "engine/d3d7/KMeshD3D.h"
 #include "engine/system/KControls.h"
 #include "engine/system/KSystem.h"
 #include "imagelib/RxImage.h"
@@ -107,6 +109,26 @@ TEST_F(ScreenD3DTest, FullScreenCreationFailsWithoutTheDisplayMode) {
     other->SetWorldView(0, 0, 0, 1, true);
     KFactory::DestroyScreen(other);
     EXPECT_EQ(screen->GetDevice(), KGraphicD3D::s_device);
+}
+
+// The pictures, meshes and batches draw with the device of a second window
+// made after this one; when it goes, this window's device is theirs again,
+// with this window's size. Hidden: destroying a shown window waits.
+TEST_F(ScreenD3DTest, DeletingTheWindowInUseHandsTheEarlierDeviceOutAgain) {
+    {
+        KScreenD3D other(true);
+        other.SetVisible(0);
+        ASSERT_TRUE(other.CreateGameWindow(200, 300, 32, true, "other window"));
+        EXPECT_EQ(other.GetDevice(), KGraphicD3D::s_device);
+        EXPECT_EQ(200, KGraphicD3D::s_screenWidth);
+    }
+    EXPECT_EQ(screen->GetDevice(), KGraphicD3D::s_device);
+    EXPECT_EQ(screen->GetDevice(), KMeshD3D::s_device);
+    EXPECT_EQ(screen->GetDevice(), KBatchD3D::s_device);
+    EXPECT_EQ(screen->GetBackBuffer(), KGraphicD3D::s_backBuffer);
+    EXPECT_EQ(kWidth, KGraphicD3D::s_screenWidth);
+    EXPECT_EQ(kHeight, KGraphicD3D::s_screenHeight);
+    EXPECT_EQ((float)kHeight, KMeshD3D::s_height);
 }
 
 // ---- SetFullscreen -----------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gl/KBatchGL.h"
 #include "engine/gl/KGraphicGL.h"
 #include "tests/engine/gl/render_gl_fixture.h"
 #include "tests/engine/mesh/mesh_shapes.h"
@@ -34,10 +35,13 @@ class MeshGLTest : public RenderTest {
   protected:
     void SetUp() override {
         Screen();
+        _firstDc = wglGetCurrentDC();
+        _firstContext = wglGetCurrentContext();
         Clear(0, 0, 0.5f);
         // Made after the window: a picture made before it complains.
         _twotone.reset(new KGraphicGL());
         _halfWhite.reset(new KGraphicGL());
+        _scratch.reset(new KGraphicGL());
         ASSERT_TRUE(
             _twotone->LoadPicture((meshtest::ShapeFolder() + "twotone.png").c_str(), true, true));
         ASSERT_TRUE(_halfWhite->LoadPicture((meshtest::ShapeFolder() + "halfwhite.png").c_str(),
@@ -63,6 +67,8 @@ class MeshGLTest : public RenderTest {
                 *_twotone,
                 a,
                 b,
+                *_scratch,
+                _batch,
                 [] { Clear(0, 0, 0.5f); },
                 [] {
                     glClearColor(0, 0, 0.5f, 1);
@@ -77,10 +83,21 @@ class MeshGLTest : public RenderTest {
                             out[(size_t)y * kWidth + x] = (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
                         }
                     return out;
-                }};
+                },
+                [this] {
+                    _second.reset(new KScreenGL(true));
+                    EXPECT_TRUE(
+                        _second->CreateGameWindow(kWidth, kHeight, 32, true, "second window"));
+                },
+                [this] { _second.reset(); },
+                [this] { wglMakeCurrent(_firstDc, _firstContext); }};
     }
 
-    std::unique_ptr<KGraphicGL> _twotone, _halfWhite;
+    std::unique_ptr<KGraphicGL> _twotone, _halfWhite, _scratch;
+    KBatchGL _batch;
+    std::unique_ptr<KScreenGL> _second;
+    HDC _firstDc = nullptr;
+    HGLRC _firstContext = nullptr;
 };
 
 } // namespace
@@ -301,12 +318,17 @@ TEST_F(MeshGLTest, TwoDDrawingAroundA3DBracketLandsAsWithoutIt) {
 }
 
 // However a bracket opens and closes, and whatever view step happens inside
-// it, 2D drawing after it lands as it does after the same steps without it.
+// it, 2D drawing after it lands as it does after the same steps without it;
+// and so does 2D drawing after every step around a bracket that must leave
+// the window's 2D state as it was (another window, the clip rectangle, a
+// full-screen switch, a batch, picture loads and copies, a screenshot, a
+// perspective outside a bracket).
 TEST_F(MeshGLTest, EveryBracketSequencePutsBackThe2DState) {
     KMeshGL a, b;
     load(a, meshtest::Cube(), Format::Ase, true);
     load(b, meshtest::Cube(), Format::Ase, false);
     meshtest::CheckBracketsAgainstNoBracket(stage(a, b));
+    meshtest::CheckStepsAroundBrackets(stage(a, b));
 }
 
 // A mesh binds its texture repeating; the picture's own blits keep the
@@ -342,4 +364,32 @@ TEST_F(MeshGLTest, EachBracketPutsBackTheStateItFound) {
         meshtest::Draw2DSecond(*_twotone);
         EXPECT_TRUE(Frame() == without);
     }
+}
+
+// Deleting the window whose context is in use makes the window in use
+// before it current again, with its size for the pictures to flip against
+// and its 2D state: its drawing lands as before the other window was made.
+TEST_F(MeshGLTest, DeletingTheWindowInUseGivesTheEarlierOneItsContextBack) {
+    const auto draw = [this] {
+        _twotone->DrawFilledRect(120, 200, 200, 280, 1, 1, 0, 1);
+        _twotone->BlitAlphaRectFx(0, 0, 16, 16, 152, 232, 0, 3, 1, false, false, 0, 0);
+    };
+    Clear(0, 0, 0.5f);
+    Screen().SetWorldView(12, -7, 30, 1.5f, false);
+    draw();
+    const std::vector<uint8_t> without = Frame();
+
+    Clear(0, 0, 0.5f);
+    Screen().SetWorldView(12, -7, 30, 1.5f, false);
+    {
+        KScreenGL other(true);
+        ASSERT_TRUE(other.CreateGameWindow(200, 300, 32, true, "other window"));
+        EXPECT_EQ(300, KGraphicGL::s_screenHeight);
+    }
+    EXPECT_EQ(_firstContext, wglGetCurrentContext());
+    EXPECT_EQ(kWidth, KGraphicGL::s_screenWidth);
+    EXPECT_EQ(kHeight, KGraphicGL::s_screenHeight);
+    draw();
+    EXPECT_TRUE(Frame() == without);
+    wglMakeCurrent(_firstDc, _firstContext); // the next tests draw here, whatever happened
 }

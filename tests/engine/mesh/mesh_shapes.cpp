@@ -10,9 +10,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/KBatch.h"
 #include "engine/KGraphic.h"
 #include "engine/KMesh.h"
 #include "engine/KScreen.h"
+#include "imagelib/RxImage.h"
 #include "tests/engine/mesh/mesh_support.h"
 
 namespace meshtest {
@@ -378,7 +380,7 @@ struct Rgb {
 };
 
 // A pixel (0xRRGGBB) within a few levels of the colour on each channel.
-testing::AssertionResult near(uint32_t pixel, const Rgb& want) {
+testing::AssertionResult closeTo(uint32_t pixel, const Rgb& want) {
     const Rgb got = {(int)(pixel >> 16 & 0xFF), (int)(pixel >> 8 & 0xFF), (int)(pixel & 0xFF)};
     if (std::abs(got.r - want.r) <= 4 && std::abs(got.g - want.g) <= 4 &&
         std::abs(got.b - want.b) <= 4)
@@ -447,6 +449,228 @@ void CheckBracketsAgainstNoBracket(const BracketStage& s) {
     }
 }
 
+namespace {
+
+// The 2D drawing after the steps: the bracket table's, and one about the
+// window's centre, which the turned and zoomed view keeps on the window.
+void drawAround(KGraphic& picture) {
+    Draw2DSecond(picture);
+    picture.DrawFilledRect(120, 200, 200, 280, 1, 1, 0, 1);
+    picture.BlitAlphaRectFx(0, 0, 16, 16, 152, 232, 0, 3, 1, false, false, 0, 0);
+    picture.BlitRect(0, 0, 16, 16, 120, 290, false, false);
+}
+
+void bracket(const BracketStage& s) {
+    s.a.Begin3D(1, 0);
+    outOfSight(s.a);
+    s.a.End3D();
+}
+
+// The left half: the centre's drawing is cut through.
+void clip(const BracketStage& s) {
+    s.screen.SetClipRect(0, 0, 160, 480);
+}
+
+void secondMadeAndDeleted(const BracketStage& s) {
+    s.makeSecond();
+    s.dropSecond();
+    s.backToFirst();
+}
+
+void secondAlive(const BracketStage& s) {
+    s.makeSecond();
+    s.backToFirst();
+}
+
+// A full-screen switch: Xvfb has no other display mode, so Direct3D builds
+// its window and device again, windowed; OpenGL keeps its context and is
+// switched back. The new back buffer holds nothing of the frame.
+void rebuild(const BracketStage& s) {
+    s.screen.SetFullscreen(true);
+    if (s.screen.IsFullscreen()) s.screen.SetFullscreen(false);
+    s.clearBackBuffer();
+}
+
+void batchSprite(const BracketStage& s) {
+    s.batch.BlitAlphaRect(0, 0, 16, 16, 150, 240, false, false);
+}
+
+void batchAlone(const BracketStage& s) {
+    s.batch.Begin(&s.picture);
+    batchSprite(s);
+    s.batch.End();
+}
+
+const char* kPictureName = "twotone.png";
+
+void loadPicture(const BracketStage& s) {
+    EXPECT_TRUE(s.scratch.LoadPicture((ShapeFolder() + kPictureName).c_str(), true, true));
+}
+
+std::vector<uint32_t>& arrayPixels() {
+    static std::vector<uint32_t> pixels(16 * 16, 0xFF00FF00u);
+    return pixels;
+}
+
+void makeFromArray(const BracketStage& s) {
+    EXPECT_TRUE(s.scratch.MakePictureFromArray(arrayPixels().data(), 16, 16, 1));
+}
+
+// A frame to take a screenshot of: the background alone would look the
+// same turned.
+void drawBeforeScreenshot(const BracketStage& s) {
+    s.picture.DrawFilledRect(100, 150, 180, 250, 1, 0, 1, 1);
+    s.picture.BlitAlphaRectFx(0, 0, 16, 16, 200, 260, 0, 2, 1, false, false, 0, 0);
+}
+
+// Whether the 320 x 480 frame holds the colour at (x, y) or next to it.
+bool holdsNearby(const std::vector<uint32_t>& frame, int x, int y, uint32_t colour) {
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < 320 && ny < 480 &&
+                frame[(size_t)ny * 320 + nx] == colour)
+                return true;
+        }
+    return false;
+}
+
+// The file holds the frame as it was, whatever the view (a full-size
+// stretch may move an edge by a pixel); the frame is put back as it was.
+void scaledScreenshot(const BracketStage& s) {
+    drawBeforeScreenshot(s);
+    const std::vector<uint32_t> before = s.read();
+    const std::string path = ShapeFolder() + "scaled_shot.bmp";
+    EXPECT_TRUE(s.screen.SaveBackBuffer(path.c_str(), KScreenshotFormat::Bmp, 320, 480));
+    RxImage image(path.c_str(), ImageFormat::BMP);
+    ASSERT_EQ(image.GetWidth(), 320);
+    ASSERT_EQ(image.GetHeight(), 480);
+    int unlike = 0;
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 320; x++) {
+            const RGBQUAD c = image.GetPixelColor(x, 479 - y, false);
+            const uint32_t got = (uint32_t)c.rgbRed << 16 | (uint32_t)c.rgbGreen << 8 | c.rgbBlue;
+            unlike += !holdsNearby(before, x, y, got);
+        }
+    EXPECT_EQ(unlike, 0) << "pixels of the screenshot unlike the frame there and next to it";
+    std::remove(path.c_str());
+}
+
+struct AroundStep {
+    const char* what;
+    void (*with)(const BracketStage& s);
+    void (*without)(const BracketStage& s); // null: nothing
+};
+
+const AroundStep kAroundSteps[] = {
+    {"a clip rectangle set before the bracket",
+     [](const BracketStage& s) {
+         clip(s);
+         bracket(s);
+     },
+     clip},
+    {"SetPerspective outside a bracket",
+     [](const BracketStage& s) { s.a.SetPerspective(45, 320.0 / 480.0, 0.1, 500); }, nullptr},
+    {"a batch begun after a Render, ended after End3D",
+     [](const BracketStage& s) {
+         s.a.Begin3D(1, 0);
+         outOfSight(s.a);
+         s.batch.Begin(&s.picture);
+         s.a.End3D();
+         batchSprite(s);
+         s.batch.End();
+     },
+     batchAlone},
+    {"a batch begun after a Render, ended after a view change closed the bracket",
+     [](const BracketStage& s) {
+         s.a.Begin3D(1, 0);
+         outOfSight(s.a);
+         s.batch.Begin(&s.picture);
+         turnedView(s.screen);
+         batchSprite(s);
+         s.batch.End();
+     },
+     [](const BracketStage& s) {
+         turnedView(s.screen);
+         batchAlone(s);
+     }},
+    {"LoadPicture", loadPicture, nullptr},
+    {"LoadPicture, then a bracket",
+     [](const BracketStage& s) {
+         loadPicture(s);
+         bracket(s);
+     },
+     nullptr},
+    {"LoadPictureWithAlpha",
+     [](const BracketStage& s) {
+         const std::string folder = ShapeFolder();
+         EXPECT_TRUE(s.scratch.LoadPictureWithAlpha((folder + kPictureName).c_str(),
+                                                    (folder + "halfwhite.png").c_str(), true));
+     },
+     nullptr},
+    {"UpdatePictureFromArray",
+     [](const BracketStage& s) {
+         makeFromArray(s);
+         s.scratch.UpdatePictureFromArray();
+     },
+     makeFromArray},
+    {"GrabFromScreen",
+     [](const BracketStage& s) { EXPECT_TRUE(s.scratch.GrabFromScreen(nullptr)); }, nullptr},
+    {"GrabScreen", [](const BracketStage& s) { EXPECT_TRUE(s.scratch.GrabScreen()); }, nullptr},
+    {"a scaled screenshot", scaledScreenshot, drawBeforeScreenshot},
+    {"a second window made and deleted", secondMadeAndDeleted, nullptr},
+    {"a second window made and deleted, then a bracket",
+     [](const BracketStage& s) {
+         secondMadeAndDeleted(s);
+         bracket(s);
+     },
+     nullptr},
+    {"a bracket while a second window lives",
+     [](const BracketStage& s) {
+         secondAlive(s);
+         bracket(s);
+     },
+     secondAlive},
+    {"a device rebuild", rebuild, nullptr},
+    {"a device rebuild inside a bracket",
+     [](const BracketStage& s) {
+         s.a.Begin3D(1, 0);
+         outOfSight(s.a);
+         rebuild(s);
+         s.a.End3D();
+     },
+     nullptr},
+};
+
+// The frame after the steps and the drawing, and how many pixels the
+// drawing changed; a second window made goes after the frame is read, and
+// a clip rectangle set is widened to the whole window.
+Reference drawnAfter(const BracketStage& s, void (*steps)(const BracketStage&)) {
+    startView(s);
+    if (steps) steps(s);
+    const std::vector<uint32_t> before = s.read();
+    drawAround(s.picture);
+    Reference r = {s.read(), 0};
+    r.drawn = differing(before, r.frame);
+    s.dropSecond();
+    s.screen.SetClipRect(0, 0, 320, 480);
+    return r;
+}
+
+} // namespace
+
+void CheckStepsAroundBrackets(const BracketStage& s) {
+    for (const AroundStep& step : kAroundSteps) {
+        SCOPED_TRACE(step.what);
+        const Reference without = drawnAfter(s, step.without);
+        EXPECT_GT(without.drawn, 1000);
+        const Reference with = drawnAfter(s, step.with);
+        EXPECT_EQ(differing(without.frame, with.frame), 0)
+            << "pixels unlike the drawing without the step; it draws " << without.drawn
+            << ", the step's " << with.drawn;
+    }
+}
+
 void CheckWrapKeptAfterMesh(const BracketStage& s) {
     const struct {
         bool repeat;
@@ -461,7 +685,7 @@ void CheckWrapKeptAfterMesh(const BracketStage& s) {
         s.clear();
         blit();
         const std::vector<uint32_t> before = s.read();
-        EXPECT_TRUE(near(before[(size_t)108 * 320 + 120], c.wrapped));
+        EXPECT_TRUE(closeTo(before[(size_t)108 * 320 + 120], c.wrapped));
 
         s.a.SetTexture(&s.picture);
         s.a.Begin3D(1, 0);
@@ -470,7 +694,7 @@ void CheckWrapKeptAfterMesh(const BracketStage& s) {
         s.clear();
         blit();
         const std::vector<uint32_t> after = s.read();
-        EXPECT_TRUE(near(after[(size_t)108 * 320 + 120], c.wrapped));
+        EXPECT_TRUE(closeTo(after[(size_t)108 * 320 + 120], c.wrapped));
         EXPECT_EQ(differing(before, after), 0);
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class KBatch;
 class KGraphic;
 class KMesh;
 class KScreen;
@@ -80,21 +81,31 @@ void DrawnBox(const std::function<bool(int x, int y)>& drawn, int box[4]);
 void Draw2DFirst(KGraphic& picture);
 void Draw2DSecond(KGraphic& picture);
 
-// A renderer's window, a 16 x 16 picture and two meshes for the bracket
-// tests, with what the tests cannot do through the engine: clearing the
-// back buffer without a view change, and reading it.
+// A renderer's window, a 16 x 16 picture, two meshes, a second picture for
+// loads and copies and a sprite batch for the bracket tests, with what the
+// tests cannot do through the engine: clearing the back buffer without a
+// view change, reading it, and switching between two windows.
 struct BracketStage {
     KScreen& screen;
     KGraphic& picture;
     KMesh& a;
     KMesh& b;
+    KGraphic& scratch;
+    KBatch& batch;
     // The window cleared to its background with the view at rest.
     std::function<void()> clear;
     // The back buffer cleared to the same background by the renderer's own
     // interface, which leaves every engine state alone.
     std::function<void()> clearBackBuffer;
-    // The 320 x 480 back buffer as 0xRRGGBB, row 0 at the top.
+    // The 320 x 480 back buffer of the window drawn in as 0xRRGGBB, row 0
+    // at the top.
     std::function<std::vector<uint32_t>()> read;
+    // A second window of the renderer (320 x 480, with a depth buffer),
+    // made: the engine draws in it from then on; deleted, when there is one;
+    // and the first window drawn in again where a program can ask for that
+    // itself (OpenGL: its context made current by hand; a Direct3D program
+    // has no way, and goes on with the second window's device).
+    std::function<void()> makeSecond, dropSecond, backToFirst;
 };
 
 // Every way a 3D bracket opens and closes (a alone; begun on a and ended on
@@ -106,6 +117,16 @@ struct BracketStage {
 // steps (and flip) without any bracket. The meshes draw out of sight, so
 // that only the state changes.
 void CheckBracketsAgainstNoBracket(const BracketStage& stage);
+
+// Steps around a bracket, or in place of one, under a turned and zoomed
+// view, each judged against the same 2D drawing without the step: a clip
+// rectangle set before the bracket; a second window made and deleted, and
+// alive; a device rebuild (a full-screen switch, which Xvfb cannot give),
+// alone and inside a bracket; a sprite batch begun inside a bracket after a
+// Render and ended after End3D or after a view change that closed it; a
+// picture loaded, updated or taken from the screen, and a scaled
+// screenshot, under the view; SetPerspective outside a bracket.
+void CheckStepsAroundBrackets(const BracketStage& stage);
 
 // A picture set to clamp, and one set to repeat, used as a's texture in a
 // bracket: blitted in 2D afterwards with a source twice its width, the
