@@ -25,6 +25,8 @@ const char kNoSampleMemory[] = "error: cannot allocate memory";
 const char kNoEncodeMemory[] = "error : can't allocate memory";
 const char kTooManyComponents[] = "error: too much components";
 const char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
+const char kPackets[] = "JPEG-2000: too many packets for the code stream's size";
+const char kMemory[] = "JPEG-2000: decoding would take memory out of proportion to the picture";
 const char kCannotEncode[] = "error: cannot encode image\n";
 
 // Whole 1-, 4- and 8-bit ranges: depths a picture has.
@@ -118,6 +120,10 @@ const char* ReadFailure(RxJ2kRead read) {
         return kTooManyComponents;
     case RxJ2kRead::TileGridTooLarge:
         return kTileGrid;
+    case RxJ2kRead::TooManyPackets:
+        return kPackets;
+    case RxJ2kRead::TooMuchMemory:
+        return kMemory;
     case RxJ2kRead::OutOfMemory:
         return kNoSampleMemory;
     default:

@@ -86,7 +86,15 @@ struct RxJ2kPicture {
 enum class RxJ2kKind { None, JP2, JPC, PGX, PNM, RAS };
 
 // How reading a JP2 file or a JPC code stream ended.
-enum class RxJ2kRead { Read, Malformed, TooManyComponents, TileGridTooLarge, OutOfMemory };
+enum class RxJ2kRead {
+    Read,
+    Malformed,
+    TooManyComponents,
+    TileGridTooLarge,
+    TooManyPackets,
+    TooMuchMemory,
+    OutOfMemory
+};
 
 namespace RxJ2k {
 
@@ -94,20 +102,38 @@ namespace RxJ2k {
 constexpr int64_t kMaxSamples = int64_t(1) << 26;
 // Most components a picture is read with.
 constexpr int kMaxComponents = 64;
-// What OpenJPEG holds for every tile of a code stream's grid, and for every
-// component of every tile, from the moment it reads the main header, before
-// any sample is decoded (coding and quantisation parameters, progression
-// changes, the tile-part index): measured on the 64-bit build of OpenJPEG
-// 2.5 as 8,850 and 1,080 bytes, rounded up; the 32-bit build needs less.
+// What OpenJPEG holds besides the samples, measured on the 64-bit build of
+// OpenJPEG 2.5 (the 32-bit build needs less): for every tile of the grid,
+// and every component of every tile, from the moment it reads the main
+// header (coding and quantisation parameters, progression changes, the
+// tile-part index), 8,850 and 1,080 bytes; for every precinct of every
+// sub-band of a tile it decodes, and every code block (its state, its two
+// tag trees, its first segments), about 200 and 390 bytes; 2 bytes for
+// every place of its packet iterator (each layer, resolution, component
+// and precinct of the tile's largest resolution). All rounded up.
 constexpr int64_t kOpenJpegBytesPerTile = 9000;
 constexpr int64_t kOpenJpegBytesPerTileComponent = 1100;
-// A tile grid may cost OpenJPEG that share of what the picture's samples
-// take it (4 bytes each), and up to the allowance whatever the picture:
-// small pictures cut into a few tiles cost more for their tiles than for
-// their samples. A grid of a few thousand tiles over a large picture is
-// ordinary; one of tens of thousands over a small one is not.
-constexpr int64_t kTileGridShareOfSamples = 4; // a quarter
-constexpr int64_t kTileGridAllowance = 16 * 1000 * 1000;
+constexpr int64_t kOpenJpegBytesPerPrecinct = 250;
+constexpr int64_t kOpenJpegBytesPerCodeBlock = 400;
+constexpr int64_t kOpenJpegBytesPerPacketPlace = 2;
+// All of that may come to the share of what the picture's samples take
+// OpenJPEG (4 bytes each), or to the allowance whatever the picture
+// (small pictures cut into a few tiles cost more for their tiles than for
+// their samples), and more for each byte the stream holds: a code block
+// with data takes bytes of it. A grid of a few thousand tiles over a large
+// picture is ordinary; one of tens of thousands over a small one, or a
+// million code blocks in a hundred bytes, is not.
+constexpr int64_t kOpenJpegShareOfSamples = 4; // a quarter
+constexpr int64_t kOpenJpegAllowance = 16 * 1000 * 1000;
+constexpr int64_t kOpenJpegBytesPerStreamByte = 512;
+// OpenJPEG walks every packet of every tile it decodes (each layer,
+// resolution, component and precinct), whether the stream holds it or
+// not, and steps over every precinct position of the position-first
+// progressions. A whole stream holds at least a byte (a header) for each
+// of its packets; one cut short holds fewer. The walk may take the
+// allowance and so many steps for each byte of the stream.
+constexpr int64_t kPacketAllowance = int64_t(1) << 19;
+constexpr int64_t kPacketsPerStreamByte = 16;
 // Deepest sample the raw formats read.
 constexpr int kMaxPrecision = 16;
 
@@ -115,12 +141,17 @@ constexpr int kMaxPrecision = 16;
 // the end of a shorter file).
 RxJ2kKind Detect(const uint8_t head[12]);
 
-// Reads the size marker of a JPC code stream, or of a JP2 file's first
-// code stream, from the stream's position (which it keeps) and judges it
-// before OpenJPEG is given the file: Malformed where there is none,
-// TooManyComponents, TileGridTooLarge when the tile grid would cost
-// OpenJPEG more than the allowance and the share of the samples above;
-// Read otherwise.
+// Reads the markers of a JPC code stream, or of a JP2 file's first code
+// stream, from the stream's position (which it keeps): the size marker,
+// the main header and each tile-part's header, as OpenJPEG will read them,
+// and judges what they would cost OpenJPEG before it is given the file:
+// Malformed where there is no size marker, TooManyComponents,
+// TileGridTooLarge when the tile grid alone costs more than OpenJPEG may
+// hold (the allowance, the share of the samples and what the stream's
+// bytes add), TooManyPackets when OpenJPEG would walk more packets than
+// the stream's bytes allow, TooMuchMemory when the grid, the tiles'
+// precincts and code blocks and the packet iterator cost more than it may
+// hold; Read otherwise.
 RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind);
 
 // Readers start at the stream's position; false for anything malformed or

@@ -32,6 +32,18 @@ struct Layout {
     // Tiles written with their (empty) packets; the others are left out,
     // which a decoder takes as tiles with no data.
     uint32_t tilesWritten;
+    // Quality layers, and how many of them each written tile holds packets
+    // for: a decoder takes the missing ones as empty, as it does in a
+    // stream cut short. 0 writes a single packet.
+    uint32_t layers = 1;
+    uint32_t layersWritten = 1;
+    // Code blocks of 2^codeBlock samples a side; precincts of 2^precinct
+    // at every resolution, or 0 for none (one precinct per resolution).
+    uint32_t codeBlock = 6;
+    uint32_t precinct = 0;
+    // When not 0, each written tile-part's header holds a coding style of
+    // its own that gives its tile this many layers.
+    uint32_t tileLayers = 0;
 };
 
 // Wavelet levels that fit a tile side: at most 5 (6 resolutions).
@@ -43,10 +55,34 @@ inline uint32_t Levels(const Layout& l) {
     return levels;
 }
 
-// SOC, SIZ, COD (one layer, 64 × 64 code blocks, the reversible 5-3
-// wavelet, no precincts: one per resolution), QCD (no quantisation), then
-// one tile-part per written tile holding one empty packet (a single 0 bit,
-// padded to a byte) per resolution and component, and EOC.
+// Precincts of one resolution of a tile along one side, `side` samples
+// long at full resolution.
+inline uint32_t PrecinctsAlong(const Layout& l, uint32_t side, uint32_t level) {
+    const uint32_t samples = (side + (1u << level) - 1) >> level;
+    return l.precinct == 0 ? 1 : (samples + (1u << l.precinct) - 1) >> l.precinct;
+}
+
+// The packets of a whole tile of the layout, one byte each (a single 0
+// bit: empty), for the layers written.
+inline uint32_t PacketBytes(const Layout& l, uint32_t levels) {
+    uint32_t perLayer = 0;
+    for (uint32_t r = 0; r <= levels; r++)
+        perLayer += PrecinctsAlong(l, l.tileWidth, levels - r) *
+                    PrecinctsAlong(l, l.tileHeight, levels - r) * l.components;
+    return l.layersWritten == 0 ? 1 : perLayer * l.layersWritten;
+}
+
+// COD: LRCP order, the reversible 5-3 wavelet, no colour transform.
+inline void Cod(BigEndian& b, const Layout& l, uint32_t levels, uint32_t layers) {
+    const bool precincts = l.precinct != 0;
+    b.u16(0xFF52).u16(12 + (precincts ? levels + 1 : 0)).u8(precincts ? 1 : 0).u8(0);
+    b.u16(layers).u8(0).u8(levels).u8(l.codeBlock - 2).u8(l.codeBlock - 2).u8(0).u8(1);
+    for (uint32_t r = 0; precincts && r <= levels; r++)
+        b.u8(l.precinct << 4 | l.precinct);
+}
+
+// SOC, SIZ, COD, QCD (no quantisation), then one tile-part per written
+// tile holding its empty packets, and EOC.
 inline std::vector<uint8_t> Codestream(const Layout& l) {
     const uint32_t levels = Levels(l);
     BigEndian b;
@@ -57,16 +93,18 @@ inline std::vector<uint8_t> Codestream(const Layout& l) {
     b.u16(l.components);
     for (uint32_t k = 0; k < l.components; k++)
         b.u8(l.precision - 1).u8(1).u8(1);
-    b.u16(0xFF52).u16(12).u8(0).u8(0).u16(1).u8(0);
-    b.u8(levels).u8(4).u8(4).u8(0).u8(1);
+    Cod(b, l, levels, l.layers);
     // Guard bits 2; one exponent per sub-band: the sample depth plus the
     // sub-band's gain (LL 0, HL and LH 1, HH 2).
     b.u16(0xFF5C).u16(3 + 3 * levels + 1).u8(2 << 5).u8(l.precision << 3);
     for (uint32_t r = 0; r < levels; r++)
         b.u8((l.precision + 1) << 3).u8((l.precision + 1) << 3).u8((l.precision + 2) << 3);
-    const uint32_t packets = (levels + 1) * l.components;
+    const uint32_t packets = PacketBytes(l, levels);
     for (uint32_t t = 0; t < l.tilesWritten; t++) {
-        b.u16(0xFF90).u16(10).u16(t).u32(12 + 2 + packets).u8(0).u8(1);
+        BigEndian header;
+        if (l.tileLayers) Cod(header, l, levels, l.tileLayers);
+        const uint32_t length = 12 + static_cast<uint32_t>(header.data.size()) + 2 + packets;
+        b.u16(0xFF90).u16(10).u16(t).u32(length).u8(0).u8(1).bytes(header.data);
         b.u16(0xFF93).bytes(std::vector<uint8_t>(packets, 0));
     }
     b.u16(0xFFD9);

@@ -426,6 +426,24 @@ using j2kbytes::Codestream;
 using j2kbytes::Jp2;
 
 const char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
+const char kPackets[] = "JPEG-2000: too many packets for the code stream's size";
+const char kMemory[] = "JPEG-2000: decoding would take memory out of proportion to the picture";
+
+// A code stream of 64 x 64 grey in four tiles whose main header holds, past
+// its coding style of one layer, a marker no decoder knows whose length
+// covers a second coding style of 65,535 layers. OpenJPEG looks for the
+// next marker it knows two bytes at a time past an unknown one, so it
+// takes the second coding style.
+Bytes LayersPastAnUnknownMarker() {
+    Bytes file = Codestream({64, 64, 32, 32, 1, 8, 4});
+    j2kbytes::BigEndian more;
+    more.u16(0xFF6F).u16(16); // unknown: its length covers the COD
+    j2kbytes::Cod(more, {64, 64, 32, 32, 1, 8, 4}, 5, 65535);
+    const Bytes qcd = {0xFF, 0x5C};
+    const auto at = std::search(file.begin(), file.end(), qcd.begin(), qcd.end());
+    file.insert(at, more.data.begin(), more.data.end());
+    return file;
+}
 
 const EmptyCase kEmptyCases[] = {
     {"12-bit grey code stream", Codestream({64, 48, 64, 48, 1, 12, 1}), 64, 48, 24, ""},
@@ -458,6 +476,29 @@ const EmptyCase kEmptyCases[] = {
     {"grey in 4,096 tiles of 64 x 64", Codestream({4096, 4096, 64, 64, 1, 8, 1}), 0, 0, 0,
      kTileGrid},
     {"65 components", Codestream({8, 8, 8, 8, 65, 8, 1}), 0, 0, 0, "error: too much components"},
+    // OpenJPEG walks every packet of every layer, resolution, component and
+    // precinct of each tile, whether the stream holds it or not, and each
+    // packet holds at least a byte: far more packets than bytes are
+    // refused. Streams of many layers with their packets, or cut short,
+    // are read.
+    {"20 layers, every packet written", Codestream({64, 48, 16, 16, 3, 8, 12, 20, 20}), 64, 48, 24,
+     ""},
+    {"20 layers cut short after the first", Codestream({64, 48, 16, 16, 3, 8, 12, 20, 1}), 64, 48,
+     24, ""},
+    {"code blocks of 32 x 32, precincts of 128, 8 layers",
+     Codestream({512, 512, 256, 256, 3, 8, 4, 8, 8, 5, 7}), 512, 512, 24, ""},
+    // The fuzzer's find: 32,769 layers over 90 tiles of 4 x 4, 33 written.
+    {"32,769 layers over 90 tiles", Codestream({40, 33, 4, 4, 3, 8, 33, 32769, 1}), 0, 0, 0,
+     kPackets},
+    {"65,535 layers in each tile-part's header",
+     Codestream({64, 64, 32, 32, 1, 8, 4, 1, 1, 6, 0, 65535}), 0, 0, 0, kPackets},
+    {"65,535 layers past an unknown marker", LayersPastAnUnknownMarker(), 0, 0, 0, kPackets},
+    {"precincts of 2 x 2 over 1024 x 1024, 4 layers",
+     Codestream({1024, 1024, 1024, 1024, 1, 8, 1, 4, 0, 6, 1}), 0, 0, 0, kPackets},
+    // About 400 bytes of OpenJPEG's for every code block: 65,536 of them
+    // over a picture of 1 MB are out of proportion.
+    {"code blocks of 4 x 4 over 1024 x 1024",
+     Codestream({1024, 1024, 1024, 1024, 1, 8, 1, 1, 1, 2}), 0, 0, 0, kMemory},
 };
 
 void PrintTo(const EmptyCase& c, std::ostream* os) {
