@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class RxStream;
@@ -81,6 +82,58 @@ struct RxJ2kPicture {
     // A sample block could not be allocated: the picture cannot be read
     // here, however well formed its file is.
     bool outOfMemory = false;
+};
+
+// Red, green and blue worked out a span at a time from the components a
+// picture of another colour space is made of, at component 0's size: the
+// converted picture is never held whole, only the output is.
+class RxJ2kConversion {
+  public:
+    virtual ~RxJ2kConversion() = default;
+    // How many of the picture's first components red, green and blue are
+    // made of.
+    virtual size_t Sources() const = 0;
+    // Red, green and blue are unsigned samples of this many bits.
+    virtual int32_t Precision() const = 0;
+    // Samples x to x + count - 1 of row y (top row first) of red, green
+    // and blue.
+    virtual void Span(int32_t y, int32_t x, int32_t count, int32_t* red, int32_t* green,
+                      int32_t* blue) = 0;
+};
+
+// The channels the codec makes its output of: the picture's components,
+// the first ones standing in for red, green and blue when the picture is
+// converted. Samples are read a span at a time: a component's own, or
+// worked out by the conversion.
+class RxJ2kChannels {
+  public:
+    // Spans are at most this many samples long.
+    static constexpr int32_t kSpan = 4096;
+
+    RxJ2kChannels(RxJ2kPicture& picture, std::unique_ptr<RxJ2kConversion> conversion);
+    ~RxJ2kChannels();
+
+    size_t Count() const;
+    // Channel k's size, depth and range (a converted one has no samples).
+    const RxJ2kComponent& Describe(size_t k) const;
+    // Whether there are n channels or more and the first n are of channel
+    // 0's size.
+    bool FirstOfOneSize(size_t n) const;
+    // Samples x to x + count - 1 (count at most kSpan) of row y of channel
+    // k, valid until the next call.
+    const int32_t* Span(size_t k, int32_t y, int32_t x, int32_t count);
+    // Frees the samples of every component that channels first to
+    // first + count - 1 do not draw on.
+    void KeepOnly(size_t first, size_t count);
+
+  private:
+    bool DrawsOn(size_t channel, size_t component) const;
+
+    RxJ2kPicture& picture_;
+    std::unique_ptr<RxJ2kConversion> conversion_;
+    RxJ2kComponent converted_; // describes red, green and blue
+    std::vector<int32_t> rgb_; // the last span worked out, red, green, blue
+    int32_t spanY_ = -1, spanX_ = -1, spanCount_ = 0;
 };
 
 enum class RxJ2kKind { None, JP2, JPC, PGX, PNM, RAS };
@@ -170,11 +223,10 @@ bool WritePnm(RxStream* stream, const RxJ2kPicture& picture);
 bool WritePgx(RxStream* stream, const RxJ2kPicture& picture);
 bool WriteRas(RxStream* stream, const RxJ2kPicture& picture);
 
-// Brings Y, Cb, Cr pictures (sYCC, e-sYCC) and pictures with an ICC profile
-// of RGB or grey to sRGB: their first components are replaced by red,
-// green and blue at the size of component 0. Anything else, and a profile
-// that cannot be used, is left as it is.
-void ToRgb(RxJ2kPicture& picture);
+// The conversion to sRGB of Y, Cb, Cr pictures (sYCC, e-sYCC) and of
+// pictures with an ICC profile of RGB or grey; null for anything else, and
+// for a profile that cannot be used: such pictures are taken as they are.
+std::unique_ptr<RxJ2kConversion> ToSrgb(const RxJ2kPicture& picture);
 
 // A sample from 0 to the component's full intensity (signed ones moved up
 // by half of it).

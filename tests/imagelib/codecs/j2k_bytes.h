@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace j2kbytes {
@@ -44,6 +45,9 @@ struct Layout {
     // When not 0, each written tile-part's header holds a coding style of
     // its own that gives its tile this many layers.
     uint32_t tileLayers = 0;
+    // Components after the first have one sample for this many of the
+    // first's across and down (2: Cb and Cr of 4:2:0).
+    uint32_t chromaSpacing = 1;
 };
 
 // Wavelet levels that fit a tile side: at most 5 (6 resolutions).
@@ -91,8 +95,10 @@ inline std::vector<uint8_t> Codestream(const Layout& l) {
     b.u32(l.width).u32(l.height).u32(0).u32(0);
     b.u32(l.tileWidth).u32(l.tileHeight).u32(0).u32(0);
     b.u16(l.components);
-    for (uint32_t k = 0; k < l.components; k++)
-        b.u8(l.precision - 1).u8(1).u8(1);
+    for (uint32_t k = 0; k < l.components; k++) {
+        const uint32_t spacing = k == 0 ? 1 : l.chromaSpacing;
+        b.u8(l.precision - 1).u8(spacing).u8(spacing);
+    }
     Cod(b, l, levels, l.layers);
     // Guard bits 2; one exponent per sub-band: the sample depth plus the
     // sub-band's gain (LL 0, HL and LH 1, HH 2).
@@ -142,24 +148,64 @@ inline void Palette(BigEndian& header, uint32_t channels, uint32_t entries) {
     Box(header, "cmap", cmap.data);
 }
 
-// The code stream inside a JP2 file: signature, file type, header (image
-// header, an enumerated grey or sRGB colour box, and a palette when it has
+// A colour box's content: an enumerated colour space (16 sRGB, 17 grey,
+// 18 sYCC).
+inline std::vector<uint8_t> Enumerated(uint32_t space) {
+    return BigEndian().u8(1).u8(0).u8(0).u32(space).data;
+}
+
+// A colour box's content: an embedded ICC profile (the restricted kind).
+inline std::vector<uint8_t> Embedded(const std::vector<uint8_t>& profile) {
+    return BigEndian().u8(2).u8(0).u8(0).bytes(profile).data;
+}
+
+// A small ICC profile of grey (version 2, a display's): the header, then a
+// tag table of a white point (D50) and a grey tone curve of the gamma
+// given in 256ths (256: linear).
+inline std::vector<uint8_t> GreyProfile(uint32_t gamma = 256) {
+    const uint32_t size = 128 + 4 + 2 * 12 + 20 + 16;
+    BigEndian p;
+    p.u32(size).u32(0).u32(0x02100000).u32(0x6D6E7472); // size, CMM, version, 'mntr'
+    p.u32(0x47524159).u32(0x58595A20);                  // 'GRAY', 'XYZ '
+    p.u32(0).u32(0).u32(0).u32(0x61637370);             // date, 'acsp'
+    p.u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);        // platform to attributes
+    p.u32(0).u32(0xF6D6).u32(0x10000).u32(0xD32D);      // intent, D50
+    p.bytes(std::vector<uint8_t>(128 - p.data.size(), 0));
+    p.u32(2);
+    p.u32(0x77747074).u32(156).u32(20); // 'wtpt'
+    p.u32(0x6B545243).u32(176).u32(14); // 'kTRC'
+    p.u32(0x58595A20).u32(0).u32(0xF6D6).u32(0x10000).u32(0xD32D);
+    p.u32(0x63757276).u32(0).u32(1).u16(gamma).u16(0);
+    return p.data;
+}
+
+// A JP2 file around a code stream of the layout's size and components:
+// signature, file type, header (image header, a colour box: an enumerated
+// grey or sRGB one unless another is given, and a palette when it has
 // channels), then the code stream.
-inline std::vector<uint8_t> Jp2(const Layout& l, BoxLength length = BoxLength::Plain,
-                                uint32_t paletteChannels = 0, uint32_t paletteEntries = 256) {
-    BigEndian ihdr, colr, header, file, ftyp;
+inline std::vector<uint8_t> Jp2Around(const Layout& l, const std::vector<uint8_t>& codestream,
+                                      BoxLength length = BoxLength::Plain,
+                                      uint32_t paletteChannels = 0, uint32_t paletteEntries = 256,
+                                      std::vector<uint8_t> colour = {}) {
+    BigEndian ihdr, header, file, ftyp;
     ihdr.u32(l.height).u32(l.width).u16(l.components).u8(l.precision - 1).u8(7).u8(0).u8(0);
-    const bool colour = l.components >= 3 || paletteChannels >= 3;
-    colr.u8(1).u8(0).u8(0).u32(colour ? 16 : 17);
+    if (colour.empty()) colour = Enumerated(l.components >= 3 || paletteChannels >= 3 ? 16 : 17);
     Box(header, "ihdr", ihdr.data);
-    Box(header, "colr", colr.data);
+    Box(header, "colr", colour);
     if (paletteChannels) Palette(header, paletteChannels, paletteEntries);
     ftyp.u32(0x6A703220).u32(0).u32(0x6A703220);
     file.u32(12).u32(0x6A502020).u32(0x0D0A870A);
     Box(file, "ftyp", ftyp.data);
     Box(file, "jp2h", header.data);
-    Box(file, "jp2c", Codestream(l), length);
+    Box(file, "jp2c", codestream, length);
     return file.data;
+}
+
+// The layout's code stream of empty packets inside a JP2 file.
+inline std::vector<uint8_t> Jp2(const Layout& l, BoxLength length = BoxLength::Plain,
+                                uint32_t paletteChannels = 0, uint32_t paletteEntries = 256,
+                                std::vector<uint8_t> colour = {}) {
+    return Jp2Around(l, Codestream(l), length, paletteChannels, paletteEntries, std::move(colour));
 }
 
 } // namespace j2kbytes

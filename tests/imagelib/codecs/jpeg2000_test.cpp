@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -424,6 +425,7 @@ struct EmptyCase {
 using j2kbytes::BoxLength;
 using j2kbytes::Codestream;
 using j2kbytes::Jp2;
+using j2kbytes::Jp2Around;
 
 const char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
 const char kPackets[] = "JPEG-2000: too many packets for the code stream's size";
@@ -476,6 +478,11 @@ const EmptyCase kEmptyCases[] = {
     {"grey in 4,096 tiles of 64 x 64", Codestream({4096, 4096, 64, 64, 1, 8, 1}), 0, 0, 0,
      kTileGrid},
     {"65 components", Codestream({8, 8, 8, 8, 65, 8, 1}), 0, 0, 0, "error: too much components"},
+    // sYCC with colour differences at half width and height: a grey of 128.
+    {"sYCC 4:2:0",
+     Jp2({16, 8, 16, 8, 3, 8, 1, 1, 1, 6, 0, 0, 2}, BoxLength::Plain, 0, 256,
+         j2kbytes::Enumerated(18)),
+     16, 8, 24, ""},
     // OpenJPEG walks every packet of every layer, resolution, component and
     // precinct of each tile, whether the stream holds it or not, and each
     // packet holds at least a byte: far more packets than bytes are
@@ -621,13 +628,72 @@ TEST(Jpeg2000, AProfileOfAnUnknownColourSpaceIsLeftUnused) {
             ASSERT_EQ(At(d.image, x, y).r, fixture::Red(x, y)) << x << "," << y;
 }
 
+// sYCC of 8 bits with colour differences at half width and height, and a
+// fourth component (at half size too): red, green and blue worked out from
+// the first three are frames 0 to 2 and the fourth component frame 3, as
+// with any picture of components of more than one size. Empty packets:
+// Y, Cb and Cr of 128 are a grey of 128.
+TEST(Jpeg2000, AConvertedPictureKeepsItsOtherComponentsAsFrames) {
+    const Bytes file = Jp2({16, 8, 16, 8, 4, 8, 1, 1, 1, 6, 0, 0, 2}, BoxLength::Plain, 0, 256,
+                           j2kbytes::Enumerated(18));
+    const int sizes[][2] = {{16, 8}, {16, 8}, {16, 8}, {8, 4}};
+    for (int frame = 0; frame <= 4; frame++) {
+        SCOPED_TRACE(frame);
+        RxImageJPEG2000 codec;
+        codec.info.frameIndex = frame;
+        RxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<int32_t>(file.size()));
+        const bool decoded = codec.Decode(&stream, ImageFormat::JP2);
+        EXPECT_EQ(codec.info.frameCount, 4);
+        if (frame == 4) {
+            EXPECT_FALSE(decoded);
+            EXPECT_STREQ(codec.info.lastError, "wrong frame!");
+            continue;
+        }
+        ASSERT_TRUE(decoded) << codec.info.lastError;
+        ASSERT_EQ(codec.GetWidth(), sizes[frame][0]);
+        ASSERT_EQ(codec.GetHeight(), sizes[frame][1]);
+        ASSERT_EQ(codec.GetBpp(), 8);
+        for (int y = 0; y < codec.GetHeight(); y++)
+            for (int x = 0; x < codec.GetWidth(); x++)
+                ASSERT_EQ(codec.GetPixelIndex(x, y), 128) << x << "," << y;
+    }
+}
+
+// The bytes of a JP2 file from its code stream's SOC and SIZ on.
+Bytes CodestreamOf(const Bytes& jp2) {
+    const Bytes soc = {0xFF, 0x4F, 0xFF, 0x51};
+    return Bytes(std::search(jp2.begin(), jp2.end(), soc.begin(), soc.end()), jp2.end());
+}
+
+// The grey pattern's code stream in a JP2 file whose colour box embeds a
+// small profile of linear grey, written here: every grey comes out as the
+// sRGB curve gives the linear value (the neutral axis stays neutral).
+TEST(Jpeg2000, GreyThroughASmallLinearProfile) {
+    const Bytes codestream = CodestreamOf(fixture::ReadFile(fixture::Path("icc_grey.jp2")));
+    ASSERT_FALSE(codestream.empty());
+    const j2kbytes::Layout layout = {
+        fixture::kWidth, fixture::kHeight, fixture::kWidth, fixture::kHeight, 1, 8, 1};
+    codecfiles::Decoded d(Jp2Around(layout, codestream, BoxLength::Plain, 0, 256,
+                                    j2kbytes::Embedded(j2kbytes::GreyProfile())),
+                          ImageFormat::JP2);
+    ASSERT_NE(d.image.dib, nullptr) << d.image.info.lastError;
+    ASSERT_EQ(d.image.GetBpp(), 24);
+    for (int y = 0; y < fixture::kHeight; y++)
+        for (int x = 0; x < fixture::kWidth; x++) {
+            const double v = fixture::Red(x, y) / 255.0;
+            const double s = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+            const int expected = static_cast<int>(std::lround(255 * s));
+            const Rgb p = At(d.image, x, y);
+            for (int channel : {p.r, p.g, p.b})
+                ASSERT_NEAR(channel, expected, 1) << x << "," << y << " of " << fixture::Red(x, y);
+        }
+}
+
 // The colour pattern in 4 × 4 tiles, as a JP2 file and as the code stream
 // inside it.
 std::vector<std::pair<uint32_t, Bytes>> TiledFiles() {
     const Bytes jp2 = fixture::ReadFile(fixture::Path("tiled.jp2"));
-    const Bytes jpc = {0xFF, 0x4F, 0xFF, 0x51};
-    const auto at = std::search(jp2.begin(), jp2.end(), jpc.begin(), jpc.end());
-    return {{ImageFormat::JP2, jp2}, {ImageFormat::JPC, Bytes(at, jp2.end())}};
+    return {{ImageFormat::JP2, jp2}, {ImageFormat::JPC, CodestreamOf(jp2)}};
 }
 
 void ExpectPattern(const RxImage& image) {

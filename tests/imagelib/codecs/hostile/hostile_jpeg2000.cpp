@@ -3,8 +3,10 @@
 // cost of OpenJPEG's 4 bytes a sample and the output picture), a grid of
 // tens of thousands of one-pixel tiles (which OpenJPEG would pay for while
 // reading the header, before any limit of ours: refused), a palette that
-// makes dozens of whole components of one (refused too), or tens of
-// thousands of layers, tiny precincts or tiny code blocks (refused).
+// makes dozens of whole components of one (refused too), tens of
+// thousands of layers, tiny precincts or tiny code blocks (refused), or a
+// colour space other than sRGB over a large picture (which decodes within
+// OpenJPEG's samples and the output).
 #include "imagelib/RxImage.h"
 #include "tests/imagelib/codecs/j2k_bytes.h"
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
@@ -31,6 +33,9 @@ Case Picture(const char* name, const Layout& l, bool jp2, bool colour) {
     return Decodes(name, jp2 ? ImageFormat::JP2 : ImageFormat::JPC, jp2 ? Jp2(l) : Codestream(l),
                    l.width, l.height, OpenJpegBytes(l.width, l.height, l.components), output);
 }
+
+// Y, Cb and Cr, the last two at half width and height.
+const Layout kSycc420 = {4729, 4729, 4729, 4729, 3, 8, 1, 1, 1, 6, 0, 0, 2};
 
 // 65,535 one-pixel tiles over 255 × 257 pixels.
 Case TileGrid(const char* name, uint32_t components, bool jp2) {
@@ -85,6 +90,18 @@ std::vector<Case> Jpeg2000Cases() {
                 Codestream({2048, 2048, 2048, 2048, 1, 8, 1, 1, 0, 6, 1}), kPackets),
         Refused("jpc_8192_code_blocks_4x4", ImageFormat::JPC,
                 Codestream({8192, 8192, 8192, 8192, 1, 8, 1, 1, 1, 2}), kMemory),
+        // Colour spaces brought to sRGB as the output is made: sYCC with
+        // colour differences at half width and height (OpenJPEG's samples
+        // of Y, Cb and Cr, and the output), grey through a small ICC
+        // profile written here.
+        Decodes("jp2_4729_sycc_420_empty", ImageFormat::JP2,
+                Jp2(kSycc420, j2kbytes::BoxLength::Plain, 0, 256, j2kbytes::Enumerated(18)), 4729,
+                4729, OpenJpegBytes(4729, 4729, 1) + OpenJpegBytes(2365, 2365, 2),
+                Output24(4729, 4729)),
+        Decodes("jp2_8192_grey_icc_empty", ImageFormat::JP2,
+                Jp2({8192, 8192, 8192, 8192, 1, 8, 1}, j2kbytes::BoxLength::Plain, 0, 256,
+                    j2kbytes::Embedded(j2kbytes::GreyProfile())),
+                8192, 8192, OpenJpegBytes(8192, 8192, 1), Output24(8192, 8192)),
         // Many layers, precincts and code blocks of ordinary sizes, every
         // packet written: read.
         Picture("jpc_1024_grey_20_layers_tiles_128", {1024, 1024, 128, 128, 1, 8, 64, 20, 20},
