@@ -149,7 +149,7 @@ RxJ2kKind KindOfFormat(uint32_t format) {
     }
 }
 
-bool WriteByKind(RxStream* stream, RxJ2kKind kind, const RxJ2kPicture& picture, double rate) {
+bool WriteByKind(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture, double rate) {
     switch (kind) {
     case RxJ2kKind::JP2:
     case RxJ2kKind::JPC:

@@ -217,8 +217,9 @@ bool ReadRas(RxStream* stream, RxJ2kPicture& picture);
 
 // Writers take one component (grey) or three (red, green, blue) of equal
 // size and precision 8. rate: the target size as a fraction of the raw
-// size; 1 or more is lossless.
-bool WriteOpenJpeg(RxStream* stream, RxJ2kKind kind, const RxJ2kPicture& picture, double rate);
+// size; 1 or more is lossless. WriteOpenJpeg takes the samples over: the
+// picture's components are left without them.
+bool WriteOpenJpeg(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture, double rate);
 bool WritePnm(RxStream* stream, const RxJ2kPicture& picture);
 bool WritePgx(RxStream* stream, const RxJ2kPicture& picture);
 bool WriteRas(RxStream* stream, const RxJ2kPicture& picture);
