@@ -185,7 +185,7 @@ constexpr int64_t kOpenJpegBytesPerStreamByte = 512;
 // progressions. A whole stream holds at least a byte (a header) for each
 // of its packets; one cut short holds fewer. The walk may take the
 // allowance and so many steps for each byte of the stream.
-constexpr int64_t kPacketAllowance = int64_t(1) << 19;
+constexpr int64_t kPacketAllowance = int64_t(1) << 16;
 constexpr int64_t kPacketsPerStreamByte = 16;
 // Deepest sample the raw formats read.
 constexpr int kMaxPrecision = 16;
