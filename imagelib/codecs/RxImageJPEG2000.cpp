@@ -11,6 +11,7 @@
 // other way, from a grey-palette or RGB picture.
 #include "imagelib/codecs/RxImageJPEG2000.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -25,6 +26,8 @@ const char kNoSampleMemory[] = "error: cannot allocate memory";
 const char kNoEncodeMemory[] = "error : can't allocate memory";
 const char kTooManyComponents[] = "error: too much components";
 const char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
+const char kPackets[] = "JPEG-2000: too many packets for the code stream's size";
+const char kMemory[] = "JPEG-2000: decoding would take memory out of proportion to the picture";
 const char kCannotEncode[] = "error: cannot encode image\n";
 
 // Whole 1-, 4- and 8-bit ranges: depths a picture has.
@@ -118,6 +121,10 @@ const char* ReadFailure(RxJ2kRead read) {
         return kTooManyComponents;
     case RxJ2kRead::TileGridTooLarge:
         return kTileGrid;
+    case RxJ2kRead::TooManyPackets:
+        return kPackets;
+    case RxJ2kRead::TooMuchMemory:
+        return kMemory;
     case RxJ2kRead::OutOfMemory:
         return kNoSampleMemory;
     default:
@@ -142,7 +149,7 @@ RxJ2kKind KindOfFormat(uint32_t format) {
     }
 }
 
-bool WriteByKind(RxStream* stream, RxJ2kKind kind, const RxJ2kPicture& picture, double rate) {
+bool WriteByKind(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture, double rate) {
     switch (kind) {
     case RxJ2kKind::JP2:
     case RxJ2kKind::JPC:
@@ -212,68 +219,68 @@ bool RxImageJPEG2000::DecodePicture(RxStream* stream, uint32_t format) {
     if (read != RxJ2kRead::Read) return Fail(ReadFailure(read));
     if (picture.components.size() > static_cast<size_t>(RxJ2k::kMaxComponents))
         return Fail(kTooManyComponents);
-    RxJ2k::ToRgb(picture);
-    if (picture.outOfMemory) return Fail(kNoSampleMemory);
-    std::vector<RxJ2kComponent>& c = picture.components;
+    RxJ2kChannels channels(picture, RxJ2k::ToSrgb(picture));
     // Anything else is brought to 8-bit sRGB: red, green and blue from the
-    // first three components when they share component 0's size, else the
-    // grey of component 0 in all three.
-    if (!TakenAsTheyAre(c[0])) {
-        const bool rgb = RxJ2k::FirstOfOneSize(picture, 3);
-        Keep(picture, rgb ? 3 : 1);
-        return TakeColour(c[0], c[rgb ? 1 : 0], c[rgb ? 2 : 0], format);
+    // first three channels when they share channel 0's size, else the
+    // grey of channel 0 in all three.
+    if (!TakenAsTheyAre(channels.Describe(0))) {
+        const bool rgb = channels.FirstOfOneSize(3);
+        channels.KeepOnly(0, rgb ? 3 : 1);
+        return TakeColour(channels, rgb ? 3 : 1, format);
     }
-    const bool colour = c.size() == 3 && RxJ2k::FirstOfOneSize(picture, 3) &&
-                        c[1].precision == c[0].precision && c[2].precision == c[0].precision;
-    return colour ? TakeColour(c[0], c[1], c[2], format) : TakeFrame(picture, format);
+    const bool colour = channels.Count() == 3 && channels.FirstOfOneSize(3) &&
+                        channels.Describe(1).precision == channels.Describe(0).precision &&
+                        channels.Describe(2).precision == channels.Describe(0).precision;
+    return colour ? TakeColour(channels, 3, format) : TakeFrame(channels, format);
 }
 
-// Only the first count components' samples are kept: the others' memory is
-// free before the output picture takes its own.
-void RxImageJPEG2000::Keep(RxJ2kPicture& picture, size_t count) {
-    for (size_t k = count; k < picture.components.size(); k++)
-        picture.components[k].samples.Free();
-}
-
-// Red, green and blue from three components of one size, each scaled from
-// its own full intensity to 255.
-bool RxImageJPEG2000::TakeColour(const RxJ2kComponent& r, const RxJ2kComponent& g,
-                                 const RxJ2kComponent& b, uint32_t format) {
-    const int32_t width = r.width, height = r.height;
+// Red, green and blue from the first three channels (or the grey of the
+// first in all three), each scaled from its own full intensity to 255, a
+// span at a time.
+bool RxImageJPEG2000::TakeColour(RxJ2kChannels& channels, size_t count, uint32_t format) {
+    const size_t r = 0, g = count == 3 ? 1 : 0, b = count == 3 ? 2 : 0;
+    const int32_t width = channels.Describe(0).width, height = channels.Describe(0).height;
     if (!Create(width, height, 24, format)) return Fail(kNoMemory);
-    const Levels red(r, 255), green(g, 255), blue(b, 255);
+    const Levels red(channels.Describe(r), 255), green(channels.Describe(g), 255),
+        blue(channels.Describe(b), 255);
     for (int32_t y = 0; y < height; y++) {
         uint8_t* row = GetBits(height - 1 - y);
-        const size_t at = static_cast<size_t>(y) * width;
-        blue.Row(&b.samples[at], width, row, 3);
-        green.Row(&g.samples[at], width, row + 1, 3);
-        red.Row(&r.samples[at], width, row + 2, 3);
+        for (int32_t x = 0; x < width; x += RxJ2kChannels::kSpan) {
+            const int32_t n = std::min(RxJ2kChannels::kSpan, width - x);
+            blue.Row(channels.Span(b, y, x, n), n, row + 3 * x, 3);
+            green.Row(channels.Span(g, y, x, n), n, row + 3 * x + 1, 3);
+            red.Row(channels.Span(r, y, x, n), n, row + 3 * x + 2, 3);
+        }
     }
     return true;
 }
 
-// One component as a grey picture: the frame index chooses which. A 1- or
-// 4-bit component keeps its depth, whose grey palette shows its levels; any
+// One channel as a grey picture: the frame index chooses which. A 1- or
+// 4-bit channel keeps its depth, whose grey palette shows its levels; any
 // other is scaled to 8 bits.
-bool RxImageJPEG2000::TakeFrame(RxJ2kPicture& picture, uint32_t format) {
-    const int32_t count = static_cast<int32_t>(picture.components.size());
+bool RxImageJPEG2000::TakeFrame(RxJ2kChannels& channels, uint32_t format) {
+    const int32_t count = static_cast<int32_t>(channels.Count());
     info.frameCount = count;
     if (info.frameIndex < 0 || info.frameIndex >= count) return Fail("wrong frame!");
-    for (int32_t k = 0; k < count; k++)
-        if (k != info.frameIndex) picture.components[k].samples.Free();
-    const RxJ2kComponent& c = picture.components[info.frameIndex];
+    const size_t k = static_cast<size_t>(info.frameIndex);
+    channels.KeepOnly(k, 1);
+    const RxJ2kComponent& c = channels.Describe(k);
     const int32_t bits = TakenAsTheyAre(c) ? c.precision : 8;
     if (!Create(c.width, c.height, bits, format)) return Fail(kNoMemory);
     SetGrayPalette();
     const Levels levels(c, (1 << bits) - 1);
     for (int32_t y = 0; y < c.height; y++) {
-        const int32_t* in = &c.samples[static_cast<size_t>(y) * c.width];
-        if (bits == 8) {
-            levels.Row(in, c.width, GetBits(c.height - 1 - y), 1);
-            continue;
+        const int32_t row = c.height - 1 - y;
+        for (int32_t x = 0; x < c.width; x += RxJ2kChannels::kSpan) {
+            const int32_t n = std::min(RxJ2kChannels::kSpan, c.width - x);
+            const int32_t* in = channels.Span(k, y, x, n);
+            if (bits == 8) {
+                levels.Row(in, n, GetBits(row) + x, 1);
+                continue;
+            }
+            for (int32_t i = 0; i < n; i++)
+                SetPixelIndex(x + i, row, levels.At(in[i]));
         }
-        for (int32_t x = 0; x < c.width; x++)
-            SetPixelIndex(x, c.height - 1 - y, levels.At(in[x]));
     }
     return true;
 }

@@ -8,8 +8,7 @@
 
 #include "imagelib/RxImage.h"
 
-struct RxJ2kPicture;
-struct RxJ2kComponent;
+class RxJ2kChannels;
 
 class RxImageJPEG2000 : public RxImage {
   public:
@@ -26,8 +25,8 @@ class RxImageJPEG2000 : public RxImage {
     bool Fail(const char* text);
     bool DecodePicture(RxStream* stream, uint32_t format);
     bool EncodePicture(RxStream* stream, uint32_t format);
-    static void Keep(RxJ2kPicture& picture, size_t count);
-    bool TakeColour(const RxJ2kComponent& red, const RxJ2kComponent& green,
-                    const RxJ2kComponent& blue, uint32_t format);
-    bool TakeFrame(RxJ2kPicture& picture, uint32_t format);
+    // count: 3 for red, green and blue from the first three channels, 1
+    // for the grey of the first.
+    bool TakeColour(RxJ2kChannels& channels, size_t count, uint32_t format);
+    bool TakeFrame(RxJ2kChannels& channels, uint32_t format);
 };

@@ -1,7 +1,9 @@
-// Colour spaces of JP2 files brought to sRGB: luma and colour differences
-// (sYCC, e-sYCC) through the inverse of their defining equations, with
-// subsampled colour differences repeated over the luma samples they cover,
-// and embedded ICC profiles through Little CMS.
+// Colour spaces of JP2 files brought to sRGB a span at a time, as the
+// output picture is made: luma and colour differences (sYCC, e-sYCC)
+// through the inverse of their defining equations, with subsampled colour
+// differences repeated over the luma samples they cover, and embedded ICC
+// profiles through Little CMS. Nothing the size of the picture is made
+// here: only spans, and for grey profiles a table of every level.
 #include "imagelib/codecs/RxJ2kPicture.h"
 
 #include <lcms2.h>
@@ -43,86 +45,35 @@ int32_t Clip(double v, int32_t top) {
     return static_cast<int32_t>(r < 0 ? 0 : (r > top ? top : r));
 }
 
-// Whether c's samples sit where component 0's do, one for one.
-bool SameLayout(const RxJ2kComponent& c, const RxJ2kComponent& c0) {
-    return c.width == c0.width && c.height == c0.height && c.dx == c0.dx && c.dy == c0.dy &&
-           c.x0 == c0.x0 && c.y0 == c0.y0 && c.samples.size() == c0.samples.size();
-}
-
-// Where red, green and blue are written while the first `count` components
-// are converted: over component k itself when it has component 0's layout
-// (every conversion reads a sample before it writes that place), else into
-// a block of its own. No second copy of the picture is made where none is
-// needed.
-class RgbPlanes {
+// Y, Cb, Cr to red, green and blue at the luma's depth.
+class YccConversion : public RxJ2kConversion {
   public:
-    RgbPlanes(RxJ2kPicture& picture, size_t count) : picture_(picture), count_(count) {
-        const RxJ2kComponent& c0 = picture.components[0];
-        for (size_t k = 0; k < 3; k++) {
-            if (k < count && SameLayout(picture.components[k], c0)) {
-                out_[k] = picture.components[k].samples.data();
-                continue;
-            }
-            if (!fresh_[k].Allocate(c0.samples.size())) {
-                picture.outOfMemory = true;
-                return;
-            }
-            out_[k] = fresh_[k].data();
-        }
-        ready_ = true;
-    }
+    explicit YccConversion(const RxJ2kPicture& picture)
+        : y_(picture.components[0]), cb_(picture.components[1]), cr_(picture.components[2]),
+          top_(static_cast<int32_t>((int64_t(1) << y_.precision) - 1)) {}
 
-    bool Ready() const { return ready_; }
-    int32_t* operator[](size_t k) const { return out_[k]; }
+    size_t Sources() const override { return 3; }
+    int32_t Precision() const override { return y_.precision; }
 
-    // The first `count` components become red, green and blue of
-    // component 0's size, unsigned, of this precision.
-    void Finish(int32_t precision) {
-        std::vector<RxJ2kComponent>& c = picture_.components;
-        std::vector<RxJ2kComponent> rgb(3);
-        for (size_t k = 0; k < 3; k++) {
-            RxJ2kComponent& out = rgb[k];
-            out.width = c[0].width, out.height = c[0].height;
-            out.dx = c[0].dx, out.dy = c[0].dy, out.x0 = c[0].x0, out.y0 = c[0].y0;
-            out.precision = precision;
-            out.maxValue = static_cast<int32_t>((int64_t(1) << precision) - 1);
-            out.samples = fresh_[k].empty() ? std::move(c[k].samples) : std::move(fresh_[k]);
+    void Span(int32_t j, int32_t x, int32_t count, int32_t* red, int32_t* green,
+              int32_t* blue) override {
+        const int64_t gy = (y_.y0 + j) * y_.dy;
+        const int32_t* luma = &y_.samples[static_cast<size_t>(j) * y_.width + x];
+        for (int32_t i = 0; i < count; i++) {
+            const int64_t gx = (y_.x0 + x + i) * y_.dx;
+            const double l = static_cast<double>(RxJ2k::Level(y_, luma[i]));
+            const double b = Difference(cb_, Covering(cb_, gx, gy), y_.maxValue);
+            const double r = Difference(cr_, Covering(cr_, gx, gy), y_.maxValue);
+            red[i] = Clip(l + kCrToR * r, top_);
+            green[i] = Clip(l - kCbToG * b - kCrToG * r, top_);
+            blue[i] = Clip(l + kCbToB * b, top_);
         }
-        c.erase(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(count_));
-        c.insert(c.begin(), std::make_move_iterator(rgb.begin()),
-                 std::make_move_iterator(rgb.end()));
     }
 
   private:
-    RxJ2kPicture& picture_;
-    size_t count_;
-    RxJ2kSamples fresh_[3];
-    int32_t* out_[3] = {};
-    bool ready_ = false;
+    const RxJ2kComponent &y_, &cb_, &cr_;
+    int32_t top_;
 };
-
-void YccToRgb(RxJ2kPicture& picture) {
-    std::vector<RxJ2kComponent>& c = picture.components;
-    if (c.size() < 3 || c[1].samples.empty() || c[2].samples.empty()) return;
-    const RxJ2kComponent &y = c[0], &cb = c[1], &cr = c[2];
-    RgbPlanes rgb(picture, 3);
-    if (!rgb.Ready()) return;
-    const int32_t top = static_cast<int32_t>((int64_t(1) << y.precision) - 1);
-    for (int32_t j = 0; j < y.height; j++) {
-        const int64_t gy = (y.y0 + j) * y.dy;
-        for (int32_t i = 0; i < y.width; i++) {
-            const int64_t gx = (y.x0 + i) * y.dx;
-            const size_t at = static_cast<size_t>(j) * y.width + i;
-            const double l = static_cast<double>(RxJ2k::Level(y, y.samples[at]));
-            const double b = Difference(cb, Covering(cb, gx, gy), y.maxValue);
-            const double r = Difference(cr, Covering(cr, gx, gy), y.maxValue);
-            rgb[0][at] = Clip(l + kCrToR * r, top);
-            rgb[1][at] = Clip(l - kCbToG * b - kCrToG * r, top);
-            rgb[2][at] = Clip(l + kCbToB * b, top);
-        }
-    }
-    rgb.Finish(y.precision);
-}
 
 struct ProfileClose {
     void operator()(void* p) const { cmsCloseProfile(p); }
@@ -144,54 +95,102 @@ size_t ProfileChannels(void* profile, const RxJ2kPicture& picture) {
     return picture.components[0].samples.empty() ? 0 : n;
 }
 
-// Row by row through the transform into 16-bit red, green and blue; each
-// row is read whole before its places are written.
-void Convert(void* transform, size_t channels, const RxJ2kPicture& picture, const RgbPlanes& rgb) {
-    const std::vector<RxJ2kComponent>& c = picture.components;
-    const size_t width = static_cast<size_t>(c[0].width);
-    std::vector<uint16_t> in(width * channels), out(width * 3);
-    for (int32_t j = 0; j < c[0].height; j++) {
-        const size_t row = static_cast<size_t>(j) * width;
-        for (size_t i = 0; i < width; i++)
-            for (size_t k = 0; k < channels; k++)
-                in[i * channels + k] =
-                    static_cast<uint16_t>(RxJ2k::Rescaled(c[k], c[k].samples[row + i], 65535));
-        cmsDoTransform(transform, in.data(), out.data(), static_cast<cmsUInt32Number>(width));
-        for (size_t i = 0; i < width; i++)
-            for (size_t k = 0; k < 3; k++)
-                rgb[k][row + i] = out[i * 3 + k];
+// Through an ICC profile's transform to 16-bit red, green and blue. A
+// grey picture takes every level it can have through the transform once,
+// into a table: the same colours, without a transform for each sample.
+class IccConversion : public RxJ2kConversion {
+  public:
+    IccConversion(const RxJ2kPicture& picture, Transform transform, size_t channels)
+        : c_(picture.components), transform_(std::move(transform)), channels_(channels),
+          in_(static_cast<size_t>(RxJ2kChannels::kSpan) * channels),
+          out_(static_cast<size_t>(RxJ2kChannels::kSpan) * 3) {
+        if (channels == 1 && c_[0].maxValue > 0 && c_[0].maxValue <= kMaxTable) MakeTable();
     }
-}
 
-void ApplyProfile(RxJ2kPicture& picture) {
+    size_t Sources() const override { return channels_; }
+    int32_t Precision() const override { return 16; }
+
+    void Span(int32_t y, int32_t x, int32_t count, int32_t* red, int32_t* green,
+              int32_t* blue) override {
+        const size_t at = static_cast<size_t>(y) * c_[0].width + x;
+        const uint16_t* rgb = out_.data();
+        if (!table_.empty()) {
+            ThroughTable(&c_[0].samples[at], count);
+        } else {
+            for (int32_t i = 0; i < count; i++)
+                for (size_t k = 0; k < channels_; k++)
+                    in_[i * channels_ + k] =
+                        static_cast<uint16_t>(RxJ2k::Rescaled(c_[k], c_[k].samples[at + i], 65535));
+            cmsDoTransform(transform_.get(), in_.data(), out_.data(),
+                           static_cast<cmsUInt32Number>(count));
+        }
+        for (int32_t i = 0; i < count; i++) {
+            red[i] = rgb[3 * i];
+            green[i] = rgb[3 * i + 1];
+            blue[i] = rgb[3 * i + 2];
+        }
+    }
+
+  private:
+    static constexpr int32_t kMaxTable = 65535;
+
+    void MakeTable() {
+        const int32_t full = c_[0].maxValue;
+        std::vector<uint16_t> levels(static_cast<size_t>(full) + 1);
+        for (int32_t v = 0; v <= full; v++)
+            levels[v] = static_cast<uint16_t>(
+                RxJ2k::Rescaled(c_[0], v - static_cast<int32_t>(RxJ2k::Level(c_[0], 0)), 65535));
+        table_.resize(levels.size() * 3);
+        cmsDoTransform(transform_.get(), levels.data(), table_.data(),
+                       static_cast<cmsUInt32Number>(levels.size()));
+    }
+
+    // Each sample's level (clamped as Rescaled clamps it) to its colour.
+    void ThroughTable(const int32_t* samples, int32_t count) {
+        const int64_t offset = RxJ2k::Level(c_[0], 0), full = c_[0].maxValue;
+        for (int32_t i = 0; i < count; i++) {
+            int64_t v = samples[i] + offset;
+            v = v < 0 ? 0 : (v > full ? full : v);
+            for (int k = 0; k < 3; k++)
+                out_[3 * i + k] = table_[static_cast<size_t>(3 * v + k)];
+        }
+    }
+
+    const std::vector<RxJ2kComponent>& c_;
+    Transform transform_;
+    size_t channels_;
+    std::vector<uint16_t> in_, out_, table_;
+};
+
+std::unique_ptr<RxJ2kConversion> ThroughProfile(const RxJ2kPicture& picture) {
     const std::vector<uint8_t>& icc = picture.iccProfile;
     Profile in(cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size())));
-    if (!in) return;
+    if (!in) return nullptr;
     const size_t channels = ProfileChannels(in.get(), picture);
-    if (channels == 0) return;
+    if (channels == 0) return nullptr;
     Profile out(cmsCreate_sRGBProfile());
-    if (!out) return;
+    if (!out) return nullptr;
     Transform transform(cmsCreateTransform(in.get(), channels == 3 ? TYPE_RGB_16 : TYPE_GRAY_16,
                                            out.get(), TYPE_RGB_16, INTENT_PERCEPTUAL,
                                            cmsFLAGS_NOOPTIMIZE));
-    if (!transform) return;
-    RgbPlanes rgb(picture, channels);
-    if (!rgb.Ready()) return;
-    Convert(transform.get(), channels, picture, rgb);
-    rgb.Finish(16);
+    if (!transform) return nullptr;
+    return std::unique_ptr<RxJ2kConversion>(
+        new IccConversion(picture, std::move(transform), channels));
 }
 
 } // namespace
 
 namespace RxJ2k {
 
-void ToRgb(RxJ2kPicture& picture) {
-    if (picture.components.empty()) return;
+std::unique_ptr<RxJ2kConversion> ToSrgb(const RxJ2kPicture& picture) {
+    const std::vector<RxJ2kComponent>& c = picture.components;
+    if (c.empty() || c[0].samples.empty()) return nullptr;
     if (picture.colourSpace == RxJ2kColourSpace::Sycc ||
-        picture.colourSpace == RxJ2kColourSpace::Esycc)
-        YccToRgb(picture);
-    else if (!picture.iccProfile.empty())
-        ApplyProfile(picture);
+        picture.colourSpace == RxJ2kColourSpace::Esycc) {
+        if (c.size() < 3 || c[1].samples.empty() || c[2].samples.empty()) return nullptr;
+        return std::unique_ptr<RxJ2kConversion>(new YccConversion(picture));
+    }
+    return picture.iccProfile.empty() ? nullptr : ThroughProfile(picture);
 }
 
 } // namespace RxJ2k

@@ -1,13 +1,20 @@
-// The size marker (SIZ) of a JPC code stream, or of the code stream box of
-// a JP2 file, read here before OpenJPEG sees the file: OpenJPEG sets up
-// every tile of the grid that marker declares while it reads the main
-// header, so a file of a hundred bytes could make it take gigabytes before
-// the picture's size could be looked at. A JP2 file's palette counts too:
-// OpenJPEG makes a whole component for each of its channels (up to 255).
-// Every read is checked against the stream's size in 64-bit arithmetic.
-#include "imagelib/codecs/RxJ2kPicture.h"
+// The markers of a JPC code stream, or of the code stream box of a JP2
+// file, read here before OpenJPEG sees the file: OpenJPEG sets up every
+// tile of the grid the size marker (SIZ) declares while it reads the main
+// header, walks every packet of the layers, resolutions, components and
+// precincts the coding style markers (COD, COC, POC) give each tile, and
+// sets up every precinct and code block of the tiles it decodes, whatever
+// the stream holds; a file of a hundred bytes could make it take
+// gigabytes, or minutes. The main header and the tile-part headers are
+// walked as OpenJPEG walks them, so that every coding style marker it
+// applies is counted, and the cost is judged (RxJ2kCost.cpp) before
+// OpenJPEG is given the file. A JP2 file's palette counts too: OpenJPEG
+// makes a whole component for each of its channels (up to 255). Every
+// read is checked against the stream's size in 64-bit arithmetic.
+#include <algorithm>
 
 #include "imagelib/RxStream.h"
+#include "imagelib/codecs/RxJ2kCodestream.h"
 
 namespace {
 
@@ -78,8 +85,8 @@ uint64_t PaletteChannels(const Bytes& in, const BoxHead& header) {
 }
 
 // Where the first code stream box's content starts, and the palette's
-// channels; a position of -1 when the boxes from `position` on hold no
-// code stream or run past the stream.
+// channels; -1 when the boxes from `position` on hold no code stream or
+// run past the stream.
 int64_t CodestreamBox(const Bytes& in, int64_t position, uint64_t& paletteChannels) {
     BoxHead box;
     for (; ReadBox(in, position, in.End(), box); position = box.end) {
@@ -89,54 +96,233 @@ int64_t CodestreamBox(const Bytes& in, int64_t position, uint64_t& paletteChanne
     return -1;
 }
 
-// The fields of SIZ that the grid's cost follows.
-struct Siz {
-    uint64_t x1, y1, x0, y0;                  // the picture on the reference grid
-    uint64_t tileWidth, tileHeight, tx0, ty0; // the tiles
-    uint64_t components;
-};
-
-int64_t Tiles(const Siz& s) {
-    if (s.tileWidth == 0 || s.tileHeight == 0 || s.x1 <= s.tx0 || s.y1 <= s.ty0) return -1;
-    const uint64_t across = (s.x1 - s.tx0 + s.tileWidth - 1) / s.tileWidth;
-    const uint64_t down = (s.y1 - s.ty0 + s.tileHeight - 1) / s.tileHeight;
-    return static_cast<int64_t>(across * down); // each below 2^32
-}
-
-// paletteChannels: the components a palette makes, which then replace
-// the code stream's in the picture.
-RxJ2kRead Judge(const Siz& s, uint64_t paletteChannels) {
-    const uint64_t components = s.components > paletteChannels ? s.components : paletteChannels;
-    if (s.components < 1) return RxJ2kRead::Malformed;
-    if (components > static_cast<uint64_t>(RxJ2k::kMaxComponents))
-        return RxJ2kRead::TooManyComponents;
-    const int64_t tiles = Tiles(s);
-    if (tiles < 1 || s.x1 <= s.x0 || s.y1 <= s.y0) return RxJ2kRead::Malformed;
-    // Every component counted at the picture's full size: the most samples
-    // it can have, and what the picture's limit is held against.
-    const uint64_t samples = (s.x1 - s.x0) * (s.y1 - s.y0);
-    if (samples > static_cast<uint64_t>(RxJ2k::kMaxSamples) / components)
-        return RxJ2kRead::Malformed;
-    const int64_t sampleBytes = static_cast<int64_t>(samples * s.components) * 4;
-    const int64_t share = sampleBytes / RxJ2k::kTileGridShareOfSamples;
-    const int64_t allowed = share > RxJ2k::kTileGridAllowance ? share : RxJ2k::kTileGridAllowance;
-    const int64_t perTile = RxJ2k::kOpenJpegBytesPerTile + RxJ2k::kOpenJpegBytesPerTileComponent *
-                                                               static_cast<int64_t>(s.components);
-    // tiles < 2^64 / perTile is not assured: divide rather than multiply.
-    return tiles > allowed / perTile ? RxJ2kRead::TileGridTooLarge : RxJ2kRead::Read;
-}
-
-// The code stream's first marker must be SOC and its second SIZ.
-RxJ2kRead ReadSiz(const Bytes& in, int64_t at, uint64_t paletteChannels) {
+// SIZ, the code stream's first marker after SOC: the picture, the tile
+// grid and the components' spacing; false where it is not whole. `next`
+// is where the main header goes on.
+bool ReadSiz(const Bytes& in, int64_t at, RxJ2kCodestream& s, int64_t& next) {
     uint8_t m[42];
     if (!in.At(at, m, sizeof(m)) || BigEndian(m, 2) != 0xFF4F || BigEndian(m + 2, 2) != 0xFF51)
-        return RxJ2kRead::Malformed;
+        return false;
     const uint8_t* f = m + 8; // past the markers, Lsiz and Rsiz
-    const Siz s = {BigEndian(f, 4),      BigEndian(f + 4, 4),  BigEndian(f + 8, 4),
-                   BigEndian(f + 12, 4), BigEndian(f + 16, 4), BigEndian(f + 20, 4),
-                   BigEndian(f + 24, 4), BigEndian(f + 28, 4), BigEndian(f + 32, 2)};
-    if (BigEndian(m + 4, 2) < 38 + 3 * s.components) return RxJ2kRead::Malformed;
-    return Judge(s, paletteChannels);
+    s.x1 = BigEndian(f, 4), s.y1 = BigEndian(f + 4, 4);
+    s.x0 = BigEndian(f + 8, 4), s.y0 = BigEndian(f + 12, 4);
+    s.tileWidth = BigEndian(f + 16, 4), s.tileHeight = BigEndian(f + 20, 4);
+    s.tileX0 = BigEndian(f + 24, 4), s.tileY0 = BigEndian(f + 28, 4);
+    s.components = BigEndian(f + 32, 2);
+    const int64_t length = static_cast<int64_t>(BigEndian(m + 4, 2));
+    if (length < 38 + 3 * static_cast<int64_t>(s.components)) return false;
+    next = at + 4 + length;
+    if (s.components > static_cast<uint64_t>(RxJ2k::kMaxComponents)) return true;
+    uint8_t spacing[3 * RxJ2k::kMaxComponents]; // depth, across, down
+    if (!in.At(at + 42, spacing, 3 * static_cast<int64_t>(s.components))) return false;
+    for (uint64_t k = 0; k < s.components; k++) {
+        s.dx.push_back(spacing[3 * k + 1]);
+        s.dy.push_back(spacing[3 * k + 2]);
+    }
+    return true;
+}
+
+constexpr uint32_t kSot = 0xFF90, kSod = 0xFF93;
+constexpr uint32_t kCod = 0xFF52, kCoc = 0xFF53, kPoc = 0xFF5F;
+
+// Where OpenJPEG 2.5 takes each marker it knows: in the main header, in a
+// tile-part header, or nowhere past the size marker. SOD and EOC are not
+// among them: they end a header before the table is looked at.
+constexpr int kUnknown = -1, kNowhere = 0, kMain = 1, kTilePart = 2;
+
+struct KnownMarker {
+    uint32_t marker;
+    int places;
+};
+
+constexpr KnownMarker kKnownMarkers[] = {
+    {kSot, kMain}, // ends the main header
+    {0xFF55, kMain},
+    {0xFF57, kMain},
+    {0xFF60, kMain},
+    {0xFF63, kMain}, // TLM, PLM, PPM, CRG
+    {0xFF78, kMain},
+    {0xFF50, kMain},
+    {0xFF59, kMain}, // CBD, CAP, CPF
+    {kCod, kMain | kTilePart},
+    {kCoc, kMain | kTilePart},
+    {kPoc, kMain | kTilePart},
+    {0xFF5C, kMain | kTilePart},
+    {0xFF5D, kMain | kTilePart},
+    {0xFF5E, kMain | kTilePart}, // QCD, QCC, RGN
+    {0xFF64, kMain | kTilePart},
+    {0xFF74, kMain | kTilePart},
+    {0xFF75, kMain | kTilePart},
+    {0xFF77, kMain | kTilePart}, // COM, MCT, MCC, MCO
+    {0xFF58, kTilePart},
+    {0xFF61, kTilePart}, // PLT, PPT
+    {0xFF51, kNowhere},
+    {0xFF91, kNowhere}, // SIZ, SOP
+};
+
+int Places(uint32_t marker) {
+    for (const KnownMarker& k : kKnownMarkers)
+        if (k.marker == marker) return k.places;
+    return kUnknown;
+}
+
+// The 16-bit word at `at`, which must end by `end`.
+bool Word(const Bytes& in, int64_t at, int64_t end, uint32_t& word) {
+    uint8_t b[2];
+    if (end - at < 2 || !in.At(at, b, 2)) return false;
+    word = static_cast<uint32_t>(BigEndian(b, 2));
+    return true;
+}
+
+// The marker segment at `at`: its content and its end (its length counts
+// itself and not the marker); false when it runs past `end`.
+bool Segment(const Bytes& in, int64_t at, int64_t end, int64_t& content, int64_t& after) {
+    uint32_t length;
+    if (!Word(in, at + 2, end, length) || length < 2 || length > end - at - 2) return false;
+    content = at + 4;
+    after = at + 2 + length;
+    return true;
+}
+
+// SPcod or SPcoc: resolutions, code blocks and precincts; false where
+// OpenJPEG refuses it.
+bool ReadStyle(const uint8_t* p, int64_t size, bool precincts, RxJ2kCoding& c) {
+    if (size < 5) return false;
+    c.resolutions = p[0] + 1u;
+    c.blockWidth = p[1] + 2u;
+    c.blockHeight = p[2] + 2u;
+    if (c.resolutions > RxJ2k::kMaxResolutions || c.blockWidth > 10 || c.blockHeight > 10 ||
+        c.blockWidth + c.blockHeight > 12 || (precincts && size < 5 + int64_t(c.resolutions)))
+        return false;
+    for (uint32_t r = 0; precincts && r < c.resolutions; r++) {
+        c.precinctWidth[r] = p[5 + r] & 15;
+        c.precinctHeight[r] = p[5 + r] >> 4;
+        // Precincts of one sample a side only at the lowest resolution.
+        if (r > 0 && (c.precinctWidth[r] == 0 || c.precinctHeight[r] == 0)) return false;
+    }
+    return true;
+}
+
+// The longest coding style: Scod, SGcod, SPcod and a precinct size for each
+// of 33 resolutions.
+constexpr int64_t kMaxCodingBytes = 10 + RxJ2k::kMaxResolutions;
+
+// A COD, COC or POC segment's content; false where OpenJPEG refuses it.
+bool ReadCoding(const Bytes& in, uint32_t type, int64_t content, int64_t end, uint64_t components,
+                RxJ2kCodingMarker& marker) {
+    const int64_t size = end - content;
+    uint8_t p[kMaxCodingBytes] = {};
+    if (!in.At(content, p, std::min(size, kMaxCodingBytes))) return false;
+    if (type == kPoc) { // entries of 7 bytes with up to 256 components
+        marker.kind = RxJ2kCodingMarker::Kind::Poc;
+        marker.progressions = static_cast<uint32_t>(size / 7);
+        return size > 0 && size % 7 == 0;
+    }
+    if (type == kCoc) { // the component in a byte with up to 256 components
+        marker.kind = RxJ2kCodingMarker::Kind::Coc;
+        marker.component = p[0];
+        return size >= 2 && marker.component < components &&
+               ReadStyle(p + 2, size - 2, p[1] & 1, marker.coding);
+    }
+    marker.kind = RxJ2kCodingMarker::Kind::Cod;
+    marker.layers = static_cast<uint32_t>(size >= 5 ? BigEndian(p + 2, 2) : 0);
+    return marker.layers > 0 && ReadStyle(p + 5, size - 5, p[0] & 1, marker.coding);
+}
+
+bool IsCoding(uint32_t marker) {
+    return marker == kCod || marker == kCoc || marker == kPoc;
+}
+
+// Past a marker it does not know, OpenJPEG looks for the next one it knows
+// two bytes at a time; false when there is none, or it stands out of the
+// main header.
+bool NextKnown(const Bytes& in, int64_t& at, int64_t end, uint32_t& marker) {
+    for (int64_t p = at + 2;; p += 2) {
+        uint32_t w;
+        if (!Word(in, p, end, w)) return false;
+        if (w < 0xFF00 || Places(w) == kUnknown) continue;
+        at = p;
+        marker = w;
+        return (Places(w) & kMain) != 0;
+    }
+}
+
+// The main header from `at` (past SIZ) to the first tile-part, each
+// coding marker applied in turn; the first SOT's position, or -1 where
+// OpenJPEG stops (and then decodes nothing).
+int64_t ReadMainHeader(const Bytes& in, int64_t at, int64_t end, RxJ2kCodestream& s) {
+    for (;;) {
+        uint32_t marker;
+        if (!Word(in, at, end, marker) || marker < 0xFF00) return -1;
+        if (Places(marker) == kUnknown && !NextKnown(in, at, end, marker)) return -1;
+        if (marker == kSot) return at;
+        int64_t content, after;
+        if (!(Places(marker) & kMain) || !Segment(in, at, end, content, after)) return -1;
+        RxJ2kCodingMarker coding;
+        if (IsCoding(marker)) {
+            if (!ReadCoding(in, marker, content, after, s.components, coding)) return -1;
+            s.main.Apply(coding);
+        }
+        at = after;
+    }
+}
+
+// A tile-part header from `at` to SOD, its coding markers kept with their
+// tile; false where OpenJPEG stops reading the stream.
+bool ReadTilePartHeader(const Bytes& in, int64_t at, int64_t end, uint32_t tile,
+                        RxJ2kCodestream& s) {
+    for (;;) {
+        uint32_t marker;
+        int64_t content, after;
+        if (!Word(in, at, end, marker)) return false;
+        if (marker == kSod) return true;
+        if (Places(marker) == kUnknown || !(Places(marker) & kTilePart) ||
+            !Segment(in, at, end, content, after))
+            return false;
+        RxJ2kCodingMarker coding;
+        if (IsCoding(marker)) {
+            if (!ReadCoding(in, marker, content, after, s.components, coding)) return false;
+            s.tileMarkers.emplace_back(tile, coding);
+        }
+        at = after;
+    }
+}
+
+// The tile-parts from the first SOT on, each where the length of the one
+// before ends it, as OpenJPEG finds them, up to where it stops: the end of
+// the stream, a tile-part that runs to it, anything but SOT.
+void ReadTileParts(const Bytes& in, int64_t at, int64_t end, RxJ2kCodestream& s) {
+    uint8_t sot[12]; // SOT, Lsot, Isot, Psot, TPsot, TNsot
+    while (end - at >= 12 && in.At(at, sot, sizeof(sot)) && BigEndian(sot, 2) == kSot &&
+           BigEndian(sot + 2, 2) == 10) {
+        const uint64_t tile = BigEndian(sot + 4, 2), length = BigEndian(sot + 6, 4);
+        if (tile >= s.present.size()) return;
+        s.present[tile] = true;
+        if (!ReadTilePartHeader(in, at + 12, end, static_cast<uint32_t>(tile), s) || length == 0)
+            return;
+        if (length > static_cast<uint64_t>(end - at)) {
+            s.dataPastEnd = length - static_cast<uint64_t>(end - at);
+            return;
+        }
+        at += static_cast<int64_t>(length);
+    }
+}
+
+// The code stream from `at`: OpenJPEG reads it to the end of the stream,
+// past a JP2 code stream box's end too.
+RxJ2kRead ReadCodestream(const Bytes& in, int64_t at, RxJ2kCodestream& s) {
+    int64_t header;
+    if (!ReadSiz(in, at, s, header)) return RxJ2kRead::Malformed;
+    s.bytes = in.End() - at;
+    const RxJ2kRead size = RxJ2k::JudgeSize(s);
+    if (size != RxJ2kRead::Read) return size;
+    s.main.components.assign(s.components, RxJ2kCoding());
+    s.present.assign(s.TilesAcross() * s.TilesDown(), false);
+    const int64_t tileParts = ReadMainHeader(in, header, in.End(), s);
+    if (tileParts >= 0) ReadTileParts(in, tileParts, in.End(), s);
+    std::stable_sort(s.tileMarkers.begin(), s.tileMarkers.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return RxJ2k::JudgeTiles(s);
 }
 
 } // namespace
@@ -146,11 +332,10 @@ namespace RxJ2k {
 RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind) {
     const int64_t start = stream->Tell();
     const Bytes in(stream);
-    uint64_t paletteChannels = 0;
-    const int64_t codestream =
-        kind == RxJ2kKind::JP2 ? CodestreamBox(in, start, paletteChannels) : start;
-    const RxJ2kRead verdict =
-        codestream < 0 ? RxJ2kRead::Malformed : ReadSiz(in, codestream, paletteChannels);
+    RxJ2kCodestream codestream;
+    const int64_t at =
+        kind == RxJ2kKind::JP2 ? CodestreamBox(in, start, codestream.paletteChannels) : start;
+    const RxJ2kRead verdict = at < 0 ? RxJ2kRead::Malformed : ReadCodestream(in, at, codestream);
     return stream->Seek(static_cast<int32_t>(start), 0) ? verdict : RxJ2kRead::Malformed;
 }
 

@@ -212,7 +212,10 @@ int Resolutions(int32_t width, int32_t height) {
     return levels;
 }
 
-Image BuildImage(const RxJ2kPicture& picture) {
+// OpenJPEG's image of the picture. Each component's samples go into a
+// block of OpenJPEG's own and the picture's are freed at once, so that the
+// samples are not held twice while OpenJPEG encodes.
+Image BuildImage(RxJ2kPicture& picture) {
     const RxJ2kComponent& c0 = picture.components[0];
     const OPJ_UINT32 count = static_cast<OPJ_UINT32>(picture.components.size());
     opj_image_cmptparm_t parameters[3] = {};
@@ -224,15 +227,18 @@ Image BuildImage(const RxJ2kPicture& picture) {
         parameters[k].sgnd = 0;
     }
     Image image(
-        opj_image_create(count, parameters, count == 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY));
+        opj_image_tile_create(count, parameters, count == 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY));
     if (!image) return image;
     image->x0 = image->y0 = 0;
     image->x1 = static_cast<OPJ_UINT32>(c0.width);
     image->y1 = static_cast<OPJ_UINT32>(c0.height);
     for (OPJ_UINT32 k = 0; k < count; k++) {
-        const RxJ2kSamples& samples = picture.components[k].samples;
-        for (size_t i = 0; i < samples.size(); i++)
-            image->comps[k].data[i] = samples[i];
+        RxJ2kSamples& samples = picture.components[k].samples;
+        void* data = opj_image_data_alloc(samples.size() * sizeof(OPJ_INT32));
+        if (!data) return Image();
+        std::memcpy(data, samples.data(), samples.size() * sizeof(OPJ_INT32));
+        image->comps[k].data = static_cast<OPJ_INT32*>(data);
+        samples.Free();
     }
     return image;
 }
@@ -247,7 +253,7 @@ RxJ2kRead ReadOpenJpeg(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture) 
     return read;
 }
 
-bool WriteOpenJpeg(RxStream* s, RxJ2kKind kind, const RxJ2kPicture& picture, double rate) {
+bool WriteOpenJpeg(RxStream* s, RxJ2kKind kind, RxJ2kPicture& picture, double rate) {
     const size_t count = picture.components.size();
     if ((count != 1 && count != 3) || picture.components[0].width < 1 ||
         picture.components[0].height < 1)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class RxStream;
@@ -83,10 +84,70 @@ struct RxJ2kPicture {
     bool outOfMemory = false;
 };
 
+// Red, green and blue worked out a span at a time from the components a
+// picture of another colour space is made of, at component 0's size: the
+// converted picture is never held whole, only the output is.
+class RxJ2kConversion {
+  public:
+    virtual ~RxJ2kConversion() = default;
+    // How many of the picture's first components red, green and blue are
+    // made of.
+    virtual size_t Sources() const = 0;
+    // Red, green and blue are unsigned samples of this many bits.
+    virtual int32_t Precision() const = 0;
+    // Samples x to x + count - 1 of row y (top row first) of red, green
+    // and blue.
+    virtual void Span(int32_t y, int32_t x, int32_t count, int32_t* red, int32_t* green,
+                      int32_t* blue) = 0;
+};
+
+// The channels the codec makes its output of: the picture's components,
+// the first ones standing in for red, green and blue when the picture is
+// converted. Samples are read a span at a time: a component's own, or
+// worked out by the conversion.
+class RxJ2kChannels {
+  public:
+    // Spans are at most this many samples long.
+    static constexpr int32_t kSpan = 4096;
+
+    RxJ2kChannels(RxJ2kPicture& picture, std::unique_ptr<RxJ2kConversion> conversion);
+    ~RxJ2kChannels();
+
+    size_t Count() const;
+    // Channel k's size, depth and range (a converted one has no samples).
+    const RxJ2kComponent& Describe(size_t k) const;
+    // Whether there are n channels or more and the first n are of channel
+    // 0's size.
+    bool FirstOfOneSize(size_t n) const;
+    // Samples x to x + count - 1 (count at most kSpan) of row y of channel
+    // k, valid until the next call.
+    const int32_t* Span(size_t k, int32_t y, int32_t x, int32_t count);
+    // Frees the samples of every component that channels first to
+    // first + count - 1 do not draw on.
+    void KeepOnly(size_t first, size_t count);
+
+  private:
+    bool DrawsOn(size_t channel, size_t component) const;
+
+    RxJ2kPicture& picture_;
+    std::unique_ptr<RxJ2kConversion> conversion_;
+    RxJ2kComponent converted_; // describes red, green and blue
+    std::vector<int32_t> rgb_; // the last span worked out, red, green, blue
+    int32_t spanY_ = -1, spanX_ = -1, spanCount_ = 0;
+};
+
 enum class RxJ2kKind { None, JP2, JPC, PGX, PNM, RAS };
 
 // How reading a JP2 file or a JPC code stream ended.
-enum class RxJ2kRead { Read, Malformed, TooManyComponents, TileGridTooLarge, OutOfMemory };
+enum class RxJ2kRead {
+    Read,
+    Malformed,
+    TooManyComponents,
+    TileGridTooLarge,
+    TooManyPackets,
+    TooMuchMemory,
+    OutOfMemory
+};
 
 namespace RxJ2k {
 
@@ -94,20 +155,38 @@ namespace RxJ2k {
 constexpr int64_t kMaxSamples = int64_t(1) << 26;
 // Most components a picture is read with.
 constexpr int kMaxComponents = 64;
-// What OpenJPEG holds for every tile of a code stream's grid, and for every
-// component of every tile, from the moment it reads the main header, before
-// any sample is decoded (coding and quantisation parameters, progression
-// changes, the tile-part index): measured on the 64-bit build of OpenJPEG
-// 2.5 as 8,850 and 1,080 bytes, rounded up; the 32-bit build needs less.
+// What OpenJPEG holds besides the samples, measured on the 64-bit build of
+// OpenJPEG 2.5 (the 32-bit build needs less): for every tile of the grid,
+// and every component of every tile, from the moment it reads the main
+// header (coding and quantisation parameters, progression changes, the
+// tile-part index), 8,850 and 1,080 bytes; for every precinct of every
+// sub-band of a tile it decodes, and every code block (its state, its two
+// tag trees, its first segments), about 200 and 390 bytes; 2 bytes for
+// every place of its packet iterator (each layer, resolution, component
+// and precinct of the tile's largest resolution). All rounded up.
 constexpr int64_t kOpenJpegBytesPerTile = 9000;
 constexpr int64_t kOpenJpegBytesPerTileComponent = 1100;
-// A tile grid may cost OpenJPEG that share of what the picture's samples
-// take it (4 bytes each), and up to the allowance whatever the picture:
-// small pictures cut into a few tiles cost more for their tiles than for
-// their samples. A grid of a few thousand tiles over a large picture is
-// ordinary; one of tens of thousands over a small one is not.
-constexpr int64_t kTileGridShareOfSamples = 4; // a quarter
-constexpr int64_t kTileGridAllowance = 16 * 1000 * 1000;
+constexpr int64_t kOpenJpegBytesPerPrecinct = 250;
+constexpr int64_t kOpenJpegBytesPerCodeBlock = 400;
+constexpr int64_t kOpenJpegBytesPerPacketPlace = 2;
+// All of that may come to the share of what the picture's samples take
+// OpenJPEG (4 bytes each), or to the allowance whatever the picture
+// (small pictures cut into a few tiles cost more for their tiles than for
+// their samples), and more for each byte the stream holds: a code block
+// with data takes bytes of it. A grid of a few thousand tiles over a large
+// picture is ordinary; one of tens of thousands over a small one, or a
+// million code blocks in a hundred bytes, is not.
+constexpr int64_t kOpenJpegShareOfSamples = 4; // a quarter
+constexpr int64_t kOpenJpegAllowance = 16 * 1000 * 1000;
+constexpr int64_t kOpenJpegBytesPerStreamByte = 512;
+// OpenJPEG walks every packet of every tile it decodes (each layer,
+// resolution, component and precinct), whether the stream holds it or
+// not, and steps over every precinct position of the position-first
+// progressions. A whole stream holds at least a byte (a header) for each
+// of its packets; one cut short holds fewer. The walk may take the
+// allowance and so many steps for each byte of the stream.
+constexpr int64_t kPacketAllowance = int64_t(1) << 16;
+constexpr int64_t kPacketsPerStreamByte = 16;
 // Deepest sample the raw formats read.
 constexpr int kMaxPrecision = 16;
 
@@ -115,12 +194,17 @@ constexpr int kMaxPrecision = 16;
 // the end of a shorter file).
 RxJ2kKind Detect(const uint8_t head[12]);
 
-// Reads the size marker of a JPC code stream, or of a JP2 file's first
-// code stream, from the stream's position (which it keeps) and judges it
-// before OpenJPEG is given the file: Malformed where there is none,
-// TooManyComponents, TileGridTooLarge when the tile grid would cost
-// OpenJPEG more than the allowance and the share of the samples above;
-// Read otherwise.
+// Reads the markers of a JPC code stream, or of a JP2 file's first code
+// stream, from the stream's position (which it keeps): the size marker,
+// the main header and each tile-part's header, as OpenJPEG will read them,
+// and judges what they would cost OpenJPEG before it is given the file:
+// Malformed where there is no size marker, TooManyComponents,
+// TileGridTooLarge when the tile grid alone costs more than OpenJPEG may
+// hold (the allowance, the share of the samples and what the stream's
+// bytes add), TooManyPackets when OpenJPEG would walk more packets than
+// the stream's bytes allow, TooMuchMemory when the grid, the tiles'
+// precincts and code blocks and the packet iterator cost more than it may
+// hold; Read otherwise.
 RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind);
 
 // Readers start at the stream's position; false for anything malformed or
@@ -133,17 +217,17 @@ bool ReadRas(RxStream* stream, RxJ2kPicture& picture);
 
 // Writers take one component (grey) or three (red, green, blue) of equal
 // size and precision 8. rate: the target size as a fraction of the raw
-// size; 1 or more is lossless.
-bool WriteOpenJpeg(RxStream* stream, RxJ2kKind kind, const RxJ2kPicture& picture, double rate);
+// size; 1 or more is lossless. WriteOpenJpeg takes the samples over: the
+// picture's components are left without them.
+bool WriteOpenJpeg(RxStream* stream, RxJ2kKind kind, RxJ2kPicture& picture, double rate);
 bool WritePnm(RxStream* stream, const RxJ2kPicture& picture);
 bool WritePgx(RxStream* stream, const RxJ2kPicture& picture);
 bool WriteRas(RxStream* stream, const RxJ2kPicture& picture);
 
-// Brings Y, Cb, Cr pictures (sYCC, e-sYCC) and pictures with an ICC profile
-// of RGB or grey to sRGB: their first components are replaced by red,
-// green and blue at the size of component 0. Anything else, and a profile
-// that cannot be used, is left as it is.
-void ToRgb(RxJ2kPicture& picture);
+// The conversion to sRGB of Y, Cb, Cr pictures (sYCC, e-sYCC) and of
+// pictures with an ICC profile of RGB or grey; null for anything else, and
+// for a profile that cannot be used: such pictures are taken as they are.
+std::unique_ptr<RxJ2kConversion> ToSrgb(const RxJ2kPicture& picture);
 
 // A sample from 0 to the component's full intensity (signed ones moved up
 // by half of it).

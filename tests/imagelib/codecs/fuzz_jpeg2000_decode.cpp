@@ -17,6 +17,13 @@ constexpr int64_t kMaxRewritten = 1 << 20;
 // left to the table.
 constexpr uint64_t kMaxDecodedArea = 1 << 18;
 constexpr uint64_t kMaxDecodedSamples = 1 << 20;
+// Likewise a grid of hundreds of tiles, which OpenJPEG sets up in many
+// small blocks (about 9 kB a tile and 1.1 kB a tile and component): within
+// the library's allowance natively, but under the sanitizers each such
+// decode leaves the allocator's regions of those sizes grown, and a few
+// hundred of them take the process past the fuzzer's memory limit. Grids
+// costing OpenJPEG more than this are left to the table.
+constexpr uint64_t kMaxTileGridBytes = 2000000;
 
 uint64_t BigEndian(const uint8_t* p, int bytes) {
     uint64_t v = 0;
@@ -25,8 +32,13 @@ uint64_t BigEndian(const uint8_t* p, int bytes) {
     return v;
 }
 
+// The tiles of a grid along one side, or 0 for none.
+uint64_t TilesAlong(uint64_t end, uint64_t origin, uint64_t tile) {
+    return tile && end > origin ? (end - origin + tile - 1) / tile : 0;
+}
+
 // Whether the first code stream in the bytes (SOC followed by SIZ) declares
-// a picture beyond the bounds above.
+// a picture or a tile grid beyond the bounds above.
 bool DeclaresTooMuch(const uint8_t* data, size_t size) {
     for (size_t i = 0; i + 42 <= size; i++) {
         const uint8_t* m = data + i;
@@ -34,7 +46,11 @@ bool DeclaresTooMuch(const uint8_t* data, size_t size) {
         const uint64_t x1 = BigEndian(m + 8, 4), y1 = BigEndian(m + 12, 4);
         const uint64_t x0 = BigEndian(m + 16, 4), y0 = BigEndian(m + 20, 4);
         const uint64_t area = (x1 > x0 ? x1 - x0 : 0) * (y1 > y0 ? y1 - y0 : 0);
-        return area > kMaxDecodedArea || area * BigEndian(m + 40, 2) > kMaxDecodedSamples;
+        const uint64_t components = BigEndian(m + 40, 2);
+        const uint64_t tiles = TilesAlong(x1, BigEndian(m + 32, 4), BigEndian(m + 24, 4)) *
+                               TilesAlong(y1, BigEndian(m + 36, 4), BigEndian(m + 28, 4));
+        return area > kMaxDecodedArea || area * components > kMaxDecodedSamples ||
+               tiles > kMaxTileGridBytes / (9000 + 1100 * components);
     }
     return false;
 }

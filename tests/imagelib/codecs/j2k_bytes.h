@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace j2kbytes {
@@ -32,6 +33,21 @@ struct Layout {
     // Tiles written with their (empty) packets; the others are left out,
     // which a decoder takes as tiles with no data.
     uint32_t tilesWritten;
+    // Quality layers, and how many of them each written tile holds packets
+    // for: a decoder takes the missing ones as empty, as it does in a
+    // stream cut short. 0 writes a single packet.
+    uint32_t layers = 1;
+    uint32_t layersWritten = 1;
+    // Code blocks of 2^codeBlock samples a side; precincts of 2^precinct
+    // at every resolution, or 0 for none (one precinct per resolution).
+    uint32_t codeBlock = 6;
+    uint32_t precinct = 0;
+    // When not 0, each written tile-part's header holds a coding style of
+    // its own that gives its tile this many layers.
+    uint32_t tileLayers = 0;
+    // Components after the first have one sample for this many of the
+    // first's across and down (2: Cb and Cr of 4:2:0).
+    uint32_t chromaSpacing = 1;
 };
 
 // Wavelet levels that fit a tile side: at most 5 (6 resolutions).
@@ -43,10 +59,34 @@ inline uint32_t Levels(const Layout& l) {
     return levels;
 }
 
-// SOC, SIZ, COD (one layer, 64 × 64 code blocks, the reversible 5-3
-// wavelet, no precincts: one per resolution), QCD (no quantisation), then
-// one tile-part per written tile holding one empty packet (a single 0 bit,
-// padded to a byte) per resolution and component, and EOC.
+// Precincts of one resolution of a tile along one side, `side` samples
+// long at full resolution.
+inline uint32_t PrecinctsAlong(const Layout& l, uint32_t side, uint32_t level) {
+    const uint32_t samples = (side + (1u << level) - 1) >> level;
+    return l.precinct == 0 ? 1 : (samples + (1u << l.precinct) - 1) >> l.precinct;
+}
+
+// The packets of a whole tile of the layout, one byte each (a single 0
+// bit: empty), for the layers written.
+inline uint32_t PacketBytes(const Layout& l, uint32_t levels) {
+    uint32_t perLayer = 0;
+    for (uint32_t r = 0; r <= levels; r++)
+        perLayer += PrecinctsAlong(l, l.tileWidth, levels - r) *
+                    PrecinctsAlong(l, l.tileHeight, levels - r) * l.components;
+    return l.layersWritten == 0 ? 1 : perLayer * l.layersWritten;
+}
+
+// COD: LRCP order, the reversible 5-3 wavelet, no colour transform.
+inline void Cod(BigEndian& b, const Layout& l, uint32_t levels, uint32_t layers) {
+    const bool precincts = l.precinct != 0;
+    b.u16(0xFF52).u16(12 + (precincts ? levels + 1 : 0)).u8(precincts ? 1 : 0).u8(0);
+    b.u16(layers).u8(0).u8(levels).u8(l.codeBlock - 2).u8(l.codeBlock - 2).u8(0).u8(1);
+    for (uint32_t r = 0; precincts && r <= levels; r++)
+        b.u8(l.precinct << 4 | l.precinct);
+}
+
+// SOC, SIZ, COD, QCD (no quantisation), then one tile-part per written
+// tile holding its empty packets, and EOC.
 inline std::vector<uint8_t> Codestream(const Layout& l) {
     const uint32_t levels = Levels(l);
     BigEndian b;
@@ -55,18 +95,22 @@ inline std::vector<uint8_t> Codestream(const Layout& l) {
     b.u32(l.width).u32(l.height).u32(0).u32(0);
     b.u32(l.tileWidth).u32(l.tileHeight).u32(0).u32(0);
     b.u16(l.components);
-    for (uint32_t k = 0; k < l.components; k++)
-        b.u8(l.precision - 1).u8(1).u8(1);
-    b.u16(0xFF52).u16(12).u8(0).u8(0).u16(1).u8(0);
-    b.u8(levels).u8(4).u8(4).u8(0).u8(1);
+    for (uint32_t k = 0; k < l.components; k++) {
+        const uint32_t spacing = k == 0 ? 1 : l.chromaSpacing;
+        b.u8(l.precision - 1).u8(spacing).u8(spacing);
+    }
+    Cod(b, l, levels, l.layers);
     // Guard bits 2; one exponent per sub-band: the sample depth plus the
     // sub-band's gain (LL 0, HL and LH 1, HH 2).
     b.u16(0xFF5C).u16(3 + 3 * levels + 1).u8(2 << 5).u8(l.precision << 3);
     for (uint32_t r = 0; r < levels; r++)
         b.u8((l.precision + 1) << 3).u8((l.precision + 1) << 3).u8((l.precision + 2) << 3);
-    const uint32_t packets = (levels + 1) * l.components;
+    const uint32_t packets = PacketBytes(l, levels);
     for (uint32_t t = 0; t < l.tilesWritten; t++) {
-        b.u16(0xFF90).u16(10).u16(t).u32(12 + 2 + packets).u8(0).u8(1);
+        BigEndian header;
+        if (l.tileLayers) Cod(header, l, levels, l.tileLayers);
+        const uint32_t length = 12 + static_cast<uint32_t>(header.data.size()) + 2 + packets;
+        b.u16(0xFF90).u16(10).u16(t).u32(length).u8(0).u8(1).bytes(header.data);
         b.u16(0xFF93).bytes(std::vector<uint8_t>(packets, 0));
     }
     b.u16(0xFFD9);
@@ -104,24 +148,64 @@ inline void Palette(BigEndian& header, uint32_t channels, uint32_t entries) {
     Box(header, "cmap", cmap.data);
 }
 
-// The code stream inside a JP2 file: signature, file type, header (image
-// header, an enumerated grey or sRGB colour box, and a palette when it has
+// A colour box's content: an enumerated colour space (16 sRGB, 17 grey,
+// 18 sYCC).
+inline std::vector<uint8_t> Enumerated(uint32_t space) {
+    return BigEndian().u8(1).u8(0).u8(0).u32(space).data;
+}
+
+// A colour box's content: an embedded ICC profile (the restricted kind).
+inline std::vector<uint8_t> Embedded(const std::vector<uint8_t>& profile) {
+    return BigEndian().u8(2).u8(0).u8(0).bytes(profile).data;
+}
+
+// A small ICC profile of grey (version 2, a display's): the header, then a
+// tag table of a white point (D50) and a grey tone curve of the gamma
+// given in 256ths (256: linear).
+inline std::vector<uint8_t> GreyProfile(uint32_t gamma = 256) {
+    const uint32_t size = 128 + 4 + 2 * 12 + 20 + 16;
+    BigEndian p;
+    p.u32(size).u32(0).u32(0x02100000).u32(0x6D6E7472); // size, CMM, version, 'mntr'
+    p.u32(0x47524159).u32(0x58595A20);                  // 'GRAY', 'XYZ '
+    p.u32(0).u32(0).u32(0).u32(0x61637370);             // date, 'acsp'
+    p.u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);        // platform to attributes
+    p.u32(0).u32(0xF6D6).u32(0x10000).u32(0xD32D);      // intent, D50
+    p.bytes(std::vector<uint8_t>(128 - p.data.size(), 0));
+    p.u32(2);
+    p.u32(0x77747074).u32(156).u32(20); // 'wtpt'
+    p.u32(0x6B545243).u32(176).u32(14); // 'kTRC'
+    p.u32(0x58595A20).u32(0).u32(0xF6D6).u32(0x10000).u32(0xD32D);
+    p.u32(0x63757276).u32(0).u32(1).u16(gamma).u16(0);
+    return p.data;
+}
+
+// A JP2 file around a code stream of the layout's size and components:
+// signature, file type, header (image header, a colour box: an enumerated
+// grey or sRGB one unless another is given, and a palette when it has
 // channels), then the code stream.
-inline std::vector<uint8_t> Jp2(const Layout& l, BoxLength length = BoxLength::Plain,
-                                uint32_t paletteChannels = 0, uint32_t paletteEntries = 256) {
-    BigEndian ihdr, colr, header, file, ftyp;
+inline std::vector<uint8_t> Jp2Around(const Layout& l, const std::vector<uint8_t>& codestream,
+                                      BoxLength length = BoxLength::Plain,
+                                      uint32_t paletteChannels = 0, uint32_t paletteEntries = 256,
+                                      std::vector<uint8_t> colour = {}) {
+    BigEndian ihdr, header, file, ftyp;
     ihdr.u32(l.height).u32(l.width).u16(l.components).u8(l.precision - 1).u8(7).u8(0).u8(0);
-    const bool colour = l.components >= 3 || paletteChannels >= 3;
-    colr.u8(1).u8(0).u8(0).u32(colour ? 16 : 17);
+    if (colour.empty()) colour = Enumerated(l.components >= 3 || paletteChannels >= 3 ? 16 : 17);
     Box(header, "ihdr", ihdr.data);
-    Box(header, "colr", colr.data);
+    Box(header, "colr", colour);
     if (paletteChannels) Palette(header, paletteChannels, paletteEntries);
     ftyp.u32(0x6A703220).u32(0).u32(0x6A703220);
     file.u32(12).u32(0x6A502020).u32(0x0D0A870A);
     Box(file, "ftyp", ftyp.data);
     Box(file, "jp2h", header.data);
-    Box(file, "jp2c", Codestream(l), length);
+    Box(file, "jp2c", codestream, length);
     return file.data;
+}
+
+// The layout's code stream of empty packets inside a JP2 file.
+inline std::vector<uint8_t> Jp2(const Layout& l, BoxLength length = BoxLength::Plain,
+                                uint32_t paletteChannels = 0, uint32_t paletteEntries = 256,
+                                std::vector<uint8_t> colour = {}) {
+    return Jp2Around(l, Codestream(l), length, paletteChannels, paletteEntries, std::move(colour));
 }
 
 } // namespace j2kbytes

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -424,8 +425,27 @@ struct EmptyCase {
 using j2kbytes::BoxLength;
 using j2kbytes::Codestream;
 using j2kbytes::Jp2;
+using j2kbytes::Jp2Around;
 
 const char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
+const char kPackets[] = "JPEG-2000: too many packets for the code stream's size";
+const char kMemory[] = "JPEG-2000: decoding would take memory out of proportion to the picture";
+
+// A code stream of 64 x 64 grey in four tiles whose main header holds, past
+// its coding style of one layer, a marker no decoder knows whose length
+// covers a second coding style of 65,535 layers. OpenJPEG looks for the
+// next marker it knows two bytes at a time past an unknown one, so it
+// takes the second coding style.
+Bytes LayersPastAnUnknownMarker() {
+    Bytes file = Codestream({64, 64, 32, 32, 1, 8, 4});
+    j2kbytes::BigEndian more;
+    more.u16(0xFF6F).u16(16); // unknown: its length covers the COD
+    j2kbytes::Cod(more, {64, 64, 32, 32, 1, 8, 4}, 5, 65535);
+    const Bytes qcd = {0xFF, 0x5C};
+    const auto at = std::search(file.begin(), file.end(), qcd.begin(), qcd.end());
+    file.insert(at, more.data.begin(), more.data.end());
+    return file;
+}
 
 const EmptyCase kEmptyCases[] = {
     {"12-bit grey code stream", Codestream({64, 48, 64, 48, 1, 12, 1}), 64, 48, 24, ""},
@@ -458,6 +478,34 @@ const EmptyCase kEmptyCases[] = {
     {"grey in 4,096 tiles of 64 x 64", Codestream({4096, 4096, 64, 64, 1, 8, 1}), 0, 0, 0,
      kTileGrid},
     {"65 components", Codestream({8, 8, 8, 8, 65, 8, 1}), 0, 0, 0, "error: too much components"},
+    // sYCC with colour differences at half width and height: a grey of 128.
+    {"sYCC 4:2:0",
+     Jp2({16, 8, 16, 8, 3, 8, 1, 1, 1, 6, 0, 0, 2}, BoxLength::Plain, 0, 256,
+         j2kbytes::Enumerated(18)),
+     16, 8, 24, ""},
+    // OpenJPEG walks every packet of every layer, resolution, component and
+    // precinct of each tile, whether the stream holds it or not, and each
+    // packet holds at least a byte: far more packets than bytes are
+    // refused. Streams of many layers with their packets, or cut short,
+    // are read.
+    {"20 layers, every packet written", Codestream({64, 48, 16, 16, 3, 8, 12, 20, 20}), 64, 48, 24,
+     ""},
+    {"20 layers cut short after the first", Codestream({64, 48, 16, 16, 3, 8, 12, 20, 1}), 64, 48,
+     24, ""},
+    {"code blocks of 32 x 32, precincts of 128, 8 layers",
+     Codestream({512, 512, 256, 256, 3, 8, 4, 8, 8, 5, 7}), 512, 512, 24, ""},
+    // The fuzzer's find: 32,769 layers over 90 tiles of 4 x 4, 33 written.
+    {"32,769 layers over 90 tiles", Codestream({40, 33, 4, 4, 3, 8, 33, 32769, 1}), 0, 0, 0,
+     kPackets},
+    {"65,535 layers in each tile-part's header",
+     Codestream({64, 64, 32, 32, 1, 8, 4, 1, 1, 6, 0, 65535}), 0, 0, 0, kPackets},
+    {"65,535 layers past an unknown marker", LayersPastAnUnknownMarker(), 0, 0, 0, kPackets},
+    {"precincts of 2 x 2 over 1024 x 1024, 4 layers",
+     Codestream({1024, 1024, 1024, 1024, 1, 8, 1, 4, 0, 6, 1}), 0, 0, 0, kPackets},
+    // About 400 bytes of OpenJPEG's for every code block: 65,536 of them
+    // over a picture of 1 MB are out of proportion.
+    {"code blocks of 4 x 4 over 1024 x 1024",
+     Codestream({1024, 1024, 1024, 1024, 1, 8, 1, 1, 1, 2}), 0, 0, 0, kMemory},
 };
 
 void PrintTo(const EmptyCase& c, std::ostream* os) {
@@ -580,13 +628,72 @@ TEST(Jpeg2000, AProfileOfAnUnknownColourSpaceIsLeftUnused) {
             ASSERT_EQ(At(d.image, x, y).r, fixture::Red(x, y)) << x << "," << y;
 }
 
+// sYCC of 8 bits with colour differences at half width and height, and a
+// fourth component (at half size too): red, green and blue worked out from
+// the first three are frames 0 to 2 and the fourth component frame 3, as
+// with any picture of components of more than one size. Empty packets:
+// Y, Cb and Cr of 128 are a grey of 128.
+TEST(Jpeg2000, AConvertedPictureKeepsItsOtherComponentsAsFrames) {
+    const Bytes file = Jp2({16, 8, 16, 8, 4, 8, 1, 1, 1, 6, 0, 0, 2}, BoxLength::Plain, 0, 256,
+                           j2kbytes::Enumerated(18));
+    const int sizes[][2] = {{16, 8}, {16, 8}, {16, 8}, {8, 4}};
+    for (int frame = 0; frame <= 4; frame++) {
+        SCOPED_TRACE(frame);
+        RxImageJPEG2000 codec;
+        codec.info.frameIndex = frame;
+        RxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<int32_t>(file.size()));
+        const bool decoded = codec.Decode(&stream, ImageFormat::JP2);
+        EXPECT_EQ(codec.info.frameCount, 4);
+        if (frame == 4) {
+            EXPECT_FALSE(decoded);
+            EXPECT_STREQ(codec.info.lastError, "wrong frame!");
+            continue;
+        }
+        ASSERT_TRUE(decoded) << codec.info.lastError;
+        ASSERT_EQ(codec.GetWidth(), sizes[frame][0]);
+        ASSERT_EQ(codec.GetHeight(), sizes[frame][1]);
+        ASSERT_EQ(codec.GetBpp(), 8);
+        for (int y = 0; y < codec.GetHeight(); y++)
+            for (int x = 0; x < codec.GetWidth(); x++)
+                ASSERT_EQ(codec.GetPixelIndex(x, y), 128) << x << "," << y;
+    }
+}
+
+// The bytes of a JP2 file from its code stream's SOC and SIZ on.
+Bytes CodestreamOf(const Bytes& jp2) {
+    const Bytes soc = {0xFF, 0x4F, 0xFF, 0x51};
+    return Bytes(std::search(jp2.begin(), jp2.end(), soc.begin(), soc.end()), jp2.end());
+}
+
+// The grey pattern's code stream in a JP2 file whose colour box embeds a
+// small profile of linear grey, written here: every grey comes out as the
+// sRGB curve gives the linear value (the neutral axis stays neutral).
+TEST(Jpeg2000, GreyThroughASmallLinearProfile) {
+    const Bytes codestream = CodestreamOf(fixture::ReadFile(fixture::Path("icc_grey.jp2")));
+    ASSERT_FALSE(codestream.empty());
+    const j2kbytes::Layout layout = {
+        fixture::kWidth, fixture::kHeight, fixture::kWidth, fixture::kHeight, 1, 8, 1};
+    codecfiles::Decoded d(Jp2Around(layout, codestream, BoxLength::Plain, 0, 256,
+                                    j2kbytes::Embedded(j2kbytes::GreyProfile())),
+                          ImageFormat::JP2);
+    ASSERT_NE(d.image.dib, nullptr) << d.image.info.lastError;
+    ASSERT_EQ(d.image.GetBpp(), 24);
+    for (int y = 0; y < fixture::kHeight; y++)
+        for (int x = 0; x < fixture::kWidth; x++) {
+            const double v = fixture::Red(x, y) / 255.0;
+            const double s = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+            const int expected = static_cast<int>(std::lround(255 * s));
+            const Rgb p = At(d.image, x, y);
+            for (int channel : {p.r, p.g, p.b})
+                ASSERT_NEAR(channel, expected, 1) << x << "," << y << " of " << fixture::Red(x, y);
+        }
+}
+
 // The colour pattern in 4 × 4 tiles, as a JP2 file and as the code stream
 // inside it.
 std::vector<std::pair<uint32_t, Bytes>> TiledFiles() {
     const Bytes jp2 = fixture::ReadFile(fixture::Path("tiled.jp2"));
-    const Bytes jpc = {0xFF, 0x4F, 0xFF, 0x51};
-    const auto at = std::search(jp2.begin(), jp2.end(), jpc.begin(), jpc.end());
-    return {{ImageFormat::JP2, jp2}, {ImageFormat::JPC, Bytes(at, jp2.end())}};
+    return {{ImageFormat::JP2, jp2}, {ImageFormat::JPC, CodestreamOf(jp2)}};
 }
 
 void ExpectPattern(const RxImage& image) {

@@ -50,6 +50,18 @@ const MadeCase kMade[] = {
     {"opj_compress 8 x 8 tiles JPC", "a.j2k", "opj_compress -i {in} -o {out} -t 8,8 -n 2", false},
     {"opj_compress grey 4 x 4 tiles JP2", "a.jp2", "opj_compress -i {in} -o {out} -t 4,4 -n 1",
      true},
+    // Quality layers at falling rates, with precincts, code blocks and
+    // progressions of the encoder's choice.
+    {"opj_compress 5 layers JP2", "a.jp2", "opj_compress -i {in} -o {out} -r 40,20,10,5,1", false},
+    {"opj_compress 20 layers in 8 x 8 tiles JPC", "a.j2k",
+     "opj_compress -i {in} -o {out} -t 8,8 -n 2 "
+     "-r 100,90,80,70,60,50,45,40,35,30,25,20,16,12,10,8,6,4,2,1",
+     false},
+    {"opj_compress precincts, code blocks of 8 x 8, RPCL JPC", "a.j2k",
+     "opj_compress -i {in} -o {out} -c [32,32],[16,16] -b 8,8 -p RPCL -n 3 -r 20,10,1", false},
+    {"opj_compress grey 12 layers PCRL JP2", "a.jp2",
+     "opj_compress -i {in} -o {out} -p PCRL -c [16,16] -n 3 -r 60,50,40,30,25,20,15,10,6,4,2,1",
+     true},
     {"ImageMagick JP2", "a.jp2", "convert {in} {out}", false},
     {"ImageMagick JPC", "a.j2c", "convert {in} {out}", false},
     {"netpbm plain PPM", "a.ppm", "pnmtoplainpnm {in} > {out}", false},

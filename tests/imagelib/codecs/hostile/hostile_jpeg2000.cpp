@@ -2,8 +2,11 @@
 // header describes a huge picture of empty packets (which decodes, at the
 // cost of OpenJPEG's 4 bytes a sample and the output picture), a grid of
 // tens of thousands of one-pixel tiles (which OpenJPEG would pay for while
-// reading the header, before any limit of ours: refused), or a palette that
-// makes dozens of whole components of one (refused too).
+// reading the header, before any limit of ours: refused), a palette that
+// makes dozens of whole components of one (refused too), tens of
+// thousands of layers, tiny precincts or tiny code blocks (refused), or a
+// colour space other than sRGB over a large picture (which decodes within
+// OpenJPEG's samples and the output).
 #include "imagelib/RxImage.h"
 #include "tests/imagelib/codecs/j2k_bytes.h"
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
@@ -17,6 +20,8 @@ using j2kbytes::Jp2;
 using j2kbytes::Layout;
 
 constexpr char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
+constexpr char kPackets[] = "JPEG-2000: too many packets for the code stream's size";
+constexpr char kMemory[] = "JPEG-2000: decoding would take memory out of proportion to the picture";
 
 // OpenJPEG holds every decoded sample in 4 bytes.
 uint64_t OpenJpegBytes(uint64_t width, uint64_t height, uint64_t components) {
@@ -28,6 +33,9 @@ Case Picture(const char* name, const Layout& l, bool jp2, bool colour) {
     return Decodes(name, jp2 ? ImageFormat::JP2 : ImageFormat::JPC, jp2 ? Jp2(l) : Codestream(l),
                    l.width, l.height, OpenJpegBytes(l.width, l.height, l.components), output);
 }
+
+// Y, Cb and Cr, the last two at half width and height.
+const Layout kSycc420 = {4729, 4729, 4729, 4729, 3, 8, 1, 1, 1, 6, 0, 0, 2};
 
 // 65,535 one-pixel tiles over 255 × 257 pixels.
 Case TileGrid(const char* name, uint32_t components, bool jp2) {
@@ -68,6 +76,38 @@ std::vector<Case> Jpeg2000Cases() {
         // have; 255 are more components.
         PaletteOf("jp2_palette_64_channels", 64, "error: cannot load image data"),
         PaletteOf("jp2_palette_255_channels", 255, "error: too much components"),
+        // OpenJPEG walks every packet a tile's layers, resolutions,
+        // components and precincts make, written or not, and sets up every
+        // precinct and code block of the tile. The fuzzer's find: 32,769
+        // layers over 90 tiles of 4 x 4 (33 of them written); 65,535
+        // layers given by each tile-part's header; precincts of 2 x 2;
+        // code blocks of 4 x 4.
+        Refused("jpc_layers_32769_tiles_90", ImageFormat::JPC,
+                Codestream({40, 33, 4, 4, 3, 8, 33, 32769, 1}), kPackets),
+        Refused("jpc_tile_part_layers_65535", ImageFormat::JPC,
+                Codestream({512, 512, 32, 32, 3, 8, 256, 1, 1, 6, 0, 65535}), kPackets),
+        Refused("jpc_2048_precincts_2x2", ImageFormat::JPC,
+                Codestream({2048, 2048, 2048, 2048, 1, 8, 1, 1, 0, 6, 1}), kPackets),
+        Refused("jpc_8192_code_blocks_4x4", ImageFormat::JPC,
+                Codestream({8192, 8192, 8192, 8192, 1, 8, 1, 1, 1, 2}), kMemory),
+        // Colour spaces brought to sRGB as the output is made: sYCC with
+        // colour differences at half width and height (OpenJPEG's samples
+        // of Y, Cb and Cr, and the output), grey through a small ICC
+        // profile written here.
+        Decodes("jp2_4729_sycc_420_empty", ImageFormat::JP2,
+                Jp2(kSycc420, j2kbytes::BoxLength::Plain, 0, 256, j2kbytes::Enumerated(18)), 4729,
+                4729, OpenJpegBytes(4729, 4729, 1) + OpenJpegBytes(2365, 2365, 2),
+                Output24(4729, 4729)),
+        Decodes("jp2_8192_grey_icc_empty", ImageFormat::JP2,
+                Jp2({8192, 8192, 8192, 8192, 1, 8, 1}, j2kbytes::BoxLength::Plain, 0, 256,
+                    j2kbytes::Embedded(j2kbytes::GreyProfile())),
+                8192, 8192, OpenJpegBytes(8192, 8192, 1), Output24(8192, 8192)),
+        // Many layers, precincts and code blocks of ordinary sizes, every
+        // packet written: read.
+        Picture("jpc_1024_grey_20_layers_tiles_128", {1024, 1024, 128, 128, 1, 8, 64, 20, 20},
+                false, false),
+        Picture("jpc_4096_rgb_8_layers_precincts_128", {4096, 4096, 512, 512, 3, 8, 64, 8, 8, 5, 7},
+                false, true),
     };
 }
 

@@ -1,0 +1,255 @@
+// What decoding a code stream costs OpenJPEG 2.5, from what its markers
+// declare (RxJ2kCodestream.h): the memory it holds for the tile grid from
+// the main header on, for the precincts and code blocks of the tiles it
+// decodes and for its packet iterator's table, and the packets its
+// iterator walks. Counted as OpenJPEG lays tiles, resolutions, sub-bands,
+// precincts and code blocks out on the reference grid, in 64-bit
+// arithmetic that saturates far above any limit.
+#include <algorithm>
+
+#include "imagelib/codecs/RxJ2kCodestream.h"
+
+namespace {
+
+constexpr uint64_t kHuge = uint64_t(1) << 62;
+
+// Sums and products of values up to kHuge, kept there.
+uint64_t Add(uint64_t a, uint64_t b) {
+    return std::min(kHuge, a + b);
+}
+uint64_t Mul(uint64_t a, uint64_t b) {
+    return a != 0 && b > kHuge / a ? kHuge : std::min(kHuge, a * b);
+}
+
+// Division by 2^n rounded up and down; values are below 2^40 and n below
+// 40, signed ones included (a sub-band may start before 0).
+int64_t CeilShift(int64_t v, uint32_t n) {
+    return (v + (int64_t(1) << n) - 1) >> n;
+}
+int64_t FloorShift(int64_t v, uint32_t n) {
+    return v >> n;
+}
+
+struct Extent {
+    int64_t x0, y0, x1, y1;
+};
+
+Extent TileExtent(const RxJ2kCodestream& s, uint64_t tile) {
+    const uint64_t across = s.TilesAcross(), p = tile % across, q = tile / across;
+    const uint64_t x0 = s.tileX0 + p * s.tileWidth, y0 = s.tileY0 + q * s.tileHeight;
+    return {static_cast<int64_t>(std::max(x0, s.x0)), static_cast<int64_t>(std::max(y0, s.y0)),
+            static_cast<int64_t>(std::min(x0 + s.tileWidth, s.x1)),
+            static_cast<int64_t>(std::min(y0 + s.tileHeight, s.y1))};
+}
+
+// A tile's samples of a component spaced dx, dy on the reference grid.
+Extent OnComponent(const Extent& t, int64_t dx, int64_t dy) {
+    return {(t.x0 + dx - 1) / dx, (t.y0 + dy - 1) / dy, (t.x1 + dx - 1) / dx, (t.y1 + dy - 1) / dy};
+}
+
+// A tile-component's resolution `level` wavelet levels below the full one.
+Extent AtLevel(const Extent& c, uint32_t level) {
+    return {CeilShift(c.x0, level), CeilShift(c.y0, level), CeilShift(c.x1, level),
+            CeilShift(c.y1, level)};
+}
+
+// Sub-band b of the resolution at `level`: 0 the lowest resolution's
+// only one, 1 to 3 the others' HL, LH and HH.
+Extent Band(const Extent& c, uint32_t level, uint32_t b) {
+    if (b == 0) return AtLevel(c, level);
+    const int64_t xb = int64_t(b & 1) << level, yb = int64_t(b >> 1) << level;
+    return {CeilShift(c.x0 - xb, level + 1), CeilShift(c.y0 - yb, level + 1),
+            CeilShift(c.x1 - xb, level + 1), CeilShift(c.y1 - yb, level + 1)};
+}
+
+// The precincts of 2^exponent along one side of a resolution.
+uint64_t PrecinctsAlong(int64_t r0, int64_t r1, uint32_t exponent) {
+    return r0 == r1 ? 0 : static_cast<uint64_t>(CeilShift(r1, exponent) - FloorShift(r0, exponent));
+}
+
+constexpr uint64_t kNoStep = ~uint64_t(0);
+
+// The iterator's step between precinct positions on the reference grid
+// for a spacing and exponent; none where its 32-bit arithmetic gives up.
+uint64_t Step(uint32_t spacing, uint32_t exponent) {
+    return exponent < 32 && spacing <= (0xFFFFFFFFu >> exponent) ? uint64_t(spacing) << exponent
+                                                                 : kNoStep;
+}
+
+// The positions the iterator visits from a to b: a and every multiple of
+// the step after it.
+uint64_t Positions(int64_t a, int64_t b, uint64_t step) {
+    if (step == kNoStep || b <= a) return 0;
+    const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+    return (ub + step - 1) / step - ua / step;
+}
+
+struct Walk {
+    uint64_t packets = 0;
+    uint64_t tableBytes = 0; // the iterator's inclusion table
+};
+
+// The steps of OpenJPEG's packet iterator over a tile: every layer of
+// every resolution, component and precinct, once for each progression,
+// and in the position-first progressions every component and resolution
+// at each precinct position of the finest partition.
+Walk WalkOf(const RxJ2kCodestream& s, const Extent& tile, const RxJ2kTileCoding& t) {
+    uint64_t precincts = 0, largest = 0, resolutions = 0, stepX = kNoStep, stepY = kNoStep;
+    for (size_t k = 0; k < t.components.size(); k++) {
+        const RxJ2kCoding& c = t.components[k];
+        const Extent e = OnComponent(tile, s.dx[k], s.dy[k]);
+        resolutions = std::max<uint64_t>(resolutions, c.resolutions);
+        for (uint32_t r = 0; r < c.resolutions; r++) {
+            const uint32_t level = c.resolutions - 1 - r;
+            const Extent res = AtLevel(e, level);
+            const uint64_t n = Mul(PrecinctsAlong(res.x0, res.x1, c.precinctWidth[r]),
+                                   PrecinctsAlong(res.y0, res.y1, c.precinctHeight[r]));
+            precincts = Add(precincts, n);
+            largest = std::max(largest, n);
+            stepX = std::min(stepX, Step(s.dx[k], c.precinctWidth[r] + level));
+            stepY = std::min(stepY, Step(s.dy[k], c.precinctHeight[r] + level));
+        }
+    }
+    const uint64_t places = t.components.size() * resolutions;
+    const uint64_t positions =
+        Mul(Positions(tile.x0, tile.x1, stepX), Positions(tile.y0, tile.y1, stepY));
+    // A tile takes at most 31 progression changes: OpenJPEG refuses more.
+    const uint64_t progressions = std::min<uint64_t>(std::max<uint32_t>(t.progressions, 1), 32);
+    Walk w;
+    w.packets =
+        Mul(progressions, Add(Mul(t.layers, Add(precincts, places)), Mul(positions, places)));
+    w.tableBytes =
+        Mul(RxJ2k::kOpenJpegBytesPerPacketPlace, Mul(uint64_t(t.layers) + 1, Mul(places, largest)));
+    return w;
+}
+
+// The code blocks along one side of a sub-band, over its precincts: each
+// precinct's part of the band in blocks of 2^block.
+uint64_t BlocksAlong(int64_t band0, int64_t band1, int64_t first, uint32_t precinct, uint32_t block,
+                     uint64_t precincts) {
+    uint64_t blocks = 0;
+    for (uint64_t i = 0; i < precincts; i++) {
+        const int64_t p0 = first + (static_cast<int64_t>(i) << precinct);
+        const int64_t a = std::max(p0, band0), b = std::min(p0 + (int64_t(1) << precinct), band1);
+        const int64_t n = CeilShift(b, block) - FloorShift(a, block);
+        if (n > 0) blocks += static_cast<uint64_t>(n);
+    }
+    return blocks;
+}
+
+// The memory of one resolution's precincts and code blocks.
+uint64_t ResolutionBytes(const Extent& e, const RxJ2kCoding& c, uint32_t r) {
+    const uint32_t level = c.resolutions - 1 - r, pw = c.precinctWidth[r], ph = c.precinctHeight[r];
+    const Extent res = AtLevel(e, level);
+    const uint64_t across = PrecinctsAlong(res.x0, res.x1, pw);
+    const uint64_t down = PrecinctsAlong(res.y0, res.y1, ph);
+    if (across == 0 || down == 0) return 0;
+    // Below the lowest resolution, precincts span half as many samples of
+    // each of the three sub-bands.
+    const uint32_t half = r == 0 ? 0 : 1, bands = r == 0 ? 1 : 3;
+    const int64_t firstX = CeilShift(FloorShift(res.x0, pw) << pw, half);
+    const int64_t firstY = CeilShift(FloorShift(res.y0, ph) << ph, half);
+    const uint32_t gw = pw - half, gh = ph - half;
+    uint64_t bytes = Mul(RxJ2k::kOpenJpegBytesPerPrecinct, Mul(bands, Mul(across, down)));
+    for (uint32_t b = half; b < half + bands; b++) {
+        const Extent band = Band(e, level, b);
+        const uint64_t blocks =
+            Mul(BlocksAlong(band.x0, band.x1, firstX, gw, std::min(c.blockWidth, gw), across),
+                BlocksAlong(band.y0, band.y1, firstY, gh, std::min(c.blockHeight, gh), down));
+        bytes = Add(bytes, Mul(RxJ2k::kOpenJpegBytesPerCodeBlock, blocks));
+    }
+    return bytes;
+}
+
+// The memory of a tile's precincts and code blocks.
+uint64_t StructureBytes(const RxJ2kCodestream& s, const Extent& tile, const RxJ2kTileCoding& t) {
+    uint64_t bytes = 0;
+    for (size_t k = 0; k < t.components.size(); k++) {
+        const Extent e = OnComponent(tile, s.dx[k], s.dy[k]);
+        for (uint32_t r = 0; r < t.components[k].resolutions; r++)
+            bytes = Add(bytes, ResolutionBytes(e, t.components[k], r));
+    }
+    return bytes;
+}
+
+// Calls each(tile's extent, its coding) for every tile that has a
+// tile-part, while it returns true: the main header's coding, or a copy
+// that the tile's own markers change.
+template <class Each> void ForEachTile(const RxJ2kCodestream& s, Each each) {
+    const auto& markers = s.tileMarkers;
+    size_t next = 0;
+    RxJ2kTileCoding own;
+    for (uint64_t tile = 0; tile < s.present.size(); tile++) {
+        if (!s.present[tile]) continue;
+        const RxJ2kTileCoding* coding = &s.main;
+        if (next < markers.size() && markers[next].first == tile) {
+            own = s.main;
+            for (; next < markers.size() && markers[next].first == tile; next++)
+                own.Apply(markers[next].second);
+            coding = &own;
+        }
+        if (!each(TileExtent(s, tile), *coding)) return;
+    }
+}
+
+// The components of the picture: a palette's channels replace the code
+// stream's.
+uint64_t PictureComponents(const RxJ2kCodestream& s) {
+    return std::max(s.components, s.paletteChannels);
+}
+
+// What OpenJPEG may hold besides the samples.
+uint64_t Allowed(const RxJ2kCodestream& s) {
+    const uint64_t sampleBytes = (s.x1 - s.x0) * (s.y1 - s.y0) * s.components * 4;
+    const uint64_t share = sampleBytes / RxJ2k::kOpenJpegShareOfSamples;
+    return Add(std::max<uint64_t>(share, RxJ2k::kOpenJpegAllowance),
+               Mul(RxJ2k::kOpenJpegBytesPerStreamByte, static_cast<uint64_t>(s.bytes)));
+}
+
+uint64_t GridBytes(const RxJ2kCodestream& s) {
+    return Mul(Mul(s.TilesAcross(), s.TilesDown()),
+               RxJ2k::kOpenJpegBytesPerTile + RxJ2k::kOpenJpegBytesPerTileComponent * s.components);
+}
+
+} // namespace
+
+namespace RxJ2k {
+
+RxJ2kRead JudgeSize(const RxJ2kCodestream& s) {
+    if (s.components < 1) return RxJ2kRead::Malformed;
+    const uint64_t components = PictureComponents(s);
+    if (components > static_cast<uint64_t>(kMaxComponents)) return RxJ2kRead::TooManyComponents;
+    if (s.TilesAcross() == 0 || s.TilesDown() == 0 || s.x1 <= s.x0 || s.y1 <= s.y0)
+        return RxJ2kRead::Malformed;
+    for (size_t k = 0; k < s.dx.size(); k++)
+        if (s.dx[k] == 0 || s.dy[k] == 0) return RxJ2kRead::Malformed;
+    // Every component counted at the picture's full size: the most samples
+    // it can have, and what the picture's limit is held against.
+    const uint64_t samples = (s.x1 - s.x0) * (s.y1 - s.y0); // each side below 2^32
+    if (samples > static_cast<uint64_t>(kMaxSamples) / components) return RxJ2kRead::Malformed;
+    return GridBytes(s) > Allowed(s) ? RxJ2kRead::TileGridTooLarge : RxJ2kRead::Read;
+}
+
+RxJ2kRead JudgeTiles(const RxJ2kCodestream& s) {
+    const uint64_t steps = Add(static_cast<uint64_t>(kPacketAllowance),
+                               Mul(kPacketsPerStreamByte, static_cast<uint64_t>(s.bytes)));
+    uint64_t packets = 0, table = 0;
+    ForEachTile(s, [&](const Extent& tile, const RxJ2kTileCoding& t) {
+        const Walk w = WalkOf(s, tile, t);
+        packets = Add(packets, w.packets);
+        table = std::max(table, w.tableBytes);
+        return packets <= steps;
+    });
+    if (packets > steps) return RxJ2kRead::TooManyPackets;
+    // The tiles' structures are counted as if all were held at once: an
+    // upper bound of what OpenJPEG keeps from one tile to the next.
+    const uint64_t allowed = Allowed(s);
+    uint64_t held = Add(Add(GridBytes(s), table), s.dataPastEnd);
+    ForEachTile(s, [&](const Extent& tile, const RxJ2kTileCoding& t) {
+        held = Add(held, StructureBytes(s, tile, t));
+        return held <= allowed;
+    });
+    return held > allowed ? RxJ2kRead::TooMuchMemory : RxJ2kRead::Read;
+}
+
+} // namespace RxJ2k
