@@ -8,9 +8,12 @@
 // gigabytes, or minutes. The main header and the tile-part headers are
 // walked as OpenJPEG walks them, so that every coding style marker it
 // applies is counted, and the cost is judged (RxJ2kCost.cpp) before
-// OpenJPEG is given the file. A JP2 file's palette counts too: OpenJPEG
-// makes a whole component for each of its channels (up to 255). Every
-// read is checked against the stream's size in 64-bit arithmetic.
+// OpenJPEG is given the file; where each tile's packet data and packed
+// packet headers (PPM, PPT) lie is kept for the walk of the packet headers
+// (RxJ2kPackets.cpp), which judges what the code blocks cost. A JP2 file's
+// palette counts too: OpenJPEG makes a whole component for each of its
+// channels (up to 255). Every read is checked against the stream's size in
+// 64-bit arithmetic.
 #include <algorithm>
 
 #include "imagelib/RxStream.h"

@@ -258,6 +258,7 @@ struct Precinct {
     uint32_t across, down;    // code blocks
     uint32_t firstBlock;
     TagTree inclusion, zeroPlanes;
+    uint32_t inclusionRoot;
 };
 
 struct Resolution {
@@ -314,6 +315,7 @@ bool AddPrecinct(Tile& tile, const RxJ2kExtent& band, int64_t x, int64_t y, uint
         *t = {static_cast<uint32_t>(tile.nodes.size()), p.across, p.down};
         if (blocks) tile.nodes.resize(tile.nodes.size() + TreeNodes(p.across, p.down));
     }
+    p.inclusionRoot = p.zeroPlanes.first - 1;
     tile.precincts.push_back(p);
     return true;
 }
@@ -479,6 +481,12 @@ bool TileWalk::ReadSegments(Block& b, uint32_t style, uint32_t passes) {
 Step TileWalk::ReadBlock(const Resolution& res, const Precinct& p, uint32_t i, uint32_t layer,
                          uint32_t style, uint64_t& passes, uint64_t& samples) {
     Block& b = tile_.blocks[p.firstBlock + i];
+    // A block not yet included under a root known not to be below the
+    // threshold stays out, no bit read (up to the layer where the value
+    // of an unknown node is below it).
+    if (b.segments == 0 && layer < uint32_t(TagNode::kUnknown) &&
+        tile_.nodes[p.inclusionRoot].low > int32_t(layer))
+        return Step::On;
     const bool included = b.segments == 0 ? TagDecode(bits_, tile_.nodes, p.inclusion, i,
                                                       static_cast<int32_t>(layer + 1))
                                           : bits_.Bit() != 0;

@@ -336,6 +336,9 @@ struct PassLayout {
     uint32_t blockStyle = 0;
     // How many blocks (in raster order) the layer includes: all by default.
     uint32_t included = UINT32_MAX;
+    // Where the packet's header goes: in the packet, or packed in a PPM
+    // marker of the main header or a PPT marker of the tile-part header.
+    enum class Packed { No, Main, TilePart } packed = Packed::No;
 };
 
 inline uint32_t PassBlocksAcross(const PassLayout& l) {
@@ -386,6 +389,13 @@ inline std::vector<uint8_t> PassCodestream(const PassLayout& l) {
     b.u16(0xFF5C).u16(4).u8(2 << 5).u8((l.bitPlanes - 1) << 3);
     const uint32_t blocks = PassBlocksAcross(l) * PassBlocksDown(l);
     const std::vector<uint8_t> header = PassHeader(l, blocks);
+    const uint32_t headerBytes = static_cast<uint32_t>(header.size());
+    // PPM: index 0, then the tile-part's headers behind their length.
+    if (l.packed == PassLayout::Packed::Main)
+        b.u16(0xFF60).u16(2 + 1 + 4 + headerBytes).u8(0).u32(headerBytes).bytes(header);
+    BigEndian tilePart;
+    if (l.packed == PassLayout::Packed::TilePart)
+        tilePart.u16(0xFF61).u16(2 + 1 + headerBytes).u8(0).bytes(header);
     const uint32_t withData = std::min(blocks, l.included);
     std::vector<uint8_t> body(size_t(withData) * l.segmentBytes);
     uint32_t seed = 12345;
@@ -393,9 +403,12 @@ inline std::vector<uint8_t> PassCodestream(const PassLayout& l) {
         seed = seed * 1103515245u + 12345u;
         v = static_cast<uint8_t>((seed >> 16) % 0x8F);
     }
-    const uint32_t length = 12 + 2 + static_cast<uint32_t>(header.size() + body.size());
-    b.u16(0xFF90).u16(10).u16(0).u32(length).u8(0).u8(1).u16(0xFF93);
-    b.bytes(header).bytes(body).u16(0xFFD9);
+    const std::vector<uint8_t> inPacket =
+        l.packed == PassLayout::Packed::No ? header : std::vector<uint8_t>();
+    const uint32_t length = 12 + static_cast<uint32_t>(tilePart.data.size()) + 2 +
+                            static_cast<uint32_t>(inPacket.size() + body.size());
+    b.u16(0xFF90).u16(10).u16(0).u32(length).u8(0).u8(1).bytes(tilePart.data).u16(0xFF93);
+    b.bytes(inPacket).bytes(body).u16(0xFFD9);
     return b.data;
 }
 

@@ -562,6 +562,9 @@ const char kBlockVisits[] =
 
 using j2kbytes::HeadersOfNothing;
 using j2kbytes::PassCodestream;
+constexpr auto kMain = j2kbytes::PassLayout::Packed::Main;
+constexpr auto kTilePart = j2kbytes::PassLayout::Packed::TilePart;
+constexpr auto kNotPacked = j2kbytes::PassLayout::Packed::No;
 
 const PassCase kPassCases[] = {
     {"3 passes over 40 bytes, 256 blocks", PassCodestream({1024, 1024, 6, 8, 3, 40}), 1024, ""},
@@ -570,6 +573,14 @@ const PassCase kPassCases[] = {
      kPasses},
     {"100 passes of a segment each, 1,024 blocks", PassCodestream({2048, 2048, 6, 30, 100, 0, 4}),
      0, kPasses},
+    {"headers packed in the main header", PassCodestream({512, 512, 6, 8, 5, 20, 0, ~0u, kMain}),
+     512, ""},
+    {"headers packed in the tile-part header",
+     PassCodestream({512, 512, 6, 8, 5, 20, 0, ~0u, kTilePart}), 512, ""},
+    {"164 passes on each of 4,096 blocks, headers in the main header",
+     PassCodestream({4096, 4096, 6, 30, 164, 2, 0, ~0u, kMain}), 0, kPasses},
+    {"164 passes on each of 4,096 blocks, headers in the tile-part header",
+     PassCodestream({4096, 4096, 6, 30, 164, 2, 0, ~0u, kTilePart}), 0, kPasses},
     {"20 layers of headers of nothing", HeadersOfNothing(1024, 5, 20), 1024, ""},
     {"998 layers of headers of nothing over 65,536 blocks", HeadersOfNothing(8192, 5, 998), 0,
      kBlockVisits},
@@ -636,6 +647,10 @@ const CountCase kCountCases[] = {
     {"code blocks of 64 x 64 over a picture not of whole blocks",
      {300, 200, 6, 8, 7, 9},
      RxJ2kRead::Read},
+    {"headers in the main header", {512, 512, 6, 8, 20, 30, 4, ~0u, kMain}, RxJ2kRead::Read},
+    {"headers in the tile-part header",
+     {512, 512, 6, 8, 20, 30, 0, 40, kTilePart},
+     RxJ2kRead::Read},
     {"164 passes on each of 4,096 blocks", {4096, 4096, 6, 30, 164, 2}, RxJ2kRead::TooManyPasses},
 };
 
@@ -655,9 +670,11 @@ TEST_P(Jpeg2000PassCount, TheWalkReadsEachBlocksPasses) {
         uint64_t(j2kbytes::PassBlocksAcross(c.layout)) * j2kbytes::PassBlocksDown(c.layout);
     EXPECT_EQ(totals.packets, 1u);
     EXPECT_EQ(totals.passes, std::min<uint64_t>(blocks, c.layout.included) * c.layout.passes);
-    // The tile-part: SOT (12 bytes) and SOD (2) before its data, EOC after.
-    const int64_t sot = 2 + 43 + 14 + 6;
-    EXPECT_EQ(totals.bytes, static_cast<int64_t>(file.size()) - sot - 14 - 2);
+    // The packet takes the blocks' bytes, and its header where it is not
+    // packed elsewhere.
+    const uint64_t header = j2kbytes::PassHeader(c.layout, uint32_t(blocks)).size();
+    const uint64_t body = std::min<uint64_t>(blocks, c.layout.included) * c.layout.segmentBytes;
+    EXPECT_EQ(uint64_t(totals.bytes), body + (c.layout.packed == kNotPacked ? header : 0));
     EXPECT_EQ(stream.Tell(), 0);
 }
 
