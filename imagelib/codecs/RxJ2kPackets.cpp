@@ -388,9 +388,12 @@ uint32_t FloorLog2(uint32_t v) {
     return l;
 }
 
-// The new passes and length a header gives one segment of a code block.
+// The new passes (up to 164) and length a header gives one segment of a
+// code block, and the segment's most passes (up to 109): a few bytes for
+// each 3 bits of header or more.
 struct SegmentRead {
-    uint32_t passes, length, most;
+    uint32_t length;
+    uint8_t passes, most;
 };
 
 // A code block a packet includes and its segments' reads.
@@ -471,7 +474,8 @@ bool TileWalk::ReadSegments(Block& b, uint32_t style, uint32_t passes) {
                                   : static_cast<uint32_t>(std::min<int64_t>(most - done, n));
         const uint32_t lengthBits = b.lengthBits + FloorLog2(take);
         if (lengthBits > 32) return false;
-        segments_.push_back({take, bits_.Read(lengthBits), most});
+        segments_.push_back(
+            {bits_.Read(lengthBits), static_cast<uint8_t>(take), static_cast<uint8_t>(most)});
         n -= take;
         if (n > 0) index++, done = 0, most = SegmentMost(style, false, most);
     } while (n > 0);

@@ -546,9 +546,9 @@ INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Empty, ::testing::ValuesIn(kEmptyCases),
 // Code blocks that each declare coding passes over a few bytes (of no
 // meaning: OpenJPEG runs every pass it is given over the whole block), and
 // layers of packet headers that include nothing. OpenJPEG would take
-// seconds over the crafted ones (4096 x 4096 of 164 passes a block: 3.5 s;
-// 998 layers over 65,536 blocks: 2 s); ordinary numbers of passes, and
-// layers, are read.
+// seconds over the crafted ones (4096 x 4096 of 164 passes a block: 3.5 s,
+// its headers packed in PPM or PPT markers 5 to 6 s; 998 layers over
+// 65,536 blocks: 2 s); ordinary numbers of passes, and layers, are read.
 struct PassCase {
     const char* name;
     Bytes file;
@@ -571,7 +571,9 @@ const PassCase kPassCases[] = {
     {"164 passes over 2 bytes, 64 blocks", PassCodestream({512, 512, 6, 30, 164, 2}), 512, ""},
     {"164 passes over 2 bytes, 4,096 blocks", PassCodestream({4096, 4096, 6, 30, 164, 2}), 0,
      kPasses},
-    {"100 passes of a segment each, 1,024 blocks", PassCodestream({2048, 2048, 6, 30, 100, 0, 4}),
+    // (OpenJPEG passes over segments of no bytes faster, 0.5 s here; the
+    // count is held to the bytes all the same.)
+    {"100 passes of a segment each, 1,024 blocks", PassCodestream({2048, 2048, 6, 30, 100, 2, 4}),
      0, kPasses},
     {"headers packed in the main header", PassCodestream({512, 512, 6, 8, 5, 20, 0, ~0u, kMain}),
      512, ""},
