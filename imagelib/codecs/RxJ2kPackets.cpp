@@ -508,7 +508,8 @@ Step TileWalk::ReadBlock(const Resolution& res, const Precinct& p, uint32_t i, u
     if (bits_.Bit()) n = bits_.Bit() == 0 ? 2 : 3 + bits_.Read(2);
     if (n == 6) n = 6 + bits_.Read(5);
     if (n == 37) n = 37 + bits_.Read(7);
-    for (; !bits_.OnlyZeros() && bits_.Bit();)
+    // The length indicator grows by a bit for each 1 up to a 0.
+    while (bits_.Read(1))
         b.lengthBits++;
     const size_t first = segments_.size();
     if (!ReadSegments(b, style, n)) return Step::Stop;
