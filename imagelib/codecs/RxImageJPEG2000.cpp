@@ -28,6 +28,9 @@ const char kTooManyComponents[] = "error: too much components";
 const char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
 const char kPackets[] = "JPEG-2000: too many packets for the code stream's size";
 const char kMemory[] = "JPEG-2000: decoding would take memory out of proportion to the picture";
+const char kPasses[] = "JPEG-2000: coding passes out of proportion to the code stream's size";
+const char kBlockVisits[] =
+    "JPEG-2000: packet headers walk code blocks out of proportion to the code stream's size";
 const char kCannotEncode[] = "error: cannot encode image\n";
 
 // Whole 1-, 4- and 8-bit ranges: depths a picture has.
@@ -125,6 +128,10 @@ const char* ReadFailure(RxJ2kRead read) {
         return kPackets;
     case RxJ2kRead::TooMuchMemory:
         return kMemory;
+    case RxJ2kRead::TooManyPasses:
+        return kPasses;
+    case RxJ2kRead::TooManyBlockVisits:
+        return kBlockVisits;
     case RxJ2kRead::OutOfMemory:
         return kNoSampleMemory;
     default:

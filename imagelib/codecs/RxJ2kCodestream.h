@@ -1,11 +1,14 @@
 // What a JPEG-2000 code stream declares that OpenJPEG's memory and work
 // follow, read from its markers before OpenJPEG is given it
-// (RxJ2kMainHeader.cpp), and what that costs OpenJPEG (RxJ2kCost.cpp): the
-// picture and its tile grid, each tile's quality layers, resolutions,
-// precincts, code blocks and progressions, and how many bytes the stream
-// holds to pay for them.
+// (RxJ2kMainHeader.cpp), and what that costs OpenJPEG (RxJ2kCost.cpp, and
+// RxJ2kPackets.cpp for the coding passes its packet headers give code
+// blocks): the picture and its tile grid, each tile's quality layers,
+// resolutions, precincts, code blocks and progressions, where each tile's
+// packet headers and data lie, and how many bytes the stream holds to pay
+// for them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +17,8 @@
 namespace RxJ2k {
 // Most resolutions a component may have: 32 wavelet levels.
 constexpr uint32_t kMaxResolutions = 33;
+// Most progressions (POC entries) a tile may have: OpenJPEG refuses more.
+constexpr uint32_t kMaxProgressions = 31;
 } // namespace RxJ2k
 
 // How one component of a tile is coded (a COD or COC marker's style).
@@ -25,40 +30,78 @@ struct RxJ2kCoding {
 
     uint32_t resolutions = 1;
     uint32_t blockWidth = 6, blockHeight = 6; // code blocks of 2^n samples
+    uint32_t blockStyle = 0;                  // how code blocks end passes
     // Precincts of 2^n samples at each resolution; 15 (as large as a
     // precinct may be) where the stream gives none.
     uint8_t precinctWidth[RxJ2k::kMaxResolutions];
     uint8_t precinctHeight[RxJ2k::kMaxResolutions];
 };
 
+// One progression of a POC marker: the resolutions, components and layers
+// it walks and in which order (0 LRCP, 1 RLCP, 2 RPCL, 3 PCRL, 4 CPRL).
+struct RxJ2kProgression {
+    uint32_t resolution0 = 0, component0 = 0;
+    uint32_t layerEnd = 0, resolutionEnd = 0, componentEnd = 0;
+    uint32_t order = 0;
+};
+
 // A COD, COC or POC marker segment as read.
 struct RxJ2kCodingMarker {
     enum class Kind { Cod, Coc, Poc };
     Kind kind = Kind::Cod;
-    uint32_t layers = 0;       // COD
-    uint32_t component = 0;    // COC
-    uint32_t progressions = 0; // POC: its entries
-    RxJ2kCoding coding;        // COD (every component), COC
+    uint32_t layers = 0;                        // COD
+    uint32_t order = 0;                         // COD: the progression order
+    bool sop = false, eph = false;              // COD: markers around packet headers
+    uint32_t component = 0;                     // COC
+    std::vector<RxJ2kProgression> progressions; // POC
+    RxJ2kCoding coding;                         // COD (every component), COC
 };
 
 // A tile's coding: the main header's, then its own tile-part headers',
 // each marker over the ones before it as OpenJPEG applies them.
 struct RxJ2kTileCoding {
     uint32_t layers = 1;
-    uint32_t progressions = 0; // POC entries; 0 without (one progression)
+    uint32_t order = 0;
+    bool sop = false, eph = false;
+    // POC entries, each progression's layers held to the tile's layers as
+    // they were when it was read; none without (one progression).
+    std::vector<RxJ2kProgression> progressions;
     std::vector<RxJ2kCoding> components;
 
     void Apply(const RxJ2kCodingMarker& marker) {
         if (marker.kind == RxJ2kCodingMarker::Kind::Poc) {
-            progressions += marker.progressions;
+            if (progressions.size() + marker.progressions.size() > RxJ2k::kMaxProgressions) return;
+            for (RxJ2kProgression p : marker.progressions) {
+                p.layerEnd = p.layerEnd < layers ? p.layerEnd : layers;
+                p.componentEnd = p.componentEnd < components.size()
+                                     ? p.componentEnd
+                                     : static_cast<uint32_t>(components.size());
+                progressions.push_back(p);
+            }
         } else if (marker.kind == RxJ2kCodingMarker::Kind::Coc) {
             if (marker.component < components.size()) components[marker.component] = marker.coding;
         } else {
             layers = marker.layers;
+            order = marker.order;
+            sop = marker.sop;
+            eph = marker.eph;
             for (RxJ2kCoding& c : components)
                 c = marker.coding;
         }
     }
+};
+
+// Bytes of the stream from `begin` up to `end`.
+struct RxJ2kSpan {
+    int64_t begin = 0, end = 0;
+};
+
+// Packet headers packed in a marker segment (PPM in the main header, PPT in
+// a tile-part's): the segment's index and its content.
+struct RxJ2kPacked {
+    uint32_t tile = 0; // PPT
+    uint32_t index = 0;
+    RxJ2kSpan content;
 };
 
 struct RxJ2kCodestream {
@@ -79,6 +122,13 @@ struct RxJ2kCodestream {
     // tile, each tile's in the stream's order.
     std::vector<bool> present;
     std::vector<std::pair<uint32_t, RxJ2kCodingMarker>> tileMarkers;
+    // Each tile-part's packet data with its tile, in the stream's order;
+    // the tiles in the order OpenJPEG decodes them (as each one's last
+    // tile-part is read, then the others by number); the packed packet
+    // headers of the main header and of the tile-part headers.
+    std::vector<std::pair<uint32_t, RxJ2kSpan>> tileData;
+    std::vector<uint32_t> decodeOrder;
+    std::vector<RxJ2kPacked> packedMain, packedTile;
     // What a tile-part's length promises past the end of the stream:
     // OpenJPEG allocates it for the tile's data all the same.
     uint64_t dataPastEnd = 0;
@@ -92,7 +142,50 @@ struct RxJ2kCodestream {
     }
 };
 
+// A rectangle on the reference grid, a component, a resolution or a
+// sub-band, as OpenJPEG lays them out.
+struct RxJ2kExtent {
+    int64_t x0, y0, x1, y1;
+};
+
 namespace RxJ2k {
+
+// Division by 2^n rounded up and down; values are below 2^40 and n below
+// 40, signed ones included (a sub-band may start before 0).
+inline int64_t CeilShift(int64_t v, uint32_t n) {
+    return (v + (int64_t(1) << n) - 1) >> n;
+}
+inline int64_t FloorShift(int64_t v, uint32_t n) {
+    return v >> n;
+}
+
+inline RxJ2kExtent TileExtent(const RxJ2kCodestream& s, uint64_t tile) {
+    const uint64_t across = s.TilesAcross(), p = tile % across, q = tile / across;
+    const uint64_t x0 = s.tileX0 + p * s.tileWidth, y0 = s.tileY0 + q * s.tileHeight;
+    return {static_cast<int64_t>(std::max(x0, s.x0)), static_cast<int64_t>(std::max(y0, s.y0)),
+            static_cast<int64_t>(std::min(x0 + s.tileWidth, s.x1)),
+            static_cast<int64_t>(std::min(y0 + s.tileHeight, s.y1))};
+}
+
+// A tile's samples of a component spaced dx, dy on the reference grid.
+inline RxJ2kExtent OnComponent(const RxJ2kExtent& t, int64_t dx, int64_t dy) {
+    return {(t.x0 + dx - 1) / dx, (t.y0 + dy - 1) / dy, (t.x1 + dx - 1) / dx, (t.y1 + dy - 1) / dy};
+}
+
+// A tile-component's resolution `level` wavelet levels below the full one.
+inline RxJ2kExtent AtLevel(const RxJ2kExtent& c, uint32_t level) {
+    return {CeilShift(c.x0, level), CeilShift(c.y0, level), CeilShift(c.x1, level),
+            CeilShift(c.y1, level)};
+}
+
+// Sub-band b of the resolution at `level`: 0 the lowest resolution's
+// only one, 1 to 3 the others' HL, LH and HH.
+inline RxJ2kExtent Band(const RxJ2kExtent& c, uint32_t level, uint32_t b) {
+    if (b == 0) return AtLevel(c, level);
+    const int64_t xb = int64_t(b & 1) << level, yb = int64_t(b >> 1) << level;
+    return {CeilShift(c.x0 - xb, level + 1), CeilShift(c.y0 - yb, level + 1),
+            CeilShift(c.x1 - xb, level + 1), CeilShift(c.y1 - yb, level + 1)};
+}
 
 // The picture from its size marker: components, samples and the tile
 // grid's cost against the picture's limits. Read when they are within.
@@ -102,5 +195,12 @@ RxJ2kRead JudgeSize(const RxJ2kCodestream& s);
 // the tile grid, the tiles' precincts and code blocks and its packet
 // iterator against the picture's.
 RxJ2kRead JudgeTiles(const RxJ2kCodestream& s);
+// The coding of one tile: the main header's with the tile's own markers.
+RxJ2kTileCoding TileCoding(const RxJ2kCodestream& s, uint64_t tile);
+// What decoding the code blocks costs OpenJPEG, from the packet headers of
+// each tile it decodes (read from `stream`, the code stream's): the coding
+// passes times the samples of each code block they go over, and the code
+// blocks its packet headers walk, against the stream's bytes.
+RxJ2kRead JudgeCoding(RxStream* stream, const RxJ2kCodestream& s, RxJ2kPacketSink* sink);
 
 } // namespace RxJ2k

@@ -21,46 +21,13 @@ uint64_t Mul(uint64_t a, uint64_t b) {
     return a != 0 && b > kHuge / a ? kHuge : std::min(kHuge, a * b);
 }
 
-// Division by 2^n rounded up and down; values are below 2^40 and n below
-// 40, signed ones included (a sub-band may start before 0).
-int64_t CeilShift(int64_t v, uint32_t n) {
-    return (v + (int64_t(1) << n) - 1) >> n;
-}
-int64_t FloorShift(int64_t v, uint32_t n) {
-    return v >> n;
-}
-
-struct Extent {
-    int64_t x0, y0, x1, y1;
-};
-
-Extent TileExtent(const RxJ2kCodestream& s, uint64_t tile) {
-    const uint64_t across = s.TilesAcross(), p = tile % across, q = tile / across;
-    const uint64_t x0 = s.tileX0 + p * s.tileWidth, y0 = s.tileY0 + q * s.tileHeight;
-    return {static_cast<int64_t>(std::max(x0, s.x0)), static_cast<int64_t>(std::max(y0, s.y0)),
-            static_cast<int64_t>(std::min(x0 + s.tileWidth, s.x1)),
-            static_cast<int64_t>(std::min(y0 + s.tileHeight, s.y1))};
-}
-
-// A tile's samples of a component spaced dx, dy on the reference grid.
-Extent OnComponent(const Extent& t, int64_t dx, int64_t dy) {
-    return {(t.x0 + dx - 1) / dx, (t.y0 + dy - 1) / dy, (t.x1 + dx - 1) / dx, (t.y1 + dy - 1) / dy};
-}
-
-// A tile-component's resolution `level` wavelet levels below the full one.
-Extent AtLevel(const Extent& c, uint32_t level) {
-    return {CeilShift(c.x0, level), CeilShift(c.y0, level), CeilShift(c.x1, level),
-            CeilShift(c.y1, level)};
-}
-
-// Sub-band b of the resolution at `level`: 0 the lowest resolution's
-// only one, 1 to 3 the others' HL, LH and HH.
-Extent Band(const Extent& c, uint32_t level, uint32_t b) {
-    if (b == 0) return AtLevel(c, level);
-    const int64_t xb = int64_t(b & 1) << level, yb = int64_t(b >> 1) << level;
-    return {CeilShift(c.x0 - xb, level + 1), CeilShift(c.y0 - yb, level + 1),
-            CeilShift(c.x1 - xb, level + 1), CeilShift(c.y1 - yb, level + 1)};
-}
+using RxJ2k::AtLevel;
+using RxJ2k::Band;
+using RxJ2k::CeilShift;
+using RxJ2k::FloorShift;
+using RxJ2k::OnComponent;
+using RxJ2k::TileExtent;
+using Extent = RxJ2kExtent;
 
 // The precincts of 2^exponent along one side of a resolution.
 uint64_t PrecinctsAlong(int64_t r0, int64_t r1, uint32_t exponent) {
@@ -114,7 +81,8 @@ Walk WalkOf(const RxJ2kCodestream& s, const Extent& tile, const RxJ2kTileCoding&
     const uint64_t positions =
         Mul(Positions(tile.x0, tile.x1, stepX), Positions(tile.y0, tile.y1, stepY));
     // A tile takes at most 31 progression changes: OpenJPEG refuses more.
-    const uint64_t progressions = std::min<uint64_t>(std::max<uint32_t>(t.progressions, 1), 32);
+    const uint64_t progressions =
+        std::min<uint64_t>(std::max<uint64_t>(t.progressions.size(), 1), 32);
     Walk w;
     w.packets =
         Mul(progressions, Add(Mul(t.layers, Add(precincts, places)), Mul(positions, places)));
@@ -214,6 +182,16 @@ uint64_t GridBytes(const RxJ2kCodestream& s) {
 } // namespace
 
 namespace RxJ2k {
+
+RxJ2kTileCoding TileCoding(const RxJ2kCodestream& s, uint64_t tile) {
+    RxJ2kTileCoding coding = s.main;
+    const auto& markers = s.tileMarkers;
+    auto at = std::lower_bound(markers.begin(), markers.end(), tile,
+                               [](const auto& m, uint64_t t) { return m.first < t; });
+    for (; at != markers.end() && at->first == tile; ++at)
+        coding.Apply(at->second);
+    return coding;
+}
 
 RxJ2kRead JudgeSize(const RxJ2kCodestream& s) {
     if (s.components < 1) return RxJ2kRead::Malformed;

@@ -8,9 +8,12 @@
 // gigabytes, or minutes. The main header and the tile-part headers are
 // walked as OpenJPEG walks them, so that every coding style marker it
 // applies is counted, and the cost is judged (RxJ2kCost.cpp) before
-// OpenJPEG is given the file. A JP2 file's palette counts too: OpenJPEG
-// makes a whole component for each of its channels (up to 255). Every
-// read is checked against the stream's size in 64-bit arithmetic.
+// OpenJPEG is given the file; where each tile's packet data and packed
+// packet headers (PPM, PPT) lie is kept for the walk of the packet headers
+// (RxJ2kPackets.cpp), which judges what the code blocks cost. A JP2 file's
+// palette counts too: OpenJPEG makes a whole component for each of its
+// channels (up to 255). Every read is checked against the stream's size in
+// 64-bit arithmetic.
 #include <algorithm>
 
 #include "imagelib/RxStream.h"
@@ -124,6 +127,9 @@ bool ReadSiz(const Bytes& in, int64_t at, RxJ2kCodestream& s, int64_t& next) {
 
 constexpr uint32_t kSot = 0xFF90, kSod = 0xFF93;
 constexpr uint32_t kCod = 0xFF52, kCoc = 0xFF53, kPoc = 0xFF5F;
+constexpr uint32_t kPpm = 0xFF60, kPpt = 0xFF61;
+// Coding style bits: packets start with SOP markers, headers end with EPH.
+constexpr uint32_t kSopStyle = 2, kEphStyle = 4;
 
 // Where OpenJPEG 2.5 takes each marker it knows: in the main header, in a
 // tile-part header, or nowhere past the size marker. SOD and EOC are not
@@ -184,6 +190,10 @@ bool Segment(const Bytes& in, int64_t at, int64_t end, int64_t& content, int64_t
     return true;
 }
 
+// A code-block style OpenJPEG does not decode: some blocks high-throughput,
+// others not.
+constexpr uint32_t kMixedBlocks = 0x80;
+
 // SPcod or SPcoc: resolutions, code blocks and precincts; false where
 // OpenJPEG refuses it.
 bool ReadStyle(const uint8_t* p, int64_t size, bool precincts, RxJ2kCoding& c) {
@@ -191,14 +201,33 @@ bool ReadStyle(const uint8_t* p, int64_t size, bool precincts, RxJ2kCoding& c) {
     c.resolutions = p[0] + 1u;
     c.blockWidth = p[1] + 2u;
     c.blockHeight = p[2] + 2u;
+    c.blockStyle = p[3];
     if (c.resolutions > RxJ2k::kMaxResolutions || c.blockWidth > 10 || c.blockHeight > 10 ||
-        c.blockWidth + c.blockHeight > 12 || (precincts && size < 5 + int64_t(c.resolutions)))
+        c.blockWidth + c.blockHeight > 12 || (c.blockStyle & kMixedBlocks) != 0 ||
+        (precincts && size < 5 + int64_t(c.resolutions)))
         return false;
     for (uint32_t r = 0; precincts && r < c.resolutions; r++) {
         c.precinctWidth[r] = p[5 + r] & 15;
         c.precinctHeight[r] = p[5 + r] >> 4;
         // Precincts of one sample a side only at the lowest resolution.
         if (r > 0 && (c.precinctWidth[r] == 0 || c.precinctHeight[r] == 0)) return false;
+    }
+    return true;
+}
+
+// POC entries of 7 bytes with up to 256 components: first resolution and
+// component, end of layers, resolutions and components, order.
+bool ReadProgressions(const Bytes& in, int64_t content, int64_t size, RxJ2kCodingMarker& marker) {
+    marker.kind = RxJ2kCodingMarker::Kind::Poc;
+    if (size <= 0 || size % 7 != 0 || size / 7 > int64_t(RxJ2k::kMaxProgressions)) return false;
+    uint8_t e[7 * RxJ2k::kMaxProgressions];
+    if (!in.At(content, e, size)) return false;
+    for (int64_t at = 0; at < size; at += 7) {
+        RxJ2kProgression p;
+        p.resolution0 = e[at], p.component0 = e[at + 1];
+        p.layerEnd = static_cast<uint32_t>(BigEndian(e + at + 2, 2));
+        p.resolutionEnd = e[at + 4], p.componentEnd = e[at + 5], p.order = e[at + 6];
+        marker.progressions.push_back(p);
     }
     return true;
 }
@@ -213,11 +242,7 @@ bool ReadCoding(const Bytes& in, uint32_t type, int64_t content, int64_t end, ui
     const int64_t size = end - content;
     uint8_t p[kMaxCodingBytes] = {};
     if (!in.At(content, p, std::min(size, kMaxCodingBytes))) return false;
-    if (type == kPoc) { // entries of 7 bytes with up to 256 components
-        marker.kind = RxJ2kCodingMarker::Kind::Poc;
-        marker.progressions = static_cast<uint32_t>(size / 7);
-        return size > 0 && size % 7 == 0;
-    }
+    if (type == kPoc) return ReadProgressions(in, content, size, marker);
     if (type == kCoc) { // the component in a byte with up to 256 components
         marker.kind = RxJ2kCodingMarker::Kind::Coc;
         marker.component = p[0];
@@ -226,7 +251,13 @@ bool ReadCoding(const Bytes& in, uint32_t type, int64_t content, int64_t end, ui
     }
     marker.kind = RxJ2kCodingMarker::Kind::Cod;
     marker.layers = static_cast<uint32_t>(size >= 5 ? BigEndian(p + 2, 2) : 0);
-    return marker.layers > 0 && ReadStyle(p + 5, size - 5, p[0] & 1, marker.coding);
+    marker.order = p[1];
+    marker.sop = (p[0] & kSopStyle) != 0;
+    marker.eph = (p[0] & kEphStyle) != 0;
+    // Other style bits, or a colour transform past the first, OpenJPEG
+    // refuses.
+    return marker.layers > 0 && (p[0] & ~7u) == 0 && p[4] <= 1 &&
+           ReadStyle(p + 5, size - 5, p[0] & 1, marker.coding);
 }
 
 bool IsCoding(uint32_t marker) {
@@ -247,6 +278,18 @@ bool NextKnown(const Bytes& in, int64_t& at, int64_t end, uint32_t& marker) {
     }
 }
 
+// A PPM or PPT segment's content: its index (one of each per tile or main
+// header: OpenJPEG refuses a second), then packet headers.
+bool ReadPacked(const Bytes& in, int64_t content, int64_t end, uint32_t tile,
+                std::vector<RxJ2kPacked>& packed) {
+    uint8_t index;
+    if (end - content < 2 || !in.At(content, &index, 1)) return false;
+    for (const RxJ2kPacked& p : packed)
+        if (p.tile == tile && p.index == index) return false;
+    packed.push_back({tile, index, {content + 1, end}});
+    return true;
+}
+
 // The main header from `at` (past SIZ) to the first tile-part, each
 // coding marker applied in turn; the first SOT's position, or -1 where
 // OpenJPEG stops (and then decodes nothing).
@@ -263,18 +306,21 @@ int64_t ReadMainHeader(const Bytes& in, int64_t at, int64_t end, RxJ2kCodestream
             if (!ReadCoding(in, marker, content, after, s.components, coding)) return -1;
             s.main.Apply(coding);
         }
+        if (marker == kPpm && !ReadPacked(in, content, after, 0, s.packedMain)) return -1;
         at = after;
     }
 }
 
 // A tile-part header from `at` to SOD, its coding markers kept with their
-// tile; false where OpenJPEG stops reading the stream.
-bool ReadTilePartHeader(const Bytes& in, int64_t at, int64_t end, uint32_t tile,
-                        RxJ2kCodestream& s) {
+// tile; false where OpenJPEG stops reading the stream. `data` is where the
+// packet data starts, past SOD.
+bool ReadTilePartHeader(const Bytes& in, int64_t at, int64_t end, uint32_t tile, RxJ2kCodestream& s,
+                        int64_t& data) {
     for (;;) {
         uint32_t marker;
         int64_t content, after;
         if (!Word(in, at, end, marker)) return false;
+        data = at + 2;
         if (marker == kSod) return true;
         if (Places(marker) == kUnknown || !(Places(marker) & kTilePart) ||
             !Segment(in, at, end, content, after))
@@ -284,6 +330,10 @@ bool ReadTilePartHeader(const Bytes& in, int64_t at, int64_t end, uint32_t tile,
             if (!ReadCoding(in, marker, content, after, s.components, coding)) return false;
             s.tileMarkers.emplace_back(tile, coding);
         }
+        // Headers packed in the main header leave none to a tile-part's.
+        if (marker == kPpt &&
+            (!s.packedMain.empty() || !ReadPacked(in, content, after, tile, s.packedTile)))
+            return false;
         at = after;
     }
 }
@@ -293,19 +343,37 @@ bool ReadTilePartHeader(const Bytes& in, int64_t at, int64_t end, uint32_t tile,
 // the stream, a tile-part that runs to it, anything but SOT.
 void ReadTileParts(const Bytes& in, int64_t at, int64_t end, RxJ2kCodestream& s) {
     uint8_t sot[12]; // SOT, Lsot, Isot, Psot, TPsot, TNsot
+    std::vector<bool> decoded(s.present.size(), false);
     while (end - at >= 12 && in.At(at, sot, sizeof(sot)) && BigEndian(sot, 2) == kSot &&
            BigEndian(sot + 2, 2) == 10) {
         const uint64_t tile = BigEndian(sot + 4, 2), length = BigEndian(sot + 6, 4);
-        if (tile >= s.present.size()) return;
+        if (tile >= s.present.size()) break;
         s.present[tile] = true;
-        if (!ReadTilePartHeader(in, at + 12, end, static_cast<uint32_t>(tile), s) || length == 0)
-            return;
+        int64_t data = end;
+        const bool whole =
+            ReadTilePartHeader(in, at + 12, end, static_cast<uint32_t>(tile), s, data);
+        // The data runs to the tile-part's length, or to the end of the
+        // stream (less the closing marker where the length is 0), or as far
+        // as the stream goes.
+        const int64_t last = length == 0 ? std::max(data, end - 2)
+                                         : at + static_cast<int64_t>(std::min<uint64_t>(
+                                                    length, static_cast<uint64_t>(end - at)));
+        if (whole && last > data) s.tileData.push_back({static_cast<uint32_t>(tile), {data, last}});
+        // OpenJPEG decodes a tile once the last of the tile-parts its
+        // headers count is read.
+        if (sot[11] != 0 && sot[10] + 1u >= sot[11] && !decoded[tile]) {
+            decoded[tile] = true;
+            s.decodeOrder.push_back(static_cast<uint32_t>(tile));
+        }
+        if (!whole || length == 0) break;
         if (length > static_cast<uint64_t>(end - at)) {
             s.dataPastEnd = length - static_cast<uint64_t>(end - at);
-            return;
+            break;
         }
         at += static_cast<int64_t>(length);
     }
+    for (uint64_t tile = 0; tile < s.present.size(); tile++)
+        if (s.present[tile] && !decoded[tile]) s.decodeOrder.push_back(static_cast<uint32_t>(tile));
 }
 
 // The code stream from `at`: OpenJPEG reads it to the end of the stream,
@@ -329,13 +397,14 @@ RxJ2kRead ReadCodestream(const Bytes& in, int64_t at, RxJ2kCodestream& s) {
 
 namespace RxJ2k {
 
-RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind) {
+RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind, RxJ2kPacketSink* sink) {
     const int64_t start = stream->Tell();
     const Bytes in(stream);
     RxJ2kCodestream codestream;
     const int64_t at =
         kind == RxJ2kKind::JP2 ? CodestreamBox(in, start, codestream.paletteChannels) : start;
-    const RxJ2kRead verdict = at < 0 ? RxJ2kRead::Malformed : ReadCodestream(in, at, codestream);
+    RxJ2kRead verdict = at < 0 ? RxJ2kRead::Malformed : ReadCodestream(in, at, codestream);
+    if (verdict == RxJ2kRead::Read) verdict = RxJ2k::JudgeCoding(stream, codestream, sink);
     return stream->Seek(static_cast<int32_t>(start), 0) ? verdict : RxJ2kRead::Malformed;
 }
 

@@ -146,7 +146,27 @@ enum class RxJ2kRead {
     TileGridTooLarge,
     TooManyPackets,
     TooMuchMemory,
+    TooManyPasses,
+    TooManyBlockVisits,
     OutOfMemory
+};
+
+// One packet of a tile as its header is read before OpenJPEG is given the
+// stream: where it stands in the tile's progression, the bytes it takes of
+// the tile's data (header and body; the body alone where the headers are
+// packed in marker segments), the coding passes its header gives code
+// blocks and the samples those passes go over.
+struct RxJ2kPacket {
+    uint32_t tile = 0, layer = 0, resolution = 0, component = 0, precinct = 0;
+    int64_t bytes = 0;
+    uint64_t passes = 0, passSamples = 0;
+};
+
+// Whoever wants to see each packet read (the codec's tests).
+class RxJ2kPacketSink {
+  public:
+    virtual ~RxJ2kPacketSink() = default;
+    virtual void Packet(const RxJ2kPacket& packet) = 0;
 };
 
 namespace RxJ2k {
@@ -187,6 +207,29 @@ constexpr int64_t kOpenJpegBytesPerStreamByte = 512;
 // allowance and so many steps for each byte of the stream.
 constexpr int64_t kPacketAllowance = int64_t(1) << 16;
 constexpr int64_t kPacketsPerStreamByte = 16;
+// OpenJPEG runs every coding pass a packet header gives a code block over
+// the whole block, whatever bytes the block has (its arithmetic decoder
+// reads on past the end of a segment): 2 to 4 ns a sample natively.
+// Ordinary streams hold at most a few hundred such pass samples for each of
+// their bytes (opj_compress files lossless and lossy down to a five
+// thousandth of the raw size, with every code-block size, mode, progression
+// and tiling, came to 153 at most); a crafted one declares the most passes
+// for every block over a few bytes, a hundred thousand pass samples to the
+// byte. The walk may take the allowance and so many for each byte of the
+// stream: under a second of passes for a stream of 64 kB.
+constexpr int64_t kPassSampleAllowance = int64_t(1) << 26;
+constexpr int64_t kPassSamplesPerStreamByte = 2048;
+// A pass costs OpenJPEG a little whatever its block's size: it counts as
+// so many samples more.
+constexpr int64_t kPassOverheadSamples = 16;
+// Every packet header that holds anything makes OpenJPEG walk every code
+// block of its precinct (about 25 ns each), those it includes or not, and
+// its tag trees let a byte of header pass over a precinct of tens of
+// thousands of blocks. Ordinary streams walk each block once a layer,
+// which their bytes pay for; the walk may take the allowance and so many
+// for each byte.
+constexpr int64_t kBlockVisitAllowance = int64_t(1) << 23;
+constexpr int64_t kBlockVisitsPerStreamByte = 64;
 // Deepest sample the raw formats read.
 constexpr int kMaxPrecision = 16;
 
@@ -204,8 +247,12 @@ RxJ2kKind Detect(const uint8_t head[12]);
 // bytes add), TooManyPackets when OpenJPEG would walk more packets than
 // the stream's bytes allow, TooMuchMemory when the grid, the tiles'
 // precincts and code blocks and the packet iterator cost more than it may
-// hold; Read otherwise.
-RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind);
+// hold; then reads every packet header of the tiles OpenJPEG decodes:
+// TooManyPasses when the coding passes they give code blocks would take
+// OpenJPEG longer than the stream's bytes allow, TooManyBlockVisits when
+// the headers make it walk too many code blocks; Read otherwise. sink, when
+// given, sees each packet.
+RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind, RxJ2kPacketSink* sink = nullptr);
 
 // Readers start at the stream's position; false for anything malformed or
 // truncated, or beyond the limits above. The picture is left empty then

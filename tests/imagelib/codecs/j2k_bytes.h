@@ -1,9 +1,13 @@
 // JPEG-2000 code streams and JP2 files written byte by byte for the codec's
 // tests and its hostile files (no test framework here): a picture of empty
 // packets (every sample 0 before the level shift, so unsigned samples
-// decode to half their full intensity) in a grid of tiles.
+// decode to half their full intensity) in a grid of tiles; code blocks that
+// each declare coding passes over a few bytes; layers of packet headers
+// that include nothing.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -206,6 +210,224 @@ inline std::vector<uint8_t> Jp2(const Layout& l, BoxLength length = BoxLength::P
                                 uint32_t paletteChannels = 0, uint32_t paletteEntries = 256,
                                 std::vector<uint8_t> colour = {}) {
     return Jp2Around(l, Codestream(l), length, paletteChannels, paletteEntries, std::move(colour));
+}
+
+// Packet header bits, most significant first: a byte that follows 0xFF
+// holds only 7 (its top bit stays 0).
+class HeaderBits {
+  public:
+    void Bit(uint32_t b) {
+        if (room_ == 0) {
+            data_.push_back(byte_);
+            room_ = byte_ == 0xFF ? 7 : 8;
+            byte_ = 0;
+        }
+        room_--;
+        byte_ = static_cast<uint8_t>(byte_ | (b & 1) << room_);
+    }
+    void Bits(uint32_t v, uint32_t n) {
+        for (uint32_t i = n; i-- > 0;)
+            Bit(v >> i);
+    }
+    // The header's bytes: the last one padded with zeros, and a 0 after a
+    // last byte of 0xFF.
+    std::vector<uint8_t> Finish() {
+        data_.push_back(byte_);
+        if (byte_ == 0xFF) data_.push_back(0);
+        return data_;
+    }
+
+  private:
+    std::vector<uint8_t> data_;
+    uint8_t byte_ = 0;
+    uint32_t room_ = 8;
+};
+
+// A tag tree over across × down leaves: each node holds the least value of
+// the leaves below it; a leaf is coded against a threshold as the bits that
+// tell whether its value is below it, parents first.
+class TagTree {
+  public:
+    TagTree(uint32_t across, uint32_t down, const std::vector<int32_t>& leaves) {
+        uint32_t w = across, h = down;
+        levels_.push_back({w, h, 0});
+        nodes_.assign(leaves.begin(), leaves.end());
+        while (uint64_t(w) * h > 1) {
+            const uint32_t pw = (w + 1) / 2, ph = (h + 1) / 2;
+            const size_t start = nodes_.size();
+            nodes_.resize(start + size_t(pw) * ph, INT32_MAX);
+            const Level& child = levels_.back();
+            for (uint32_t y = 0; y < h; y++)
+                for (uint32_t x = 0; x < w; x++) {
+                    int32_t& parent = nodes_[start + (y / 2) * pw + x / 2].value;
+                    parent = std::min(parent, nodes_[child.start + y * w + x].value);
+                }
+            levels_.push_back({pw, ph, start});
+            w = pw, h = ph;
+        }
+    }
+
+    void Encode(HeaderBits& bits, uint32_t leaf, int32_t threshold) {
+        const uint32_t x = leaf % levels_[0].across, y = leaf / levels_[0].across;
+        int32_t low = 0;
+        for (size_t i = levels_.size(); i-- > 0;) {
+            Node& n = nodes_[levels_[i].start + (y >> i) * levels_[i].across + (x >> i)];
+            low = std::max(low, n.low);
+            while (low < threshold) {
+                if (low >= n.value) {
+                    if (!n.known) bits.Bit(1);
+                    n.known = true;
+                    break;
+                }
+                bits.Bit(0);
+                low++;
+            }
+            n.low = low;
+        }
+    }
+
+  private:
+    struct Node {
+        Node(int32_t v) : value(v) {}
+        int32_t value;
+        int32_t low = 0;
+        bool known = false;
+    };
+    struct Level {
+        uint32_t across, down;
+        size_t start;
+    };
+    std::vector<Node> nodes_;
+    std::vector<Level> levels_;
+};
+
+// The code for a number of coding passes (1 to 164).
+inline void Passes(HeaderBits& bits, uint32_t n) {
+    if (n == 1)
+        bits.Bit(0);
+    else if (n == 2)
+        bits.Bits(2, 2);
+    else if (n <= 5)
+        bits.Bits(0xC | (n - 3), 4);
+    else if (n <= 36)
+        bits.Bits(0x1E0 | (n - 6), 9);
+    else
+        bits.Bits(0xFF80 | (n - 37), 16);
+}
+
+inline uint32_t FloorLog2(uint32_t v) {
+    uint32_t l = 0;
+    while (v >>= 1)
+        l++;
+    return l;
+}
+
+// A grey 8-bit picture of one tile, one resolution (no wavelet levels) and
+// one precinct, in one layer, whose first code blocks each declare the same
+// coding passes over a few bytes (of no meaning: a decoder runs every pass
+// it is given over its whole block all the same).
+struct PassLayout {
+    uint32_t width, height;
+    uint32_t codeBlock;    // code blocks of 2^codeBlock a side
+    uint32_t bitPlanes;    // of the one sub-band
+    uint32_t passes;       // each included block's coding passes
+    uint32_t segmentBytes; // the bytes of each block's first segment
+    // 4: every pass ends a segment of its own; 0: segments of up to 109.
+    uint32_t blockStyle = 0;
+    // How many blocks (in raster order) the layer includes: all by default.
+    uint32_t included = UINT32_MAX;
+    // Where the packet's header goes: in the packet, or packed in a PPM
+    // marker of the main header or a PPT marker of the tile-part header.
+    enum class Packed { No, Main, TilePart } packed = Packed::No;
+};
+
+inline uint32_t PassBlocksAcross(const PassLayout& l) {
+    return (l.width + (1u << l.codeBlock) - 1) >> l.codeBlock;
+}
+inline uint32_t PassBlocksDown(const PassLayout& l) {
+    return (l.height + (1u << l.codeBlock) - 1) >> l.codeBlock;
+}
+
+// The packet's header: inclusion, zero bit-planes, passes, the length
+// indicator's growth and each segment's length.
+inline std::vector<uint8_t> PassHeader(const PassLayout& l, uint32_t blocks) {
+    const uint32_t across = PassBlocksAcross(l), down = PassBlocksDown(l);
+    std::vector<int32_t> layerOf(blocks), zero(blocks, 0);
+    for (uint32_t i = 0; i < blocks; i++)
+        layerOf[i] = i < l.included ? 0 : 1;
+    TagTree inclusion(across, down, layerOf), planes(across, down, zero);
+    const uint32_t most = l.blockStyle & 4 ? 1 : 109;
+    std::vector<uint32_t> segments;
+    for (uint32_t left = l.passes; left > 0; left -= std::min(left, most))
+        segments.push_back(std::min(left, most));
+    uint32_t lengthBits = 3;
+    while (l.segmentBytes >> (lengthBits + FloorLog2(segments[0])) != 0)
+        lengthBits++;
+    HeaderBits bits;
+    bits.Bit(1);
+    for (uint32_t i = 0; i < blocks; i++) {
+        inclusion.Encode(bits, i, 1);
+        if (i >= l.included) continue;
+        planes.Encode(bits, i, 1);
+        Passes(bits, l.passes);
+        bits.Bits((1u << (lengthBits - 3)) - 1, lengthBits - 3);
+        bits.Bit(0);
+        for (size_t k = 0; k < segments.size(); k++)
+            bits.Bits(k == 0 ? l.segmentBytes : 0, lengthBits + FloorLog2(segments[k]));
+    }
+    return bits.Finish();
+}
+
+inline std::vector<uint8_t> PassCodestream(const PassLayout& l) {
+    BigEndian b;
+    b.u16(0xFF4F);
+    b.u16(0xFF51).u16(41).u16(0).u32(l.width).u32(l.height).u32(0).u32(0);
+    b.u32(l.width).u32(l.height).u32(0).u32(0).u16(1).u8(7).u8(1).u8(1);
+    b.u16(0xFF52).u16(12).u8(0).u8(0).u16(1).u8(0).u8(0);
+    b.u8(l.codeBlock - 2).u8(l.codeBlock - 2).u8(l.blockStyle).u8(1);
+    // No quantisation, 2 guard bits: bit-planes = exponent + 1.
+    b.u16(0xFF5C).u16(4).u8(2 << 5).u8((l.bitPlanes - 1) << 3);
+    const uint32_t blocks = PassBlocksAcross(l) * PassBlocksDown(l);
+    const std::vector<uint8_t> header = PassHeader(l, blocks);
+    const uint32_t headerBytes = static_cast<uint32_t>(header.size());
+    // PPM: index 0, then the tile-part's headers behind their length.
+    if (l.packed == PassLayout::Packed::Main)
+        b.u16(0xFF60).u16(2 + 1 + 4 + headerBytes).u8(0).u32(headerBytes).bytes(header);
+    BigEndian tilePart;
+    if (l.packed == PassLayout::Packed::TilePart)
+        tilePart.u16(0xFF61).u16(2 + 1 + headerBytes).u8(0).bytes(header);
+    const uint32_t withData = std::min(blocks, l.included);
+    std::vector<uint8_t> body(size_t(withData) * l.segmentBytes);
+    uint32_t seed = 12345;
+    for (uint8_t& v : body) {
+        seed = seed * 1103515245u + 12345u;
+        v = static_cast<uint8_t>((seed >> 16) % 0x8F);
+    }
+    const std::vector<uint8_t> inPacket =
+        l.packed == PassLayout::Packed::No ? header : std::vector<uint8_t>();
+    const uint32_t length = 12 + static_cast<uint32_t>(tilePart.data.size()) + 2 +
+                            static_cast<uint32_t>(inPacket.size() + body.size());
+    b.u16(0xFF90).u16(10).u16(0).u32(length).u8(0).u8(1).bytes(tilePart.data).u16(0xFF93);
+    b.bytes(inPacket).bytes(body).u16(0xFFD9);
+    return b.data;
+}
+
+// Grey 8-bit of one tile and one resolution in code blocks of
+// 2^codeBlock, with `layers` packets that each hold a header (one byte)
+// that includes none of the blocks: every layer's packet makes a decoder
+// go over every block of the precinct.
+inline std::vector<uint8_t> HeadersOfNothing(uint32_t side, uint32_t codeBlock, uint32_t layers) {
+    BigEndian b;
+    b.u16(0xFF4F);
+    b.u16(0xFF51).u16(41).u16(0).u32(side).u32(side).u32(0).u32(0);
+    b.u32(side).u32(side).u32(0).u32(0).u16(1).u8(7).u8(1).u8(1);
+    b.u16(0xFF52).u16(12).u8(0).u8(0).u16(layers).u8(0).u8(0);
+    b.u8(codeBlock - 2).u8(codeBlock - 2).u8(0).u8(1);
+    b.u16(0xFF5C).u16(4).u8(2 << 5).u8(8 << 3);
+    // Present; the tag tree's root is not below the layer: no block.
+    b.u16(0xFF90).u16(10).u16(0).u32(12 + 2 + layers).u8(0).u8(1).u16(0xFF93);
+    b.bytes(std::vector<uint8_t>(layers, 0x80)).u16(0xFFD9);
+    return b.data;
 }
 
 } // namespace j2kbytes

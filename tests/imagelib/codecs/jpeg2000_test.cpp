@@ -15,6 +15,7 @@
 
 #include "imagelib/RxImage.h"
 #include "imagelib/codecs/RxImageJPEG2000.h"
+#include "imagelib/codecs/RxJ2kPicture.h"
 #include "tests/imagelib/codecs/case_name.h"
 #include "tests/imagelib/codecs/codec_files.h"
 #include "tests/imagelib/codecs/j2k_bytes.h"
@@ -541,6 +542,145 @@ TEST_P(Jpeg2000Empty, DecodesOrIsRefusedWithItsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Empty, ::testing::ValuesIn(kEmptyCases), CaseName());
+
+// Code blocks that each declare coding passes over a few bytes (of no
+// meaning: OpenJPEG runs every pass it is given over the whole block), and
+// layers of packet headers that include nothing. OpenJPEG would take
+// seconds over the crafted ones (4096 x 4096 of 164 passes a block: 3.5 s,
+// its headers packed in PPM or PPT markers 5 to 6 s; 998 layers over
+// 65,536 blocks: 2 s); ordinary numbers of passes, and layers, are read.
+struct PassCase {
+    const char* name;
+    Bytes file;
+    int width; // 0: refused with `refusal`
+    const char* refusal;
+};
+
+const char kPasses[] = "JPEG-2000: coding passes out of proportion to the code stream's size";
+const char kBlockVisits[] =
+    "JPEG-2000: packet headers walk code blocks out of proportion to the code stream's size";
+
+using j2kbytes::HeadersOfNothing;
+using j2kbytes::PassCodestream;
+constexpr auto kMain = j2kbytes::PassLayout::Packed::Main;
+constexpr auto kTilePart = j2kbytes::PassLayout::Packed::TilePart;
+constexpr auto kNotPacked = j2kbytes::PassLayout::Packed::No;
+
+const PassCase kPassCases[] = {
+    {"3 passes over 40 bytes, 256 blocks", PassCodestream({1024, 1024, 6, 8, 3, 40}), 1024, ""},
+    {"164 passes over 2 bytes, 64 blocks", PassCodestream({512, 512, 6, 30, 164, 2}), 512, ""},
+    {"164 passes over 2 bytes, 4,096 blocks", PassCodestream({4096, 4096, 6, 30, 164, 2}), 0,
+     kPasses},
+    // (OpenJPEG passes over segments of no bytes faster, 0.5 s here; the
+    // count is held to the bytes all the same.)
+    {"100 passes of a segment each, 1,024 blocks", PassCodestream({2048, 2048, 6, 30, 100, 2, 4}),
+     0, kPasses},
+    {"headers packed in the main header", PassCodestream({512, 512, 6, 8, 5, 20, 0, ~0u, kMain}),
+     512, ""},
+    {"headers packed in the tile-part header",
+     PassCodestream({512, 512, 6, 8, 5, 20, 0, ~0u, kTilePart}), 512, ""},
+    {"164 passes on each of 4,096 blocks, headers in the main header",
+     PassCodestream({4096, 4096, 6, 30, 164, 2, 0, ~0u, kMain}), 0, kPasses},
+    {"164 passes on each of 4,096 blocks, headers in the tile-part header",
+     PassCodestream({4096, 4096, 6, 30, 164, 2, 0, ~0u, kTilePart}), 0, kPasses},
+    {"20 layers of headers of nothing", HeadersOfNothing(1024, 5, 20), 1024, ""},
+    {"998 layers of headers of nothing over 65,536 blocks", HeadersOfNothing(8192, 5, 998), 0,
+     kBlockVisits},
+};
+
+void PrintTo(const PassCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Jpeg2000Passes : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(Jpeg2000Passes, DecodesOrIsRefusedWithItsText) {
+    const PassCase& c = GetParam();
+    RxImage image(2, 2, 24, ImageFormat::BMP);
+    RxMemoryStream stream(const_cast<uint8_t*>(c.file.data()), static_cast<int32_t>(c.file.size()));
+    const bool decoded = image.Decode(&stream, ImageFormat::JPC);
+    if (!c.width) {
+        EXPECT_FALSE(decoded);
+        EXPECT_STREQ(image.info.lastError, c.refusal);
+        EXPECT_EQ(image.GetWidth(), 2);
+        return;
+    }
+    ASSERT_TRUE(decoded) << image.info.lastError;
+    EXPECT_EQ(image.GetWidth(), c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Passes, ::testing::ValuesIn(kPassCases), CaseName());
+
+// What the walk of the packet headers reads, packet by packet.
+struct Totals : RxJ2kPacketSink {
+    uint64_t packets = 0, passes = 0;
+    int64_t bytes = 0;
+    void Packet(const RxJ2kPacket& p) override {
+        packets++;
+        passes += p.passes;
+        bytes += p.bytes;
+    }
+};
+
+struct CountCase {
+    const char* name;
+    j2kbytes::PassLayout layout;
+    RxJ2kRead verdict;
+};
+
+// Code streams whose every code block's passes and segment lengths are
+// known: the walk reads each block's passes (blocks times passes), and its
+// packet takes the tile-part's data whole, header and body (a length read
+// wrong would take more or less).
+const CountCase kCountCases[] = {
+    {"1 pass", {256, 256, 6, 8, 1, 5}, RxJ2kRead::Read},
+    {"2 passes", {256, 256, 6, 8, 2, 5}, RxJ2kRead::Read},
+    {"5 passes", {256, 256, 6, 8, 5, 5}, RxJ2kRead::Read},
+    {"6 passes", {256, 256, 6, 8, 6, 5}, RxJ2kRead::Read},
+    {"36 passes", {256, 256, 6, 8, 36, 5}, RxJ2kRead::Read},
+    {"37 passes", {256, 256, 6, 8, 37, 5}, RxJ2kRead::Read},
+    {"164 passes in segments of 109 and 55", {512, 512, 6, 30, 164, 2}, RxJ2kRead::Read},
+    {"28 passes of a segment each", {512, 512, 5, 10, 28, 3, 4}, RxJ2kRead::Read},
+    {"segments of 3,000 bytes: a longer length indicator",
+     {128, 64, 6, 30, 100, 3000},
+     RxJ2kRead::Read},
+    {"half the blocks included", {512, 512, 6, 8, 10, 20, 0, 32}, RxJ2kRead::Read},
+    {"code blocks of 4 x 4", {64, 64, 2, 8, 13, 1}, RxJ2kRead::Read},
+    {"code blocks of 64 x 64 over a picture not of whole blocks",
+     {300, 200, 6, 8, 7, 9},
+     RxJ2kRead::Read},
+    {"headers in the main header", {512, 512, 6, 8, 20, 30, 4, ~0u, kMain}, RxJ2kRead::Read},
+    {"headers in the tile-part header",
+     {512, 512, 6, 8, 20, 30, 0, 40, kTilePart},
+     RxJ2kRead::Read},
+    {"164 passes on each of 4,096 blocks", {4096, 4096, 6, 30, 164, 2}, RxJ2kRead::TooManyPasses},
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Jpeg2000PassCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(Jpeg2000PassCount, TheWalkReadsEachBlocksPasses) {
+    const CountCase& c = GetParam();
+    const Bytes file = PassCodestream(c.layout);
+    RxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<int32_t>(file.size()));
+    Totals totals;
+    EXPECT_EQ(RxJ2k::CheckMainHeader(&stream, RxJ2kKind::JPC, &totals), c.verdict);
+    const uint64_t blocks =
+        uint64_t(j2kbytes::PassBlocksAcross(c.layout)) * j2kbytes::PassBlocksDown(c.layout);
+    EXPECT_EQ(totals.packets, 1u);
+    EXPECT_EQ(totals.passes, std::min<uint64_t>(blocks, c.layout.included) * c.layout.passes);
+    // The packet takes the blocks' bytes, and its header where it is not
+    // packed elsewhere.
+    const uint64_t header = j2kbytes::PassHeader(c.layout, uint32_t(blocks)).size();
+    const uint64_t body = std::min<uint64_t>(blocks, c.layout.included) * c.layout.segmentBytes;
+    EXPECT_EQ(uint64_t(totals.bytes), body + (c.layout.packed == kNotPacked ? header : 0));
+    EXPECT_EQ(stream.Tell(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000PassCount, ::testing::ValuesIn(kCountCases), CaseName());
 
 using Pattern = uint8_t (*)(int, int);
 

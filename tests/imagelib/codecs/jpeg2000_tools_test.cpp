@@ -1,13 +1,16 @@
 // JPEG-2000 family conformance against Debian's tools (native only): files
 // made at test time by opj_compress, ImageMagick and netpbm decode to the
 // pixels those tools give back, and this library's files are read by them
-// with the same pixels.
+// with the same pixels; the packet headers of opj_compress's files are read
+// packet by packet as the lengths its PLT markers give.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "imagelib/RxImage.h"
+#include "imagelib/RxStream.h"
+#include "imagelib/codecs/RxJ2kPicture.h"
 #include "tests/imagelib/codecs/case_name.h"
 #include "tests/imagelib/codecs/tool_run.h"
 
@@ -275,5 +278,117 @@ TEST(Jpeg2000Tools, OwnFilesAreReadByTheTools) {
         }
     }
 }
+
+// A PLT marker's packet lengths: 7 bits a byte, the top bit set in every
+// byte but a length's last.
+void ReadPlt(const std::vector<uint8_t>& b, size_t at, size_t end, std::vector<int64_t>& out) {
+    int64_t v = 0;
+    for (size_t k = at; k < end && k < b.size(); k++) {
+        v = v << 7 | (b[k] & 0x7F);
+        if (!(b[k] & 0x80)) out.push_back(v), v = 0;
+    }
+}
+
+// Every tile-part's PLT lengths, tile-part by tile-part (each found from
+// the one before by its length).
+std::vector<int64_t> PacketLengths(const std::vector<uint8_t>& b) {
+    std::vector<int64_t> out;
+    size_t i = 2;
+    while (i + 4 <= b.size() && !(b[i] == 0xFF && b[i + 1] == 0x90))
+        i += 2 + (b[i + 2] << 8 | b[i + 3]);
+    while (i + 12 <= b.size() && b[i] == 0xFF && b[i + 1] == 0x90) {
+        const size_t length = size_t(b[i + 6]) << 24 | b[i + 7] << 16 | b[i + 8] << 8 | b[i + 9];
+        for (size_t k = i + 12; k + 4 <= b.size() && !(b[k] == 0xFF && b[k + 1] == 0x93);
+             k += 2 + (b[k + 2] << 8 | b[k + 3]))
+            if (b[k + 1] == 0x58) ReadPlt(b, k + 5, k + 2 + (b[k + 2] << 8 | b[k + 3]), out);
+        if (length == 0) break;
+        i += length;
+    }
+    return out;
+}
+
+struct Lengths : RxJ2kPacketSink {
+    std::vector<int64_t> bytes;
+    uint64_t passes = 0;
+    void Packet(const RxJ2kPacket& p) override {
+        bytes.push_back(p.bytes);
+        passes += p.passes;
+    }
+};
+
+struct PltCase {
+    const char* name;
+    const char* options;
+};
+
+// Lossless and lossy at falling rates, code blocks of every size, the
+// code-block modes (bypass, reset, a segment per pass, causal, predictable
+// termination, segment symbols), SOP and EPH markers, precincts, every
+// progression, progression changes, tile-parts and tiles.
+const PltCase kPltCases[] = {
+    {"lossless", ""},
+    {"rate 10", "-r 10"},
+    {"rate 200", "-r 200"},
+    {"rate 1000", "-r 1000"},
+    {"layers 80 to 1", "-r 80,40,20,10,5,2,1"},
+    {"code blocks of 32", "-b 32,32 -r 20"},
+    {"code blocks of 4", "-b 4,4"},
+    {"code blocks of 1024 x 4", "-b 1024,4 -r 20"},
+    {"bypass", "-M 1 -r 20,5"},
+    {"reset", "-M 2 -r 20"},
+    {"a segment per pass", "-M 4 -r 20,5"},
+    {"bypass and a segment per pass", "-M 5 -r 20,5"},
+    {"causal", "-M 8"},
+    {"predictable termination", "-M 16 -r 30"},
+    {"segment symbols", "-M 32 -r 30"},
+    {"every mode", "-M 63 -r 40,10,2"},
+    {"SOP and EPH", "-SOP -EPH -r 20,5"},
+    {"precincts", "-c [64,64],[32,32],[16,16] -r 20,10"},
+    {"RLCP", "-p RLCP -r 40,20,10"},
+    {"RPCL", "-p RPCL -c [32,32] -r 40,20,10"},
+    {"PCRL", "-p PCRL -c [32,32] -r 40,20,10"},
+    {"CPRL", "-p CPRL -c [32,32] -r 40,20,10"},
+    {"progression changes", "-POC T0=0,0,1,3,3,CPRL/T0=3,0,3,6,3,LRCP -r 20,10,5"},
+    {"tile-parts by resolution", "-TP R -r 20,10"},
+    {"tile-parts by layer", "-TP L -r 20,10"},
+    {"tiles", "-t 64,64 -r 30"},
+    // (Tiles with resolutions of no samples are left out: opj_compress writes
+    // packets for them in tile-parts that no decoder reads.)
+    {"tiles in tile-parts with SOP", "-t 64,50 -n 3 -TP R -SOP -r 10,5"},
+    {"one resolution", "-n 1 -r 50"},
+    {"irreversible", "-I -r 30,10"},
+};
+
+class Jpeg2000Plt : public ::testing::TestWithParam<PltCase> {};
+
+TEST_P(Jpeg2000Plt, PacketsAreReadAsTheirLengthsSay) {
+    tools::Scratch dir;
+    std::vector<uint8_t> ppm;
+    const std::string head = "P6\n200 150\n255\n";
+    ppm.assign(head.begin(), head.end());
+    for (int y = 0; y < 150; y++)
+        for (int x = 0; x < 200; x++)
+            for (int k = 0; k < 3; k++)
+                ppm.push_back(PatternSample(x, y, k));
+    ASSERT_TRUE(tools::WriteBytes(dir("in.ppm"), ppm));
+    ASSERT_TRUE(tools::Run("opj_compress -i " + dir("in.ppm") + " -o " + dir("a.j2k") + " -PLT " +
+                           GetParam().options));
+    FILE* f = std::fopen(dir("a.j2k").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> file(1 << 20);
+    file.resize(std::fread(file.data(), 1, file.size(), f));
+    std::fclose(f);
+    const std::vector<int64_t> expected = PacketLengths(file);
+    ASSERT_FALSE(expected.empty());
+    RxMemoryStream stream(file.data(), static_cast<int32_t>(file.size()));
+    Lengths walked;
+    EXPECT_EQ(RxJ2k::CheckMainHeader(&stream, RxJ2kKind::JPC, &walked), RxJ2kRead::Read);
+    EXPECT_EQ(walked.bytes, expected);
+    EXPECT_GT(walked.passes, 0u);
+    RxImage image(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::JPC);
+    EXPECT_EQ(image.GetWidth(), 200) << image.info.lastError;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, Jpeg2000Plt, ::testing::ValuesIn(kPltCases), CaseName());
 
 } // namespace

@@ -4,9 +4,11 @@
 // tens of thousands of one-pixel tiles (which OpenJPEG would pay for while
 // reading the header, before any limit of ours: refused), a palette that
 // makes dozens of whole components of one (refused too), tens of
-// thousands of layers, tiny precincts or tiny code blocks (refused), or a
+// thousands of layers, tiny precincts or tiny code blocks (refused), a
 // colour space other than sRGB over a large picture (which decodes within
-// OpenJPEG's samples and the output).
+// OpenJPEG's samples and the output), code blocks that each declare the
+// most coding passes over 2 bytes, or a thousand layers of packet headers
+// that include nothing over tens of thousands of code blocks (refused).
 #include "imagelib/RxImage.h"
 #include "tests/imagelib/codecs/j2k_bytes.h"
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
@@ -22,6 +24,9 @@ using j2kbytes::Layout;
 constexpr char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
 constexpr char kPackets[] = "JPEG-2000: too many packets for the code stream's size";
 constexpr char kMemory[] = "JPEG-2000: decoding would take memory out of proportion to the picture";
+constexpr char kPasses[] = "JPEG-2000: coding passes out of proportion to the code stream's size";
+constexpr char kBlockVisits[] =
+    "JPEG-2000: packet headers walk code blocks out of proportion to the code stream's size";
 
 // OpenJPEG holds every decoded sample in 4 bytes.
 uint64_t OpenJpegBytes(uint64_t width, uint64_t height, uint64_t components) {
@@ -108,6 +113,21 @@ std::vector<Case> Jpeg2000Cases() {
                 false, false),
         Picture("jpc_4096_rgb_8_layers_precincts_128", {4096, 4096, 512, 512, 3, 8, 64, 8, 8, 5, 7},
                 false, true),
+        // OpenJPEG runs every coding pass a header gives a code block over
+        // the whole block, whatever bytes it has: 4,096 and 9,216 blocks of
+        // 64 x 64, each declaring 164 passes over 2 bytes (27.5 and 60 kB).
+        Refused("jpc_4096_passes_164_per_block", ImageFormat::JPC,
+                j2kbytes::PassCodestream({4096, 4096, 6, 30, 164, 2}), kPasses),
+        Refused("jpc_6144_passes_164_per_block", ImageFormat::JPC,
+                j2kbytes::PassCodestream({6144, 6144, 6, 30, 164, 2}), kPasses),
+        // Each packet header that holds anything makes it walk every block
+        // of its precinct: 998 layers of one byte over 65,536 blocks.
+        Refused("jpc_8192_headers_of_nothing_998_layers", ImageFormat::JPC,
+                j2kbytes::HeadersOfNothing(8192, 5, 998), kBlockVisits),
+        // Blocks with a few passes and the bytes to go with them: read.
+        Decodes("jpc_1024_passes_3_per_block", ImageFormat::JPC,
+                j2kbytes::PassCodestream({1024, 1024, 6, 8, 3, 40}), 1024, 1024,
+                OpenJpegBytes(1024, 1024, 1), Output8(1024, 1024)),
     };
 }
 
