@@ -306,9 +306,20 @@ inline std::vector<Refusal> Refusals() {
     Block overlapping = Info({2, 1, 16, 3});
     overlapping.U32(0xF800).U32(0x0FE0).U32(0x001F).U32(0);
     r.push_back({"16 bits with overlapping fields", overlapping, "Unsupported bit field masks"});
-    r.push_back({"RLE8 picture above the memory limit",
-                 with(Info({20000, 20000, 8, 1, 1}), {0, 0, 0, 0, 0, 1}),
-                 "RXIMAGE_MAX_MEMORY exceeded"});
+    // Runs enough for 16001 × 16000 pixels (a byte pair for every 255), a
+    // picture above the limit.
+    Block aboveLimit = with(Info({16001, 16000, 8, 1, 1}), {0, 0, 0, 0});
+    aboveLimit.bytes.resize(aboveLimit.bytes.size() + 2 * (16001ull * 16000 / 255 + 1));
+    r.push_back({"RLE8 picture above the memory limit", aboveLimit, "RXIMAGE_MAX_MEMORY exceeded"});
+    // A byte pair of runs gives at most 255 pixels: what the fuzz target
+    // found, 9 × 16,777,223 pixels from 1,160 bytes of runs, and one pixel
+    // without any.
+    Block fewRuns = with(Info({9, 16777223, 8, 1, 1}), {0, 0, 0, 0});
+    for (int i = 0; i < 580; i++)
+        fewRuns.U8({255, 0});
+    r.push_back({"RLE8 runs that cannot fill their picture", fewRuns, "packed DIB truncated"});
+    r.push_back({"RLE4 pixel without runs", with(Info({1, 1, 4, 2, 1}), {0, 0, 0, 0}),
+                 "packed DIB truncated"});
     return r;
 }
 
