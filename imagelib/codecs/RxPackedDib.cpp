@@ -101,6 +101,9 @@ const char* CheckPixelFormat(const DibLayout& d) {
 // Places the colour table and the pixels inside the block.
 const char* ReadLayout(const uint8_t* block, uint64_t size, DibLayout& d) {
     if (const char* error = ReadHeader(block, size, d)) return error;
+    // A picture without width or height has no pixels to read, and a side
+    // of 0 would leave millions of empty rows to step through.
+    if (d.width == 0 || d.height == 0) return kBadHeader;
     if (const char* error = CheckPixelFormat(d)) return error;
     if (d.colours == 0 && d.bits <= 8) d.colours = uint64_t(1) << d.bits;
     d.pixelsAt = d.tableAt + d.colours * d.entrySize;

@@ -26,6 +26,7 @@ bool RxDibDataCanFill(int64_t width, int64_t height, uint32_t bits, uint32_t com
 // Builds image from the size bytes at block. Headers of 12 bytes (with
 // 3-byte colour entries) and of 40 bytes or more; 1, 4, 8, 16, 24 and
 // 32 bits; uncompressed, RLE8, RLE4 and bit-field pixels; bottom-up and
-// top-down rows. Every read stays inside size. On failure the image is left
-// empty with the reason in info.lastError. The image must not be a ghost.
+// top-down rows; a picture without width or height is refused. Every read
+// stays inside size. On failure the image is left empty with the reason in
+// info.lastError. The image must not be a ghost.
 bool RxReadPackedDib(RxImage& image, const uint8_t* block, uint64_t size);

@@ -290,6 +290,14 @@ inline std::vector<Refusal> Refusals() {
         {"negative width", with(Info({-1, 1, 24}), {0, 0, 0, 0}), "unsupported DIB header"});
     r.push_back(
         {"lowest height", with(Info({1, INT32_MIN, 24}), {0, 0, 0, 0}), "unsupported DIB header"});
+    // A side of 0 holds no pixels but millions of rows to step through: what
+    // the fuzz target found, 0 × 16,746,239 top-down, and its twins.
+    Block noWidth = Info({0, -16746239, 32, 3});
+    noWidth.U32(0xFF0000).U32(0xFF00).U32(0xFF);
+    r.push_back({"no width, 16746239 rows", noWidth, "unsupported DIB header"});
+    r.push_back({"no height", with(Info({16000, 0, 24}), {0, 0, 0, 0}), "unsupported DIB header"});
+    r.push_back({"no width under a core header", with(Core(0, 60000, 24), {0, 0, 0, 0}),
+                 "unsupported DIB header"});
     r.push_back({"2 bits", with(Info({1, 1, 2}), {0, 0, 0, 0}), "unsupported bit count"});
     r.push_back({"embedded JPEG", with(Info({1, 1, 0, 4}), {0, 0, 0, 0}), "unsupported bit count"});
     r.push_back({"RLE4 at 8 bits", with(Info({1, 1, 8, 2, 1}), {0, 0, 0, 0, 0, 1}),
