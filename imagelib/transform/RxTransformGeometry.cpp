@@ -65,19 +65,19 @@ void MirrorRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp) {
 // 64 bits of a packed row from bit `first` on, the first in the most
 // significant place; bits outside the row's bytes read 0.
 uint64_t BitsAt(const uint8_t* row, int64_t rowBytes, int64_t first) {
+    const int64_t at = first >= 0 ? first / 8 : -((7 - first) / 8); // rounded down
+    const int skip = static_cast<int>(first - at * 8);
+    uint8_t p[9];
+    if (at >= 0 && at + 9 <= rowBytes) {
+        std::memcpy(p, row + at, sizeof(p));
+    } else {
+        for (int i = 0; i < 9; i++)
+            p[i] = at + i >= 0 && at + i < rowBytes ? row[at + i] : 0;
+    }
     uint64_t bits = 0;
-    if (first >= 0 && (first >> 3) + 9 <= rowBytes) {
-        const uint8_t* p = row + (first >> 3);
-        for (int i = 0; i < 8; i++)
-            bits = bits << 8 | p[i];
-        const int skip = static_cast<int>(first & 7);
-        return skip ? bits << skip | p[8] >> (8 - skip) : bits;
-    }
-    for (int64_t b = first; b < first + 64; b++) {
-        const bool inside = b >= 0 && (b >> 3) < rowBytes;
-        bits = bits << 1 | (inside ? (row[b >> 3] >> (7 - (b & 7))) & 1 : 0);
-    }
-    return bits;
+    for (int i = 0; i < 8; i++)
+        bits = bits << 8 | p[i];
+    return skip ? bits << skip | p[8] >> (8 - skip) : bits;
 }
 
 // The bytes of a band of new rows from the 64-bit windows of the old rows
@@ -133,11 +133,14 @@ bool TurnPacked(RxImage& work, RxImage& old, Turn turn) {
         if (old.info.escape) return false;
         const int rows = static_cast<int>(height - y0 < band ? height - y0 : band);
         const int64_t first = right ? oldWidth - y0 - band : y0;
-        // The new row that old column first + c becomes, or null past the end.
+        // The new row that old column first + c becomes, or null past the
+        // end; windows that give no new row are not read.
         uint8_t* out[kWindows * 64];
+        bool used[kWindows] = {};
         for (int c = 0; c < band; c++) {
             const int i = right ? band - 1 - c : c;
             out[c] = i < rows ? work.GetBits(static_cast<int32_t>(y0 + i)) : nullptr;
+            used[c / perWindow] = used[c / perWindow] || out[c];
         }
         for (int64_t x0 = 0; x0 < width; x0 += perByte) {
             const int n = static_cast<int>(width - x0 < perByte ? width - x0 : perByte);
@@ -146,6 +149,7 @@ bool TurnPacked(RxImage& work, RxImage& old, Turn turn) {
             for (int k = 0; k < n; k++)
                 in[k] = oldBits + oldRow(x0 + k) * stride;
             for (int w = 0; w < kWindows; w++) {
+                if (!used[w]) continue;
                 uint64_t columns[8] = {};
                 for (int k = 0; k < n; k++)
                     columns[k] = BitsAt(in[k], stride, (first + w * perWindow) * bpp);

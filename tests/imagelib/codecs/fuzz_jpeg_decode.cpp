@@ -28,8 +28,11 @@ namespace {
 // Keeps each run quick and small: a small file may claim a huge picture,
 // which the library rightly decodes (the hostile-file table measures
 // those). Counted at full size: libjpeg holds the coefficients of a
-// progressive file at full size whatever the scale it delivers.
-constexpr int64_t kMaxPixels = 4 << 20;
+// progressive file at full size whatever the scale it delivers, two bytes a
+// sample for up to ten components; with the sanitizer's quarantine of
+// freed blocks (256 MB) beside them, pictures of 4 Mpixels took the
+// target's memory to 493 MB of its 512.
+constexpr int64_t kMaxPixels = 1 << 20;
 constexpr size_t kGuardBytes = 64;
 constexpr uint8_t kGuardValue = 0xA5;
 
