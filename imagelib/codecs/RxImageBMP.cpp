@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "imagelib/codecs/RxCodecIO.h"
+#include "imagelib/codecs/RxPackedDib.h"
 
 namespace {
 
@@ -145,13 +146,13 @@ bool RxImageBMP::Decode(RxStream* stream) {
             return true;
         }
         if (!SupportedBitCount(file.biBitCount)) RxRaise("unsupported BMP bit count");
-        // Uncompressed pixels the file cannot hold fail before the picture is made.
-        if (file.biCompression == 0 || file.biCompression == 3) {
-            const uint64_t rows = RowBytes(file.biWidth, file.biBitCount);
-            if (rows * static_cast<uint64_t>(file.biHeight) >
-                static_cast<uint64_t>(RxRemaining(stream)))
-                RxRaise(kTruncated);
-        }
+        Tables tables;
+        ReadTables(stream, file, os2, start, pixelOffset, tables);
+        // Pixels the rest of the file cannot give, uncompressed or in runs,
+        // fail before the picture is made.
+        if (!RxDibDataCanFill(file.biWidth, file.biHeight, file.biBitCount, file.biCompression,
+                              static_cast<uint64_t>(RxRemaining(stream))))
+            RxRaise(kTruncated);
         if (!Create(file.biWidth, file.biHeight, file.biBitCount, ImageFormat::BMP))
             RxRaise("Can't allocate memory");
         header.biXPelsPerMeter = file.biXPelsPerMeter;
@@ -160,10 +161,11 @@ bool RxImageBMP::Decode(RxStream* stream) {
         info.xDpi = static_cast<int32_t>(std::floor(file.biXPelsPerMeter * 0.0254 + 0.5));
         info.yDpi = static_cast<int32_t>(std::floor(file.biYPelsPerMeter * 0.0254 + 0.5));
         if (info.escape) RxRaise("Cancelled");
-        uint32_t masks[3];
-        ReadTables(stream, file, os2, start, pixelOffset, masks);
-        if (info.escape) RxRaise("Cancelled");
-        ReadPixels(stream, file, masks);
+        if (RGBQUAD* pal = GetPalette()) {
+            std::memcpy(pal, tables.colours, tables.count * sizeof(RGBQUAD));
+            info.lastColorValid = false;
+        }
+        ReadPixels(stream, file, tables.masks);
         if (topDown && !Flip()) RxRaise("Can't allocate memory");
         return true;
     } catch (const RxCodecError& e) {
@@ -173,22 +175,22 @@ bool RxImageBMP::Decode(RxStream* stream) {
 }
 
 // Reads the bit-field masks (16 and 32 bits with compression 3; the
-// depth's defaults otherwise) and the colour table, storing at most the
-// palette's entries whatever the file declares, and leaves the stream at the
-// pixels: at the file's pixel offset, or behind the whole declared table
-// when the file gives none.
+// depth's defaults otherwise) and the colour table, keeping at most the
+// entries the picture's palette holds (2, 16 or 256 by depth) whatever the
+// file declares, and leaves the stream at the pixels: at the file's pixel
+// offset, or behind the whole declared table when the file gives none.
 void RxImageBMP::ReadTables(RxStream* stream, const BITMAPINFOHEADER& file, bool os2, int64_t start,
-                            uint32_t pixelOffset, uint32_t masks[3]) {
+                            uint32_t pixelOffset, Tables& tables) {
     const uint32_t* defaults = file.biBitCount == 32 ? kNoMasks : kDefault555;
     for (int i = 0; i < 3; i++)
-        masks[i] = defaults[i];
+        tables.masks[i] = defaults[i];
     const bool bitFields =
         file.biCompression == 3 && (file.biBitCount == 16 || file.biBitCount == 32);
     if (bitFields) {
         uint8_t m[12];
         RxReadExact(stream, m, sizeof(m), "BMP bit fields truncated");
         for (int i = 0; i < 3; i++)
-            masks[i] = RxLe32(m + 4 * i);
+            tables.masks[i] = RxLe32(m + 4 * i);
         // Masks inside a later header: the table and the pixels follow the
         // whole header.
         if (LaterVersion(file.biSize))
@@ -196,23 +198,19 @@ void RxImageBMP::ReadTables(RxStream* stream, const BITMAPINFOHEADER& file, bool
     }
     const uint32_t entrySize = os2 ? 3 : 4;
     const uint64_t declared = file.biClrUsed;
-    uint64_t stored = 0;
-    if (RGBQUAD* pal = GetPalette()) {
-        stored = declared < header.biClrUsed ? declared : header.biClrUsed;
-        uint8_t entries[256 * 4];
-        RxReadExact(stream, entries, static_cast<size_t>(stored * entrySize), kTableTruncated);
-        for (uint64_t i = 0; i < stored; i++) {
-            const uint8_t* e = entries + i * entrySize;
-            pal[i].rgbBlue = e[0], pal[i].rgbGreen = e[1], pal[i].rgbRed = e[2];
-            pal[i].rgbReserved = 0;
-        }
-        info.lastColorValid = false;
+    const uint64_t palette = file.biBitCount <= 8 ? uint64_t(1) << file.biBitCount : 0;
+    tables.count = static_cast<uint32_t>(declared < palette ? declared : palette);
+    uint8_t entries[256 * 4];
+    RxReadExact(stream, entries, size_t(tables.count) * entrySize, kTableTruncated);
+    for (uint32_t i = 0; i < tables.count; i++) {
+        const uint8_t* e = entries + i * entrySize;
+        tables.colours[i] = RGBQUAD{e[0], e[1], e[2], 0};
     }
     if (pixelOffset != 0) {
         RxSeekTo(stream, start, pixelOffset, kTruncated);
-    } else if (declared > stored) {
-        RxSeekTo(stream, stream->Tell(), static_cast<int64_t>((declared - stored) * entrySize),
-                 kTableTruncated);
+    } else if (declared > tables.count) {
+        RxSeekTo(stream, stream->Tell(),
+                 static_cast<int64_t>((declared - tables.count) * entrySize), kTableTruncated);
     }
 }
 

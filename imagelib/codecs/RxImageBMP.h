@@ -17,8 +17,14 @@ class RxImageBMP : public RxImage {
     bool ReadInfoHeader(RxStream* stream, BITMAPINFOHEADER* infoHeader, bool* os2 = nullptr);
 
   private:
-    void ReadTables(RxStream* stream, const BITMAPINFOHEADER& file, bool os2, int64_t start,
-                    uint32_t pixelOffset, uint32_t masks[3]);
+    // What lies between the info header and the pixels.
+    struct Tables {
+        uint32_t masks[3];
+        RGBQUAD colours[256]; // the entries the picture's palette keeps
+        uint32_t count;
+    };
+    static void ReadTables(RxStream* stream, const BITMAPINFOHEADER& file, bool os2, int64_t start,
+                           uint32_t pixelOffset, Tables& tables);
     void ReadPixels(RxStream* stream, const BITMAPINFOHEADER& file, const uint32_t masks[3]);
     void ReadRle(RxStream* stream, bool four);
 };

@@ -101,13 +101,15 @@ const char* CheckPixelFormat(const DibLayout& d) {
 // Places the colour table and the pixels inside the block.
 const char* ReadLayout(const uint8_t* block, uint64_t size, DibLayout& d) {
     if (const char* error = ReadHeader(block, size, d)) return error;
+    // A picture without width or height has no pixels to read, and a side
+    // of 0 would leave millions of empty rows to step through.
+    if (d.width == 0 || d.height == 0) return kBadHeader;
     if (const char* error = CheckPixelFormat(d)) return error;
     if (d.colours == 0 && d.bits <= 8) d.colours = uint64_t(1) << d.bits;
     d.pixelsAt = d.tableAt + d.colours * d.entrySize;
     if (d.pixelsAt > size) return kTruncated;
-    if (d.compression == kRle8 || d.compression == kRle4) return nullptr;
-    const uint64_t rowBytes = (static_cast<uint64_t>(d.width) * d.bits + 31) / 32 * 4;
-    if (rowBytes * static_cast<uint64_t>(d.height) > size - d.pixelsAt) return kTruncated;
+    if (!RxDibDataCanFill(d.width, d.height, d.bits, d.compression, size - d.pixelsAt))
+        return kTruncated;
     return nullptr;
 }
 
@@ -196,6 +198,19 @@ bool Fail(RxImage& image, const char* error) {
 }
 
 } // namespace
+
+bool RxDibDataCanFill(int64_t width, int64_t height, uint32_t bits, uint32_t compression,
+                      uint64_t bytes) {
+    if (width <= 0 || height <= 0) return true;
+    const uint64_t w = static_cast<uint64_t>(width), h = static_cast<uint64_t>(height);
+    if (compression == kRgb || compression == kBitFields) {
+        // Compared by division: rows × height may pass 64 bits.
+        return (w * bits + 31) / 32 * 4 <= bytes / h;
+    }
+    if (compression == kRle8 || compression == kRle4)
+        return (w * h + kRleMostPixelsPerPair - 1) / kRleMostPixelsPerPair <= bytes / 2;
+    return true;
+}
 
 bool RxReadPackedDib(RxImage& image, const uint8_t* block, uint64_t size) {
     DibLayout d;

@@ -9,9 +9,24 @@
 
 #include "imagelib/RxImage.h"
 
+// The most pixels one byte pair of run-length data (RLE8 or RLE4) gives:
+// a run of 255.
+constexpr uint64_t kRleMostPixelsPerPair = 255;
+
+// Whether `bytes` of pixel data can fill a width × height picture of that
+// bit count and compression: uncompressed rows (with or without bit fields)
+// need every byte of their 32-bit padded rows; run-length data, which at
+// best gives a run of 255 pixels for a byte pair, needs a pair for every
+// 255 pixels. Other compressions are left to the reader. The BMP file
+// decoder and the packed DIB reader ask it before they make the picture, so
+// a small file cannot cost the memory and the work of a large one.
+bool RxDibDataCanFill(int64_t width, int64_t height, uint32_t bits, uint32_t compression,
+                      uint64_t bytes);
+
 // Builds image from the size bytes at block. Headers of 12 bytes (with
 // 3-byte colour entries) and of 40 bytes or more; 1, 4, 8, 16, 24 and
 // 32 bits; uncompressed, RLE8, RLE4 and bit-field pixels; bottom-up and
-// top-down rows. Every read stays inside size. On failure the image is left
-// empty with the reason in info.lastError. The image must not be a ghost.
+// top-down rows; a picture without width or height is refused. Every read
+// stays inside size. On failure the image is left empty with the reason in
+// info.lastError. The image must not be a ghost.
 bool RxReadPackedDib(RxImage& image, const uint8_t* block, uint64_t size);

@@ -13,33 +13,220 @@ namespace {
 // Quarter and half turns: new(x, y) = old(map(x, y)).
 enum class Turn { Left, Right, Half };
 
-void SourceOf(Turn turn, const RxImage& old, int32_t x, int32_t y, int32_t& sx, int32_t& sy) {
-    switch (turn) {
-    case Turn::Left:
-        sx = y, sy = old.GetHeight() - 1 - x;
-        break;
-    case Turn::Right:
-        sx = old.GetWidth() - 1 - y, sy = x;
-        break;
-    case Turn::Half:
-        sx = old.GetWidth() - 1 - x, sy = old.GetHeight() - 1 - y;
-        break;
-    }
+// Pixels of 1 and 4 bits, packed from the high bits of each byte: a row's
+// bytes are moved a byte or a band of rows at a time, never through the
+// general pixel calls, so that turning or mirroring a large scanned page
+// costs little more than reading its bytes.
+bool Packed(int bpp) {
+    return bpp == 1 || bpp == 4;
 }
 
-// Byte-wise move for 8- and 24-bit rows, the general pixel move otherwise.
-void TurnPixel(RxImage& work, int32_t x, int32_t y, const RxImage& old, int32_t sx, int32_t sy) {
-    const int bpp = old.GetBpp();
-    if (bpp == 8 || bpp == 24) {
-        const int n = bpp / 8;
-        std::memcpy(work.GetBits(y) + static_cast<size_t>(x) * n,
-                    old.GetBits(sy) + static_cast<size_t>(sx) * n, n);
-        if (work.alpha) work.AlphaSet(x, y, old.AlphaGet(sx, sy));
+// Each byte with the order of the pixels it holds reversed: its bits (1 bit
+// a pixel) or its halves (4 bits).
+uint8_t Reversed(uint8_t b, int bpp) {
+    static const struct Table {
+        uint8_t bits[256];
+        Table() {
+            for (int v = 0; v < 256; v++) {
+                int r = 0;
+                for (int i = 0; i < 8; i++)
+                    r |= ((v >> i) & 1) << (7 - i);
+                bits[v] = static_cast<uint8_t>(r);
+            }
+        }
+    } table;
+    return bpp == 1 ? table.bits[b] : static_cast<uint8_t>(b << 4 | b >> 4);
+}
+
+// dst = src's width pixels from right to left: the bytes that hold pixels
+// in reverse order, each reversed, then the whole moved left over the
+// unused bits that ended the last byte.
+void MirrorPackedRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp) {
+    const int64_t used = (width * bpp + 7) / 8;
+    const int pad = static_cast<int>(used * 8 - width * bpp);
+    for (int64_t i = 0; i < used; i++)
+        dst[i] = Reversed(src[used - 1 - i], bpp);
+    if (pad == 0) return;
+    for (int64_t i = 0; i < used; i++)
+        dst[i] = static_cast<uint8_t>(dst[i] << pad | (i + 1 < used ? dst[i + 1] >> (8 - pad) : 0));
+}
+
+// dst = src's width pixels from right to left, at any depth.
+void MirrorRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp) {
+    if (Packed(bpp)) {
+        MirrorPackedRow(src, dst, width, bpp);
         return;
     }
-    MovePixel(work, x, y, old, sx, sy);
+    const int n = bpp / 8;
+    for (int64_t x = 0; x < width; x++)
+        std::memcpy(dst + x * n, src + (width - 1 - x) * n, static_cast<size_t>(n));
 }
 
+// 64 bits of a packed row from bit `first` on, the first in the most
+// significant place; bits outside the row's bytes read 0.
+uint64_t BitsAt(const uint8_t* row, int64_t rowBytes, int64_t first) {
+    const int64_t at = first >= 0 ? first / 8 : -((7 - first) / 8); // rounded down
+    const int skip = static_cast<int>(first - at * 8);
+    uint8_t p[9];
+    if (at >= 0 && at + 9 <= rowBytes) {
+        std::memcpy(p, row + at, sizeof(p));
+    } else {
+        for (int i = 0; i < 9; i++)
+            p[i] = at + i >= 0 && at + i < rowBytes ? row[at + i] : 0;
+    }
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; i++)
+        bits = bits << 8 | p[i];
+    return skip ? bits << skip | p[8] >> (8 - skip) : bits;
+}
+
+// The bytes of a band of new rows from the 64-bit windows of the old rows
+// that give them, one old row for each pixel of a new byte (8 at 1 bit, 2
+// at 4 bits): byte j holds window place j of each old row in turn, the
+// first in the high bits. At 1 bit, eight 8 x 8 bit transpositions.
+void GatherBytes(const uint64_t columns[8], int bpp, uint8_t bytes[64]) {
+    if (bpp == 4) {
+        for (int j = 0; j < 16; j++) {
+            const int shift = 60 - 4 * j;
+            bytes[j] =
+                static_cast<uint8_t>((columns[0] >> shift & 15) << 4 | (columns[1] >> shift & 15));
+        }
+        return;
+    }
+    for (int b = 0; b < 8; b++) {
+        // Rows of the 8 x 8 block: byte b of each window, the first row in
+        // the high byte.
+        uint64_t m = 0;
+        for (int k = 0; k < 8; k++)
+            m = m << 8 | (columns[k] >> (56 - 8 * b) & 0xFF);
+        // Transposed: the high byte becomes the first column.
+        uint64_t t = (m ^ (m >> 7)) & 0x00AA00AA00AA00AAull;
+        m = m ^ t ^ (t << 7);
+        t = (m ^ (m >> 14)) & 0x0000CCCC0000CCCCull;
+        m = m ^ t ^ (t << 14);
+        t = (m ^ (m >> 28)) & 0x00000000F0F0F0F0ull;
+        m = m ^ t ^ (t << 28);
+        for (int c = 0; c < 8; c++)
+            bytes[8 * b + c] = static_cast<uint8_t>(m >> (56 - 8 * c));
+    }
+}
+
+// A quarter turn of a 1- or 4-bit picture, a band of new rows at a time:
+// the 512 bits of old columns they are, a cache line of each old row. The
+// old rows are swept once per band, each read as eight 64-bit windows, and
+// each new row is written a byte at a time. Alpha moves with its pixel.
+// Returns false when the escape flag stopped it.
+bool TurnPacked(RxImage& work, RxImage& old, Turn turn) {
+    constexpr int kWindows = 8;
+    const int bpp = old.GetBpp(), perByte = 8 / bpp, perWindow = 64 / bpp;
+    const int band = kWindows * perWindow;
+    const int64_t oldWidth = old.GetWidth(), oldHeight = old.GetHeight();
+    const int64_t width = work.GetWidth(), height = work.GetHeight();
+    const int64_t stride = old.info.effWidth;
+    const uint8_t* oldBits = old.GetBits(0);
+    const bool right = turn == Turn::Right;
+    // New row y is old column oldWidth - 1 - y (right) or y (left); new
+    // column x is old row x (right) or oldHeight - 1 - x (left).
+    const auto oldRow = [&](int64_t x) { return right ? x : oldHeight - 1 - x; };
+    for (int64_t y0 = 0; y0 < height; y0 += band) {
+        old.info.progress = Percent(y0, height);
+        if (old.info.escape) return false;
+        const int rows = static_cast<int>(height - y0 < band ? height - y0 : band);
+        const int64_t first = right ? oldWidth - y0 - band : y0;
+        // The new row that old column first + c becomes, or null past the
+        // end; windows that give no new row are not read.
+        uint8_t* out[kWindows * 64];
+        bool used[kWindows] = {};
+        for (int c = 0; c < band; c++) {
+            const int i = right ? band - 1 - c : c;
+            out[c] = i < rows ? work.GetBits(static_cast<int32_t>(y0 + i)) : nullptr;
+            used[c / perWindow] = used[c / perWindow] || out[c];
+        }
+        for (int64_t x0 = 0; x0 < width; x0 += perByte) {
+            const int n = static_cast<int>(width - x0 < perByte ? width - x0 : perByte);
+            const int64_t at = x0 / perByte;
+            const uint8_t* in[8];
+            for (int k = 0; k < n; k++)
+                in[k] = oldBits + oldRow(x0 + k) * stride;
+            for (int w = 0; w < kWindows; w++) {
+                if (!used[w]) continue;
+                uint64_t columns[8] = {};
+                for (int k = 0; k < n; k++)
+                    columns[k] = BitsAt(in[k], stride, (first + w * perWindow) * bpp);
+                uint8_t bytes[64];
+                GatherBytes(columns, bpp, bytes);
+                uint8_t* const* to = out + w * perWindow;
+                for (int j = 0; j < perWindow; j++)
+                    if (to[j]) to[j][at] = bytes[j];
+            }
+        }
+        if (!work.alpha) continue;
+        for (int i = 0; i < rows; i++) {
+            const int64_t column = right ? oldWidth - 1 - (y0 + i) : y0 + i;
+            for (int64_t x = 0; x < width; x++)
+                work.alpha[(y0 + i) * width + x] = old.alpha[oldRow(x) * oldWidth + column];
+        }
+    }
+    return true;
+}
+
+// A quarter turn of an 8- or 24-bit picture, in tiles of 64 × 64 new
+// pixels, so that the old rows a tile reads stay in the cache while it is
+// written. Alpha moves with its pixel. Returns false when the escape flag
+// stopped it.
+bool TurnBytes(RxImage& work, RxImage& old, Turn turn) {
+    constexpr int64_t kTile = 64;
+    const int n = old.GetBpp() / 8;
+    const int64_t oldWidth = old.GetWidth(), oldHeight = old.GetHeight();
+    const int64_t width = work.GetWidth(), height = work.GetHeight();
+    const int64_t stride = old.info.effWidth, newStride = work.info.effWidth;
+    const uint8_t* oldBits = old.GetBits(0);
+    uint8_t* newBits = work.GetBits(0);
+    const bool right = turn == Turn::Right;
+    for (int64_t y0 = 0; y0 < height; y0 += kTile) {
+        old.info.progress = Percent(y0, height);
+        if (old.info.escape) return false;
+        const int64_t y1 = y0 + kTile < height ? y0 + kTile : height;
+        for (int64_t x0 = 0; x0 < width; x0 += kTile) {
+            const int64_t x1 = x0 + kTile < width ? x0 + kTile : width;
+            for (int64_t y = y0; y < y1; y++) {
+                // New row y is old column oldWidth - 1 - y (right) or y
+                // (left); new column x is old row x (right) or
+                // oldHeight - 1 - x (left).
+                const int64_t column = right ? oldWidth - 1 - y : y;
+                for (int64_t x = x0; x < x1; x++) {
+                    const int64_t row = right ? x : oldHeight - 1 - x;
+                    std::memcpy(newBits + y * newStride + x * n,
+                                oldBits + row * stride + column * n, static_cast<size_t>(n));
+                    if (work.alpha) work.alpha[y * width + x] = old.alpha[row * oldWidth + column];
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// A half turn: each new row is an old row, from the top down, mirrored.
+// Returns false when the escape flag stopped it.
+bool HalfTurn(RxImage& work, RxImage& old) {
+    const int32_t height = old.GetHeight();
+    const int64_t width = old.GetWidth();
+    for (int32_t y = 0; y < height; y++) {
+        old.info.progress = Percent(y, height);
+        if (old.info.escape) return false;
+        MirrorRow(old.GetBits(height - 1 - y), work.GetBits(y), width, old.GetBpp());
+        if (!work.alpha) continue;
+        const uint8_t* in = old.alpha + (height - 1 - y) * width;
+        uint8_t* a = work.alpha + y * width;
+        for (int64_t x = 0; x < width; x++)
+            a[x] = in[width - 1 - x];
+    }
+    return true;
+}
+
+// new(x, y) = old(y, height - 1 - x) (left), old(width - 1 - y, x) (right)
+// or old(width - 1 - x, height - 1 - y) (half), at every depth straight on
+// the rows' bytes.
 bool TurnInto(RxImage& image, RxImage* into, Turn turn) {
     if (!image.dib) return false;
     const int32_t w = image.GetWidth(), h = image.GetHeight();
@@ -48,22 +235,10 @@ bool TurnInto(RxImage& image, RxImage* into, Turn turn) {
     if (!rxwork::MakeWorking(work, image, quarter ? h : w, quarter ? w : h, image.GetBpp()))
         return false;
     if (image.alpha && !rxwork::WithAlpha(work)) return false;
-    // A left turn counts progress over the new columns, the others over the
-    // new rows; either way the count is the old side they run along.
-    const bool byColumn = turn == Turn::Left;
-    const int32_t outer = byColumn ? work.GetWidth() : work.GetHeight();
-    const int32_t inner = byColumn ? work.GetHeight() : work.GetWidth();
-    for (int32_t o = 0; o < outer; o++) {
-        image.info.progress = Percent(o, outer);
-        if (image.info.escape) break;
-        for (int32_t i = 0; i < inner; i++) {
-            const int32_t x = byColumn ? o : i, y = byColumn ? i : o;
-            int32_t sx, sy;
-            SourceOf(turn, image, x, y, sx, sy);
-            TurnPixel(work, x, y, image, sx, sy);
-        }
-    }
-    if (!image.info.escape) image.info.progress = 100;
+    const bool done = !quarter                 ? HalfTurn(work, image)
+                      : Packed(image.GetBpp()) ? TurnPacked(work, image, turn)
+                                               : TurnBytes(work, image, turn);
+    if (done) image.info.progress = 100;
     return rxwork::Deliver(image, into, work);
 }
 
@@ -73,21 +248,8 @@ bool RxImage::Mirror() {
     if (!dib) return false;
     RxImage work;
     if (!rxwork::MakeCopy(work, *this, false, false, true)) return false;
-    const int32_t w = GetWidth();
-    const int bpp = GetBpp();
-    for (int32_t y = 0; y < GetHeight(); y++) {
-        const uint8_t* src = GetBits(y);
-        uint8_t* dst = work.GetBits(y);
-        if (bpp == 8 || bpp == 24) {
-            const int n = bpp / 8;
-            for (int32_t x = 0; x < w; x++)
-                std::memcpy(dst + static_cast<size_t>(x) * n,
-                            src + static_cast<size_t>(w - 1 - x) * n, n);
-        } else {
-            for (int32_t x = 0; x < w; x++)
-                work.SetPixelIndex(x, y, GetPixelIndex(w - 1 - x, y));
-        }
-    }
+    for (int32_t y = 0; y < GetHeight(); y++)
+        MirrorRow(GetBits(y), work.GetBits(y), GetWidth(), GetBpp());
     if (work.alpha && !work.AlphaMirror()) return false;
     return rxwork::Deliver(*this, nullptr, work);
 }

@@ -43,6 +43,15 @@ Bytes Bitmap(int32_t w, int32_t h, int bits, uint32_t compression, uint32_t clrU
     return b;
 }
 
+// `pairs` byte pairs of run-length data: runs of 255 pixels of the data
+// byte 0x11 (index 17 in RLE8, 1 in RLE4).
+std::vector<uint8_t> RunPairs(uint64_t pairs) {
+    std::vector<uint8_t> data(2 * pairs, 0x11);
+    for (uint64_t i = 0; i < pairs; i++)
+        data[2 * i] = 255;
+    return data;
+}
+
 } // namespace
 
 // Without the file header the pixels follow the info header (and its masks
@@ -165,6 +174,54 @@ TEST(BmpDecode, Rle4DeltasMoveByPixels) {
     }
 }
 
+// A byte pair of run-length data gives at most 255 pixels (a run), so a
+// picture needs a pair for every 255 of its pixels, or it is refused before
+// it is made: a few bytes cannot cost the memory and the work of a large
+// picture. Within that, data that ends early still ends the picture as an
+// end-of-bitmap code does.
+TEST(BmpDecode, RunLengthDataMustBeAbleToFillItsPicture) {
+    const struct {
+        const char* what;
+        int32_t width, height;
+        int bits;
+        uint32_t compression;
+        uint64_t pairs;
+        bool decodes;
+    } cases[] = {
+        {"RLE8, 255 x 4 in four runs", 255, 4, 8, 1, 4, true},
+        {"RLE8, 255 x 4 in three", 255, 4, 8, 1, 3, false},
+        {"RLE8, 16 x 16 in two runs", 16, 16, 8, 1, 2, true},
+        {"RLE8, 16 x 16 in one", 16, 16, 8, 1, 1, false},
+        {"RLE8, one pixel without data", 1, 1, 8, 1, 0, false},
+        {"RLE8, 3 x 2 from one run", 3, 2, 8, 1, 1, true},
+        {"RLE4, 255 x 4 in four runs", 255, 4, 4, 2, 4, true},
+        {"RLE4, 255 x 4 in three", 255, 4, 4, 2, 3, false},
+        {"RLE4 top-down, 255 x 4 in four runs", 255, -4, 4, 2, 4, true},
+        // What the fuzz target found: 16,777,209 rows from 96 bytes of runs.
+        {"RLE4 top-down, 9 x 16777209 in 48 runs", 9, -16777209, 4, 2, 48, false},
+        {"RLE8, 16000 x 16000 in 1,000 runs", 16000, 16000, 8, 1, 1000, false},
+    };
+    for (const auto& c : cases) {
+        RxImage image(ImageFormat::Unknown);
+        const uint32_t entries = c.bits == 8 ? 256 : 16;
+        const bool ok = DecodeBytes(
+            image,
+            Bitmap(c.width, c.height, c.bits, c.compression, 0, entries, RunPairs(c.pairs)).data,
+            ImageFormat::BMP);
+        ASSERT_EQ(ok, c.decodes) << c.what << ": " << image.info.lastError;
+        if (!ok) {
+            EXPECT_STREQ(image.info.lastError, "BMP pixel data truncated") << c.what;
+            EXPECT_EQ(image.dib, nullptr) << c.what;
+            continue;
+        }
+        EXPECT_EQ(image.GetWidth(), c.width) << c.what;
+        EXPECT_EQ(image.GetHeight(), c.height < 0 ? -c.height : c.height) << c.what;
+        // The first run starts the bottom row (the top row of a top-down file).
+        EXPECT_EQ(image.GetPixelIndex(0, c.height < 0 ? -c.height - 1 : 0), c.bits == 8 ? 17 : 1)
+            << c.what;
+    }
+}
+
 namespace {
 
 // One pixel of a bit-field picture decoded against the colour its masks
@@ -260,7 +317,11 @@ TEST(BmpDecode, RefusalsWithClearTexts) {
         {"height of -2^31", Bitmap(1, INT32_MIN, 24, 0, 0, 0, px).data, "Error reading BMP info"},
         {"more pixels than the file holds", Bitmap(100000, 100000, 24, 0, 0, 0, px).data,
          "BMP pixel data truncated"},
-        {"too large", Bitmap(100000, 100000, 8, 1, 0, 256, px).data, "Can't allocate memory"},
+        {"more pixels than its runs can give", Bitmap(100000, 100000, 8, 1, 0, 256, px).data,
+         "BMP pixel data truncated"},
+        // Runs enough for 16001 × 16000 pixels, a picture above the limit.
+        {"too large", Bitmap(16001, 16000, 8, 1, 0, 256, RunPairs(16001ull * 16000 / 255 + 1)).data,
+         "Can't allocate memory"},
     };
     codectest::ExpectRefusals(cases, ImageFormat::BMP);
 }

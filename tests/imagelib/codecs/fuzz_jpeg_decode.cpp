@@ -25,8 +25,14 @@
 
 namespace {
 
-// Keeps each run quick: a small file may claim a huge picture.
-constexpr int64_t kMaxPixels = 4 << 20;
+// Keeps each run quick and small: a small file may claim a huge picture,
+// which the library rightly decodes (the hostile-file table measures
+// those). Counted at full size: libjpeg holds the coefficients of a
+// progressive file at full size whatever the scale it delivers, two bytes a
+// sample for up to ten components; with the sanitizer's quarantine of
+// freed blocks (256 MB) beside them, pictures of 4 Mpixels took the
+// target's memory to 493 MB of its 512.
+constexpr int64_t kMaxPixels = 1 << 20;
 constexpr size_t kGuardBytes = 64;
 constexpr uint8_t kGuardValue = 0xA5;
 
@@ -115,7 +121,6 @@ void DecodeWith(const uint8_t* data, size_t size, uint32_t options, uint8_t scal
     RxImage probe(ImageFormat::JPG);
     probe.info.escape = -1;
     probe.info.codecOptions = options;
-    probe.info.jpegScale = scale;
     if (!probe.Decode(data, static_cast<uint32_t>(size), ImageFormat::JPG)) return;
     if (int64_t(probe.GetWidth()) * probe.GetHeight() > kMaxPixels) return;
     // The codec object itself, so that its rows stay known while it decodes

@@ -14,6 +14,14 @@
 
 namespace {
 
+// A few bytes of a GIF or TIFF may declare a legitimate picture of a
+// hundred megabytes, which the dispatch rightly decodes (the hostile-file
+// table measures those); encoding it again under the sanitizers only
+// measures zlib. Larger pictures are left out of the round trip, and their
+// rows are read a few thousand at most.
+constexpr int64_t kMaxRoundTrip = 1 << 20;
+constexpr int32_t kMaxRowsRead = 4096;
+
 uint32_t GetBigEndian(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
@@ -41,8 +49,9 @@ void Exercise(const uint8_t* data, size_t size) {
     RxImage byCode(4, 4, 24, 0);
     byCode.Decode(data, static_cast<uint32_t>(size), ImageFormat::PNG);
     if (!image.dib) return;
-    for (int y = -1; y <= image.GetHeight(); y++)
+    for (int y = -1; y <= image.GetHeight(); y += image.GetHeight() / kMaxRowsRead + 1)
         image.GetPixelColor(image.GetWidth() / 2, y);
+    if (int64_t(image.GetWidth()) * image.GetHeight() > kMaxRoundTrip) return;
     uint8_t* encoded = nullptr;
     int32_t length = 0;
     if (image.Encode(encoded, length, ImageFormat::PNG)) {

@@ -290,6 +290,14 @@ inline std::vector<Refusal> Refusals() {
         {"negative width", with(Info({-1, 1, 24}), {0, 0, 0, 0}), "unsupported DIB header"});
     r.push_back(
         {"lowest height", with(Info({1, INT32_MIN, 24}), {0, 0, 0, 0}), "unsupported DIB header"});
+    // A side of 0 holds no pixels but millions of rows to step through: what
+    // the fuzz target found, 0 × 16,746,239 top-down, and its twins.
+    Block noWidth = Info({0, -16746239, 32, 3});
+    noWidth.U32(0xFF0000).U32(0xFF00).U32(0xFF);
+    r.push_back({"no width, 16746239 rows", noWidth, "unsupported DIB header"});
+    r.push_back({"no height", with(Info({16000, 0, 24}), {0, 0, 0, 0}), "unsupported DIB header"});
+    r.push_back({"no width under a core header", with(Core(0, 60000, 24), {0, 0, 0, 0}),
+                 "unsupported DIB header"});
     r.push_back({"2 bits", with(Info({1, 1, 2}), {0, 0, 0, 0}), "unsupported bit count"});
     r.push_back({"embedded JPEG", with(Info({1, 1, 0, 4}), {0, 0, 0, 0}), "unsupported bit count"});
     r.push_back({"RLE4 at 8 bits", with(Info({1, 1, 8, 2, 1}), {0, 0, 0, 0, 0, 1}),
@@ -306,9 +314,20 @@ inline std::vector<Refusal> Refusals() {
     Block overlapping = Info({2, 1, 16, 3});
     overlapping.U32(0xF800).U32(0x0FE0).U32(0x001F).U32(0);
     r.push_back({"16 bits with overlapping fields", overlapping, "Unsupported bit field masks"});
-    r.push_back({"RLE8 picture above the memory limit",
-                 with(Info({20000, 20000, 8, 1, 1}), {0, 0, 0, 0, 0, 1}),
-                 "RXIMAGE_MAX_MEMORY exceeded"});
+    // Runs enough for 16001 × 16000 pixels (a byte pair for every 255), a
+    // picture above the limit.
+    Block aboveLimit = with(Info({16001, 16000, 8, 1, 1}), {0, 0, 0, 0});
+    aboveLimit.bytes.resize(aboveLimit.bytes.size() + 2 * (16001ull * 16000 / 255 + 1));
+    r.push_back({"RLE8 picture above the memory limit", aboveLimit, "RXIMAGE_MAX_MEMORY exceeded"});
+    // A byte pair of runs gives at most 255 pixels: what the fuzz target
+    // found, 9 × 16,777,223 pixels from 1,160 bytes of runs, and one pixel
+    // without any.
+    Block fewRuns = with(Info({9, 16777223, 8, 1, 1}), {0, 0, 0, 0});
+    for (int i = 0; i < 580; i++)
+        fewRuns.U8({255, 0});
+    r.push_back({"RLE8 runs that cannot fill their picture", fewRuns, "packed DIB truncated"});
+    r.push_back({"RLE4 pixel without runs", with(Info({1, 1, 4, 2, 1}), {0, 0, 0, 0}),
+                 "packed DIB truncated"});
     return r;
 }
 

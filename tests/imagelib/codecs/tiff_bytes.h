@@ -23,6 +23,7 @@ struct Page {
     uint32_t tileSide = 0;
     uint16_t extraSample = 0; // ExtraSamples value (1 associated, 2 unassociated alpha), 0 none
     uint32_t byteCount = 0;   // each strip's or tile's stored byte count; 0: the data's size
+    uint16_t orientation = 0; // Orientation value; 0: no tag
 };
 
 struct Tag {
@@ -101,6 +102,7 @@ inline std::vector<uint8_t> File(const Page& p, const std::vector<uint8_t>& data
         tags.push_back({279, 4, std::vector<uint32_t>(count, bytes)});
     }
     if (p.extraSample) tags.push_back({338, 3, {p.extraSample}});
+    if (p.orientation) tags.push_back({274, 3, {p.orientation}});
     return Tiff(tags, data);
 }
 

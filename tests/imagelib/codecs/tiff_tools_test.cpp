@@ -123,6 +123,20 @@ const MadeCase kMade[] = {
     {"orientation 7", "convert rgb.ppm a.tif && tiffset -s 274 7 a.tif", 0, 0},
     {"orientation 8", "convert rgb.ppm a.tif && tiffset -s 274 8 a.tif", 0, 0},
     {"orientation 6 grey", "convert grey.pgm a.tif && tiffset -s 274 6 a.tif", 0, 0},
+#define BITS1 "convert grey.pgm -threshold 50% -depth 1 a.tif && tiffset -s 274 "
+    {"1-bit orientation 2", BITS1 "2 a.tif", 0, 0},
+    {"1-bit orientation 3", BITS1 "3 a.tif", 0, 0},
+    {"1-bit orientation 5", BITS1 "5 a.tif", 0, 0},
+    {"1-bit orientation 6", BITS1 "6 a.tif", 0, 0},
+    {"1-bit orientation 7", BITS1 "7 a.tif", 0, 0},
+    {"1-bit orientation 8", BITS1 "8 a.tif", 0, 0},
+#define BITS4 "convert grey.pgm -depth 4 a.tif && tiffset -s 274 "
+    {"4-bit orientation 2", BITS4 "2 a.tif", 0, 0},
+    {"4-bit orientation 4", BITS4 "4 a.tif", 0, 0},
+    {"4-bit orientation 5", BITS4 "5 a.tif", 0, 0},
+    {"4-bit orientation 6", BITS4 "6 a.tif", 0, 0},
+    {"4-bit orientation 7", BITS4 "7 a.tif", 0, 0},
+    {"4-bit orientation 8", BITS4 "8 a.tif", 0, 0},
     TURNED("YCbCr orientation 2", YCBCR, 2, "TopRight", 3),
     TURNED("YCbCr orientation 3", YCBCR, 3, "BottomRight", 3),
     TURNED("YCbCr orientation 4", YCBCR, 4, "BottomLeft", 3),
@@ -140,6 +154,8 @@ const MadeCase kMade[] = {
     {"CIELab neutral", LAB " && cp b.tif a.tif", 2, 0, "b.tif", ""},
 };
 #undef TURNED
+#undef BITS1
+#undef BITS4
 #undef YCBCR
 #undef CMYK
 #undef RGB16
@@ -353,7 +369,8 @@ TEST(TiffTools, AStripTooLargeToDecodeWholeIsReadRowByRow) {
 // Each hostile TIFF file ends as libtiff's own reading of it ends: reading
 // and decompressing every strip or tile with tiffinfo reports an error
 // (any line on its error output that is not a warning) for exactly the
-// files that must be refused, and the others hold their picture's size.
+// files that must be refused, and the others hold their picture's size
+// (its sides swapped where the orientation makes rows of the columns).
 TEST(TiffTools, HostileFilesEndAsLibtiffsOwnReadingEnds) {
     for (const hostile::Case& c : hostile::TiffCases()) {
         SCOPED_TRACE(c.name);
@@ -366,9 +383,12 @@ TEST(TiffTools, HostileFilesEndAsLibtiffsOwnReadingEnds) {
             continue;
         }
         EXPECT_EQ(errors, "");
-        const std::string size = "Image Width: " + std::to_string(c.width) +
-                                 " Image Length: " + std::to_string(c.height);
-        EXPECT_NE(tools::Output("tiffinfo " + dir("a.tif")).find(size), std::string::npos);
+        const std::string info = tools::Output("tiffinfo " + dir("a.tif"));
+        const bool turned = info.find("Orientation: row 0 lhs") != std::string::npos ||
+                            info.find("Orientation: row 0 rhs") != std::string::npos;
+        const std::string size = "Image Width: " + std::to_string(turned ? c.height : c.width) +
+                                 " Image Length: " + std::to_string(turned ? c.width : c.height);
+        EXPECT_NE(info.find(size), std::string::npos);
     }
 }
 

@@ -2,6 +2,9 @@
 // small pictures at every depth, with their alpha planes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ctime>
+
 #include "tests/imagelib/transform/transform_helpers.h"
 
 using tf::Quad;
@@ -67,6 +70,85 @@ TEST(RxTurns, QuarterAndHalfTurnsAtEveryDepthWithAlpha) {
             }
         }
     }
+}
+
+namespace {
+
+// A 1- or 4-bit picture of irregular indices (no pattern a shifted or
+// mirrored copy could repeat), with an alpha plane when asked.
+RxImage Scrambled(int w, int h, int bpp, bool withAlpha) {
+    RxImage image = tf::Picture(w, h, bpp, withAlpha);
+    uint32_t state = 12345u + static_cast<uint32_t>(w * 131 + h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            state = state * 1103515245u + 12345u;
+            image.SetPixelIndex(x, y, static_cast<uint8_t>(state >> 16));
+        }
+    return image;
+}
+
+// The bits of each row after its last pixel, up to the row's padded end,
+// are all 0.
+bool PaddingIsClear(const RxImage& image) {
+    const int64_t bits = int64_t(image.GetWidth()) * image.GetBpp();
+    for (int y = 0; y < image.GetHeight(); y++) {
+        const uint8_t* row = image.GetBits(y);
+        for (int64_t b = bits; b < int64_t(image.info.effWidth) * 8; b++)
+            if ((row[b / 8] >> (7 - b % 8)) & 1) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// 1- and 4-bit pictures are turned and mirrored a byte, or a band of eight
+// rows, at a time: every shape around the edges of a byte and of a band
+// gives each new pixel the one it maps to, with its alpha, and leaves the
+// bits after the last pixel of a row clear.
+TEST(RxTurns, PackedPicturesOfEveryShapeAroundByteAndBandEdges) {
+    for (int bpp : {1, 4}) {
+        for (int w : {1, 2, 3, 7, 8, 9, 15, 16, 17, 33}) {
+            for (int h : {1, 2, 7, 8, 9, 17}) {
+                const bool withAlpha = (w + h) % 2 == 1;
+                const RxImage old = Scrambled(w, h, bpp, withAlpha);
+                for (const TurnCase& t : kTurns) {
+                    RxImage turned = Scrambled(w, h, bpp, withAlpha);
+                    ASSERT_TRUE((turned.*t.op)(nullptr));
+                    ExpectMapped(turned, old, t, bpp);
+                    EXPECT_TRUE(PaddingIsClear(turned)) << t.name << " " << w << "x" << h;
+                    EXPECT_EQ(turned.info.progress, 100);
+                }
+                RxImage mirrored = Scrambled(w, h, bpp, withAlpha);
+                ASSERT_TRUE(mirrored.Mirror());
+                for (int y = 0; y < h; y++)
+                    for (int x = 0; x < w; x++) {
+                        ASSERT_EQ(mirrored.GetPixelIndex(x, y), old.GetPixelIndex(w - 1 - x, y))
+                            << bpp << " bits, " << w << "x" << h << " at " << x << "," << y;
+                        ASSERT_EQ(mirrored.AlphaGet(x, y), old.AlphaGet(w - 1 - x, y));
+                    }
+                EXPECT_TRUE(PaddingIsClear(mirrored)) << w << "x" << h;
+            }
+        }
+    }
+}
+
+// A large 1-bit page (a scanned document; a TIFF whose orientation tag
+// turns it) is turned and mirrored at the cost of a pass over its bytes,
+// not of a general pixel call for each pixel. Processor time, far beyond
+// what the passes take and far below what a call a pixel took.
+TEST(RxTurns, LargePackedPicturesTurnAtTheCostOfTheirBytes) {
+    RxImage page(12000, 8000, 1, ImageFormat::Unknown);
+    ASSERT_NE(page.dib, nullptr);
+    for (int y = 0; y < 8000; y++)
+        std::memset(page.GetBits(y), y * 37, page.info.effWidth);
+    const std::clock_t start = std::clock();
+    ASSERT_TRUE(page.Mirror());
+    ASSERT_TRUE(page.RotateRight());
+    ASSERT_TRUE(page.RotateLeft());
+    ASSERT_TRUE(page.Rotate180());
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_EQ(page.GetWidth(), 12000);
+    EXPECT_LT(seconds, 8.0);
 }
 
 TEST(RxTurns, LeftTurnMovesTheTopLeftCornerToTheBottomLeft) {

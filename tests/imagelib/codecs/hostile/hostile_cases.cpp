@@ -31,7 +31,8 @@ uint64_t Output8(int32_t width, int32_t height) {
 const std::vector<Case>& AllCases() {
     static const std::vector<Case> all = [] {
         std::vector<Case> cases;
-        for (auto rows : {TiffCases, Jpeg2000Cases, JpegCases, PngCases, GifCases, WmfCases})
+        for (auto rows :
+             {TiffCases, Jpeg2000Cases, JpegCases, PngCases, GifCases, WmfCases, BmpCases})
             for (Case& c : rows())
                 cases.push_back(std::move(c));
         return cases;

@@ -62,5 +62,6 @@ std::vector<Case> JpegCases();
 std::vector<Case> PngCases();
 std::vector<Case> GifCases();
 std::vector<Case> WmfCases();
+std::vector<Case> BmpCases();
 
 } // namespace hostile

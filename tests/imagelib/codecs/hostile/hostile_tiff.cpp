@@ -34,12 +34,40 @@ std::vector<uint8_t> Bytes(size_t count) {
     return std::vector<uint8_t>(count, 0x80);
 }
 
+Page Turned(Page p, uint16_t orientation) {
+    p.orientation = orientation;
+    return p;
+}
+
 // Strips of 16 rows, all holding the same Deflate stream of zeros.
 std::vector<uint8_t> SharedStrips(Page p) {
     p.rowsPerStrip = 16;
     p.compression = 8;
     const uint64_t rowBytes = (uint64_t(p.width) * p.samples * p.bits + 7) / 8;
     return tiffbytes::File(p, tiffbytes::DeflateZeros(rowBytes * 16));
+}
+
+// A grey page of width × height at 1 or 4 bits, turned or mirrored by its
+// orientation tag, whose strips of 8 raw rows all hold the same bytes: a
+// small file that legitimately holds a large picture.
+std::vector<uint8_t> OrientedPage(uint32_t width, uint32_t height, uint16_t bits,
+                                  uint16_t orientation) {
+    Page p;
+    p.width = width, p.height = height, p.bits = bits;
+    p.rowsPerStrip = 8;
+    p.orientation = orientation;
+    std::vector<uint8_t> rows((uint64_t(width) * bits + 7) / 8 * 8);
+    for (size_t i = 0; i < rows.size(); i++)
+        rows[i] = static_cast<uint8_t>(i * 37 + i / 251);
+    return tiffbytes::File(p, rows);
+}
+
+// The bytes of a 1- or 4-bit output picture with its palette.
+uint64_t Output1(int32_t width, int32_t height) {
+    return ((uint64_t(width) + 31) / 32) * 4 * uint64_t(height) + 2 * 4;
+}
+uint64_t Output4(int32_t width, int32_t height) {
+    return ((uint64_t(width) * 4 + 31) / 32) * 4 * uint64_t(height) + 16 * 4;
 }
 
 } // namespace
@@ -92,6 +120,20 @@ std::vector<Case> TiffCases() {
         Decodes("tiff_rgb16_8000_shared_strips", tif,
                 SharedStrips(Square(8000, 8, false, 2, 3, 16)), 8000, 8000, 0,
                 Output24(8000, 8000)),
+        // Pages of 75 to 100 MB that their orientation mirrors (2), turns
+        // and mirrors (5, 7) or turns (6, 8), the turns through a second
+        // picture within the slack: 1 and 4 bits raw, 8 and 24 bits Deflate.
+        Decodes("tiff_1bit_32768x24000_mirrored", tif, OrientedPage(32768, 24000, 1, 2), 32768,
+                24000, 0, Output1(32768, 24000)),
+        Decodes("tiff_1bit_32768x24000_turned_mirrored", tif, OrientedPage(32768, 24000, 1, 5),
+                24000, 32768, 0, Output1(24000, 32768)),
+        Decodes("tiff_4bit_8192x24000_turned", tif, OrientedPage(8192, 24000, 4, 8), 24000, 8192, 0,
+                Output4(24000, 8192)),
+        Decodes("tiff_grey_10000_turned", tif, SharedStrips(Turned(Square(10000, 8, false), 6)),
+                10000, 10000, 0, Output8(10000, 10000)),
+        Decodes("tiff_rgb_5000_turned_mirrored", tif,
+                SharedStrips(Turned(Square(5000, 8, false, 2, 3), 7)), 5000, 5000, 0,
+                Output24(5000, 5000)),
     };
 }
 
