@@ -73,9 +73,13 @@ for entry in "${targets[@]}"; do
   limit=(-max_total_time="$seconds")
   [ -n "${QW_FUZZ_RUNS:-}" ] && limit=(-runs="$QW_FUZZ_RUNS")
   echo "== $name"
+  # The memory limit judges the decoders. AddressSanitizer keeps up to 256 MB
+  # of freed blocks aside to catch their later use, which the limit would
+  # count as the decoder's own after a few large pictures; 64 MB still
+  # holds what the last decodes freed.
   # Encoders may report their library's own errors on stderr; keep the stats.
   # A decode of a small file may take at most 512 MB and 2 s.
-  if ! "$bin" "${limit[@]}" -max_len="$maxlen" -rss_limit_mb=512 -timeout=2 \
+  if ! ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=64" "$bin" "${limit[@]}" -max_len="$maxlen" -rss_limit_mb=512 -timeout=2 \
     -artifact_prefix="$out/crashes/$name-" -print_final_stats=1 "$out/corpus-$name" \
     >"$out/fuzz_$name.log" 2>&1; then
     tail -40 "$out/fuzz_$name.log"
