@@ -169,7 +169,8 @@ void DecodeRle(RxImage& image, const uint8_t* data, uint64_t size, bool four) {
 const char* CopyPixels(RxImage& image, const uint8_t* block, uint64_t size, const DibLayout& d) {
     const uint8_t* pixels = block + d.pixelsAt;
     if (d.compression == kRle8 || d.compression == kRle4) {
-        image.Clear(0);
+        // The picture is made cleared, so what the codes skip stays 0 and
+        // its pages are never touched.
         DecodeRle(image, pixels, size - d.pixelsAt, d.compression == kRle4);
         return nullptr;
     }
@@ -202,14 +203,10 @@ bool Fail(RxImage& image, const char* error) {
 bool RxDibDataCanFill(int64_t width, int64_t height, uint32_t bits, uint32_t compression,
                       uint64_t bytes) {
     if (width <= 0 || height <= 0) return true;
+    if (compression != kRgb && compression != kBitFields) return true;
     const uint64_t w = static_cast<uint64_t>(width), h = static_cast<uint64_t>(height);
-    if (compression == kRgb || compression == kBitFields) {
-        // Compared by division: rows × height may pass 64 bits.
-        return (w * bits + 31) / 32 * 4 <= bytes / h;
-    }
-    if (compression == kRle8 || compression == kRle4)
-        return (w * h + kRleMostPixelsPerPair - 1) / kRleMostPixelsPerPair <= bytes / 2;
-    return true;
+    // Compared by division: rows × height may pass 64 bits.
+    return (w * bits + 31) / 32 * 4 <= bytes / h;
 }
 
 bool RxReadPackedDib(RxImage& image, const uint8_t* block, uint64_t size) {
