@@ -166,7 +166,7 @@ bool RxImageBMP::Decode(RxStream* stream) {
             info.lastColorValid = false;
         }
         ReadPixels(stream, file, tables.masks);
-        if (topDown && !Flip()) RxRaise("Can't allocate memory");
+        if (topDown) RxDibTurnOver(*this);
         return true;
     } catch (const RxCodecError& e) {
         SetError(e.text);

@@ -209,6 +209,24 @@ bool RxDibDataCanFill(int64_t width, int64_t height, uint32_t bits, uint32_t com
     return (w * bits + 31) / 32 * 4 <= bytes / h;
 }
 
+void RxDibTurnOver(RxImage& image) {
+    const int32_t height = image.GetHeight();
+    if (!image.dib || height < 2) return;
+    const size_t row = image.info.effWidth;
+    uint8_t* low = image.GetBits(0);
+    uint8_t* high = image.GetBits(height - 1);
+    // Rows are whole 32-bit words: swapped a word at a time.
+    for (; low < high; low += row, high -= row) {
+        for (size_t at = 0; at < row; at += 4) {
+            uint32_t a, b;
+            std::memcpy(&a, low + at, 4);
+            std::memcpy(&b, high + at, 4);
+            std::memcpy(low + at, &b, 4);
+            std::memcpy(high + at, &a, 4);
+        }
+    }
+}
+
 bool RxReadPackedDib(RxImage& image, const uint8_t* block, uint64_t size) {
     DibLayout d;
     const char* error = block ? ReadLayout(block, size, d) : kTruncated;
@@ -220,7 +238,7 @@ bool RxReadPackedDib(RxImage& image, const uint8_t* block, uint64_t size) {
     std::memcpy(image.dib, &image.header, sizeof(image.header));
     CopyColourTable(image, block, d);
     error = CopyPixels(image, block, size, d);
-    if (!error && d.topDown && !image.Flip()) error = image.info.lastError;
+    if (!error && d.topDown) RxDibTurnOver(image);
     if (error) return Fail(image, error);
     return true;
 }

@@ -20,6 +20,12 @@
 bool RxDibDataCanFill(int64_t width, int64_t height, uint32_t bits, uint32_t compression,
                       uint64_t bytes);
 
+// Turns the picture's rows over in place, the top row becoming the bottom
+// one, as a top-down DIB is read into the bottom-up image: one pass of row
+// swaps, with no second picture and nothing that can fail. The pixel rows
+// only: the readers call it before any alpha plane exists.
+void RxDibTurnOver(RxImage& image);
+
 // Builds image from the size bytes at block. Headers of 12 bytes (with
 // 3-byte colour entries) and of 40 bytes or more; 1, 4, 8, 16, 24 and
 // 32 bits; uncompressed, RLE8, RLE4 and bit-field pixels; bottom-up and

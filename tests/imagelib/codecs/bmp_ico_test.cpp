@@ -291,6 +291,32 @@ TEST(BmpDecode, RunLengthCodesMayLeavePixelsUnwritten) {
     }
 }
 
+// A top-down file stores its top row first, uncompressed or in runs: each
+// row lands in its place whatever the number of rows (one, odd, even).
+TEST(BmpDecode, TopDownRowsLandInPlaceAtEveryHeight) {
+    for (int32_t rows = 1; rows <= 5; rows++) {
+        std::vector<uint8_t> pixels, codes;
+        for (int32_t r = 0; r < rows; r++) {
+            const uint8_t v = static_cast<uint8_t>(10 * r);
+            pixels.insert(pixels.end(), {v, uint8_t(v + 1), uint8_t(v + 2), 0});
+            codes.insert(codes.end(), {3, v, 0, 0});
+        }
+        RxImage plain(ImageFormat::Unknown), runs(ImageFormat::Unknown);
+        ASSERT_TRUE(
+            DecodeBytes(plain, Bitmap(3, -rows, 8, 0, 0, 256, pixels).data, ImageFormat::BMP))
+            << rows << ": " << plain.info.lastError;
+        ASSERT_TRUE(DecodeBytes(runs, Bitmap(3, -rows, 8, 1, 0, 256, codes).data, ImageFormat::BMP))
+            << rows << ": " << runs.info.lastError;
+        ASSERT_EQ(plain.GetHeight(), rows);
+        ASSERT_EQ(runs.GetHeight(), rows);
+        for (int32_t r = 0; r < rows; r++)
+            for (int32_t x = 0; x < 3; x++) {
+                EXPECT_EQ(plain.GetPixelIndex(x, rows - 1 - r), 10 * r + x) << rows << " " << r;
+                EXPECT_EQ(runs.GetPixelIndex(x, rows - 1 - r), 10 * r) << rows << " " << r;
+            }
+    }
+}
+
 // Trying every format finds that run-length file a bitmap too.
 TEST(BmpDecode, RunLengthFileFoundWhenTryingEveryFormat) {
     RxImage image(ImageFormat::Unknown);

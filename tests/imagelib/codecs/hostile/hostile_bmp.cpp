@@ -1,9 +1,10 @@
 // Hostile BMP files: run-length pictures far larger than their few codes,
 // which leave most pixels unwritten (end-of-line, end-of-bitmap and delta
-// codes, or data that simply ends), up to the picture limit; and the
-// largest pictures a small file fills with runs of 255. All are legitimate
-// files and must decode within budget: the work follows the bytes and the
-// output picture.
+// codes, or data that simply ends), bottom-up and top-down, up to the
+// picture limit and down to a single pixel a row; and the largest pictures
+// a small file fills with runs of 255. All are legitimate files and must
+// decode within budget: the work follows the bytes and the output picture,
+// and a top-down picture is turned over in place.
 #include "imagelib/RxImage.h"
 #include "tests/imagelib/codecs/byte_builder.h"
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
@@ -86,8 +87,19 @@ std::vector<Case> BmpCases() {
         // 16000 × 16000 (256 MB) from an end-of-bitmap code.
         Decodes("bmp_rle8_16000_end_code", bmp, Bitmap(16000, 16000, 8, {0, 1}), 16000, 16000, 0,
                 Output8(16000, 16000)),
+        // The same top-down: 256 MB turned over.
+        Decodes("bmp_rle8_topdown_16000_end_code", bmp, Bitmap(16000, -16000, 8, {0, 1}), 16000,
+                16000, 0, Output8(16000, 16000)),
+        // 64,000,000 rows of one pixel (256 MB), top-down: the most rows a
+        // picture may have, each turned over.
+        Decodes("bmp_rle8_topdown_1x64000000_end_code", bmp, Bitmap(1, -64000000, 8, {0, 1}), 1,
+                64000000, 0, Output8(1, 64000000)),
         Decodes("bmp_rle8_16000_deltas_to_the_top", bmp, Bitmap(16000, 16000, 8, upByDeltas), 16000,
                 16000, 0, Output8(16000, 16000)),
+        // What the fuzz target found: 9 × 16,777,209 top-down (134 MB) from
+        // 48 runs.
+        Decodes("bmp_rle4_topdown_16777209_rows", bmp, Bitmap(9, -16777209, 4, FewRuns(48)), 9,
+                16777209, 0, Output4(9, 16777209)),
         Decodes("bmp_rle8_8000_1000_runs", bmp, Bitmap(8000, 8000, 8, FewRuns(1000)), 8000, 8000, 0,
                 Output8(8000, 8000)),
         // 5,080 bytes: every row ten pixels and an end of line.
