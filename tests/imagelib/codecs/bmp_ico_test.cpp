@@ -204,10 +204,12 @@ std::vector<uint8_t> SpriteByDeltas() {
 // Run-length data need not fill its picture: end-of-line, end-of-bitmap and
 // delta codes leave pixels unwritten (index 0), so a few bytes may stand for
 // a large picture, and the data may end before the last row. Pixels are
-// given with y from the top row, as ImageMagick and Pillow count them; they
+// given with y from the top row, as ImageMagick and Pillow count them; both
 // read the first file the same (ten pixels of index 1 at the left of every
-// row); the others are read by the format's rules (both tools refuse files
-// whose runs stop this short of the picture's end).
+// row). The others are read by the format's rules: ImageMagick refuses
+// files of more than 256 pixels for each of their bytes, Pillow files whose
+// codes stop before the last row (bmp_tools_test compares smaller ones with
+// ImageMagick).
 TEST(BmpDecode, RunLengthCodesMayLeavePixelsUnwritten) {
     struct Pixel {
         int32_t x, y;
