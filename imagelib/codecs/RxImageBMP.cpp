@@ -148,8 +148,8 @@ bool RxImageBMP::Decode(RxStream* stream) {
         if (!SupportedBitCount(file.biBitCount)) RxRaise("unsupported BMP bit count");
         Tables tables;
         ReadTables(stream, file, os2, start, pixelOffset, tables);
-        // Pixels the rest of the file cannot give, uncompressed or in runs,
-        // fail before the picture is made.
+        // Uncompressed rows the rest of the file cannot give fail before the
+        // picture is made; run-length codes may leave pixels unwritten.
         if (!RxDibDataCanFill(file.biWidth, file.biHeight, file.biBitCount, file.biCompression,
                               static_cast<uint64_t>(RxRemaining(stream))))
             RxRaise(kTruncated);
@@ -166,7 +166,7 @@ bool RxImageBMP::Decode(RxStream* stream) {
             info.lastColorValid = false;
         }
         ReadPixels(stream, file, tables.masks);
-        if (topDown && !Flip()) RxRaise("Can't allocate memory");
+        if (topDown) RxDibTurnOver(*this);
         return true;
     } catch (const RxCodecError& e) {
         SetError(e.text);

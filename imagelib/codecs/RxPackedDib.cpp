@@ -169,7 +169,8 @@ void DecodeRle(RxImage& image, const uint8_t* data, uint64_t size, bool four) {
 const char* CopyPixels(RxImage& image, const uint8_t* block, uint64_t size, const DibLayout& d) {
     const uint8_t* pixels = block + d.pixelsAt;
     if (d.compression == kRle8 || d.compression == kRle4) {
-        image.Clear(0);
+        // The picture is made cleared, so what the codes skip stays 0 and
+        // its pages are never touched.
         DecodeRle(image, pixels, size - d.pixelsAt, d.compression == kRle4);
         return nullptr;
     }
@@ -202,14 +203,28 @@ bool Fail(RxImage& image, const char* error) {
 bool RxDibDataCanFill(int64_t width, int64_t height, uint32_t bits, uint32_t compression,
                       uint64_t bytes) {
     if (width <= 0 || height <= 0) return true;
+    if (compression != kRgb && compression != kBitFields) return true;
     const uint64_t w = static_cast<uint64_t>(width), h = static_cast<uint64_t>(height);
-    if (compression == kRgb || compression == kBitFields) {
-        // Compared by division: rows × height may pass 64 bits.
-        return (w * bits + 31) / 32 * 4 <= bytes / h;
+    // Compared by division: rows × height may pass 64 bits.
+    return (w * bits + 31) / 32 * 4 <= bytes / h;
+}
+
+void RxDibTurnOver(RxImage& image) {
+    const int32_t height = image.GetHeight();
+    if (!image.dib || height < 2) return;
+    const size_t row = image.info.effWidth;
+    uint8_t* low = image.GetBits(0);
+    uint8_t* high = image.GetBits(height - 1);
+    // Rows are whole 32-bit words: swapped a word at a time.
+    for (; low < high; low += row, high -= row) {
+        for (size_t at = 0; at < row; at += 4) {
+            uint32_t a, b;
+            std::memcpy(&a, low + at, 4);
+            std::memcpy(&b, high + at, 4);
+            std::memcpy(low + at, &b, 4);
+            std::memcpy(high + at, &a, 4);
+        }
     }
-    if (compression == kRle8 || compression == kRle4)
-        return (w * h + kRleMostPixelsPerPair - 1) / kRleMostPixelsPerPair <= bytes / 2;
-    return true;
 }
 
 bool RxReadPackedDib(RxImage& image, const uint8_t* block, uint64_t size) {
@@ -223,7 +238,7 @@ bool RxReadPackedDib(RxImage& image, const uint8_t* block, uint64_t size) {
     std::memcpy(image.dib, &image.header, sizeof(image.header));
     CopyColourTable(image, block, d);
     error = CopyPixels(image, block, size, d);
-    if (!error && d.topDown && !image.Flip()) error = image.info.lastError;
+    if (!error && d.topDown) RxDibTurnOver(image);
     if (error) return Fail(image, error);
     return true;
 }

@@ -1,5 +1,5 @@
 // Benchmark (not a test): decoding 4096 × 4096 pictures from memory with the
-// small codecs (24-bit BMP, TGA raw and run-length, 24-bit PCX, 1-bit WBMP,
+// small codecs (24-bit BMP bottom-up and top-down, TGA raw and run-length, 24-bit PCX, 1-bit WBMP,
 // and a 32-bit 255 × 255 icon) and the JPEG-2000 family's raw members (a
 // 24-bit PPM, a 4-bit PPM, an 8-bit grey PGX) and a 1024 × 1024 lossless
 // JP2, each against a plain memcpy of the same bytes in the same run. Built
@@ -78,6 +78,20 @@ std::vector<uint8_t> ToRunLength(const std::vector<uint8_t>& raw, int w, int h) 
     return out;
 }
 
+// The bottom-up BMP file as a top-down one: its rows in the other order
+// and its height negative.
+std::vector<uint8_t> ToTopDown(const std::vector<uint8_t>& bmp, int w, int h) {
+    std::vector<uint8_t> out(bmp);
+    const size_t at = out[10] | out[11] << 8 | out[12] << 16 | size_t(out[13]) << 24;
+    const size_t row = (size_t(w) * 3 + 3) / 4 * 4;
+    for (int y = 0; y < h; y++)
+        std::memcpy(&out[at + y * row], &bmp[at + (h - 1 - y) * row], row);
+    const uint32_t height = static_cast<uint32_t>(-h);
+    for (int i = 0; i < 4; i++)
+        out[22 + i] = static_cast<uint8_t>(height >> (8 * i));
+    return out;
+}
+
 std::vector<uint8_t> MakeWbmp(int w, int h) {
     std::vector<uint8_t> out = {0, 0};
     for (int v : {w, h}) {
@@ -151,8 +165,10 @@ int main() {
     RxImage picture = MakePicture(kSide, kSide);
     const double rgbBytes = 3.0 * kSide * kSide;
     std::vector<Case> cases;
+    const std::vector<uint8_t> bmp = Encode(picture, ImageFormat::BMP);
+    cases.push_back({"BMP 24-bit raw", bmp, ImageFormat::BMP, rgbBytes});
     cases.push_back(
-        {"BMP 24-bit raw", Encode(picture, ImageFormat::BMP), ImageFormat::BMP, rgbBytes});
+        {"BMP 24-bit top-down", ToTopDown(bmp, kSide, kSide), ImageFormat::BMP, rgbBytes});
     const std::vector<uint8_t> tga = Encode(picture, ImageFormat::TGA);
     cases.push_back({"TGA 24-bit raw", tga, ImageFormat::TGA, rgbBytes});
     cases.push_back({"TGA 24-bit RLE", ToRunLength(tga, kSide, kSide), ImageFormat::TGA, rgbBytes});

@@ -174,51 +174,189 @@ TEST(BmpDecode, Rle4DeltasMoveByPixels) {
     }
 }
 
-// A byte pair of run-length data gives at most 255 pixels (a run), so a
-// picture needs a pair for every 255 of its pixels, or it is refused before
-// it is made: a few bytes cannot cost the memory and the work of a large
-// picture. Within that, data that ends early still ends the picture as an
-// end-of-bitmap code does.
-TEST(BmpDecode, RunLengthDataMustBeAbleToFillItsPicture) {
+namespace {
+
+// Every row ten pixels of index 1 and an end of line, then an end of
+// bitmap: 5,080 bytes of codes for 1000 rows.
+std::vector<uint8_t> TenPixelsARow(int32_t rows) {
+    std::vector<uint8_t> codes;
+    for (int32_t y = 0; y < rows; y++)
+        codes.insert(codes.end(), {10, 1, 0, 0});
+    codes.insert(codes.end(), {0, 1});
+    return codes;
+}
+
+// A 40 × 20 sprite of index 7 whose bottom-left pixel is (200, 500),
+// reached by delta codes from the bottom-left corner; each row ends with an
+// end of line and a delta back to column 200.
+std::vector<uint8_t> SpriteByDeltas() {
+    std::vector<uint8_t> codes = {0, 2, 200, 255, 0, 2, 0, 245};
+    for (int y = 0; y < 20; y++) {
+        codes.insert(codes.end(), {40, 7, 0, 0});
+        if (y < 19) codes.insert(codes.end(), {0, 2, 200, 0});
+    }
+    codes.insert(codes.end(), {0, 1});
+    return codes;
+}
+
+} // namespace
+
+// Run-length data need not fill its picture: end-of-line, end-of-bitmap and
+// delta codes leave pixels unwritten (index 0), so a few bytes may stand for
+// a large picture, and the data may end before the last row. Pixels are
+// given with y from the top row, as ImageMagick and Pillow count them; both
+// read the first file the same (ten pixels of index 1 at the left of every
+// row). The others are read by the format's rules: ImageMagick refuses
+// files of more than 256 pixels for each of their bytes, Pillow files whose
+// codes stop before the last row (bmp_tools_test compares smaller ones with
+// ImageMagick).
+TEST(BmpDecode, RunLengthCodesMayLeavePixelsUnwritten) {
+    struct Pixel {
+        int32_t x, y;
+        uint8_t index;
+    };
     const struct {
         const char* what;
         int32_t width, height;
         int bits;
-        uint32_t compression;
-        uint64_t pairs;
-        bool decodes;
+        std::vector<uint8_t> codes;
+        std::vector<Pixel> pixels;
     } cases[] = {
-        {"RLE8, 255 x 4 in four runs", 255, 4, 8, 1, 4, true},
-        {"RLE8, 255 x 4 in three", 255, 4, 8, 1, 3, false},
-        {"RLE8, 16 x 16 in two runs", 16, 16, 8, 1, 2, true},
-        {"RLE8, 16 x 16 in one", 16, 16, 8, 1, 1, false},
-        {"RLE8, one pixel without data", 1, 1, 8, 1, 0, false},
-        {"RLE8, 3 x 2 from one run", 3, 2, 8, 1, 1, true},
-        {"RLE4, 255 x 4 in four runs", 255, 4, 4, 2, 4, true},
-        {"RLE4, 255 x 4 in three", 255, 4, 4, 2, 3, false},
-        {"RLE4 top-down, 255 x 4 in four runs", 255, -4, 4, 2, 4, true},
-        // What the fuzz target found: 16,777,209 rows from 96 bytes of runs.
-        {"RLE4 top-down, 9 x 16777209 in 48 runs", 9, -16777209, 4, 2, 48, false},
-        {"RLE8, 16000 x 16000 in 1,000 runs", 16000, 16000, 8, 1, 1000, false},
+        {"RLE8 1000 x 1000, ten pixels and an end of line a row",
+         1000,
+         1000,
+         8,
+         TenPixelsARow(1000),
+         {{5, 0, 1}, {0, 999, 1}, {9, 500, 1}, {10, 0, 0}, {999, 999, 0}}},
+        {"RLE8 4000 x 3000 from an end-of-bitmap code",
+         4000,
+         3000,
+         8,
+         {0, 1},
+         {{0, 0, 0}, {3999, 2999, 0}}},
+        {"RLE8 1000 x 1000, a sprite reached by deltas",
+         1000,
+         1000,
+         8,
+         SpriteByDeltas(),
+         {{200, 499, 7},
+          {239, 499, 7},
+          {200, 480, 7},
+          {199, 499, 0},
+          {240, 490, 0},
+          {200, 479, 0},
+          {200, 500, 0}}},
+        {"RLE8 300 x 200, two rows and an end of bitmap",
+         300,
+         200,
+         8,
+         {3, 1, 0, 0, 5, 2, 0, 1},
+         {{2, 199, 1}, {3, 199, 0}, {4, 198, 2}, {5, 198, 0}, {0, 197, 0}}},
+        {"RLE4 301 x 600, three pixels and an end of line a row",
+         301,
+         600,
+         4,
+         {3, 0x12, 0, 0, 3, 0x12, 0, 0, 0, 2, 5, 100, 3, 0x34, 0, 1},
+         {{0, 599, 1},
+          {1, 599, 2},
+          {2, 598, 1},
+          {3, 598, 0},
+          {5, 497, 3},
+          {6, 497, 4},
+          {7, 497, 3},
+          {8, 497, 0}}},
+        // What the fuzz target found, shorter: a top-down picture whose 48
+        // runs of 255 fill its first 765 rows of 16 halves of a byte (9
+        // pixels and the row's padding).
+        {"RLE4 top-down, 9 x 100000 in 48 runs",
+         9,
+         -100000,
+         4,
+         RunPairs(48),
+         {{0, 0, 1}, {8, 0, 1}, {8, 764, 1}, {0, 765, 0}, {8, 99999, 0}}},
     };
     for (const auto& c : cases) {
         RxImage image(ImageFormat::Unknown);
         const uint32_t entries = c.bits == 8 ? 256 : 16;
-        const bool ok = DecodeBytes(
-            image,
-            Bitmap(c.width, c.height, c.bits, c.compression, 0, entries, RunPairs(c.pairs)).data,
-            ImageFormat::BMP);
-        ASSERT_EQ(ok, c.decodes) << c.what << ": " << image.info.lastError;
-        if (!ok) {
-            EXPECT_STREQ(image.info.lastError, "BMP pixel data truncated") << c.what;
-            EXPECT_EQ(image.dib, nullptr) << c.what;
-            continue;
-        }
+        const uint32_t compression = c.bits == 8 ? 1 : 2;
+        ASSERT_TRUE(DecodeBytes(
+            image, Bitmap(c.width, c.height, c.bits, compression, 0, entries, c.codes).data,
+            ImageFormat::BMP))
+            << c.what << ": " << image.info.lastError;
+        const int32_t height = c.height < 0 ? -c.height : c.height;
         EXPECT_EQ(image.GetWidth(), c.width) << c.what;
-        EXPECT_EQ(image.GetHeight(), c.height < 0 ? -c.height : c.height) << c.what;
-        // The first run starts the bottom row (the top row of a top-down file).
-        EXPECT_EQ(image.GetPixelIndex(0, c.height < 0 ? -c.height - 1 : 0), c.bits == 8 ? 17 : 1)
+        EXPECT_EQ(image.GetHeight(), height) << c.what;
+        EXPECT_EQ(image.GetBpp(), c.bits) << c.what;
+        for (const Pixel& p : c.pixels)
+            EXPECT_EQ(image.GetPixelIndex(p.x, height - 1 - p.y), p.index)
+                << c.what << " at " << p.x << ", " << p.y;
+    }
+}
+
+// A top-down file stores its top row first, uncompressed or in runs: each
+// row lands in its place whatever the number of rows (one, odd, even).
+TEST(BmpDecode, TopDownRowsLandInPlaceAtEveryHeight) {
+    for (int32_t rows = 1; rows <= 5; rows++) {
+        std::vector<uint8_t> pixels, codes;
+        for (int32_t r = 0; r < rows; r++) {
+            const uint8_t v = static_cast<uint8_t>(10 * r);
+            pixels.insert(pixels.end(), {v, uint8_t(v + 1), uint8_t(v + 2), 0});
+            codes.insert(codes.end(), {3, v, 0, 0});
+        }
+        RxImage plain(ImageFormat::Unknown), runs(ImageFormat::Unknown);
+        ASSERT_TRUE(
+            DecodeBytes(plain, Bitmap(3, -rows, 8, 0, 0, 256, pixels).data, ImageFormat::BMP))
+            << rows << ": " << plain.info.lastError;
+        ASSERT_TRUE(DecodeBytes(runs, Bitmap(3, -rows, 8, 1, 0, 256, codes).data, ImageFormat::BMP))
+            << rows << ": " << runs.info.lastError;
+        ASSERT_EQ(plain.GetHeight(), rows);
+        ASSERT_EQ(runs.GetHeight(), rows);
+        for (int32_t r = 0; r < rows; r++)
+            for (int32_t x = 0; x < 3; x++) {
+                EXPECT_EQ(plain.GetPixelIndex(x, rows - 1 - r), 10 * r + x) << rows << " " << r;
+                EXPECT_EQ(runs.GetPixelIndex(x, rows - 1 - r), 10 * r) << rows << " " << r;
+            }
+    }
+}
+
+// Trying every format finds that run-length file a bitmap too.
+TEST(BmpDecode, RunLengthFileFoundWhenTryingEveryFormat) {
+    RxImage image(ImageFormat::Unknown);
+    ASSERT_TRUE(DecodeBytes(image, Bitmap(1000, 1000, 8, 1, 0, 256, TenPixelsARow(1000)).data,
+                            ImageFormat::Unknown))
+        << image.info.lastError;
+    EXPECT_EQ(image.info.format, ImageFormat::BMP);
+    EXPECT_EQ(image.GetPixelIndex(5, 999), 1);
+    EXPECT_EQ(image.GetPixelIndex(10, 999), 0);
+}
+
+// Uncompressed rows must all be in the file, padding included, whatever the
+// depth and row order: ImageMagick refuses them cut short too (Pillow as
+// well, unless only the last row's padding is missing).
+TEST(BmpDecode, UncompressedRowsCutShortAreRefused) {
+    const struct {
+        const char* what;
+        int32_t width, height;
+        int bits;
+        size_t bytes;
+    } cases[] = {
+        {"8 bits, a pixel short", 12, 6, 8, 71},
+        {"8 bits, top-down, a row short", 12, -6, 8, 60},
+        {"8 bits, the last row's padding short", 10, 6, 8, 70},
+        {"24 bits, half the rows", 12, 6, 24, 108},
+        {"4 bits, no rows", 12, 6, 4, 0},
+    };
+    for (const auto& c : cases) {
+        RxImage image(ImageFormat::Unknown);
+        const uint32_t entries = c.bits <= 8 ? 1u << c.bits : 0;
+        EXPECT_FALSE(DecodeBytes(
+            image,
+            Bitmap(c.width, c.height, c.bits, 0, 0, entries, std::vector<uint8_t>(c.bytes, 0x11))
+                .data,
+            ImageFormat::BMP))
             << c.what;
+        EXPECT_STREQ(image.info.lastError, "BMP pixel data truncated") << c.what;
+        EXPECT_EQ(image.dib, nullptr) << c.what;
     }
 }
 
@@ -317,10 +455,10 @@ TEST(BmpDecode, RefusalsWithClearTexts) {
         {"height of -2^31", Bitmap(1, INT32_MIN, 24, 0, 0, 0, px).data, "Error reading BMP info"},
         {"more pixels than the file holds", Bitmap(100000, 100000, 24, 0, 0, 0, px).data,
          "BMP pixel data truncated"},
-        {"more pixels than its runs can give", Bitmap(100000, 100000, 8, 1, 0, 256, px).data,
-         "BMP pixel data truncated"},
-        // Runs enough for 16001 × 16000 pixels, a picture above the limit.
-        {"too large", Bitmap(16001, 16000, 8, 1, 0, 256, RunPairs(16001ull * 16000 / 255 + 1)).data,
+        {"too large", Bitmap(100000, 100000, 8, 1, 0, 256, px).data, "Can't allocate memory"},
+        // Run-length data for 16001 × 16000 pixels, a picture just above the limit.
+        {"too large by a row of pixels",
+         Bitmap(16001, 16000, 8, 1, 0, 256, RunPairs(16001ull * 16000 / 255 + 1)).data,
          "Can't allocate memory"},
     };
     codectest::ExpectRefusals(cases, ImageFormat::BMP);

@@ -214,6 +214,55 @@ inline std::vector<Case> RleCases() {
                          {B, R, G, K, B, R, G, R, G, R},
                          0xFFFFFF});
     }
+    {
+        // End-of-line codes leave most of each 600-pixel row: four byte
+        // pairs for 1,200 pixels.
+        Block b = Info({600, 2, 8, 1, 4});
+        table(b);
+        b.Pixels().U8({2, 1, 0, 0, 1, 2, 0, 1});
+        b.SizeImage();
+        std::vector<uint32_t> rgb(1200, K);
+        rgb[0] = G, rgb[600] = R, rgb[601] = R;
+        cases.push_back(
+            {"RLE8 end-of-line codes leaving most of each row", b, 600, 2, 8, rgb, 0xFFFFFF});
+    }
+    {
+        Block b = Info({300, 1, 8, 1, 4});
+        table(b);
+        b.Pixels().U8({0, 1});
+        b.SizeImage();
+        cases.push_back({"RLE8 end-of-bitmap code at once", b, 300, 1, 8,
+                         std::vector<uint32_t>(300, K), 0xFFFFFF});
+    }
+    {
+        // Deltas to (500, 2) of a 700 × 3 picture, then a run of three.
+        Block b = Info({700, 3, 8, 1, 4});
+        table(b);
+        b.Pixels().U8({0, 2, 250, 2, 0, 2, 250, 0, 3, 3, 0, 1});
+        b.SizeImage();
+        std::vector<uint32_t> rgb(2100, K);
+        rgb[500] = rgb[501] = rgb[502] = B;
+        cases.push_back({"RLE8 deltas into a wide picture", b, 700, 3, 8, rgb, 0xFFFFFF});
+    }
+    {
+        // Three pixels of the halves 1, 2, 1 in the bottom row, a pixel of 3
+        // in the top one; the rest of the 520-pixel rows is left.
+        Block b = Info({520, 2, 4, 2, 4});
+        table(b);
+        b.Pixels().U8({3, 0x12, 0, 0, 1, 0x30, 0, 1});
+        b.SizeImage();
+        std::vector<uint32_t> rgb(1040, K);
+        rgb[0] = B, rgb[520] = R, rgb[521] = G, rgb[522] = R;
+        cases.push_back(
+            {"RLE4 end-of-line codes leaving most of each row", b, 520, 2, 4, rgb, 0xFFFFFF});
+    }
+    {
+        // No data at all: the picture as made, black.
+        Block b = Info({1, 1, 4, 2, 4});
+        table(b);
+        b.Pixels();
+        cases.push_back({"RLE4 pixel without data", b, 1, 1, 4, {K}, 0});
+    }
     return cases;
 }
 
@@ -314,20 +363,10 @@ inline std::vector<Refusal> Refusals() {
     Block overlapping = Info({2, 1, 16, 3});
     overlapping.U32(0xF800).U32(0x0FE0).U32(0x001F).U32(0);
     r.push_back({"16 bits with overlapping fields", overlapping, "Unsupported bit field masks"});
-    // Runs enough for 16001 × 16000 pixels (a byte pair for every 255), a
-    // picture above the limit.
-    Block aboveLimit = with(Info({16001, 16000, 8, 1, 1}), {0, 0, 0, 0});
-    aboveLimit.bytes.resize(aboveLimit.bytes.size() + 2 * (16001ull * 16000 / 255 + 1));
+    // 16001 × 16000 pixels from an end-of-bitmap code: a picture above the
+    // limit.
+    Block aboveLimit = with(Info({16001, 16000, 8, 1, 1}), {0, 0, 0, 0, 0, 1});
     r.push_back({"RLE8 picture above the memory limit", aboveLimit, "RXIMAGE_MAX_MEMORY exceeded"});
-    // A byte pair of runs gives at most 255 pixels: what the fuzz target
-    // found, 9 × 16,777,223 pixels from 1,160 bytes of runs, and one pixel
-    // without any.
-    Block fewRuns = with(Info({9, 16777223, 8, 1, 1}), {0, 0, 0, 0});
-    for (int i = 0; i < 580; i++)
-        fewRuns.U8({255, 0});
-    r.push_back({"RLE8 runs that cannot fill their picture", fewRuns, "packed DIB truncated"});
-    r.push_back({"RLE4 pixel without runs", with(Info({1, 1, 4, 2, 1}), {0, 0, 0, 0}),
-                 "packed DIB truncated"});
     return r;
 }
 

@@ -51,16 +51,15 @@ TEST_P(PackedDibPicture, GivesItsPixels) {
 }
 
 // A block cut anywhere before its end is refused, except run-length data,
-// which may end early as if an end-of-bitmap code stood there once it holds
-// a byte pair for every 255 pixels (the most a pair gives).
+// which may end anywhere after the colour table as if an end-of-bitmap code
+// stood there: its codes need not give every pixel.
 TEST_P(PackedDibPicture, EveryShorterBlockIsRefusedOrEndsTheRuns) {
     const dib::Case& c = GetParam();
     const bool runs = c.name.rfind("RLE", 0) == 0 || c.name == "dib_rle8.bmp";
-    const size_t pairs = (size_t(c.width) * c.height + 254) / 255;
     for (size_t size = 0; size < c.block.bytes.size(); size++) {
         RxImage image(ImageFormat::Unknown);
         const bool read = Read(image, c.block.bytes, size);
-        ASSERT_EQ(read, runs && size >= c.block.pixelsAt + 2 * pairs) << size;
+        ASSERT_EQ(read, runs && size >= c.block.pixelsAt) << size;
         if (!read) {
             EXPECT_EQ(image.dib, nullptr);
             EXPECT_STRNE(image.info.lastError, "") << size;
