@@ -507,6 +507,20 @@ const EmptyCase kEmptyCases[] = {
     // over a picture of 1 MB are out of proportion.
     {"code blocks of 4 x 4 over 1024 x 1024",
      Codestream({1024, 1024, 1024, 1024, 1, 8, 1, 1, 1, 2}), 0, 0, 0, kMemory},
+    // OpenJPEG decodes one tile after the other into the same precincts
+    // and code blocks, which it grows as a tile needs: many tiles cost it
+    // their main-header records and one tile's structures. 1,024 tiles of
+    // three components (12 MB of records, each tile 30 kB of structures);
+    // 16 tiles of 4,096 code blocks of 4 x 4 (1.7 MB each).
+    {"RGB in 1,024 tiles of 32 x 32", Codestream({1024, 1024, 32, 32, 3, 8, 1024}), 1024, 1024, 24,
+     ""},
+    {"grey in 16 tiles of 256 x 256, code blocks of 4 x 4",
+     Codestream({1024, 1024, 256, 256, 1, 8, 16, 1, 1, 2}), 1024, 1024, 8, ""},
+    // What it keeps of each precinct is the most any tile needed there:
+    // tiles of 0 to 9 wavelet levels each grow another resolution, 51 MB
+    // in all where the largest tile needs 6.5 MB.
+    {"grey in 16 tiles of 512 x 512 of 0 to 9 wavelet levels, code blocks of 4 x 4",
+     Codestream({2048, 2048, 512, 512, 1, 8, 16, 1, 1, 2, 0, 0, 1, 10}), 0, 0, 0, kMemory},
 };
 
 void PrintTo(const EmptyCase& c, std::ostream* os) {
