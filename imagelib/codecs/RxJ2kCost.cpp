@@ -1,11 +1,12 @@
 // What decoding a code stream costs OpenJPEG 2.5, from what its markers
 // declare (RxJ2kCodestream.h): the memory it holds for the tile grid from
-// the main header on, for the precincts and code blocks of the tiles it
-// decodes and for its packet iterator's table, and the packets its
+// the main header on, for the precincts and code blocks it decodes the
+// tiles into and for its packet iterator's table, and the packets its
 // iterator walks. Counted as OpenJPEG lays tiles, resolutions, sub-bands,
 // precincts and code blocks out on the reference grid, in 64-bit
 // arithmetic that saturates far above any limit.
 #include <algorithm>
+#include <vector>
 
 #include "imagelib/codecs/RxJ2kCodestream.h"
 
@@ -91,53 +92,75 @@ Walk WalkOf(const RxJ2kCodestream& s, const Extent& tile, const RxJ2kTileCoding&
     return w;
 }
 
-// The code blocks along one side of a sub-band, over its precincts: each
-// precinct's part of the band in blocks of 2^block.
-uint64_t BlocksAlong(int64_t band0, int64_t band1, int64_t first, uint32_t precinct, uint32_t block,
-                     uint64_t precincts) {
-    uint64_t blocks = 0;
-    for (uint64_t i = 0; i < precincts; i++) {
-        const int64_t p0 = first + (static_cast<int64_t>(i) << precinct);
-        const int64_t a = std::max(p0, band0), b = std::min(p0 + (int64_t(1) << precinct), band1);
-        const int64_t n = CeilShift(b, block) - FloorShift(a, block);
-        if (n > 0) blocks += static_cast<uint64_t>(n);
-    }
-    return blocks;
+// The code blocks along one side of a sub-band in its ith precinct from
+// first: the precinct's part of the band in blocks of 2^block.
+uint64_t BlocksIn(int64_t band0, int64_t band1, int64_t first, uint32_t precinct, uint32_t block,
+                  uint64_t i) {
+    const int64_t p0 = first + (static_cast<int64_t>(i) << precinct);
+    const int64_t a = std::max(p0, band0), b = std::min(p0 + (int64_t(1) << precinct), band1);
+    const int64_t n = CeilShift(b, block) - FloorShift(a, block);
+    return n > 0 ? static_cast<uint64_t>(n) : 0;
 }
 
-// The memory of one resolution's precincts and code blocks.
-uint64_t ResolutionBytes(const Extent& e, const RxJ2kCoding& c, uint32_t r) {
+// OpenJPEG decodes one tile after the other into one set of precincts for
+// each sub-band of each resolution of each component. Each precinct (by
+// its index) keeps its code blocks and tag trees, grown to the most any
+// tile has needed there: what it holds is the sum over the precincts of
+// those maxima. Tiles of differing wavelet levels, precincts or code
+// blocks make different precincts large in turn.
+class Structures {
+  public:
+    // held: what OpenJPEG holds besides; components: of the code stream.
+    Structures(uint64_t held, size_t components)
+        : held_(held), bands_(components * RxJ2k::kMaxResolutions * 3) {}
+
+    uint64_t Held() const { return held_; }
+
+    // Component k's resolution r of a tile; false once more than allowed
+    // is held.
+    bool Resolution(const Extent& e, const RxJ2kCoding& c, size_t k, uint32_t r, uint64_t allowed);
+
+  private:
+    void Precinct(std::vector<uint64_t>& most, uint64_t index, uint64_t bytes) {
+        if (index >= most.size()) most.resize(index + 1, 0);
+        if (bytes <= most[index]) return;
+        held_ = Add(held_ - most[index], bytes); // held_ counts it, below kHuge
+        most[index] = bytes;
+    }
+
+    uint64_t held_;
+    std::vector<std::vector<uint64_t>> bands_;
+};
+
+bool Structures::Resolution(const Extent& e, const RxJ2kCoding& c, size_t k, uint32_t r,
+                            uint64_t allowed) {
     const uint32_t level = c.resolutions - 1 - r, pw = c.precinctWidth[r], ph = c.precinctHeight[r];
     const Extent res = AtLevel(e, level);
     const uint64_t across = PrecinctsAlong(res.x0, res.x1, pw);
     const uint64_t down = PrecinctsAlong(res.y0, res.y1, ph);
-    if (across == 0 || down == 0) return 0;
+    if (across == 0 || down == 0) return true;
     // Below the lowest resolution, precincts span half as many samples of
     // each of the three sub-bands.
     const uint32_t half = r == 0 ? 0 : 1, bands = r == 0 ? 1 : 3;
     const int64_t firstX = CeilShift(FloorShift(res.x0, pw) << pw, half);
     const int64_t firstY = CeilShift(FloorShift(res.y0, ph) << ph, half);
     const uint32_t gw = pw - half, gh = ph - half;
-    uint64_t bytes = Mul(RxJ2k::kOpenJpegBytesPerPrecinct, Mul(bands, Mul(across, down)));
-    for (uint32_t b = half; b < half + bands; b++) {
-        const Extent band = Band(e, level, b);
-        const uint64_t blocks =
-            Mul(BlocksAlong(band.x0, band.x1, firstX, gw, std::min(c.blockWidth, gw), across),
-                BlocksAlong(band.y0, band.y1, firstY, gh, std::min(c.blockHeight, gh), down));
-        bytes = Add(bytes, Mul(RxJ2k::kOpenJpegBytesPerCodeBlock, blocks));
+    const uint32_t bw = std::min(c.blockWidth, gw), bh = std::min(c.blockHeight, gh);
+    for (uint32_t b = 0; b < bands; b++) {
+        const Extent band = Band(e, level, b + half);
+        std::vector<uint64_t>& most = bands_[(k * RxJ2k::kMaxResolutions + r) * 3 + b];
+        for (uint64_t j = 0; j < down; j++) {
+            const uint64_t rows = BlocksIn(band.y0, band.y1, firstY, gh, bh, j);
+            for (uint64_t i = 0; i < across; i++) {
+                const uint64_t blocks = Mul(rows, BlocksIn(band.x0, band.x1, firstX, gw, bw, i));
+                Precinct(most, j * across + i,
+                         Add(RxJ2k::kOpenJpegBytesPerPrecinct,
+                             Mul(RxJ2k::kOpenJpegBytesPerCodeBlock, blocks)));
+                if (held_ > allowed) return false;
+            }
+        }
     }
-    return bytes;
-}
-
-// The memory of a tile's precincts and code blocks.
-uint64_t StructureBytes(const RxJ2kCodestream& s, const Extent& tile, const RxJ2kTileCoding& t) {
-    uint64_t bytes = 0;
-    for (size_t k = 0; k < t.components.size(); k++) {
-        const Extent e = OnComponent(tile, s.dx[k], s.dy[k]);
-        for (uint32_t r = 0; r < t.components[k].resolutions; r++)
-            bytes = Add(bytes, ResolutionBytes(e, t.components[k], r));
-    }
-    return bytes;
+    return true;
 }
 
 // Calls each(tile's extent, its coding) for every tile that has a
@@ -219,15 +242,18 @@ RxJ2kRead JudgeTiles(const RxJ2kCodestream& s) {
         return packets <= steps;
     });
     if (packets > steps) return RxJ2kRead::TooManyPackets;
-    // The tiles' structures are counted as if all were held at once: an
-    // upper bound of what OpenJPEG keeps from one tile to the next.
     const uint64_t allowed = Allowed(s);
-    uint64_t held = Add(Add(GridBytes(s), table), s.dataPastEnd);
+    Structures structures(Add(Add(GridBytes(s), table), s.dataPastEnd), s.main.components.size());
+    bool within = structures.Held() <= allowed;
     ForEachTile(s, [&](const Extent& tile, const RxJ2kTileCoding& t) {
-        held = Add(held, StructureBytes(s, tile, t));
-        return held <= allowed;
+        for (size_t k = 0; k < t.components.size() && within; k++) {
+            const Extent e = OnComponent(tile, s.dx[k], s.dy[k]);
+            for (uint32_t r = 0; r < t.components[k].resolutions && within; r++)
+                within = structures.Resolution(e, t.components[k], k, r, allowed);
+        }
+        return within;
     });
-    return held > allowed ? RxJ2kRead::TooMuchMemory : RxJ2kRead::Read;
+    return within ? RxJ2kRead::Read : RxJ2kRead::TooMuchMemory;
 }
 
 } // namespace RxJ2k

@@ -2,7 +2,8 @@
 // stream. OpenJPEG's own messages go nowhere (but whether one said it ran
 // out of memory); its codec, stream and image are owned by guards so that
 // every failure path, an exception unwinding included, releases them. The
-// callbacks OpenJPEG calls raise nothing. The decoded samples stay in
+// callbacks OpenJPEG calls raise nothing: where the caller's stream throws
+// in one, std::bad_alloc is thrown once OpenJPEG has returned. The decoded samples stay in
 // OpenJPEG's buffers, which the picture takes over, and the codec is gone
 // before the caller builds the output picture from them.
 #include "imagelib/codecs/RxJ2kPicture.h"
@@ -10,6 +11,7 @@
 #include <openjpeg.h>
 
 #include <cstring>
+#include <new>
 #include <memory>
 
 #include "imagelib/RxStream.h"
@@ -48,24 +50,47 @@ using Image = std::unique_ptr<opj_image_t, ImageFree>;
 constexpr OPJ_SIZE_T kChunk = 64 * 1024;
 
 // The image stream and where the picture starts in it: OpenJPEG's seek
-// offsets count from the position its stream was made at.
+// offsets count from the position its stream was made at. The caller's
+// stream may throw (run out of memory), and no exception may cross
+// OpenJPEG's frames: OpenJPEG is told that call and every later one
+// failed, and once it has returned the decode or encode runs out of memory
+// in its turn.
 struct Source {
     RxStream* stream;
     int64_t start;
+    bool threw;
+
+    void ThrowIfThrew() const {
+        if (threw) throw std::bad_alloc();
+    }
 };
 
-RxStream* StreamOf(void* data) {
-    return static_cast<Source*>(data)->stream;
+// call(stream) for OpenJPEG, or failed when the stream throws or has.
+template <class Result, class Call> Result Calling(void* data, Result failed, Call call) {
+    Source* source = static_cast<Source*>(data);
+    if (source->threw) return failed;
+    try {
+        return call(source->stream);
+    } catch (...) {
+        source->threw = true;
+        return failed;
+    }
 }
 
 OPJ_SIZE_T ReadProc(void* buffer, OPJ_SIZE_T bytes, void* data) {
-    const size_t n = StreamOf(data)->Read(buffer, 1, bytes);
-    return n == 0 ? static_cast<OPJ_SIZE_T>(-1) : n;
+    constexpr OPJ_SIZE_T kFailed = static_cast<OPJ_SIZE_T>(-1);
+    return Calling(data, kFailed, [&](RxStream* s) {
+        const size_t n = s->Read(buffer, 1, bytes);
+        return n == 0 ? kFailed : n;
+    });
 }
 
 OPJ_SIZE_T WriteProc(void* buffer, OPJ_SIZE_T bytes, void* data) {
-    const size_t n = StreamOf(data)->Write(buffer, 1, bytes);
-    return n == bytes ? n : static_cast<OPJ_SIZE_T>(-1);
+    constexpr OPJ_SIZE_T kFailed = static_cast<OPJ_SIZE_T>(-1);
+    return Calling(data, kFailed, [&](RxStream* s) {
+        const size_t n = s->Write(buffer, 1, bytes);
+        return n == bytes ? n : kFailed;
+    });
 }
 
 // Positions beyond 32 bits cannot be reached in an image stream.
@@ -74,13 +99,15 @@ bool SeekTo(RxStream* s, int64_t target) {
 }
 
 OPJ_BOOL SeekProc(OPJ_OFF_T offset, void* data) {
-    const Source* source = static_cast<Source*>(data);
-    return SeekTo(source->stream, source->start + offset) ? OPJ_TRUE : OPJ_FALSE;
+    const int64_t target = static_cast<Source*>(data)->start + offset;
+    return Calling(data, OPJ_BOOL(OPJ_FALSE),
+                   [&](RxStream* s) { return SeekTo(s, target) ? OPJ_TRUE : OPJ_FALSE; });
 }
 
 OPJ_OFF_T SkipProc(OPJ_OFF_T bytes, void* data) {
-    RxStream* s = StreamOf(data);
-    return SeekTo(s, static_cast<int64_t>(s->Tell()) + bytes) ? bytes : -1;
+    return Calling(data, OPJ_OFF_T(-1), [&](RxStream* s) {
+        return SeekTo(s, static_cast<int64_t>(s->Tell()) + bytes) ? bytes : OPJ_OFF_T(-1);
+    });
 }
 
 // An OpenJPEG stream over the image stream from its present position;
@@ -174,7 +201,7 @@ void CopyColour(const opj_image_t* image, RxJ2kPicture& picture) {
 // OpenJPEG's decoded picture, the codec and stream released.
 RxJ2kRead DecodeImage(RxStream* s, RxJ2kKind kind, Image& image) {
     Codec codec(opj_create_decompress(kind == RxJ2kKind::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-    Source source = {s, 0};
+    Source source = {s, 0, false};
     Stream stream = MakeStream(source, true);
     if (!codec || !stream) return RxJ2kRead::OutOfMemory;
     bool outOfMemory = false;
@@ -187,6 +214,7 @@ RxJ2kRead DecodeImage(RxStream* s, RxJ2kKind kind, Image& image) {
     image.reset(raw);
     const bool decoded = header && image && opj_decode(codec.get(), stream.get(), image.get()) &&
                          opj_end_decompress(codec.get(), stream.get());
+    source.ThrowIfThrew();
     if (decoded) return RxJ2kRead::Read;
     return outOfMemory ? RxJ2kRead::OutOfMemory : RxJ2kRead::Malformed;
 }
@@ -271,13 +299,16 @@ bool WriteOpenJpeg(RxStream* s, RxJ2kKind kind, RxJ2kPicture& picture, double ra
     parameters.tcp_mct = count == 3 ? 1 : 0;
     Image image = BuildImage(picture);
     Codec codec(opj_create_compress(kind == RxJ2kKind::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-    Source source = {s, 0};
+    Source source = {s, 0, false};
     Stream stream = MakeStream(source, false);
     if (!image || !codec || !stream) return false;
     Silence(codec.get(), nullptr);
-    return opj_setup_encoder(codec.get(), &parameters, image.get()) &&
-           opj_start_compress(codec.get(), image.get(), stream.get()) &&
-           opj_encode(codec.get(), stream.get()) && opj_end_compress(codec.get(), stream.get());
+    const bool written = opj_setup_encoder(codec.get(), &parameters, image.get()) &&
+                         opj_start_compress(codec.get(), image.get(), stream.get()) &&
+                         opj_encode(codec.get(), stream.get()) &&
+                         opj_end_compress(codec.get(), stream.get());
+    source.ThrowIfThrew();
+    return written;
 }
 
 } // namespace RxJ2k

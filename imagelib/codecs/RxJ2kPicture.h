@@ -180,8 +180,9 @@ constexpr int kMaxComponents = 64;
 // and every component of every tile, from the moment it reads the main
 // header (coding and quantisation parameters, progression changes, the
 // tile-part index), 8,850 and 1,080 bytes; for every precinct of every
-// sub-band of a tile it decodes, and every code block (its state, its two
-// tag trees, its first segments), about 200 and 390 bytes; 2 bytes for
+// sub-band it decodes the tiles into, one after the other, and every code
+// block (its state, its two tag trees, its first segments), about 200 and
+// 390 bytes; 2 bytes for
 // every place of its packet iterator (each layer, resolution, component
 // and precinct of the tile's largest resolution). All rounded up.
 constexpr int64_t kOpenJpegBytesPerTile = 9000;
@@ -245,13 +246,14 @@ RxJ2kKind Detect(const uint8_t head[12]);
 // TileGridTooLarge when the tile grid alone costs more than OpenJPEG may
 // hold (the allowance, the share of the samples and what the stream's
 // bytes add), TooManyPackets when OpenJPEG would walk more packets than
-// the stream's bytes allow, TooMuchMemory when the grid, the tiles'
-// precincts and code blocks and the packet iterator cost more than it may
-// hold; then reads every packet header of the tiles OpenJPEG decodes:
-// TooManyPasses when the coding passes they give code blocks would take
-// OpenJPEG longer than the stream's bytes allow, TooManyBlockVisits when
-// the headers make it walk too many code blocks; Read otherwise. sink, when
-// given, sees each packet.
+// the stream's bytes allow, TooMuchMemory when the grid, the precincts
+// and code blocks it decodes the tiles into (each as large as any tile
+// needs it) and the packet iterator cost more than it may hold; then
+// reads every packet header of the tiles OpenJPEG decodes: TooManyPasses
+// when the coding passes they give code blocks would take OpenJPEG longer
+// than the stream's bytes allow, TooManyBlockVisits when the headers make
+// it walk too many code blocks; Read otherwise. sink, when given, sees
+// each packet.
 RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind, RxJ2kPacketSink* sink = nullptr);
 
 // Readers start at the stream's position; false for anything malformed or

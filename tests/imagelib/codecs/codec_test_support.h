@@ -1,5 +1,5 @@
 // Helpers the codec tests share: a stream that refuses writes after a
-// number of bytes, one that throws, and little-endian byte building for
+// number of bytes, streams that throw, and little-endian byte building for
 // hand-made files.
 #pragma once
 
@@ -51,6 +51,45 @@ class ThrowingStream : public RxMemoryStream {
         return RxMemoryStream::Write(b, e, c);
     }
     size_t allowed;
+};
+
+// A caller's stream that runs out of memory on its nth call (counted from
+// 1) of Read, Write, Seek, Tell or Size: that call throws std::bad_alloc.
+// `calls` counts them all, so that a test can have each call of a decode or
+// an encode throw in turn, until one makes fewer calls than n.
+class ThrowingOnCallStream : public RxMemoryStream {
+  public:
+    ThrowingOnCallStream(const std::vector<uint8_t>& bytes, int throwAt)
+        : RxMemoryStream(const_cast<uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size())),
+          throwAt(throwAt) {}
+    explicit ThrowingOnCallStream(int throwAt) : throwAt(throwAt) { Open(); }
+    size_t Read(void* b, size_t e, size_t c) override {
+        Call();
+        return RxMemoryStream::Read(b, e, c);
+    }
+    size_t Write(const void* b, size_t e, size_t c) override {
+        Call();
+        return RxMemoryStream::Write(b, e, c);
+    }
+    bool Seek(int32_t offset, int origin) override {
+        Call();
+        return RxMemoryStream::Seek(offset, origin);
+    }
+    int32_t Tell() override {
+        Call();
+        return RxMemoryStream::Tell();
+    }
+    int32_t Size() override {
+        Call();
+        return RxMemoryStream::Size();
+    }
+    int throwAt;
+    int calls = 0;
+
+  private:
+    void Call() {
+        if (++calls == throwAt) throw std::bad_alloc();
+    }
 };
 
 using bytebuild::Bytes;

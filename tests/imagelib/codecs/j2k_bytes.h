@@ -52,6 +52,12 @@ struct Layout {
     // Components after the first have one sample for this many of the
     // first's across and down (2: Cb and Cr of 4:2:0).
     uint32_t chromaSpacing = 1;
+    // When not 0, each written tile-part's header holds a coding style of
+    // its own that gives tile t (t modulo this) wavelet levels.
+    uint32_t levelsByTile = 0;
+    // When not 0, each written tile-part's header holds a coding style of
+    // its own that gives tile t precincts of 2^(precinct + t modulo this).
+    uint32_t precinctsByTile = 0;
 };
 
 // Wavelet levels that fit a tile side: at most 5 (6 resolutions).
@@ -89,10 +95,23 @@ inline void Cod(BigEndian& b, const Layout& l, uint32_t levels, uint32_t layers)
         b.u8(l.precinct << 4 | l.precinct);
 }
 
-// SOC, SIZ, COD, QCD (no quantisation), then one tile-part per written
-// tile holding its empty packets, and EOC.
+// The wavelet levels of tile t: the main header's, or its own.
+inline uint32_t TileLevels(const Layout& l, uint32_t t) {
+    return l.levelsByTile ? t % l.levelsByTile : Levels(l);
+}
+
+// The layout of tile t: the main header's precincts, or its own.
+inline Layout TileLayout(const Layout& l, uint32_t t) {
+    Layout own = l;
+    if (l.precinctsByTile) own.precinct = l.precinct + t % l.precinctsByTile;
+    return own;
+}
+
+// SOC, SIZ, COD, QCD (no quantisation, for the most levels a tile has),
+// then one tile-part per written tile holding its empty packets, and EOC.
 inline std::vector<uint8_t> Codestream(const Layout& l) {
     const uint32_t levels = Levels(l);
+    const uint32_t most = l.levelsByTile ? std::max(levels, l.levelsByTile - 1) : levels;
     BigEndian b;
     b.u16(0xFF4F);
     b.u16(0xFF51).u16(38 + 3 * l.components).u16(0);
@@ -106,13 +125,15 @@ inline std::vector<uint8_t> Codestream(const Layout& l) {
     Cod(b, l, levels, l.layers);
     // Guard bits 2; one exponent per sub-band: the sample depth plus the
     // sub-band's gain (LL 0, HL and LH 1, HH 2).
-    b.u16(0xFF5C).u16(3 + 3 * levels + 1).u8(2 << 5).u8(l.precision << 3);
-    for (uint32_t r = 0; r < levels; r++)
+    b.u16(0xFF5C).u16(3 + 3 * most + 1).u8(2 << 5).u8(l.precision << 3);
+    for (uint32_t r = 0; r < most; r++)
         b.u8((l.precision + 1) << 3).u8((l.precision + 1) << 3).u8((l.precision + 2) << 3);
-    const uint32_t packets = PacketBytes(l, levels);
     for (uint32_t t = 0; t < l.tilesWritten; t++) {
+        const Layout tile = TileLayout(l, t);
+        const uint32_t own = TileLevels(l, t), packets = PacketBytes(tile, own);
         BigEndian header;
-        if (l.tileLayers) Cod(header, l, levels, l.tileLayers);
+        if (l.tileLayers || l.levelsByTile || l.precinctsByTile)
+            Cod(header, tile, own, l.tileLayers ? l.tileLayers : l.layers);
         const uint32_t length = 12 + static_cast<uint32_t>(header.data.size()) + 2 + packets;
         b.u16(0xFF90).u16(10).u16(t).u32(length).u8(0).u8(1).bytes(header.data);
         b.u16(0xFF93).bytes(std::vector<uint8_t>(packets, 0));

@@ -1,7 +1,8 @@
-// The heap the JPEG-2000 encoder takes, counted through the sanitizer's
+// The heap the JPEG-2000 codec takes, counted through the sanitizer's
 // allocation hooks (the native sanitizer build only): every block the
 // library and OpenJPEG allocate while a picture is written, and the most
-// they hold at once.
+// they hold at once; what a decode or an encode leaves behind when the
+// caller's stream throws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 
 #include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/codec_test_support.h"
+#include "tests/imagelib/fixture_patterns.h"
 
 extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
@@ -40,14 +43,56 @@ void OnFree(const volatile void* p) {
     if (h.on) h.now -= static_cast<int64_t>(__sanitizer_get_allocated_size(p));
 }
 
+// The hooks, installed once: each installation would count every block
+// again.
+bool HooksInstalled() {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+    return installed;
+}
+
 // The most the heap held beyond its start while `work` ran.
 template <class Work> int64_t PeakOf(Work work) {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
-    EXPECT_TRUE(installed);
+    EXPECT_TRUE(HooksInstalled());
     Heap() = HeapCount{true, 0, 0};
     work();
     Heap().on = false;
     return Heap().peak;
+}
+
+// What the heap holds after `work` beyond what it held before.
+template <class Work> int64_t LeftBy(Work work) {
+    PeakOf(work);
+    return Heap().now;
+}
+
+// A caller's stream that throws on each of its calls in turn, the codec's
+// own or OpenJPEG's through its callbacks: whatever OpenJPEG had allocated
+// is freed, nothing is left held.
+TEST(Jpeg2000Heap, AStreamThatThrowsLeavesNothingHeld) {
+    const std::vector<uint8_t> file = fixture::ReadFile(fixture::Path("tiled.jp2"));
+    RxImage source(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::JP2);
+    ASSERT_NE(source.dib, nullptr);
+    for (int n = 1;; n++) {
+        codectest::ThrowingOnCallStream stream(file, n);
+        // The image too is gone by the end: a whole decode holds nothing.
+        const int64_t left = LeftBy([&] {
+            RxImage image(ImageFormat::Unknown);
+            image.Decode(&stream, ImageFormat::JP2);
+        });
+        ASSERT_EQ(left, 0) << "read " << n;
+        if (stream.calls < n) break;
+    }
+    for (int n = 1;; n++) {
+        codectest::ThrowingOnCallStream stream(n);
+        // All that may be left is what the stream's own block grew by.
+        const auto block = [&] {
+            return stream.buffer ? int64_t(__sanitizer_get_allocated_size(stream.buffer)) : 0;
+        };
+        const int64_t before = block();
+        const int64_t left = LeftBy([&] { source.Encode(&stream, ImageFormat::JP2); });
+        ASSERT_EQ(left, block() - before) << "write " << n;
+        if (stream.calls < n) break;
+    }
 }
 
 struct EncodeCase {

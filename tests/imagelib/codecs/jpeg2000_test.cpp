@@ -18,6 +18,7 @@
 #include "imagelib/codecs/RxJ2kPicture.h"
 #include "tests/imagelib/codecs/case_name.h"
 #include "tests/imagelib/codecs/codec_files.h"
+#include "tests/imagelib/codecs/codec_test_support.h"
 #include "tests/imagelib/codecs/j2k_bytes.h"
 #include "tests/imagelib/fixture_patterns.h"
 
@@ -507,6 +508,20 @@ const EmptyCase kEmptyCases[] = {
     // over a picture of 1 MB are out of proportion.
     {"code blocks of 4 x 4 over 1024 x 1024",
      Codestream({1024, 1024, 1024, 1024, 1, 8, 1, 1, 1, 2}), 0, 0, 0, kMemory},
+    // OpenJPEG decodes one tile after the other into the same precincts
+    // and code blocks, which it grows as a tile needs: many tiles cost it
+    // their main-header records and one tile's structures. 1,024 tiles of
+    // three components (12 MB of records, each tile 30 kB of structures);
+    // 16 tiles of 4,096 code blocks of 4 x 4 (1.7 MB each).
+    {"RGB in 1,024 tiles of 32 x 32", Codestream({1024, 1024, 32, 32, 3, 8, 1024}), 1024, 1024, 24,
+     ""},
+    {"grey in 16 tiles of 256 x 256, code blocks of 4 x 4",
+     Codestream({1024, 1024, 256, 256, 1, 8, 16, 1, 1, 2}), 1024, 1024, 8, ""},
+    // What it keeps of each precinct is the most any tile needed there:
+    // tiles of 0 to 9 wavelet levels each grow another resolution, 51 MB
+    // in all where the largest tile needs 6.5 MB.
+    {"grey in 16 tiles of 512 x 512 of 0 to 9 wavelet levels, code blocks of 4 x 4",
+     Codestream({2048, 2048, 512, 512, 1, 8, 16, 1, 1, 2, 0, 0, 1, 10}), 0, 0, 0, kMemory},
 };
 
 void PrintTo(const EmptyCase& c, std::ostream* os) {
@@ -883,6 +898,49 @@ TEST(Jpeg2000, EncodesAfterOtherBytes) {
         ASSERT_TRUE(std::equal(prefix.begin(), prefix.end(), stream.buffer));
         RxImage back(stream.buffer + 72, static_cast<uint32_t>(stream.size - 72), format);
         ExpectPattern(back);
+    }
+}
+
+// A caller's stream that throws (runs out of memory) on each of its calls
+// in turn, the codec's own or OpenJPEG's through its stream callbacks: the
+// exception never crosses OpenJPEG, the call fails with the codec's
+// out-of-memory text and the image is left as it was; once the stream no
+// longer throws, the file is read or written whole.
+TEST(Jpeg2000Streams, AStreamThatThrowsOnAnyCallIsAFailedDecode) {
+    for (const auto& [format, file] : TiledFiles()) {
+        for (int n = 1;; n++) {
+            SCOPED_TRACE(std::to_string(format) + ", call " + std::to_string(n));
+            codectest::ThrowingOnCallStream stream(file, n);
+            RxImage image(2, 2, 24, ImageFormat::BMP);
+            const bool decoded = image.Decode(&stream, format);
+            if (stream.calls < n) {
+                ExpectPattern(image);
+                break;
+            }
+            EXPECT_FALSE(decoded);
+            EXPECT_STREQ(image.info.lastError, "error: cannot allocate memory");
+            EXPECT_EQ(image.GetWidth(), 2);
+        }
+    }
+}
+
+TEST(Jpeg2000Streams, AStreamThatThrowsOnAnyCallIsAFailedEncode) {
+    RxImage source(fixture::Path("rgb.jp2").c_str(), ImageFormat::JP2);
+    ASSERT_NE(source.dib, nullptr);
+    source.info.quality = 100;
+    for (uint32_t format : {ImageFormat::JP2, ImageFormat::JPC}) {
+        for (int n = 1;; n++) {
+            SCOPED_TRACE(std::to_string(format) + ", call " + std::to_string(n));
+            codectest::ThrowingOnCallStream stream(n);
+            const bool encoded = source.Encode(&stream, format);
+            if (stream.calls < n) {
+                ASSERT_TRUE(encoded) << source.info.lastError;
+                ExpectPattern(RxImage(stream.buffer, static_cast<uint32_t>(stream.size), format));
+                break;
+            }
+            EXPECT_FALSE(encoded);
+            EXPECT_STREQ(source.info.lastError, "error : can't allocate memory");
+        }
     }
 }
 

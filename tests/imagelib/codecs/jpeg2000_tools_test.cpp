@@ -279,6 +279,64 @@ TEST(Jpeg2000Tools, OwnFilesAreReadByTheTools) {
     }
 }
 
+// A picture of side × side of smooth ramps (every channel wraps around
+// every so often), as a binary PNM: cheap for the encoder to code.
+bool WriteRamps(const std::string& path, int side, bool grey) {
+    std::vector<uint8_t> bytes;
+    const std::string head = std::string(grey ? "P5" : "P6") + "\n" + std::to_string(side) + " " +
+                             std::to_string(side) + "\n255\n";
+    bytes.assign(head.begin(), head.end());
+    bytes.reserve(bytes.size() + size_t(side) * side * (grey ? 1 : 3));
+    for (int y = 0; y < side; y++)
+        for (int x = 0; x < side; x++) {
+            bytes.push_back(static_cast<uint8_t>((x + y) / 16));
+            if (grey) continue;
+            bytes.push_back(static_cast<uint8_t>(x / 8));
+            bytes.push_back(static_cast<uint8_t>(y / 8 + x / 64));
+        }
+    return tools::WriteBytes(path, bytes);
+}
+
+struct TiledCase {
+    const char* name;
+    int side;
+    bool grey;
+    int tile; // tiles of tile × tile
+    int rate; // opj_compress's compression ratio
+};
+
+// Large pictures in a grid of small tiles at high compression rates, as
+// opj_compress writes them: OpenJPEG decodes one tile after the other into
+// the same structures, so the grid's many tiles cost it their main-header
+// records and little more than one tile's precincts and code blocks.
+const TiledCase kTiled[] = {
+    {"2048 RGB in tiles of 64 at rate 1000", 2048, false, 64, 1000},
+    {"2048 RGB in tiles of 32 at rate 100", 2048, false, 32, 100},
+    {"2048 grey in tiles of 32 at rate 200", 2048, true, 32, 200},
+    {"1024 RGB in tiles of 32 at rate 1000", 1024, false, 32, 1000},
+};
+
+class Jpeg2000SmallTiles : public ::testing::TestWithParam<TiledCase> {};
+
+TEST_P(Jpeg2000SmallTiles, DecodeToThePixelsOpjDecompressGives) {
+    const TiledCase& c = GetParam();
+    tools::Scratch dir;
+    const std::string in = dir(c.grey ? "in.pgm" : "in.ppm");
+    const std::string back = dir(c.grey ? "back.pgm" : "back.ppm");
+    ASSERT_TRUE(WriteRamps(in, c.side, c.grey));
+    const std::string tile = std::to_string(c.tile);
+    ASSERT_TRUE(tools::Run("opj_compress -i " + in + " -o " + dir("a.j2k") + " -t " + tile + "," +
+                           tile + " -r " + std::to_string(c.rate)));
+    ASSERT_TRUE(tools::Run("opj_decompress -i " + dir("a.j2k") + " -o " + back));
+    Pnm expected;
+    ASSERT_TRUE(tools::ReadPnm(back, expected));
+    RxImage image(dir("a.j2k").c_str(), ImageFormat::JPC);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    EXPECT_EQ(tools::Compare(image, expected), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, Jpeg2000SmallTiles, ::testing::ValuesIn(kTiled), CaseName());
+
 // A PLT marker's packet lengths: 7 bits a byte, the top bit set in every
 // byte but a length's last.
 void ReadPlt(const std::vector<uint8_t>& b, size_t at, size_t end, std::vector<int64_t>& out) {

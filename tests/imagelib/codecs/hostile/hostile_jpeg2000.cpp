@@ -72,6 +72,21 @@ std::vector<Case> Jpeg2000Cases() {
         // each written.
         Picture("jpc_8192_grey_tiles_256", {8192, 8192, 256, 256, 1, 8, 1024}, false, false),
         Picture("jpc_4096_rgb_tiles_256", {4096, 4096, 256, 256, 3, 8, 256}, false, true),
+        // Small tiles: OpenJPEG decodes one tile after the other into the
+        // same precincts and code blocks, each of which it grows to the
+        // most any tile needs there. 1,024 RGB tiles of 64 x 64 or 32 x 32;
+        // 16 tiles of 65,536 code blocks of 8 x 8 (26 MB each) are read;
+        // tiles of 0 to 10 wavelet levels each grow another resolution
+        // (220 MB in all), tiles of precincts of 2^4 to 2^11 other
+        // precincts (160 MB): refused.
+        Picture("jpc_2048_rgb_tiles_64", {2048, 2048, 64, 64, 3, 8, 1024}, false, true),
+        Picture("jpc_1024_rgb_tiles_32", {1024, 1024, 32, 32, 3, 8, 1024}, false, true),
+        Picture("jpc_8192_grey_code_blocks_8x8_tiles_2048",
+                {8192, 8192, 2048, 2048, 1, 8, 16, 1, 1, 3}, false, false),
+        Refused("jpc_8192_code_blocks_8x8_levels_by_tile", ImageFormat::JPC,
+                Codestream({8192, 8192, 2048, 2048, 1, 8, 16, 1, 1, 3, 0, 0, 1, 11}), kMemory),
+        Refused("jpc_8192_code_blocks_8x8_precincts_by_tile", ImageFormat::JPC,
+                Codestream({8192, 8192, 2048, 2048, 1, 8, 16, 1, 1, 3, 4, 0, 1, 0, 8}), kMemory),
         TileGrid("jpc_tile_grid_1_component", 1, false),
         TileGrid("jpc_tile_grid_4_components", 4, false),
         TileGrid("jpc_tile_grid_16_components", 16, false),
