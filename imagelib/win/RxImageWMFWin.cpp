@@ -16,25 +16,38 @@
 namespace {
 
 const char kTooCostly[] = "WMF: the metafile's records would take too long to draw";
+// The length in pixels of the short lines a Bézier curve is drawn as, at
+// the least.
+constexpr double kCurveStep = 8;
+
+// Lines as a pen draws them: how many, the rows they cross (inside the
+// picture or not) and their length inside the picture, in pixels.
+struct Strokes {
+    double count = 0, spans = 0, length = 0;
+};
 
 // The picture the records are played into, the DC that keeps their state
 // (transforms, pen, current position) while they are counted, and their
-// work so far.
+// work so far. Between the start and end of a path the lines are not drawn
+// but kept, to be filled, stroked or clipped to later.
 struct Work {
     HDC dc;
     int32_t width, height;
     double area;
     double total;
     int64_t* rowEdges; // height + 1 counters: edges that begin or end past each row
+    bool inPath = false;
+    Strokes path;
 };
 
 // How a drawing record's work is counted (see RxImageWMF::kMaxPlayWork).
-enum class Cost { Cover, Raster, Text, Points };
+enum class Cost { Cover, Raster, Text, Points, PathStroke };
 // How the points of a point-list record lie.
 enum : uint8_t {
     kClosed = 1,      // each figure is filled and its outline closed
     kFigures = 2,     // a count of figures, then each figure's point count
     kFromCurrent = 4, // the first line starts at the current position
+    kCurves = 8,      // Bézier curves, drawn as many short lines
 };
 struct RecordCost {
     DWORD type;
@@ -46,20 +59,20 @@ struct RecordCost {
 
 // Every record that draws; the others (state, objects, comments) cost nothing.
 // A Bézier curve stays within the lines between its points, so they stand
-// for it.
+// for it, each line as many short ones.
 const RecordCost kCosts[] = {
-    {EMR_POLYBEZIER, Cost::Points, 24, 8, 0},
+    {EMR_POLYBEZIER, Cost::Points, 24, 8, kCurves},
     {EMR_POLYGON, Cost::Points, 24, 8, kClosed},
     {EMR_POLYLINE, Cost::Points, 24, 8, 0},
-    {EMR_POLYBEZIERTO, Cost::Points, 24, 8, kFromCurrent},
+    {EMR_POLYBEZIERTO, Cost::Points, 24, 8, kFromCurrent | kCurves},
     {EMR_POLYLINETO, Cost::Points, 24, 8, kFromCurrent},
-    {EMR_POLYDRAW, Cost::Points, 24, 8, kFromCurrent},
-    {EMR_POLYBEZIER16, Cost::Points, 24, 4, 0},
+    {EMR_POLYDRAW, Cost::Points, 24, 8, kFromCurrent | kCurves},
+    {EMR_POLYBEZIER16, Cost::Points, 24, 4, kCurves},
     {EMR_POLYGON16, Cost::Points, 24, 4, kClosed},
     {EMR_POLYLINE16, Cost::Points, 24, 4, 0},
-    {EMR_POLYBEZIERTO16, Cost::Points, 24, 4, kFromCurrent},
+    {EMR_POLYBEZIERTO16, Cost::Points, 24, 4, kFromCurrent | kCurves},
     {EMR_POLYLINETO16, Cost::Points, 24, 4, kFromCurrent},
-    {EMR_POLYDRAW16, Cost::Points, 24, 4, kFromCurrent},
+    {EMR_POLYDRAW16, Cost::Points, 24, 4, kFromCurrent | kCurves},
     {EMR_POLYPOLYLINE, Cost::Points, 28, 8, kFigures},
     {EMR_POLYPOLYGON, Cost::Points, 28, 8, kFigures | kClosed},
     {EMR_POLYPOLYLINE16, Cost::Points, 28, 4, kFigures},
@@ -89,8 +102,9 @@ const RecordCost kCosts[] = {
     {EMR_LINETO, Cost::Cover, 0, 0, 0},
     {EMR_ARCTO, Cost::Cover, 0, 0, 0},
     {EMR_FILLPATH, Cost::Cover, 0, 0, 0},
-    {EMR_STROKEANDFILLPATH, Cost::Cover, 0, 0, 0},
-    {EMR_STROKEPATH, Cost::Cover, 0, 0, 0},
+    {EMR_STROKEANDFILLPATH, Cost::PathStroke, 0, 0, 0},
+    {EMR_STROKEPATH, Cost::PathStroke, 0, 0, 0},
+    {EMR_WIDENPATH, Cost::PathStroke, 0, 0, 0},
     {EMR_FILLRGN, Cost::Cover, 0, 0, 0},
     {EMR_FRAMERGN, Cost::Cover, 0, 0, 0},
     {EMR_INVERTRGN, Cost::Cover, 0, 0, 0},
@@ -122,9 +136,9 @@ double Units(const ENHMETARECORD* record, const RecordCost& cost) {
 struct Shape {
     const Work& work;
     bool fill;
-    double points = 0, strokes = 0;
-    double length = 0; // of the strokes, inside the picture
-    double spans = 0;  // the rows the strokes cross, inside the picture or not
+    bool curves;
+    double points = 0;
+    Strokes strokes;
     int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
     int32_t firstRow = INT32_MAX, lastRow = -1; // of the rows' edge counters in use
 
@@ -137,19 +151,17 @@ struct Shape {
     }
     void Stroke(POINT a, POINT b);
     double FillWork();
-    double StrokeWork(double penWidth) const;
 };
 
 void Shape::Stroke(POINT a, POINT b) {
     const int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
     const int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-    strokes++;
-    spans += double(y1 - y0);
+    const double length = std::hypot(double(x1 - x0), double(y1 - y0));
+    strokes.count += curves ? std::max(1.0, length / kCurveStep) : 1;
+    strokes.spans += double(y1 - y0);
     if (x1 < 0 || y1 < 0 || x0 >= work.width || y0 >= work.height) return;
     // Inside the picture a stroke is never longer than its two sides.
-    length +=
-        std::min(std::hypot(double(x1 - x0), double(y1 - y0)), double(work.width) + work.height) +
-        1;
+    strokes.length += std::min(length, double(work.width) + work.height) + 1;
     if (!fill) return;
     const int32_t from = static_cast<int32_t>(std::max<int64_t>(y0, 0));
     const int32_t to = static_cast<int32_t>(std::min<int64_t>(y1, work.height - 1));
@@ -178,10 +190,11 @@ double Shape::FillWork() {
 
 // A pen of one pixel draws the strokes pixel by pixel; a wider one builds
 // their outline stroke by stroke, each merged into the outline so far.
-double Shape::StrokeWork(double penWidth) const {
+double StrokeWork(const Strokes& s, double penWidth) {
     if (penWidth <= 0) return 0;
-    if (penWidth < 1.5) return length * RxImageWMF::kLineWork;
-    return length * penWidth + strokes * (spans + strokes * penWidth) * RxImageWMF::kWideLineWork;
+    if (penWidth < 1.5) return s.length * RxImageWMF::kLineWork;
+    return s.length * penWidth +
+           s.count * (s.spans + s.count * penWidth) * RxImageWMF::kWideLineWork;
 }
 
 // The width in pixels of the pen selected in dc: 0 for none.
@@ -257,9 +270,10 @@ POINT WalkFigure(Shape& shape, const ENHMETARECORD* record, uint64_t at, uint64_
 }
 
 // The work of a point-list record: where its points land, what its pen
-// strokes and, when it is closed, what it fills. A record that starts at
+// strokes and, when it is closed, what it fills. Inside a path its lines
+// are kept to be stroked later, and may be filled. A record that starts at
 // the current position moves it to its last point, as drawing it would.
-double PointsWork(const ENHMETARECORD* record, const RecordCost& cost, const Work& work) {
+double PointsWork(const ENHMETARECORD* record, const RecordCost& cost, Work& work) {
     const uint64_t size = record->nSize;
     if (uint64_t(cost.countAt) + 4 > size) return 0;
     uint64_t figures = 1, countsAt = 0, pointsAt = cost.countAt + 4;
@@ -271,7 +285,7 @@ double PointsWork(const ENHMETARECORD* record, const RecordCost& cost, const Wor
     }
     uint64_t left =
         std::min<uint64_t>(Read32(record, cost.countAt), (size - pointsAt) / cost.unitBytes);
-    Shape shape{work, (cost.shape & kClosed) != 0};
+    Shape shape{work, work.inPath || (cost.shape & kClosed), (cost.shape & kCurves) != 0, 0, {}};
     POINT current, *start = nullptr;
     if ((cost.shape & kFromCurrent) && GetCurrentPositionEx(work.dc, &current)) {
         LPtoDP(work.dc, &current, 1);
@@ -289,11 +303,16 @@ double PointsWork(const ENHMETARECORD* record, const RecordCost& cost, const Wor
     }
     if ((cost.shape & kFromCurrent) && shape.points > 0) MoveToEx(work.dc, last.x, last.y, nullptr);
     const double fill = shape.fill ? shape.FillWork() : 0;
-    return shape.points * RxImageWMF::kPointWork + fill + shape.StrokeWork(PenWidth(work.dc));
+    const double points = shape.points * RxImageWMF::kPointWork + fill;
+    if (!work.inPath) return points + StrokeWork(shape.strokes, PenWidth(work.dc));
+    work.path.count += shape.strokes.count;
+    work.path.spans += shape.strokes.spans;
+    work.path.length += shape.strokes.length;
+    return points;
 }
 
 // The most work one drawing record may cost.
-double RecordWork(const ENHMETARECORD* record, const RecordCost& cost, const Work& work) {
+double RecordWork(const ENHMETARECORD* record, const RecordCost& cost, Work& work) {
     switch (cost.cost) {
     case Cost::Cover:
         return work.area;
@@ -303,6 +322,8 @@ double RecordWork(const ENHMETARECORD* record, const RecordCost& cost, const Wor
         return work.area * (1 + Units(record, cost) / RxImageWMF::kCharsPerCover);
     case Cost::Points:
         return PointsWork(record, cost, work);
+    case Cost::PathStroke:
+        return work.area + StrokeWork(work.path, PenWidth(work.dc));
     }
     return 0;
 }
@@ -314,6 +335,12 @@ double RecordWork(const ENHMETARECORD* record, const RecordCost& cost, const Wor
 int CALLBACK CountRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles,
                          LPARAM data) noexcept {
     Work& work = *reinterpret_cast<Work*>(data);
+    if (record->iType == EMR_BEGINPATH) {
+        work.inPath = true;
+        work.path = Strokes();
+    } else if (record->iType == EMR_ENDPATH || record->iType == EMR_ABORTPATH) {
+        work.inPath = false;
+    }
     const RecordCost* cost = FindCost(record->iType);
     if (!cost) {
         PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(handles));
@@ -338,7 +365,7 @@ Verdict WithinWork(HDC screen, HENHMETAFILE metafile, int32_t width, int32_t hei
         if (dc) DeleteDC(dc);
         return Verdict::NoMemory;
     }
-    Work work = {dc, width, height, double(width) * height, 0, rows.get()};
+    Work work = {dc, width, height, double(width) * height, 0, rows.get(), false, {}};
     RECT area = {0, 0, width, height};
     EnumEnhMetaFile(dc, metafile, CountRecord, &work, &area);
     DeleteDC(dc);

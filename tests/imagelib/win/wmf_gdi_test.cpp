@@ -268,25 +268,41 @@ std::vector<POINT> Smooth(int points, bool ring) {
     return out;
 }
 
-// Draws the points as a polygon or a polyline with a pen `pen` pixels wide
-// (0: none), under a world transform that scales by `scale` or, with
-// `upright`, turns the drawing a quarter turn about the picture's middle.
+// How the points are drawn: a path's lines are drawn with no pen, then
+// filled, or stroked with the pen.
+enum class As { Polygon, Polyline, Bezier, FilledPath, StrokedPath };
+
+// Draws the points with a pen `pen` pixels wide (0: none), under a world
+// transform that scales by `scale` or, with `upright`, turns the drawing a
+// quarter turn about the picture's middle.
 struct Drawing {
     std::vector<POINT> points;
-    bool polygon;
+    As as;
     int pen;
     double scale;
     bool upright;
     void operator()(HDC dc) const {
         HPEN drawn = pen ? CreatePen(PS_SOLID, pen, RGB(0, 0, 0)) : nullptr;
-        SelectObject(dc, drawn ? static_cast<HGDIOBJ>(drawn) : GetStockObject(NULL_PEN));
+        const bool path = as == As::FilledPath || as == As::StrokedPath;
+        SelectObject(dc, drawn && !path ? static_cast<HGDIOBJ>(drawn) : GetStockObject(NULL_PEN));
         SetGraphicsMode(dc, GM_ADVANCED);
         XFORM turn = {FLOAT(scale), 0, 0, FLOAT(scale), 0, 0};
         if (upright) turn = {0, 1, -1, 0, 4000, 0};
         SetWorldTransform(dc, &turn);
         SetPolyFillMode(dc, WINDING);
         const int n = static_cast<int>(points.size());
-        polygon ? Polygon(dc, points.data(), n) : Polyline(dc, points.data(), n);
+        if (path) BeginPath(dc);
+        if (as == As::Polygon)
+            Polygon(dc, points.data(), n);
+        else if (as == As::Bezier)
+            PolyBezier(dc, points.data(), n);
+        else
+            Polyline(dc, points.data(), n);
+        if (path) {
+            EndPath(dc);
+            if (drawn) SelectObject(dc, drawn);
+            as == As::FilledPath ? FillPath(dc) : StrokePath(dc);
+        }
         ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
         SelectObject(dc, GetStockObject(BLACK_PEN));
         if (drawn) DeleteObject(drawn);
@@ -297,9 +313,10 @@ struct Drawing {
 
 // A polygon costs the picture it fills and, on every row, the square of the
 // edges that cross it; a line its length, and with a wide pen its outline
-// built stroke by stroke. Smooth curves of thousands of points draw at
-// once; zig-zags whose strokes cross most rows are refused, wherever the
-// world transform puts them.
+// built stroke by stroke; a Bezier curve the many short lines it is drawn
+// as; a path's lines what it is filled or stroked with later. Smooth curves
+// of thousands of points draw at once; zig-zags whose strokes cross most
+// rows are refused, wherever the world transform puts them.
 TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
     const struct {
         const char* name;
@@ -307,18 +324,45 @@ TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
         bool plays;
         bool ring = false; // red in the middle, the window colour in a corner
     } cases[] = {
-        {"a wavy ring of 3000 points", {Smooth(3000, true), true, 0, 1, false}, true, true},
-        {"a wavy ring of 10000 points", {Smooth(10000, true), true, 1, 1, false}, true, true},
-        {"a sine wave of 10000 points", {Smooth(10000, false), false, 1, 1, false}, true},
-        {"a zig-zag polygon of 3000 points", {ZigZag(3000, false), true, 0, 1, false}, false},
-        {"the zig-zag polygon a hundredth the size",
-         {ZigZag(3000, false), true, 0, 0.01, false},
+        {"a wavy ring of 3000 points", {Smooth(3000, true), As::Polygon, 0, 1, false}, true, true},
+        {"a wavy ring of 10000 points",
+         {Smooth(10000, true), As::Polygon, 1, 1, false},
+         true,
          true},
-        {"3000 level strokes", {ZigZag(3000, true), true, 0, 1, false}, true},
-        {"3000 level strokes turned upright", {ZigZag(3000, true), true, 0, 1, true}, false},
-        {"a zig-zag line of 2000 points", {ZigZag(2000, false), false, 1, 1, false}, true},
+        {"a sine wave of 10000 points", {Smooth(10000, false), As::Polyline, 1, 1, false}, true},
+        {"a zig-zag polygon of 3000 points",
+         {ZigZag(3000, false), As::Polygon, 0, 1, false},
+         false},
+        {"the zig-zag polygon a hundredth the size",
+         {ZigZag(3000, false), As::Polygon, 0, 0.01, false},
+         true},
+        {"3000 level strokes", {ZigZag(3000, true), As::Polygon, 0, 1, false}, true},
+        {"3000 level strokes turned upright", {ZigZag(3000, true), As::Polygon, 0, 1, true}, false},
+        {"a zig-zag line of 2000 points", {ZigZag(2000, false), As::Polyline, 1, 1, false}, true},
         {"a zig-zag line of 2000 points, 2-pixel pen",
-         {ZigZag(2000, false), false, 2, 1, false},
+         {ZigZag(2000, false), As::Polyline, 2, 1, false},
+         false},
+        {"a zig-zag Bezier curve of 301 points",
+         {ZigZag(301, false), As::Bezier, 1, 1, false},
+         true},
+        {"a zig-zag Bezier curve of 301 points, 2-pixel pen",
+         {ZigZag(301, false), As::Bezier, 2, 1, false},
+         false},
+        {"a wavy ring of 3001 Bezier points, 2-pixel pen",
+         {Smooth(3001, true), As::Bezier, 2, 1, false},
+         true},
+        {"a wavy ring filled as a path",
+         {Smooth(3000, true), As::FilledPath, 0, 1, false},
+         true,
+         true},
+        {"a wavy ring stroked as a path, 2-pixel pen",
+         {Smooth(3000, true), As::StrokedPath, 2, 1, false},
+         true},
+        {"a zig-zag line of 1000 points filled as a path",
+         {ZigZag(1000, false), As::FilledPath, 0, 1, false},
+         false},
+        {"a zig-zag line of 600 points stroked as a path, 2-pixel pen",
+         {ZigZag(600, false), As::StrokedPath, 2, 1, false},
          false},
     };
     for (const auto& c : cases) {
