@@ -27,14 +27,25 @@ class RxImageWMF : public RxImage {
     // Largest side of the bitmap a metafile is drawn into.
     static constexpr int32_t kMaxSide = 4000;
     // The most work a metafile's records may cost when played, in pixel
-    // operations as the records' worst case counts them (about a second of
-    // the platform's drawing): a record that fills or strokes may cover the
-    // whole picture; a raster record costs kRasterWork times that; a text
-    // record once more for every kCharsPerCover characters; the edges of a
-    // point list may each cross every row, against every other edge.
+    // operations (about a second of the platform's drawing): a record that
+    // fills or strokes may cover the whole picture; a raster record costs
+    // kRasterWork times that; a text record once more for every
+    // kCharsPerCover characters. Point lists are costed from where their
+    // points land in the picture: a filled polygon its bounding box, plus
+    // kEdgeWork for each pair of edges that cross the same row (the edges
+    // on a row are sorted and walked row by row); a line one pixel wide
+    // kLineWork for each pixel of its length inside the picture; a wider
+    // line the pixels it covers, plus kWideLineWork for each of its strokes
+    // against each row that the strokes and the pen's width span (its
+    // outline is built stroke by stroke, each merged into all that came
+    // before); every point kPointWork.
     static constexpr double kMaxPlayWork = 4e9;
     static constexpr double kRasterWork = 16;
     static constexpr double kCharsPerCover = 8;
+    static constexpr double kEdgeWork = 8;
+    static constexpr double kLineWork = 50;
+    static constexpr double kWideLineWork = 20;
+    static constexpr double kPointWork = 100;
 
     RxImageWMF() : RxImage(ImageFormat::WMF) {}
     ~RxImageWMF() override;

@@ -6,6 +6,8 @@
 #include "imagelib/codecs/RxImageWMF.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,118 +16,360 @@
 namespace {
 
 const char kTooCostly[] = "WMF: the metafile's records would take too long to draw";
+// The length in pixels of the short lines a Bézier curve is drawn as, at
+// the least.
+constexpr double kCurveStep = 8;
 
-// The picture the records are played into, and their work so far.
+// Lines as a pen draws them: how many, the rows they cross (inside the
+// picture or not) and their length inside the picture, in pixels.
+struct Strokes {
+    double count = 0, spans = 0, length = 0;
+};
+
+// The picture the records are played into, the DC that keeps their state
+// (transforms, pen, current position) while they are counted, and their
+// work so far. Between the start and end of a path the lines are not drawn
+// but kept, to be filled, stroked or clipped to later.
 struct Work {
-    double area, rows;
+    HDC dc;
+    int32_t width, height;
+    double area;
     double total;
+    int64_t* rowEdges; // height + 1 counters: edges that begin or end past each row
+    bool inPath = false;
+    Strokes path;
 };
 
 // How a drawing record's work is counted (see RxImageWMF::kMaxPlayWork).
-enum class Cost { Cover, Raster, Text, Points };
+enum class Cost { Cover, Raster, Text, Points, PathStroke };
+// How the points of a point-list record lie.
+enum : uint8_t {
+    kClosed = 1,      // each figure is filled and its outline closed
+    kFigures = 2,     // a count of figures, then each figure's point count
+    kFromCurrent = 4, // the first line starts at the current position
+    kCurves = 8,      // Bézier curves, drawn as many short lines
+};
 struct RecordCost {
     DWORD type;
     Cost cost;
     uint32_t countAt;   // Text, Points: byte offset of the count in the record
     uint32_t unitBytes; // the bytes each counted unit takes at the least
+    uint8_t shape;      // Points: how they lie
 };
 
 // Every record that draws; the others (state, objects, comments) cost nothing.
+// A Bézier curve stays within the lines between its points, so they stand
+// for it, each line as many short ones.
 const RecordCost kCosts[] = {
-    {EMR_POLYBEZIER, Cost::Points, 24, 8},
-    {EMR_POLYGON, Cost::Points, 24, 8},
-    {EMR_POLYLINE, Cost::Points, 24, 8},
-    {EMR_POLYBEZIERTO, Cost::Points, 24, 8},
-    {EMR_POLYLINETO, Cost::Points, 24, 8},
-    {EMR_POLYDRAW, Cost::Points, 24, 8},
-    {EMR_POLYBEZIER16, Cost::Points, 24, 4},
-    {EMR_POLYGON16, Cost::Points, 24, 4},
-    {EMR_POLYLINE16, Cost::Points, 24, 4},
-    {EMR_POLYBEZIERTO16, Cost::Points, 24, 4},
-    {EMR_POLYLINETO16, Cost::Points, 24, 4},
-    {EMR_POLYDRAW16, Cost::Points, 24, 4},
-    {EMR_POLYPOLYLINE, Cost::Points, 28, 8},
-    {EMR_POLYPOLYGON, Cost::Points, 28, 8},
-    {EMR_POLYPOLYLINE16, Cost::Points, 28, 4},
-    {EMR_POLYPOLYGON16, Cost::Points, 28, 4},
-    {EMR_EXTTEXTOUTA, Cost::Text, 44, 1},
-    {EMR_EXTTEXTOUTW, Cost::Text, 44, 2},
-    {EMR_POLYTEXTOUTA, Cost::Text, 0, 1},
-    {EMR_POLYTEXTOUTW, Cost::Text, 0, 2},
-    {EMR_BITBLT, Cost::Raster, 0, 0},
-    {EMR_STRETCHBLT, Cost::Raster, 0, 0},
-    {EMR_MASKBLT, Cost::Raster, 0, 0},
-    {EMR_PLGBLT, Cost::Raster, 0, 0},
-    {EMR_SETDIBITSTODEVICE, Cost::Raster, 0, 0},
-    {EMR_STRETCHDIBITS, Cost::Raster, 0, 0},
-    {EMR_ALPHABLEND, Cost::Raster, 0, 0},
-    {EMR_TRANSPARENTBLT, Cost::Raster, 0, 0},
-    {EMR_GRADIENTFILL, Cost::Raster, 0, 0},
-    {EMR_SETPIXELV, Cost::Cover, 0, 0},
-    {EMR_ANGLEARC, Cost::Cover, 0, 0},
-    {EMR_ELLIPSE, Cost::Cover, 0, 0},
-    {EMR_RECTANGLE, Cost::Cover, 0, 0},
-    {EMR_ROUNDRECT, Cost::Cover, 0, 0},
-    {EMR_ARC, Cost::Cover, 0, 0},
-    {EMR_CHORD, Cost::Cover, 0, 0},
-    {EMR_PIE, Cost::Cover, 0, 0},
-    {EMR_EXTFLOODFILL, Cost::Cover, 0, 0},
-    {EMR_LINETO, Cost::Cover, 0, 0},
-    {EMR_ARCTO, Cost::Cover, 0, 0},
-    {EMR_FILLPATH, Cost::Cover, 0, 0},
-    {EMR_STROKEANDFILLPATH, Cost::Cover, 0, 0},
-    {EMR_STROKEPATH, Cost::Cover, 0, 0},
-    {EMR_FILLRGN, Cost::Cover, 0, 0},
-    {EMR_FRAMERGN, Cost::Cover, 0, 0},
-    {EMR_INVERTRGN, Cost::Cover, 0, 0},
-    {EMR_PAINTRGN, Cost::Cover, 0, 0},
+    {EMR_POLYBEZIER, Cost::Points, 24, 8, kCurves},
+    {EMR_POLYGON, Cost::Points, 24, 8, kClosed},
+    {EMR_POLYLINE, Cost::Points, 24, 8, 0},
+    {EMR_POLYBEZIERTO, Cost::Points, 24, 8, kFromCurrent | kCurves},
+    {EMR_POLYLINETO, Cost::Points, 24, 8, kFromCurrent},
+    {EMR_POLYDRAW, Cost::Points, 24, 8, kFromCurrent | kCurves},
+    {EMR_POLYBEZIER16, Cost::Points, 24, 4, kCurves},
+    {EMR_POLYGON16, Cost::Points, 24, 4, kClosed},
+    {EMR_POLYLINE16, Cost::Points, 24, 4, 0},
+    {EMR_POLYBEZIERTO16, Cost::Points, 24, 4, kFromCurrent | kCurves},
+    {EMR_POLYLINETO16, Cost::Points, 24, 4, kFromCurrent},
+    {EMR_POLYDRAW16, Cost::Points, 24, 4, kFromCurrent | kCurves},
+    {EMR_POLYPOLYLINE, Cost::Points, 28, 8, kFigures},
+    {EMR_POLYPOLYGON, Cost::Points, 28, 8, kFigures | kClosed},
+    {EMR_POLYPOLYLINE16, Cost::Points, 28, 4, kFigures},
+    {EMR_POLYPOLYGON16, Cost::Points, 28, 4, kFigures | kClosed},
+    {EMR_EXTTEXTOUTA, Cost::Text, 44, 1, 0},
+    {EMR_EXTTEXTOUTW, Cost::Text, 44, 2, 0},
+    {EMR_POLYTEXTOUTA, Cost::Text, 0, 1, 0},
+    {EMR_POLYTEXTOUTW, Cost::Text, 0, 2, 0},
+    {EMR_BITBLT, Cost::Raster, 0, 0, 0},
+    {EMR_STRETCHBLT, Cost::Raster, 0, 0, 0},
+    {EMR_MASKBLT, Cost::Raster, 0, 0, 0},
+    {EMR_PLGBLT, Cost::Raster, 0, 0, 0},
+    {EMR_SETDIBITSTODEVICE, Cost::Raster, 0, 0, 0},
+    {EMR_STRETCHDIBITS, Cost::Raster, 0, 0, 0},
+    {EMR_ALPHABLEND, Cost::Raster, 0, 0, 0},
+    {EMR_TRANSPARENTBLT, Cost::Raster, 0, 0, 0},
+    {EMR_GRADIENTFILL, Cost::Raster, 0, 0, 0},
+    {EMR_SETPIXELV, Cost::Cover, 0, 0, 0},
+    {EMR_ANGLEARC, Cost::Cover, 0, 0, 0},
+    {EMR_ELLIPSE, Cost::Cover, 0, 0, 0},
+    {EMR_RECTANGLE, Cost::Cover, 0, 0, 0},
+    {EMR_ROUNDRECT, Cost::Cover, 0, 0, 0},
+    {EMR_ARC, Cost::Cover, 0, 0, 0},
+    {EMR_CHORD, Cost::Cover, 0, 0, 0},
+    {EMR_PIE, Cost::Cover, 0, 0, 0},
+    {EMR_EXTFLOODFILL, Cost::Cover, 0, 0, 0},
+    {EMR_LINETO, Cost::Cover, 0, 0, 0},
+    {EMR_ARCTO, Cost::Cover, 0, 0, 0},
+    {EMR_FILLPATH, Cost::Cover, 0, 0, 0},
+    {EMR_STROKEANDFILLPATH, Cost::PathStroke, 0, 0, 0},
+    {EMR_STROKEPATH, Cost::PathStroke, 0, 0, 0},
+    {EMR_WIDENPATH, Cost::PathStroke, 0, 0, 0},
+    {EMR_FILLRGN, Cost::Cover, 0, 0, 0},
+    {EMR_FRAMERGN, Cost::Cover, 0, 0, 0},
+    {EMR_INVERTRGN, Cost::Cover, 0, 0, 0},
+    {EMR_PAINTRGN, Cost::Cover, 0, 0, 0},
 };
+
+const RecordCost* FindCost(DWORD type) {
+    for (const RecordCost& cost : kCosts)
+        if (cost.type == type) return &cost;
+    return nullptr;
+}
+
+uint32_t Read32(const ENHMETARECORD* record, uint64_t at) {
+    uint32_t value;
+    std::memcpy(&value, reinterpret_cast<const uint8_t*>(record) + at, 4);
+    return value;
+}
 
 // The units a record counts (points, characters): the count it gives, but
 // never more than its bytes can hold; without a count, as many as they can.
 double Units(const ENHMETARECORD* record, const RecordCost& cost) {
     const double most = double(record->nSize) / cost.unitBytes;
     if (!cost.countAt || uint64_t(cost.countAt) + 4 > record->nSize) return most;
-    uint32_t count;
-    std::memcpy(&count, reinterpret_cast<const uint8_t*>(record) + cost.countAt, 4);
-    return std::min<double>(count, most);
+    return std::min<double>(Read32(record, cost.countAt), most);
 }
 
-// The most work one record may cost.
-double RecordWork(const ENHMETARECORD* record, const Work& work) {
-    for (const RecordCost& cost : kCosts) {
-        if (cost.type != record->iType) continue;
-        switch (cost.cost) {
-        case Cost::Cover:
-            return work.area;
-        case Cost::Raster:
-            return work.area * RxImageWMF::kRasterWork;
-        case Cost::Text:
-            return work.area * (1 + Units(record, cost) / RxImageWMF::kCharsPerCover);
-        case Cost::Points: {
-            const double points = Units(record, cost);
-            return work.area + points * points * work.rows;
+// What the lines and edges of one point-list record come to in the
+// picture's pixels.
+struct Shape {
+    const Work& work;
+    bool fill;
+    bool curves;
+    double points = 0;
+    Strokes strokes;
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    int32_t firstRow = INT32_MAX, lastRow = -1; // of the rows' edge counters in use
+
+    void Point(POINT p) {
+        points++;
+        left = std::min<int64_t>(left, p.x);
+        right = std::max<int64_t>(right, p.x);
+        top = std::min<int64_t>(top, p.y);
+        bottom = std::max<int64_t>(bottom, p.y);
+    }
+    void Stroke(POINT a, POINT b);
+    double FillWork();
+};
+
+void Shape::Stroke(POINT a, POINT b) {
+    const int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    const int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    const double length = std::hypot(double(x1 - x0), double(y1 - y0));
+    strokes.count += curves ? std::max(1.0, length / kCurveStep) : 1;
+    strokes.spans += double(y1 - y0);
+    if (x1 < 0 || y1 < 0 || x0 >= work.width || y0 >= work.height) return;
+    // Inside the picture a stroke is never longer than its two sides.
+    strokes.length += std::min(length, double(work.width) + work.height) + 1;
+    if (!fill) return;
+    const int32_t from = static_cast<int32_t>(std::max<int64_t>(y0, 0));
+    const int32_t to = static_cast<int32_t>(std::min<int64_t>(y1, work.height - 1));
+    work.rowEdges[from]++;
+    work.rowEdges[to + 1]--;
+    firstRow = std::min(firstRow, from);
+    lastRow = std::max(lastRow, to);
+}
+
+// The filled box inside the picture, and every pair of edges on each row;
+// leaves the rows' counters at zero.
+double Shape::FillWork() {
+    double pairs = 0;
+    int64_t edges = 0;
+    for (int32_t row = firstRow; row <= lastRow; row++) {
+        edges += work.rowEdges[row];
+        work.rowEdges[row] = 0;
+        pairs += double(edges) * double(edges);
+    }
+    if (lastRow >= 0) work.rowEdges[lastRow + 1] = 0;
+    const double w =
+        double(std::min<int64_t>(right, work.width - 1)) - double(std::max<int64_t>(left, 0)) + 1;
+    const double h = double(lastRow) - firstRow + 1;
+    return (w > 0 && h > 0 ? w * h : 0) + pairs * RxImageWMF::kEdgeWork;
+}
+
+// A pen of one pixel draws the strokes pixel by pixel; a wider one builds
+// their outline stroke by stroke, each merged into the outline so far.
+double StrokeWork(const Strokes& s, double penWidth) {
+    if (penWidth <= 0) return 0;
+    if (penWidth < 1.5) return s.length * RxImageWMF::kLineWork;
+    return s.length * penWidth +
+           s.count * (s.spans + s.count * penWidth) * RxImageWMF::kWideLineWork;
+}
+
+// The width in pixels of the pen selected in dc: 0 for none.
+double PenWidth(HDC dc) {
+    HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
+    DWORD style = PS_SOLID;
+    LONG width = 1;
+    if (GetObjectType(pen) == OBJ_EXTPEN) {
+        union {
+            EXTLOGPEN pen;
+            uint8_t bytes[sizeof(EXTLOGPEN) + 64 * sizeof(DWORD)];
+        } ext;
+        if (!GetObjectW(pen, sizeof(ext), &ext)) return 2; // unknown: counted as wide
+        style = ext.pen.elpPenStyle;
+        if ((style & PS_TYPE_MASK) == PS_GEOMETRIC) width = static_cast<LONG>(ext.pen.elpWidth);
+    } else {
+        LOGPEN logical;
+        if (!GetObjectW(pen, sizeof(logical), &logical)) return 2;
+        style = logical.lopnStyle;
+        width = logical.lopnWidth.x;
+    }
+    if ((style & PS_STYLE_MASK) == PS_NULL) return 0;
+    POINT p[3] = {{0, 0}, {width, 0}, {0, width}};
+    LPtoDP(dc, p, 3);
+    const double across = std::hypot(double(p[1].x) - p[0].x, double(p[1].y) - p[0].y);
+    const double down = std::hypot(double(p[2].x) - p[0].x, double(p[2].y) - p[0].y);
+    return std::max({across, down, 1.0});
+}
+
+// Walks `count` points of the record from byte `at`, in the picture's
+// pixels, as one figure; `start` (when given) is where its first stroke
+// begins. Gives the last point as the record has it.
+POINT WalkFigure(Shape& shape, const ENHMETARECORD* record, uint64_t at, uint64_t count,
+                 uint32_t unitBytes, const POINT* start) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(record) + at;
+    POINT chunk[256], first = {}, previous = {}, lastGiven = {};
+    bool any = false;
+    if (start) {
+        previous = *start;
+        any = true;
+    }
+    for (uint64_t done = 0; done < count;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(count - done, 256));
+        for (size_t i = 0; i < n; i++, bytes += unitBytes) {
+            int32_t x, y;
+            if (unitBytes == 8) {
+                std::memcpy(&x, bytes, 4);
+                std::memcpy(&y, bytes + 4, 4);
+            } else {
+                int16_t x16, y16;
+                std::memcpy(&x16, bytes, 2);
+                std::memcpy(&y16, bytes + 2, 2);
+                x = x16;
+                y = y16;
+            }
+            chunk[i] = {x, y};
         }
+        lastGiven = chunk[n - 1];
+        LPtoDP(shape.work.dc, chunk, static_cast<int>(n));
+        for (size_t i = 0; i < n; i++) {
+            shape.Point(chunk[i]);
+            if (any)
+                shape.Stroke(previous, chunk[i]);
+            else
+                first = chunk[i];
+            any = true;
+            previous = chunk[i];
         }
+        done += n;
+    }
+    if (shape.fill && count) shape.Stroke(previous, start ? *start : first);
+    return lastGiven;
+}
+
+// The work of a point-list record: where its points land, what its pen
+// strokes and, when it is closed, what it fills. Inside a path its lines
+// are kept to be stroked later, and may be filled. A record that starts at
+// the current position moves it to its last point, as drawing it would.
+double PointsWork(const ENHMETARECORD* record, const RecordCost& cost, Work& work) {
+    const uint64_t size = record->nSize;
+    if (uint64_t(cost.countAt) + 4 > size) return 0;
+    uint64_t figures = 1, countsAt = 0, pointsAt = cost.countAt + 4;
+    if (cost.shape & kFigures) {
+        figures = Read32(record, 24);
+        countsAt = 32;
+        pointsAt = countsAt + 4 * figures;
+        if (pointsAt > size) return 0;
+    }
+    uint64_t left =
+        std::min<uint64_t>(Read32(record, cost.countAt), (size - pointsAt) / cost.unitBytes);
+    Shape shape{work, work.inPath || (cost.shape & kClosed), (cost.shape & kCurves) != 0, 0, {}};
+    POINT current, *start = nullptr;
+    if ((cost.shape & kFromCurrent) && GetCurrentPositionEx(work.dc, &current)) {
+        LPtoDP(work.dc, &current, 1);
+        start = &current;
+    }
+    POINT last = {};
+    for (uint64_t figure = 0; figure < figures && left > 0; figure++) {
+        const uint64_t count = (cost.shape & kFigures)
+                                   ? std::min<uint64_t>(Read32(record, countsAt + 4 * figure), left)
+                                   : left;
+        last = WalkFigure(shape, record, pointsAt, count, cost.unitBytes, start);
+        pointsAt += count * cost.unitBytes;
+        left -= count;
+        start = nullptr;
+    }
+    if ((cost.shape & kFromCurrent) && shape.points > 0) MoveToEx(work.dc, last.x, last.y, nullptr);
+    const double fill = shape.fill ? shape.FillWork() : 0;
+    const double points = shape.points * RxImageWMF::kPointWork + fill;
+    if (!work.inPath) return points + StrokeWork(shape.strokes, PenWidth(work.dc));
+    work.path.count += shape.strokes.count;
+    work.path.spans += shape.strokes.spans;
+    work.path.length += shape.strokes.length;
+    return points;
+}
+
+// The most work one drawing record may cost.
+double RecordWork(const ENHMETARECORD* record, const RecordCost& cost, Work& work) {
+    switch (cost.cost) {
+    case Cost::Cover:
+        return work.area;
+    case Cost::Raster:
+        return work.area * RxImageWMF::kRasterWork;
+    case Cost::Text:
+        return work.area * (1 + Units(record, cost) / RxImageWMF::kCharsPerCover);
+    case Cost::Points:
+        return PointsWork(record, cost, work);
+    case Cost::PathStroke:
+        return work.area + StrokeWork(work.path, PenWidth(work.dc));
     }
     return 0;
 }
 
-// Adds up the records' work, and stops as soon as it is too much. Called
-// from GDI: arithmetic only, nothing that could throw.
-int CALLBACK CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int,
+// Adds up the drawing records' work, and stops as soon as it is too much;
+// every other record is played into the counting DC, so that the points
+// are placed as the picture will place them. Called from GDI: nothing here
+// throws.
+int CALLBACK CountRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles,
                          LPARAM data) noexcept {
     Work& work = *reinterpret_cast<Work*>(data);
-    work.total += RecordWork(record, work);
+    if (record->iType == EMR_BEGINPATH) {
+        work.inPath = true;
+        work.path = Strokes();
+    } else if (record->iType == EMR_ENDPATH || record->iType == EMR_ABORTPATH) {
+        work.inPath = false;
+    }
+    const RecordCost* cost = FindCost(record->iType);
+    if (!cost) {
+        PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(handles));
+        return TRUE;
+    }
+    work.total += RecordWork(record, *cost, work);
+    if (record->iType == EMR_LINETO && record->nSize >= 16)
+        MoveToEx(dc, static_cast<int32_t>(Read32(record, 8)),
+                 static_cast<int32_t>(Read32(record, 12)), nullptr);
     return work.total <= RxImageWMF::kMaxPlayWork;
 }
 
+enum class Verdict { Within, TooCostly, NoMemory };
+
 // Whether playing the metafile into a width × height picture stays within
-// the work a decode may cost.
-bool WithinWork(HENHMETAFILE metafile, int32_t width, int32_t height) {
-    Work work = {double(width) * height, double(height), 0};
-    EnumEnhMetaFile(nullptr, metafile, CountRecord, &work, nullptr);
-    return work.total <= RxImageWMF::kMaxPlayWork;
+// the work a decode may cost. The records are counted in a DC of their
+// own, set up for the picture as playing it will be.
+Verdict WithinWork(HDC screen, HENHMETAFILE metafile, int32_t width, int32_t height) {
+    std::unique_ptr<int64_t[]> rows(new (std::nothrow) int64_t[size_t(height) + 1]());
+    HDC dc = CreateCompatibleDC(screen);
+    if (!rows || !dc) {
+        if (dc) DeleteDC(dc);
+        return Verdict::NoMemory;
+    }
+    Work work = {dc, width, height, double(width) * height, 0, rows.get(), false, {}};
+    RECT area = {0, 0, width, height};
+    EnumEnhMetaFile(dc, metafile, CountRecord, &work, &area);
+    DeleteDC(dc);
+    return work.total <= RxImageWMF::kMaxPlayWork ? Verdict::Within : Verdict::TooCostly;
 }
 
 // Releases the GDI objects of one decode, whatever path it ends on.
@@ -268,8 +512,14 @@ bool RxImageWMF::Decode(RxStream* stream, int32_t width, int32_t height) {
     if (width) w = width;
     if (height) h = height;
     ShrinkMetafile(w, h);
-    if (!WithinWork(gdi.metafile, w, h)) {
+    switch (WithinWork(gdi.screen, gdi.metafile, w, h)) {
+    case Verdict::Within:
+        break;
+    case Verdict::TooCostly:
         SetError(kTooCostly);
+        return false;
+    case Verdict::NoMemory:
+        SetError("Cancelled");
         return false;
     }
     return Play(*this, gdi, w, h);

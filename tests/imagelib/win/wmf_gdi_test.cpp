@@ -3,6 +3,7 @@
 // they draw, and the window colour where they draw nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "imagelib/RxImage.h"
@@ -219,4 +220,169 @@ TEST(WmfGdi, MetafilesThatWouldTakeTooLongToDrawAreRefused) {
     RxImage image(ImageFormat::Unknown);
     EXPECT_FALSE(image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), ImageFormat::WMF));
     EXPECT_STREQ(image.info.lastError, "WMF: the metafile's records would take too long to draw");
+}
+
+namespace {
+
+// An EMF recorded here over a 4000 × 4000 picture (a pixel at two far
+// corners fixes its bounds), with a solid red brush and the drawing given.
+template <typename Draw> std::vector<uint8_t> RecordedPicture(Draw draw) {
+    HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    if (!recorder) return {};
+    SetPixel(recorder, 0, 0, RGB(0, 0, 255));
+    SetPixel(recorder, 4000, 4000, RGB(0, 0, 255));
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(recorder, red);
+    draw(recorder);
+    HENHMETAFILE emf = CloseEnhMetaFile(recorder);
+    DeleteObject(red);
+    if (!emf) return {};
+    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
+    DeleteEnhMetaFile(emf);
+    return bytes;
+}
+
+// Points that zig-zag between x = 0 and x = 4000: down the picture a row
+// or two at a time when level, or each stroke crossing most rows when not.
+std::vector<POINT> ZigZag(int points, bool level) {
+    std::vector<POINT> out;
+    for (int i = 0; i < points; i++)
+        out.push_back({i % 2 ? 0 : 4000, level ? i * 4000 / points : LONG(i * 1601 % 4000)});
+    return out;
+}
+
+// A wavy ring of `points` points around the picture's middle, or a sine
+// wave across it.
+std::vector<POINT> Smooth(int points, bool ring) {
+    std::vector<POINT> out;
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < points; i++) {
+        const double a = 2 * pi * i / points, r = 4000 * (0.35 + 0.05 * std::sin(a * 37));
+        if (ring)
+            out.push_back({LONG(2000 + r * std::cos(a)), LONG(2000 + r * std::sin(a))});
+        else
+            out.push_back(
+                {LONG(200 + 3600.0 * i / points), LONG(2000 + 1600 * std::sin(i * 0.05))});
+    }
+    return out;
+}
+
+// How the points are drawn: a path's lines are drawn with no pen, then
+// filled, or stroked with the pen.
+enum class As { Polygon, Polyline, Bezier, FilledPath, StrokedPath };
+
+// Draws the points with a pen `pen` pixels wide (0: none), under a world
+// transform that scales by `scale` or, with `upright`, turns the drawing a
+// quarter turn about the picture's middle.
+struct Drawing {
+    std::vector<POINT> points;
+    As as;
+    int pen;
+    double scale;
+    bool upright;
+    void operator()(HDC dc) const {
+        HPEN drawn = pen ? CreatePen(PS_SOLID, pen, RGB(0, 0, 0)) : nullptr;
+        const bool path = as == As::FilledPath || as == As::StrokedPath;
+        SelectObject(dc, drawn && !path ? static_cast<HGDIOBJ>(drawn) : GetStockObject(NULL_PEN));
+        SetGraphicsMode(dc, GM_ADVANCED);
+        XFORM turn = {FLOAT(scale), 0, 0, FLOAT(scale), 0, 0};
+        if (upright) turn = {0, 1, -1, 0, 4000, 0};
+        SetWorldTransform(dc, &turn);
+        SetPolyFillMode(dc, WINDING);
+        const int n = static_cast<int>(points.size());
+        if (path) BeginPath(dc);
+        if (as == As::Polygon)
+            Polygon(dc, points.data(), n);
+        else if (as == As::Bezier)
+            PolyBezier(dc, points.data(), n);
+        else
+            Polyline(dc, points.data(), n);
+        if (path) {
+            EndPath(dc);
+            if (drawn) SelectObject(dc, drawn);
+            as == As::FilledPath ? FillPath(dc) : StrokePath(dc);
+        }
+        ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        if (drawn) DeleteObject(drawn);
+    }
+};
+
+} // namespace
+
+// A polygon costs the picture it fills and, on every row, the square of the
+// edges that cross it; a line its length, and with a wide pen its outline
+// built stroke by stroke; a Bezier curve the many short lines it is drawn
+// as; a path's lines what it is filled or stroked with later. Smooth curves
+// of thousands of points draw at once; zig-zags whose strokes cross most
+// rows are refused, wherever the world transform puts them.
+TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
+    const struct {
+        const char* name;
+        Drawing drawing;
+        bool plays;
+        bool ring = false; // red in the middle, the window colour in a corner
+    } cases[] = {
+        {"a wavy ring of 3000 points", {Smooth(3000, true), As::Polygon, 0, 1, false}, true, true},
+        {"a wavy ring of 10000 points",
+         {Smooth(10000, true), As::Polygon, 1, 1, false},
+         true,
+         true},
+        {"a sine wave of 10000 points", {Smooth(10000, false), As::Polyline, 1, 1, false}, true},
+        {"a zig-zag polygon of 3000 points",
+         {ZigZag(3000, false), As::Polygon, 0, 1, false},
+         false},
+        {"the zig-zag polygon a hundredth the size",
+         {ZigZag(3000, false), As::Polygon, 0, 0.01, false},
+         true},
+        {"3000 level strokes", {ZigZag(3000, true), As::Polygon, 0, 1, false}, true},
+        {"3000 level strokes turned upright", {ZigZag(3000, true), As::Polygon, 0, 1, true}, false},
+        {"a zig-zag line of 2000 points", {ZigZag(2000, false), As::Polyline, 1, 1, false}, true},
+        {"a zig-zag line of 2000 points, 2-pixel pen",
+         {ZigZag(2000, false), As::Polyline, 2, 1, false},
+         false},
+        {"a zig-zag Bezier curve of 301 points",
+         {ZigZag(301, false), As::Bezier, 1, 1, false},
+         true},
+        {"a zig-zag Bezier curve of 301 points, 2-pixel pen",
+         {ZigZag(301, false), As::Bezier, 2, 1, false},
+         false},
+        {"a wavy ring of 3001 Bezier points, 2-pixel pen",
+         {Smooth(3001, true), As::Bezier, 2, 1, false},
+         true},
+        {"a wavy ring filled as a path",
+         {Smooth(3000, true), As::FilledPath, 0, 1, false},
+         true,
+         true},
+        {"a wavy ring stroked as a path, 2-pixel pen",
+         {Smooth(3000, true), As::StrokedPath, 2, 1, false},
+         true},
+        {"a zig-zag line of 1000 points filled as a path",
+         {ZigZag(1000, false), As::FilledPath, 0, 1, false},
+         false},
+        {"a zig-zag line of 600 points stroked as a path, 2-pixel pen",
+         {ZigZag(600, false), As::StrokedPath, 2, 1, false},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = RecordedPicture(c.drawing);
+        ASSERT_FALSE(bytes.empty());
+        RxImage image(ImageFormat::Unknown);
+        const bool ok =
+            image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), ImageFormat::WMF);
+        EXPECT_EQ(ok, c.plays) << image.info.lastError;
+        if (!ok) {
+            EXPECT_STREQ(image.info.lastError,
+                         "WMF: the metafile's records would take too long to draw");
+            continue;
+        }
+        ASSERT_EQ(image.GetWidth(), 4000);
+        ASSERT_EQ(image.GetHeight(), 4000);
+        if (c.ring) {
+            EXPECT_EQ(At(image, 2000, 2000), RGB(255, 0, 0));
+            EXPECT_EQ(At(image, 3990, 10), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+        }
+    }
 }

@@ -1,10 +1,14 @@
 // Hostile WMF files: placeable metafiles whose few bytes of records would
-// each cover the whole of a large picture, or fill one polygon whose every
-// edge crosses every row. Only the Windows build decodes metafiles (GDI
-// plays them), so only it lists these rows.
+// each cover the whole of a large picture, fill one polygon whose every
+// edge crosses most rows, or stroke a zig-zag with a wide pen; beside them
+// smooth curves of thousands of points, which draw quickly and must decode.
+// Only the Windows build decodes metafiles (GDI plays them), so only it
+// lists these rows.
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
 
 #ifdef _WIN32
+#include <cmath>
+
 #include "imagelib/RxImage.h"
 #include "tests/imagelib/codecs/byte_builder.h"
 #endif
@@ -67,6 +71,51 @@ std::vector<uint8_t> Polygon(uint16_t side, int points) {
     return Placeable(side, records);
 }
 
+// A pen `width` units wide, selected.
+void Pen(bytebuild::Bytes& records, uint16_t width) {
+    Record(records, 0x02FA, {0, width, 0, 0, 0});
+    Record(records, 0x012D, {1});
+}
+
+// `points` points that zig-zag from one side of the window to the other,
+// each stroke crossing most rows, as a polyline drawn with a pen `pen`
+// units wide.
+std::vector<uint8_t> ZigZagLine(uint16_t side, int points, uint16_t pen) {
+    bytebuild::Bytes records;
+    Pen(records, pen);
+    std::vector<uint16_t> words = {static_cast<uint16_t>(points)};
+    for (int i = 0; i < points; i++) {
+        words.push_back(i % 2 ? 0 : side);
+        words.push_back(static_cast<uint16_t>(uint32_t(i) * 7919 % side));
+    }
+    Record(records, 0x0325, words);
+    return Placeable(side, records);
+}
+
+// A smooth curve of `points` points: closed, a wavy ring filled as a
+// polygon; open, a sine wave across the window drawn as a polyline.
+std::vector<uint8_t> Curve(uint16_t side, int points, bool closed) {
+    bytebuild::Bytes records;
+    std::vector<uint16_t> words = {static_cast<uint16_t>(points)};
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < points; i++) {
+        double x, y;
+        if (closed) {
+            const double a = 2 * pi * i / points;
+            const double r = side * (0.35 + 0.05 * std::sin(a * 37));
+            x = side / 2 + r * std::cos(a);
+            y = side / 2 + r * std::sin(a);
+        } else {
+            x = side * (0.05 + 0.9 * i / (points - 1));
+            y = side * (0.5 + 0.4 * std::sin(i * 0.05));
+        }
+        words.push_back(static_cast<uint16_t>(x));
+        words.push_back(static_cast<uint16_t>(y));
+    }
+    Record(records, closed ? 0x0324 : 0x0325, words);
+    return Placeable(side, records);
+}
+
 } // namespace
 #endif
 
@@ -80,6 +129,17 @@ std::vector<Case> WmfCases() {
         Refused("wmf_4000_polygon_15000_points", ImageFormat::WMF, Polygon(16000, 15000), tooLong),
         Decodes("wmf_4000_100_rectangles", ImageFormat::WMF, Rectangles(16000, 100), 4000, 4000,
                 bitmap, Output24(4000, 4000)),
+        // A 2-pixel pen: GDI builds the stroke's outline segment by segment.
+        Refused("wmf_4000_wide_zigzag_1000_points", ImageFormat::WMF, ZigZagLine(16000, 1000, 8),
+                tooLong),
+        Decodes("wmf_4000_curve_polygon_3000_points", ImageFormat::WMF, Curve(16000, 3000, true),
+                4000, 4000, bitmap, Output24(4000, 4000)),
+        Decodes("wmf_4000_curve_polygon_10000_points", ImageFormat::WMF, Curve(16000, 10000, true),
+                4000, 4000, bitmap, Output24(4000, 4000)),
+        Decodes("wmf_4000_curve_polyline_3000_points", ImageFormat::WMF, Curve(16000, 3000, false),
+                4000, 4000, bitmap, Output24(4000, 4000)),
+        Decodes("wmf_4000_curve_polyline_10000_points", ImageFormat::WMF,
+                Curve(16000, 10000, false), 4000, 4000, bitmap, Output24(4000, 4000)),
     };
 #else
     return {};
