@@ -14,6 +14,15 @@
 
 namespace j2kbytes {
 
+// What the codec says when it refuses a code stream for what decoding it
+// would cost.
+constexpr char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
+constexpr char kPackets[] = "JPEG-2000: too many packets for the code stream's size";
+constexpr char kMemory[] = "JPEG-2000: decoding would take memory out of proportion to the picture";
+constexpr char kPasses[] = "JPEG-2000: coding passes out of proportion to the code stream's size";
+constexpr char kBlockVisits[] =
+    "JPEG-2000: packet headers walk code blocks out of proportion to the code stream's size";
+
 // Code streams and boxes are big-endian.
 struct BigEndian {
     std::vector<uint8_t> data;

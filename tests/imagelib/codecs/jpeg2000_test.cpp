@@ -428,10 +428,9 @@ using j2kbytes::BoxLength;
 using j2kbytes::Codestream;
 using j2kbytes::Jp2;
 using j2kbytes::Jp2Around;
-
-const char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
-const char kPackets[] = "JPEG-2000: too many packets for the code stream's size";
-const char kMemory[] = "JPEG-2000: decoding would take memory out of proportion to the picture";
+using j2kbytes::kMemory;
+using j2kbytes::kPackets;
+using j2kbytes::kTileGrid;
 
 // A code stream of 64 x 64 grey in four tiles whose main header holds, past
 // its coding style of one layer, a marker no decoder knows whose length
@@ -571,11 +570,9 @@ struct PassCase {
     const char* refusal;
 };
 
-const char kPasses[] = "JPEG-2000: coding passes out of proportion to the code stream's size";
-const char kBlockVisits[] =
-    "JPEG-2000: packet headers walk code blocks out of proportion to the code stream's size";
-
 using j2kbytes::HeadersOfNothing;
+using j2kbytes::kBlockVisits;
+using j2kbytes::kPasses;
 using j2kbytes::PassCodestream;
 constexpr auto kMain = j2kbytes::PassLayout::Packed::Main;
 constexpr auto kTilePart = j2kbytes::PassLayout::Packed::TilePart;

@@ -19,14 +19,12 @@ namespace {
 
 using j2kbytes::Codestream;
 using j2kbytes::Jp2;
+using j2kbytes::kBlockVisits;
+using j2kbytes::kMemory;
+using j2kbytes::kPackets;
+using j2kbytes::kPasses;
+using j2kbytes::kTileGrid;
 using j2kbytes::Layout;
-
-constexpr char kTileGrid[] = "JPEG-2000: tile grid too large for the picture";
-constexpr char kPackets[] = "JPEG-2000: too many packets for the code stream's size";
-constexpr char kMemory[] = "JPEG-2000: decoding would take memory out of proportion to the picture";
-constexpr char kPasses[] = "JPEG-2000: coding passes out of proportion to the code stream's size";
-constexpr char kBlockVisits[] =
-    "JPEG-2000: packet headers walk code blocks out of proportion to the code stream's size";
 
 // OpenJPEG holds every decoded sample in 4 bytes.
 uint64_t OpenJpegBytes(uint64_t width, uint64_t height, uint64_t components) {
