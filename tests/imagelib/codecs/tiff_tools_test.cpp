@@ -316,6 +316,18 @@ TEST(TiffTools, MultipageFileHasPagesAndNames) {
     }
 }
 
+// tiffcp copies s.tif in dir to a.tif with those options and strips of
+// that many rows; we read the copy to the pixels ImageMagick gives.
+void ExpectCopyReadAsImageMagickReadsIt(tools::Scratch& dir, int rows, const std::string& options) {
+    ASSERT_TRUE(tools::Run("cd " + dir(".") + " && tiffcp -r " + std::to_string(rows) + " " +
+                           options + " s.tif a.tif"));
+    Pnm expected;
+    ASSERT_TRUE(tools::ReadWithImageMagick(dir("a.tif"), expected));
+    RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
+    ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+    EXPECT_EQ(tools::Compare(image, expected), "");
+}
+
 // Pictures of zeros written by libtiff's encoders at their tightest, in
 // one strip or one tile: the files that come nearest to the most each
 // compression can expand to must still decode, to ImageMagick's pixels.
@@ -332,16 +344,10 @@ TEST(TiffTools, TightestToolCompressionsStillDecode) {
     tools::Scratch dir;
     ASSERT_TRUE(tools::Run("cd " + dir(".") +
                            " && convert -size 2048x2048 xc:black -depth 8 -type Grayscale "
-                           "-compress none z.tif"));
+                           "-compress none s.tif"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(
-            tools::Run("cd " + dir(".") + " && tiffcp -r 2048 " + c.options + " z.tif a.tif"));
-        Pnm expected;
-        ASSERT_TRUE(tools::ReadWithImageMagick(dir("a.tif"), expected));
-        RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
-        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
-        EXPECT_EQ(tools::Compare(image, expected), "");
+        ExpectCopyReadAsImageMagickReadsIt(dir, 2048, c.options);
     }
 }
 
@@ -353,16 +359,10 @@ TEST(TiffTools, AStripTooLargeToDecodeWholeIsReadRowByRow) {
     ASSERT_TRUE(tools::Run("cd " + dir(".") +
                            " && convert -size 3400x3400 gradient:red-blue -swirl 180 -depth 8 "
                            "-compress none s.tif"));
+    ASSERT_GT(3400 * 3400 * 3, RxImageTIF::kWholeStripBytes);
     for (const char* options : {"-c lzw:2", "-c zip"}) {
         SCOPED_TRACE(options);
-        ASSERT_TRUE(
-            tools::Run("cd " + dir(".") + " && tiffcp -r 3400 " + options + " s.tif a.tif"));
-        ASSERT_GT(3400 * 3400 * 3, RxImageTIF::kWholeStripBytes);
-        Pnm expected;
-        ASSERT_TRUE(tools::ReadWithImageMagick(dir("a.tif"), expected));
-        RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
-        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
-        EXPECT_EQ(tools::Compare(image, expected), "");
+        ExpectCopyReadAsImageMagickReadsIt(dir, 3400, options);
     }
 }
 
