@@ -27,7 +27,19 @@ class RxImageWMF : public RxImage {
     // Largest side of the bitmap a metafile is drawn into.
     static constexpr int32_t kMaxSide = 4000;
     // The most work a metafile's records may cost when played, in pixel
-    // operations (about a second of the platform's drawing): a record that
+    // operations (about a second of the platform's drawing): a shape drawn
+    // in a box (rectangle, ellipse, rounded rectangle, arc, chord, pie)
+    // costs kShapeWork, the pixels of its box inside the picture (widened
+    // by the pen) and kRowWork for each of the box's rows there; a curved
+    // shape kRoundEdgeWork for each pixel of its ellipse's width and
+    // height, wherever they lie; with a pen wider than a pixel, a
+    // rectangle's outline costs as four wide lines, and a curved one (a
+    // rounded rectangle's: its corner's ellipse), for each pixel of its
+    // width and height inside the picture, kRoundPenWork for each of four
+    // pen widths and kOutlineRows, and kRoundRowWork for each pixel of the
+    // smaller one (the outline is built of short strokes, each merged into
+    // the rest); an arc, chord or pie likewise with kArcPenWork and
+    // kArcRowWork. A single pixel costs kShapeWork. Any other record that
     // fills or strokes may cover the whole picture; a raster record costs
     // kRasterWork times that; a text record once more for every
     // kCharsPerCover characters. Point lists are costed from where their
@@ -46,6 +58,14 @@ class RxImageWMF : public RxImage {
     static constexpr double kLineWork = 50;
     static constexpr double kWideLineWork = 20;
     static constexpr double kPointWork = 100;
+    static constexpr double kShapeWork = 25000;
+    static constexpr double kRowWork = 250;
+    static constexpr double kRoundEdgeWork = 300;
+    static constexpr double kRoundPenWork = 80;
+    static constexpr double kRoundRowWork = 80;
+    static constexpr double kArcPenWork = 40;
+    static constexpr double kArcRowWork = 8;
+    static constexpr double kOutlineRows = 64;
 
     RxImageWMF() : RxImage(ImageFormat::WMF) {}
     ~RxImageWMF() override;

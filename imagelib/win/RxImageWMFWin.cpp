@@ -41,20 +41,24 @@ struct Work {
 };
 
 // How a drawing record's work is counted (see RxImageWMF::kMaxPlayWork).
-enum class Cost { Cover, Raster, Text, Points, PathStroke };
+enum class Cost { Cover, Raster, Text, Points, PathStroke, Box, Pixel };
 // How the points of a point-list record lie.
 enum : uint8_t {
     kClosed = 1,      // each figure is filled and its outline closed
     kFigures = 2,     // a count of figures, then each figure's point count
     kFromCurrent = 4, // the first line starts at the current position
     kCurves = 8,      // Bézier curves, drawn as many short lines
+    // Box: how the outline of a shape drawn in a box lies.
+    kRound = 16,   // along the ellipse the box holds
+    kCorners = 32, // rounded corners: along the ellipse of the corner's size
+    kArc = 64,     // along part of the ellipse
 };
 struct RecordCost {
     DWORD type;
     Cost cost;
     uint32_t countAt;   // Text, Points: byte offset of the count in the record
     uint32_t unitBytes; // the bytes each counted unit takes at the least
-    uint8_t shape;      // Points: how they lie
+    uint8_t shape;      // Points, Box: how they lie
 };
 
 // Every record that draws; the others (state, objects, comments) cost nothing.
@@ -90,14 +94,14 @@ const RecordCost kCosts[] = {
     {EMR_ALPHABLEND, Cost::Raster, 0, 0, 0},
     {EMR_TRANSPARENTBLT, Cost::Raster, 0, 0, 0},
     {EMR_GRADIENTFILL, Cost::Raster, 0, 0, 0},
-    {EMR_SETPIXELV, Cost::Cover, 0, 0, 0},
+    {EMR_SETPIXELV, Cost::Pixel, 0, 0, 0},
     {EMR_ANGLEARC, Cost::Cover, 0, 0, 0},
-    {EMR_ELLIPSE, Cost::Cover, 0, 0, 0},
-    {EMR_RECTANGLE, Cost::Cover, 0, 0, 0},
-    {EMR_ROUNDRECT, Cost::Cover, 0, 0, 0},
-    {EMR_ARC, Cost::Cover, 0, 0, 0},
-    {EMR_CHORD, Cost::Cover, 0, 0, 0},
-    {EMR_PIE, Cost::Cover, 0, 0, 0},
+    {EMR_ELLIPSE, Cost::Box, 0, 0, kRound},
+    {EMR_RECTANGLE, Cost::Box, 0, 0, 0},
+    {EMR_ROUNDRECT, Cost::Box, 0, 0, kRound | kCorners},
+    {EMR_ARC, Cost::Box, 0, 0, kRound | kArc},
+    {EMR_CHORD, Cost::Box, 0, 0, kRound | kArc},
+    {EMR_PIE, Cost::Box, 0, 0, kRound | kArc},
     {EMR_EXTFLOODFILL, Cost::Cover, 0, 0, 0},
     {EMR_LINETO, Cost::Cover, 0, 0, 0},
     {EMR_ARCTO, Cost::Cover, 0, 0, 0},
@@ -224,6 +228,72 @@ double PenWidth(HDC dc) {
     return std::max({across, down, 1.0});
 }
 
+// The box a shape record gives (left, top, right, bottom from byte 8), in
+// the picture's pixels: the box around its corners placed as the picture
+// places them. False when the record is too short to hold one.
+bool ShapeBox(const ENHMETARECORD* record, HDC dc, double box[4]) {
+    if (record->nSize < 24) return false;
+    const int32_t left = static_cast<int32_t>(Read32(record, 8));
+    const int32_t top = static_cast<int32_t>(Read32(record, 12));
+    const int32_t right = static_cast<int32_t>(Read32(record, 16));
+    const int32_t bottom = static_cast<int32_t>(Read32(record, 20));
+    POINT p[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    LPtoDP(dc, p, 4);
+    box[0] = box[2] = p[0].x;
+    box[1] = box[3] = p[0].y;
+    for (const POINT& q : p) {
+        box[0] = std::min<double>(box[0], q.x);
+        box[1] = std::min<double>(box[1], q.y);
+        box[2] = std::max<double>(box[2], q.x);
+        box[3] = std::max<double>(box[3], q.y);
+    }
+    return true;
+}
+
+// The width and height in pixels of a rounded rectangle's corner (its
+// size at byte 24), at most those of its box.
+void CornerSize(const ENHMETARECORD* record, HDC dc, double& width, double& height) {
+    if (record->nSize < 32) return;
+    const int32_t cx = static_cast<int32_t>(Read32(record, 24));
+    const int32_t cy = static_cast<int32_t>(Read32(record, 28));
+    POINT p[3] = {{0, 0}, {cx, 0}, {0, cy}};
+    LPtoDP(dc, p, 3);
+    width = std::min(width, std::hypot(double(p[1].x) - p[0].x, double(p[1].y) - p[0].y));
+    height = std::min(height, std::hypot(double(p[2].x) - p[0].x, double(p[2].y) - p[0].y));
+}
+
+// The work of a shape drawn in a box: the box filled inside the picture,
+// row by row; a curved shape's edge, followed along its whole ellipse
+// wherever it lies; and the outline a wide pen builds inside the picture.
+// Inside a path nothing is drawn, but the shape may be filled or stroked
+// later with the rest: it keeps the whole picture's cost.
+double BoxWork(const ENHMETARECORD* record, const RecordCost& cost, const Work& work) {
+    double box[4];
+    if (work.inPath || !ShapeBox(record, work.dc, box)) return work.area;
+    const double pen = PenWidth(work.dc);
+    const double wide = std::max(pen, 1.0) / 2;
+    double w = std::min<double>(box[2] + wide, work.width) - std::max(box[0] - wide, 0.0);
+    double h = std::min<double>(box[3] + wide, work.height) - std::max(box[1] - wide, 0.0);
+    double total = RxImageWMF::kShapeWork;
+    if (w > 0 && h > 0) total += w * h + h * RxImageWMF::kRowWork;
+    if (cost.shape & kRound)
+        total += (box[2] - box[0] + box[3] - box[1] + 2) * RxImageWMF::kRoundEdgeWork;
+    if (pen < 1.5 || w <= 0 || h <= 0) return total;
+    if (!(cost.shape & kRound)) {
+        Strokes sides;
+        sides.count = 4;
+        sides.spans = 2 * h;
+        sides.length = 2 * (w + h);
+        return total + StrokeWork(sides, pen);
+    }
+    if (cost.shape & kCorners) CornerSize(record, work.dc, w, h);
+    const bool arc = (cost.shape & kArc) != 0;
+    const double penWork = arc ? RxImageWMF::kArcPenWork : RxImageWMF::kRoundPenWork;
+    const double rowWork = arc ? RxImageWMF::kArcRowWork : RxImageWMF::kRoundRowWork;
+    return total +
+           (w + h) * (penWork * (4 * pen + RxImageWMF::kOutlineRows) + rowWork * std::min(w, h));
+}
+
 // Walks `count` points of the record from byte `at`, in the picture's
 // pixels, as one figure; `start` (when given) is where its first stroke
 // begins. Gives the last point as the record has it.
@@ -324,6 +394,10 @@ double RecordWork(const ENHMETARECORD* record, const RecordCost& cost, Work& wor
         return PointsWork(record, cost, work);
     case Cost::PathStroke:
         return work.area + StrokeWork(work.path, PenWidth(work.dc));
+    case Cost::Box:
+        return BoxWork(record, cost, work);
+    case Cost::Pixel:
+        return RxImageWMF::kShapeWork;
     }
     return 0;
 }

@@ -386,3 +386,104 @@ TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
         }
     }
 }
+
+namespace {
+
+enum class Kind { Rectangle, Ellipse, RoundRect, Pie, Arc };
+
+// `count` shapes of size × size pixels, scattered over the picture (the
+// first at its top left corner), drawn with a pen `pen` pixels wide (0:
+// none), magnified `scale` times by the world transform.
+struct Shapes {
+    Kind kind;
+    int count;
+    int size;
+    int pen;
+    float scale = 1;
+
+    void operator()(HDC dc) const {
+        HPEN drawn = pen ? CreatePen(PS_SOLID, pen, RGB(0, 0, 0)) : nullptr;
+        SelectObject(dc, drawn ? static_cast<HGDIOBJ>(drawn) : GetStockObject(NULL_PEN));
+        SetGraphicsMode(dc, GM_ADVANCED);
+        const XFORM magnified = {scale, 0, 0, scale, 0, 0};
+        SetWorldTransform(dc, &magnified);
+        const int room = static_cast<int>(4000 / scale) - size;
+        for (int i = 0; i < count; i++) {
+            const int l = i * 7919 % room, t = i * 104729 % room, r = l + size, b = t + size;
+            switch (kind) {
+            case Kind::Rectangle:
+                Rectangle(dc, l, t, r, b);
+                break;
+            case Kind::Ellipse:
+                Ellipse(dc, l, t, r, b);
+                break;
+            case Kind::RoundRect:
+                RoundRect(dc, l, t, r, b, size / 4, size / 4);
+                break;
+            case Kind::Pie:
+                Pie(dc, l, t, r, b, r, b, l, t);
+                break;
+            case Kind::Arc:
+                Arc(dc, l, t, r, b, r, b, l, t);
+                break;
+            }
+        }
+        ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        if (drawn) DeleteObject(drawn);
+    }
+};
+
+} // namespace
+
+// A shape drawn in a box costs the box it fills inside the picture, row by
+// row, a curved one its edge, and a wide pen's outline what building it
+// costs: thousands of small shapes on a 4000 × 4000 picture draw at once,
+// while thousands of mid-size ones, or of ellipses outlined with a 2-pixel
+// pen, take seconds and are refused, wherever the world transform puts
+// them.
+TEST(WmfGdi, ShapesCostWhatGdiDraws) {
+    const struct {
+        const char* name;
+        Shapes shapes;
+        bool plays;
+    } cases[] = {
+        {"3000 rectangles of 10 pixels", {Kind::Rectangle, 3000, 10, 0}, true},
+        {"3000 ellipses of 10 pixels", {Kind::Ellipse, 3000, 10, 0}, true},
+        {"3000 rounded rectangles of 10 pixels, 2-pixel pen", {Kind::RoundRect, 3000, 10, 2}, true},
+        {"3000 pies of 10 pixels, 2-pixel pen", {Kind::Pie, 3000, 10, 2}, true},
+        {"3000 arcs of 10 pixels, 2-pixel pen", {Kind::Arc, 3000, 10, 2}, true},
+        {"3000 ellipses of 400 pixels", {Kind::Ellipse, 3000, 400, 1}, true},
+        {"3000 ellipses of 400 pixels, 2-pixel pen", {Kind::Ellipse, 3000, 400, 2}, false},
+        {"3000 ellipses of 10 units magnified 40 times, pen 2 units wide",
+         {Kind::Ellipse, 3000, 10, 2, 40},
+         false},
+        {"4600 rectangles of 2000 pixels", {Kind::Rectangle, 4600, 2000, 0}, false},
+        {"4600 rectangles of 50 pixels magnified 40 times",
+         {Kind::Rectangle, 4600, 50, 0, 40},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = RecordedPicture(c.shapes);
+        ASSERT_FALSE(bytes.empty());
+        RxImage image(ImageFormat::Unknown);
+        const bool ok =
+            image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), ImageFormat::WMF);
+        EXPECT_EQ(ok, c.plays) << image.info.lastError;
+        if (!ok) {
+            EXPECT_STREQ(image.info.lastError,
+                         "WMF: the metafile's records would take too long to draw");
+            continue;
+        }
+        ASSERT_EQ(image.GetWidth(), 4000);
+        ASSERT_EQ(image.GetHeight(), 4000);
+        // The first shape lies at the top left corner (a pie's or an arc's
+        // middle may be its outline); none reaches the far corner's
+        // neighbour.
+        if (c.shapes.kind != Kind::Arc && c.shapes.kind != Kind::Pie) {
+            EXPECT_EQ(At(image, c.shapes.size / 2, c.shapes.size / 2), RGB(255, 0, 0));
+        }
+        EXPECT_EQ(At(image, 3995, 3995), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+    }
+}

@@ -1,7 +1,9 @@
 // Hostile WMF files: placeable metafiles whose few bytes of records would
-// each cover the whole of a large picture, fill one polygon whose every
-// edge crosses most rows, or stroke a zig-zag with a wide pen; beside them
-// smooth curves of thousands of points, which draw quickly and must decode.
+// each cover the whole of a large picture or half its side, fill one
+// polygon whose every edge crosses most rows, stroke a zig-zag with a wide
+// pen, or outline thousands of ellipses with one; beside them thousands of
+// small shapes and smooth curves of thousands of points, which draw
+// quickly and must decode.
 // Only the Windows build decodes metafiles (GDI plays them), so only it
 // lists these rows.
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
@@ -92,6 +94,22 @@ std::vector<uint8_t> ZigZagLine(uint16_t side, int points, uint16_t pen) {
     return Placeable(side, records);
 }
 
+// `count` shapes of size × size units scattered over the window, each a
+// record of `function` (the box's bottom, right, top and left), drawn with
+// a pen `pen` units wide (0: the default pen, one pixel wide).
+std::vector<uint8_t> Shapes(uint16_t side, uint16_t function, int count, uint16_t size,
+                            uint16_t pen) {
+    bytebuild::Bytes records;
+    if (pen) Pen(records, pen);
+    for (int i = 0; i < count; i++) {
+        const uint16_t left = static_cast<uint16_t>(uint32_t(i) * 7919 % (side - size));
+        const uint16_t top = static_cast<uint16_t>(uint32_t(i) * 104729 % (side - size));
+        Record(records, function,
+               {static_cast<uint16_t>(top + size), static_cast<uint16_t>(left + size), top, left});
+    }
+    return Placeable(side, records);
+}
+
 // A smooth curve of `points` points: closed, a wavy ring filled as a
 // polygon; open, a sine wave across the window drawn as a polyline.
 std::vector<uint8_t> Curve(uint16_t side, int points, bool closed) {
@@ -132,6 +150,16 @@ std::vector<Case> WmfCases() {
         // A 2-pixel pen: GDI builds the stroke's outline segment by segment.
         Refused("wmf_4000_wide_zigzag_1000_points", ImageFormat::WMF, ZigZagLine(16000, 1000, 8),
                 tooLong),
+        // Small shapes cost GDI little; as many mid-size ones, or ellipses
+        // outlined with a 2-pixel pen, take seconds.
+        Decodes("wmf_4000_3000_small_rectangles", ImageFormat::WMF,
+                Shapes(16000, 0x041B, 3000, 40, 0), 4000, 4000, bitmap, Output24(4000, 4000)),
+        Decodes("wmf_4000_3000_small_ellipses", ImageFormat::WMF,
+                Shapes(16000, 0x0418, 3000, 40, 0), 4000, 4000, bitmap, Output24(4000, 4000)),
+        Refused("wmf_4000_4600_half_side_rectangles", ImageFormat::WMF,
+                Shapes(16000, 0x041B, 4600, 8000, 0), tooLong),
+        Refused("wmf_4000_3000_ellipses_2px_pen", ImageFormat::WMF,
+                Shapes(16000, 0x0418, 3000, 1600, 8), tooLong),
         Decodes("wmf_4000_curve_polygon_3000_points", ImageFormat::WMF, Curve(16000, 3000, true),
                 4000, 4000, bitmap, Output24(4000, 4000)),
         Decodes("wmf_4000_curve_polygon_10000_points", ImageFormat::WMF, Curve(16000, 10000, true),
