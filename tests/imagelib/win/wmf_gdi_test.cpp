@@ -272,6 +272,23 @@ std::vector<POINT> Smooth(int points, bool ring) {
 // filled, or stroked with the pen.
 enum class As { Polygon, Polyline, Bezier, FilledPath, StrokedPath };
 
+// Decodes a recorded 4000 x 4000 picture that must play (`plays`) or be
+// refused for the time its records would take; whether it played.
+bool PlaysOrIsRefused(const std::vector<uint8_t>& bytes, bool plays, RxImage& image) {
+    EXPECT_FALSE(bytes.empty());
+    const bool ok =
+        image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), ImageFormat::WMF);
+    EXPECT_EQ(ok, plays) << image.info.lastError;
+    if (!ok) {
+        EXPECT_STREQ(image.info.lastError,
+                     "WMF: the metafile's records would take too long to draw");
+        return false;
+    }
+    EXPECT_EQ(image.GetWidth(), 4000);
+    EXPECT_EQ(image.GetHeight(), 4000);
+    return image.GetWidth() == 4000 && image.GetHeight() == 4000;
+}
+
 // Draws the points with a pen `pen` pixels wide (0: none), under a world
 // transform that scales by `scale` or, with `upright`, turns the drawing a
 // quarter turn about the picture's middle.
@@ -367,19 +384,8 @@ TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> bytes = RecordedPicture(c.drawing);
-        ASSERT_FALSE(bytes.empty());
         RxImage image(ImageFormat::Unknown);
-        const bool ok =
-            image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), ImageFormat::WMF);
-        EXPECT_EQ(ok, c.plays) << image.info.lastError;
-        if (!ok) {
-            EXPECT_STREQ(image.info.lastError,
-                         "WMF: the metafile's records would take too long to draw");
-            continue;
-        }
-        ASSERT_EQ(image.GetWidth(), 4000);
-        ASSERT_EQ(image.GetHeight(), 4000);
+        if (!PlaysOrIsRefused(RecordedPicture(c.drawing), c.plays, image)) continue;
         if (c.ring) {
             EXPECT_EQ(At(image, 2000, 2000), RGB(255, 0, 0));
             EXPECT_EQ(At(image, 3990, 10), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
@@ -465,19 +471,8 @@ TEST(WmfGdi, ShapesCostWhatGdiDraws) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> bytes = RecordedPicture(c.shapes);
-        ASSERT_FALSE(bytes.empty());
         RxImage image(ImageFormat::Unknown);
-        const bool ok =
-            image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), ImageFormat::WMF);
-        EXPECT_EQ(ok, c.plays) << image.info.lastError;
-        if (!ok) {
-            EXPECT_STREQ(image.info.lastError,
-                         "WMF: the metafile's records would take too long to draw");
-            continue;
-        }
-        ASSERT_EQ(image.GetWidth(), 4000);
-        ASSERT_EQ(image.GetHeight(), 4000);
+        if (!PlaysOrIsRefused(RecordedPicture(c.shapes), c.plays, image)) continue;
         // The first shape lies at the top left corner (a pie's or an arc's
         // middle may be its outline); none reaches the far corner's
         // neighbour.
