@@ -413,35 +413,23 @@ bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image, RxStream* stream, in
                             cinfo->dither_mode != JDITHER_NONE);
 }
 
-} // namespace
-
-namespace {
-
-// A decompressor and its error manager, destroyed however the decode ends
-// (destroying one that was never created does nothing).
-struct Decompressor {
-    jpeg_decompress_struct cinfo;
+// A decompressor or compressor and its error manager, destroyed however
+// the decode or encode ends (destroying one that was never created does
+// nothing).
+template <class Cinfo> struct LibjpegSession {
+    Cinfo cinfo;
     RxJpegErrorManager err;
-    explicit Decompressor(char* lastError) {
+    explicit LibjpegSession(char* lastError) {
         std::memset(&cinfo, 0, sizeof(cinfo));
         cinfo.err = err.Install(lastError);
     }
-    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
-    Decompressor(const Decompressor&) = delete;
-    Decompressor& operator=(const Decompressor&) = delete;
+    ~LibjpegSession() { jpeg_destroy(reinterpret_cast<j_common_ptr>(&cinfo)); }
+    LibjpegSession(const LibjpegSession&) = delete;
+    LibjpegSession& operator=(const LibjpegSession&) = delete;
 };
 
-struct Compressor {
-    jpeg_compress_struct cinfo;
-    RxJpegErrorManager err;
-    explicit Compressor(char* lastError) {
-        std::memset(&cinfo, 0, sizeof(cinfo));
-        cinfo.err = err.Install(lastError);
-    }
-    ~Compressor() { jpeg_destroy_compress(&cinfo); }
-    Compressor(const Compressor&) = delete;
-    Compressor& operator=(const Compressor&) = delete;
-};
+using Decompressor = LibjpegSession<jpeg_decompress_struct>;
+using Compressor = LibjpegSession<jpeg_compress_struct>;
 
 } // namespace
 

@@ -35,26 +35,20 @@ uint8_t* NewBuffer(size_t bytes) {
 
 // A read or write structure with its information structure, destroyed
 // however the decode or encode ends.
-struct ReadHandles {
+struct Handles {
+    explicit Handles(bool reading) : reading(reading) {}
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+    ~Handles() {
+        if (!png) return;
+        if (reading)
+            png_destroy_read_struct(&png, &pinfo, nullptr);
+        else
+            png_destroy_write_struct(&png, &pinfo);
+    }
+    const bool reading;
     png_structp png = nullptr;
     png_infop pinfo = nullptr;
-    ReadHandles() = default;
-    ReadHandles(const ReadHandles&) = delete;
-    ReadHandles& operator=(const ReadHandles&) = delete;
-    ~ReadHandles() {
-        if (png) png_destroy_read_struct(&png, pinfo ? &pinfo : nullptr, nullptr);
-    }
-};
-
-struct WriteHandles {
-    png_structp png = nullptr;
-    png_infop pinfo = nullptr;
-    WriteHandles() = default;
-    WriteHandles(const WriteHandles&) = delete;
-    WriteHandles& operator=(const WriteHandles&) = delete;
-    ~WriteHandles() {
-        if (png) png_destroy_write_struct(&png, pinfo ? &pinfo : nullptr);
-    }
 };
 
 // A plain block that libpng's calls may longjmp past: set after setjmp,
@@ -162,7 +156,7 @@ bool RxImagePNG::Decode(RxStream* stream) {
         SetError("null file handler");
         return false;
     }
-    ReadHandles h;
+    Handles h(true);
     h.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!h.png) {
         SetError(kNoStruct);
@@ -457,7 +451,7 @@ bool RxImagePNG::ReadRows(png_structp png, uint8_t* buffer, int passes, int bitD
 
 bool RxImagePNG::Encode(RxStream* stream) {
     if (EncodeSafeCheck(stream)) return false;
-    WriteHandles h;
+    Handles h(false);
     h.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!h.png) {
         SetError(kNoStruct);

@@ -1,5 +1,6 @@
-// Little-endian byte building for hand-made files: the codec tests and the
-// hostile files (which the benchmark builds without the test framework).
+// Little-endian and big-endian byte building for hand-made files: the codec
+// tests and the hostile files (which the benchmark builds without the test
+// framework).
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,8 @@ struct Bytes {
     }
     Bytes& u16(uint32_t v) { return u8(v).u8(v >> 8); }
     Bytes& u32(uint32_t v) { return u16(v).u16(v >> 16); }
+    Bytes& be16(uint32_t v) { return u8(v >> 8).u8(v); }
+    Bytes& be32(uint32_t v) { return be16(v >> 16).be16(v); }
     Bytes& raw(std::initializer_list<uint8_t> bytes) {
         data.insert(data.end(), bytes);
         return *this;

@@ -12,11 +12,6 @@ namespace jpegbytes {
 
 constexpr uint8_t kProgressive = 0xC2, kSequentialArithmetic = 0xC9;
 
-// Big-endian, as JPEG marker segments are.
-inline void Be16(bytebuild::Bytes& b, uint32_t v) {
-    b.u8(v >> 8).u8(v);
-}
-
 // One Huffman table of up to 16 codes: symbols[i] gets a code of i + 1 bits
 // (the canonical codes 0, 10, 110, ...).
 inline void HuffmanTable(bytebuild::Bytes& b, uint8_t classAndId, std::vector<uint8_t> symbols) {
@@ -42,26 +37,26 @@ inline bytebuild::Bytes Header(const Frame& f, const std::vector<uint8_t>& dc,
                                const std::vector<uint8_t>& ac) {
     bytebuild::Bytes b;
     b.raw({0xFF, 0xD8, 0xFF, 0xDB});
-    Be16(b, 67);
+    b.be16(67);
     b.u8(0);
     for (int i = 0; i < 64; i++)
         b.u8(1);
     b.raw({0xFF, f.marker});
-    Be16(b, 8 + 3u * f.components);
+    b.be16(8 + 3u * f.components);
     b.u8(8);
-    Be16(b, f.side);
-    Be16(b, f.side);
+    b.be16(f.side);
+    b.be16(f.side);
     b.u8(f.components);
     for (uint8_t c = 1; c <= f.components; c++)
         b.raw({c, 0x11, 0});
     b.raw({0xFF, 0xC4});
-    Be16(b, static_cast<uint32_t>(2 + 17 + dc.size() + 17 + ac.size()));
+    b.be16(static_cast<uint32_t>(2 + 17 + dc.size() + 17 + ac.size()));
     HuffmanTable(b, 0x00, dc);
     HuffmanTable(b, 0x10, ac);
     if (f.restart) {
         b.raw({0xFF, 0xDD});
-        Be16(b, 4);
-        Be16(b, f.restart);
+        b.be16(4);
+        b.be16(f.restart);
     }
     return b;
 }
@@ -71,7 +66,7 @@ inline bytebuild::Bytes Header(const Frame& f, const std::vector<uint8_t>& dc,
 inline void ScanHeader(bytebuild::Bytes& b, uint8_t component, uint8_t ss, uint8_t se, uint8_t ah,
                        uint8_t al) {
     b.raw({0xFF, 0xDA});
-    Be16(b, 8);
+    b.be16(8);
     b.raw({1, component, 0x00, ss, se, static_cast<uint8_t>(ah << 4 | al)});
 }
 

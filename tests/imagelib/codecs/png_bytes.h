@@ -14,17 +14,24 @@ namespace pngbytes {
 
 constexpr uint32_t kChunkData = 8192;
 
-inline void Be32(bytebuild::Bytes& b, uint32_t v) {
-    b.u8(v >> 24).u8(v >> 16).u8(v >> 8).u8(v);
-}
-
 // A chunk: its length, type and data, and the CRC of type and data.
 inline void Chunk(bytebuild::Bytes& b, const char* type, const uint8_t* data, uint32_t length) {
-    Be32(b, length);
+    b.be32(length);
     const size_t typeAt = b.data.size();
     b.raw({uint8_t(type[0]), uint8_t(type[1]), uint8_t(type[2]), uint8_t(type[3])});
     b.data.insert(b.data.end(), data, data + length);
-    Be32(b, static_cast<uint32_t>(crc32(0, b.data.data() + typeAt, length + 4)));
+    b.be32(static_cast<uint32_t>(crc32(0, b.data.data() + typeAt, length + 4)));
+}
+
+// The signature and the IHDR chunk of a picture.
+inline bytebuild::Bytes Header(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType,
+                               uint8_t interlace) {
+    bytebuild::Bytes b;
+    b.raw({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    bytebuild::Bytes ihdr;
+    ihdr.be32(width).be32(height).raw({depth, colourType, 0, 0, interlace});
+    Chunk(b, "IHDR", ihdr.data.data(), 13);
+    return b;
 }
 
 // The bytes of the filtered rows of an 8-bit RGBA picture, Adam7 interlaced:
@@ -72,20 +79,14 @@ inline std::vector<uint8_t> ZeroRows(uint64_t raw, size_t limit, bool fixedCodes
 // chunk whose length says more; without, it is whole.
 inline std::vector<uint8_t> InterlacedRgba(uint32_t width, uint32_t height, size_t cut = 0,
                                            bool fixedCodes = false) {
-    bytebuild::Bytes b;
-    b.raw({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
-    bytebuild::Bytes ihdr;
-    Be32(ihdr, width);
-    Be32(ihdr, height);
-    ihdr.raw({8, 6, 0, 0, 1});
-    Chunk(b, "IHDR", ihdr.data.data(), 13);
+    bytebuild::Bytes b = Header(width, height, 8, 6, 1);
     const std::vector<uint8_t> data =
         ZeroRows(InterlacedRgbaBytes(width, height), cut ? cut : SIZE_MAX, fixedCodes);
     size_t at = 0;
     for (; at + kChunkData <= data.size(); at += kChunkData)
         Chunk(b, "IDAT", data.data() + at, kChunkData);
     if (cut) {
-        Be32(b, kChunkData);
+        b.be32(kChunkData);
         b.raw({'I', 'D', 'A', 'T'});
         b.data.insert(b.data.end(), data.begin() + at, data.end());
         return b.data;

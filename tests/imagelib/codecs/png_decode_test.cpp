@@ -2,7 +2,6 @@
 // made by netpbm, plus truncated, corrupt and oversized files.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 
 #include "imagelib/RxImage.h"
 #include "imagelib/codecs/RxImagePNG.h"
+#include "tests/imagelib/codecs/png_bytes.h"
 #include "tests/imagelib/fixture_patterns.h"
 
 using namespace fixture;
@@ -349,28 +349,12 @@ TEST(PngDecode, CorruptFilesFailWithLibpngsMessage) {
 
 namespace {
 
-void PutBigEndian(uint8_t* p, uint32_t v) {
-    p[0] = v >> 24, p[1] = (v >> 16) & 255, p[2] = (v >> 8) & 255, p[3] = v & 255;
-}
-
-// A PNG signature, an IHDR (with a correct CRC) and an empty IDAT.
+// A PNG signature, an IHDR and an empty IDAT.
 std::vector<uint8_t> HeaderOnly(uint32_t width, uint32_t height, uint8_t depth, uint8_t type) {
-    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                              0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    uint8_t data[13] = {};
-    PutBigEndian(data, width);
-    PutBigEndian(data + 4, height);
-    data[8] = depth, data[9] = type;
-    b.insert(b.end(), data, data + 13);
-    uint8_t crc[4];
-    PutBigEndian(crc, crc32(crc32(0, b.data() + 12, 4), data, 13));
-    b.insert(b.end(), crc, crc + 4);
+    bytebuild::Bytes b = pngbytes::Header(width, height, depth, type, 0);
     // An empty IDAT ends the header chunks.
-    const uint8_t idat[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
-    b.insert(b.end(), idat, idat + 8);
-    PutBigEndian(crc, crc32(0, idat + 4, 4));
-    b.insert(b.end(), crc, crc + 4);
-    return b;
+    pngbytes::Chunk(b, "IDAT", nullptr, 0);
+    return b.data;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "imagelib/RxImage.h"
+
 namespace hostile {
 
 Case Decodes(std::string name, uint32_t format, std::vector<uint8_t> bytes, int32_t width,
@@ -44,6 +46,11 @@ const Case* FindCase(const std::string& name) {
     for (const Case& c : AllCases())
         if (c.name == name) return &c;
     return nullptr;
+}
+
+void DecodeCase(const Case& c, RxImage& image) {
+    image.info.frameIndex = c.frame;
+    image.Decode(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), c.format);
 }
 
 } // namespace hostile

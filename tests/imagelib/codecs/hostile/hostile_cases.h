@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class RxImage;
+
 namespace hostile {
 
 // Memory in the units the budget is written in: millions of bytes.
@@ -54,6 +56,9 @@ uint64_t Output8(int32_t width, int32_t height);
 const std::vector<Case>& AllCases();
 // The case of that name, or null.
 const Case* FindCase(const std::string& name);
+// Decodes the case's file (the frame it asks for) into image, which holds
+// the picture or the error text afterwards.
+void DecodeCase(const Case& c, RxImage& image);
 
 // One codec's rows (hostile_<codec>.cpp).
 std::vector<Case> TiffCases();

@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     const long rssBefore = StatusKb("VmRSS"), vmBefore = StatusKb("VmSize");
     const auto start = std::chrono::steady_clock::now();
     RxImage image(c->format);
-    image.info.frameIndex = c->frame;
-    image.Decode(c->bytes.data(), static_cast<uint32_t>(c->bytes.size()), c->format);
+    hostile::DecodeCase(*c, image);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (image.dib)
         std::printf("decoded %d %d\n", image.GetWidth(), image.GetHeight());

@@ -105,8 +105,7 @@ class HeldMemory {
 
 std::string DecodeHere(const Case& c) {
     RxImage image(c.format);
-    image.info.frameIndex = c.frame;
-    image.Decode(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), c.format);
+    hostile::DecodeCase(c, image);
     if (!image.dib) return std::string("refused ") + image.info.lastError;
     return "decoded " + std::to_string(image.GetWidth()) + " " + std::to_string(image.GetHeight());
 }
