@@ -95,15 +95,6 @@ void RxImageTIF::TiffClose(TIFF* handle) {
     if (handle) TIFFClose(handle);
 }
 
-void RxImageTIF::CopyBlock(uint8_t* destination, const uint8_t* source, int64_t rows,
-                           int64_t bytesPerRow, int64_t destinationSkip, int64_t sourceSkip) {
-    for (int64_t r = 0; r < rows; r++) {
-        std::memcpy(destination, source, static_cast<size_t>(bytesPerRow));
-        destination += bytesPerRow + destinationSkip;
-        source += bytesPerRow + sourceSkip;
-    }
-}
-
 // The handle is closed however the decode ends, an exception included.
 bool RxImageTIF::Decode(RxStream* stream) {
     const std::unique_ptr<TIFF, TiffCloser> t(TiffOpen(stream));

@@ -55,8 +55,6 @@ class RxImageTIF : public RxImage {
     bool Encode(RxStream* stream, RxImage** images, int32_t count);
     bool EncodeBody(TIFF* handle, bool multipage, int32_t page, int32_t pageCount);
 
-    static void CopyBlock(uint8_t* destination, const uint8_t* source, int64_t rows,
-                          int64_t bytesPerRow, int64_t destinationSkip, int64_t sourceSkip);
     static TIFF* TiffOpen(RxStream* stream);
     static void TiffClose(TIFF* handle);
 
