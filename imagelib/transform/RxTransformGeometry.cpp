@@ -215,11 +215,9 @@ bool HalfTurn(RxImage& work, RxImage& old) {
         old.info.progress = Percent(y, height);
         if (old.info.escape) return false;
         MirrorRow(old.GetBits(height - 1 - y), work.GetBits(y), width, old.GetBpp());
-        if (!work.alpha) continue;
-        const uint8_t* in = old.alpha + (height - 1 - y) * width;
-        uint8_t* a = work.alpha + y * width;
-        for (int64_t x = 0; x < width; x++)
-            a[x] = in[width - 1 - x];
+        // An alpha row is a row of 8-bit values.
+        if (work.alpha)
+            MirrorRow(old.alpha + (height - 1 - y) * width, work.alpha + y * width, width, 8);
     }
     return true;
 }
