@@ -16,9 +16,6 @@
 
 namespace {
 
-const char kCorrupted[] = "Corrupted TIFF file!";
-const char kCorruptedTiles[] = "Corrupted tiled TIFF file!";
-
 struct TiffCloser {
     void operator()(TIFF* t) const { TIFFClose(t); }
 };
@@ -93,15 +90,6 @@ TIFF* RxImageTIF::TiffOpen(RxStream* stream) {
 
 void RxImageTIF::TiffClose(TIFF* handle) {
     if (handle) TIFFClose(handle);
-}
-
-void RxImageTIF::CopyBlock(uint8_t* destination, const uint8_t* source, int64_t rows,
-                           int64_t bytesPerRow, int64_t destinationSkip, int64_t sourceSkip) {
-    for (int64_t r = 0; r < rows; r++) {
-        std::memcpy(destination, source, static_cast<size_t>(bytesPerRow));
-        destination += bytesPerRow + destinationSkip;
-        source += bytesPerRow + sourceSkip;
-    }
 }
 
 // The handle is closed however the decode ends, an exception included.
@@ -214,16 +202,14 @@ bool RxImageTIF::StoredBytesCanFill(TIFF* t, const Page& g) {
 // stream of a compression without a bound on its expansion, say) is
 // refused before the buffers and the picture of its size are made.
 // Returns null when the row decodes, else the text to fail with.
-const char* RxImageTIF::FirstRowError(TIFF* t, const char* corrupted) {
+const char* RxImageTIF::FirstRowError(TIFF* t, const Page& g, const char* corrupted) {
     // Raw rows that are there (the file's bytes were counted) always decode.
-    uint16_t compression = COMPRESSION_NONE;
-    TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
-    if (compression == COMPRESSION_NONE) return nullptr;
+    if (g.compression == COMPRESSION_NONE) return nullptr;
     const bool tiled = TIFFIsTiled(t);
     const uint64_t bytes = tiled ? TIFFVTileSize64(t, 1) : TIFFVStripSize64(t, 1);
     if (bytes == 0 || bytes > static_cast<uint64_t>(kMaxBuffer)) return corrupted;
     const std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]);
-    if (!row) return "No space for raster buffer";
+    if (!row) return kNoSpace;
     const tmsize_t size = static_cast<tmsize_t>(bytes);
     const tmsize_t got = tiled ? TIFFReadEncodedTile(t, 0, row.get(), size)
                                : TIFFReadEncodedStrip(t, 0, row.get(), size);

@@ -55,8 +55,6 @@ class RxImageTIF : public RxImage {
     bool Encode(RxStream* stream, RxImage** images, int32_t count);
     bool EncodeBody(TIFF* handle, bool multipage, int32_t page, int32_t pageCount);
 
-    static void CopyBlock(uint8_t* destination, const uint8_t* source, int64_t rows,
-                          int64_t bytesPerRow, int64_t destinationSkip, int64_t sourceSkip);
     static TIFF* TiffOpen(RxStream* stream);
     static void TiffClose(TIFF* handle);
 
@@ -70,12 +68,17 @@ class RxImageTIF : public RxImage {
         bool rgba = false; // read through libtiff's RGBA reader
     };
 
+    // The texts the page readers fail with.
+    static constexpr char kCorrupted[] = "Corrupted TIFF file!";
+    static constexpr char kCorruptedTiles[] = "Corrupted tiled TIFF file!";
+    static constexpr char kNoSpace[] = "No space for raster buffer";
+
     bool Fail(TIFF* handle, const char* text);
     static Page ReadTags(TIFF* handle);
     void ReadPlacement(TIFF* handle);
     bool ReadPage(TIFF* handle);
     static bool StoredBytesCanFill(TIFF* handle, const Page& page);
-    static const char* FirstRowError(TIFF* handle, const char* corrupted);
+    static const char* FirstRowError(TIFF* handle, const Page& page, const char* corrupted);
     bool MakePicture(TIFF* handle, const Page& page);
     bool ReadRgba(TIFF* handle, const Page& page);
     bool StoreRgbaBand(const uint32_t* raster, uint32_t firstRow, uint32_t rows, bool alphaFile);

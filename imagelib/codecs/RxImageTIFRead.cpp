@@ -11,10 +11,6 @@
 
 namespace {
 
-const char kCorrupted[] = "Corrupted TIFF file!";
-const char kCorruptedTiles[] = "Corrupted tiled TIFF file!";
-const char kNoSpace[] = "No space for raster buffer";
-
 struct RgbaImageEnd {
     void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
 };
@@ -75,7 +71,7 @@ bool RxImageTIF::ReadTiles(TIFF* t, const Page& g) {
         tileBytes < tileRowBytes * tileLength ||
         tileRowBytes < (int64_t(tileWidth) * g.samples * g.bits + 7) / 8 || tileBytes > kMaxBuffer)
         return Fail(nullptr, kCorruptedTiles);
-    if (const char* error = FirstRowError(t, kCorruptedTiles)) return Fail(nullptr, error);
+    if (const char* error = FirstRowError(t, g, kCorruptedTiles)) return Fail(nullptr, error);
     if (!MakePicture(t, g)) return false;
     const std::unique_ptr<uint8_t[]> tile(new (std::nothrow)
                                               uint8_t[static_cast<size_t>(tileBytes)]);
@@ -107,7 +103,7 @@ bool RxImageTIF::ReadRgba(TIFF* t, const Page& g) {
     if (!TIFFRGBAImageBegin(&image, t, 1, message)) return Fail(nullptr, kCorrupted);
     const std::unique_ptr<TIFFRGBAImage, RgbaImageEnd> end(&image);
     image.req_orientation = static_cast<int>(g.orientation);
-    if (const char* error = FirstRowError(t, kCorrupted)) return Fail(nullptr, error);
+    if (const char* error = FirstRowError(t, g, kCorrupted)) return Fail(nullptr, error);
     if (!MakePicture(t, g)) return false;
     const uint32_t band = BandRows(t, g.rowsPerStrip, g.height);
     const uint64_t pixels = uint64_t(band) * g.width;

@@ -111,6 +111,17 @@ void GatherBytes(const uint64_t columns[8], int bpp, uint8_t bytes[64]) {
     }
 }
 
+// Where a quarter turn takes its pixels from: new row y is old column
+// Column(y), new column x is old row Row(x).
+struct Quarter {
+    bool right;
+    int64_t oldWidth, oldHeight;
+    Quarter(const RxImage& old, Turn turn)
+        : right(turn == Turn::Right), oldWidth(old.GetWidth()), oldHeight(old.GetHeight()) {}
+    int64_t Column(int64_t y) const { return right ? oldWidth - 1 - y : y; }
+    int64_t Row(int64_t x) const { return right ? x : oldHeight - 1 - x; }
+};
+
 // A quarter turn of a 1- or 4-bit picture, a band of new rows at a time:
 // the 512 bits of old columns they are, a cache line of each old row. The
 // old rows are swept once per band, each read as eight 64-bit windows, and
@@ -120,19 +131,17 @@ bool TurnPacked(RxImage& work, RxImage& old, Turn turn) {
     constexpr int kWindows = 8;
     const int bpp = old.GetBpp(), perByte = 8 / bpp, perWindow = 64 / bpp;
     const int band = kWindows * perWindow;
-    const int64_t oldWidth = old.GetWidth(), oldHeight = old.GetHeight();
+    const Quarter q(old, turn);
+    const bool right = q.right;
     const int64_t width = work.GetWidth(), height = work.GetHeight();
     const int64_t stride = old.info.effWidth;
     const uint8_t* oldBits = old.GetBits(0);
-    const bool right = turn == Turn::Right;
-    // New row y is old column oldWidth - 1 - y (right) or y (left); new
-    // column x is old row x (right) or oldHeight - 1 - x (left).
-    const auto oldRow = [&](int64_t x) { return right ? x : oldHeight - 1 - x; };
     for (int64_t y0 = 0; y0 < height; y0 += band) {
         old.info.progress = Percent(y0, height);
         if (old.info.escape) return false;
         const int rows = static_cast<int>(height - y0 < band ? height - y0 : band);
-        const int64_t first = right ? oldWidth - y0 - band : y0;
+        // The band's first old column, counted from the left.
+        const int64_t first = right ? q.Column(y0 + band - 1) : y0;
         // The new row that old column first + c becomes, or null past the
         // end; windows that give no new row are not read.
         uint8_t* out[kWindows * 64];
@@ -147,7 +156,7 @@ bool TurnPacked(RxImage& work, RxImage& old, Turn turn) {
             const int64_t at = x0 / perByte;
             const uint8_t* in[8];
             for (int k = 0; k < n; k++)
-                in[k] = oldBits + oldRow(x0 + k) * stride;
+                in[k] = oldBits + q.Row(x0 + k) * stride;
             for (int w = 0; w < kWindows; w++) {
                 if (!used[w]) continue;
                 uint64_t columns[8] = {};
@@ -162,9 +171,9 @@ bool TurnPacked(RxImage& work, RxImage& old, Turn turn) {
         }
         if (!work.alpha) continue;
         for (int i = 0; i < rows; i++) {
-            const int64_t column = right ? oldWidth - 1 - (y0 + i) : y0 + i;
+            const int64_t column = q.Column(y0 + i);
             for (int64_t x = 0; x < width; x++)
-                work.alpha[(y0 + i) * width + x] = old.alpha[oldRow(x) * oldWidth + column];
+                work.alpha[(y0 + i) * width + x] = old.alpha[q.Row(x) * q.oldWidth + column];
         }
     }
     return true;
@@ -177,12 +186,11 @@ bool TurnPacked(RxImage& work, RxImage& old, Turn turn) {
 bool TurnBytes(RxImage& work, RxImage& old, Turn turn) {
     constexpr int64_t kTile = 64;
     const int n = old.GetBpp() / 8;
-    const int64_t oldWidth = old.GetWidth(), oldHeight = old.GetHeight();
+    const Quarter q(old, turn);
     const int64_t width = work.GetWidth(), height = work.GetHeight();
     const int64_t stride = old.info.effWidth, newStride = work.info.effWidth;
     const uint8_t* oldBits = old.GetBits(0);
     uint8_t* newBits = work.GetBits(0);
-    const bool right = turn == Turn::Right;
     for (int64_t y0 = 0; y0 < height; y0 += kTile) {
         old.info.progress = Percent(y0, height);
         if (old.info.escape) return false;
@@ -190,15 +198,13 @@ bool TurnBytes(RxImage& work, RxImage& old, Turn turn) {
         for (int64_t x0 = 0; x0 < width; x0 += kTile) {
             const int64_t x1 = x0 + kTile < width ? x0 + kTile : width;
             for (int64_t y = y0; y < y1; y++) {
-                // New row y is old column oldWidth - 1 - y (right) or y
-                // (left); new column x is old row x (right) or
-                // oldHeight - 1 - x (left).
-                const int64_t column = right ? oldWidth - 1 - y : y;
+                const int64_t column = q.Column(y);
                 for (int64_t x = x0; x < x1; x++) {
-                    const int64_t row = right ? x : oldHeight - 1 - x;
+                    const int64_t row = q.Row(x);
                     std::memcpy(newBits + y * newStride + x * n,
                                 oldBits + row * stride + column * n, static_cast<size_t>(n));
-                    if (work.alpha) work.alpha[y * width + x] = old.alpha[row * oldWidth + column];
+                    if (work.alpha)
+                        work.alpha[y * width + x] = old.alpha[row * q.oldWidth + column];
                 }
             }
         }
@@ -215,11 +221,9 @@ bool HalfTurn(RxImage& work, RxImage& old) {
         old.info.progress = Percent(y, height);
         if (old.info.escape) return false;
         MirrorRow(old.GetBits(height - 1 - y), work.GetBits(y), width, old.GetBpp());
-        if (!work.alpha) continue;
-        const uint8_t* in = old.alpha + (height - 1 - y) * width;
-        uint8_t* a = work.alpha + y * width;
-        for (int64_t x = 0; x < width; x++)
-            a[x] = in[width - 1 - x];
+        // An alpha row is a row of 8-bit values.
+        if (work.alpha)
+            MirrorRow(old.alpha + (height - 1 - y) * width, work.alpha + y * width, width, 8);
     }
     return true;
 }
