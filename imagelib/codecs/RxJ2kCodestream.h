@@ -150,6 +150,16 @@ struct RxJ2kExtent {
 
 namespace RxJ2k {
 
+// Sums and products of counts up to kHuge, kept there: far above any
+// limit, and never wrapped round.
+constexpr uint64_t kHuge = uint64_t(1) << 62;
+inline uint64_t Add(uint64_t a, uint64_t b) {
+    return std::min(kHuge, a + b);
+}
+inline uint64_t Mul(uint64_t a, uint64_t b) {
+    return a != 0 && b > kHuge / a ? kHuge : std::min(kHuge, a * b);
+}
+
 // Division by 2^n rounded up and down; values are below 2^40 and n below
 // 40, signed ones included (a sub-band may start before 0).
 inline int64_t CeilShift(int64_t v, uint32_t n) {

@@ -12,20 +12,12 @@
 
 namespace {
 
-constexpr uint64_t kHuge = uint64_t(1) << 62;
-
-// Sums and products of values up to kHuge, kept there.
-uint64_t Add(uint64_t a, uint64_t b) {
-    return std::min(kHuge, a + b);
-}
-uint64_t Mul(uint64_t a, uint64_t b) {
-    return a != 0 && b > kHuge / a ? kHuge : std::min(kHuge, a * b);
-}
-
+using RxJ2k::Add;
 using RxJ2k::AtLevel;
 using RxJ2k::Band;
 using RxJ2k::CeilShift;
 using RxJ2k::FloorShift;
+using RxJ2k::Mul;
 using RxJ2k::OnComponent;
 using RxJ2k::TileExtent;
 using Extent = RxJ2kExtent;

@@ -22,17 +22,10 @@
 
 namespace {
 
+using RxJ2k::Add;
 using RxJ2k::CeilShift;
 using RxJ2k::FloorShift;
-
-constexpr uint64_t kHuge = uint64_t(1) << 62;
-
-uint64_t Add(uint64_t a, uint64_t b) {
-    return std::min(kHuge, a + b);
-}
-uint64_t Mul(uint64_t a, uint64_t b) {
-    return a != 0 && b > kHuge / a ? kHuge : std::min(kHuge, a * b);
-}
+using RxJ2k::Mul;
 
 // Bytes of the stream read a window at a time.
 class Window {
