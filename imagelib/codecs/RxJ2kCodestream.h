@@ -188,6 +188,12 @@ inline RxJ2kExtent AtLevel(const RxJ2kExtent& c, uint32_t level) {
             CeilShift(c.y1, level)};
 }
 
+// The precincts of 2^exponent along one side of a resolution from r0 to
+// r1: those the grid of precincts from 0 on lays over it.
+inline uint64_t PrecinctsAlong(int64_t r0, int64_t r1, uint32_t exponent) {
+    return r0 == r1 ? 0 : static_cast<uint64_t>(CeilShift(r1, exponent) - FloorShift(r0, exponent));
+}
+
 // Sub-band b of the resolution at `level`: 0 the lowest resolution's
 // only one, 1 to 3 the others' HL, LH and HH.
 inline RxJ2kExtent Band(const RxJ2kExtent& c, uint32_t level, uint32_t b) {

@@ -322,8 +322,8 @@ bool AddResolution(Tile& tile, const RxJ2kExtent& c, const RxJ2kCoding& coding, 
     out.pdx = coding.precinctWidth[r], out.pdy = coding.precinctHeight[r];
     const int64_t px0 = FloorShift(res.x0, out.pdx) << out.pdx;
     const int64_t py0 = FloorShift(res.y0, out.pdy) << out.pdy;
-    out.pw = res.x0 == res.x1 ? 0 : ((CeilShift(res.x1, out.pdx) << out.pdx) - px0) >> out.pdx;
-    out.ph = res.y0 == res.y1 ? 0 : ((CeilShift(res.y1, out.pdy) << out.pdy) - py0) >> out.pdy;
+    out.pw = RxJ2k::PrecinctsAlong(res.x0, res.x1, out.pdx);
+    out.ph = RxJ2k::PrecinctsAlong(res.y0, res.y1, out.pdy);
     const uint32_t half = r == 0 ? 0 : 1;
     out.bands = r == 0 ? 1 : 3;
     const uint32_t gw = out.pdx - half, gh = out.pdy - half;
