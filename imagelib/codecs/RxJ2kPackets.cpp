@@ -812,35 +812,35 @@ struct Totals {
 // Where each tile's packet data and packed headers lie: the spans of its
 // tile-parts in the stream's order, its packed headers in the order of
 // their indices.
-struct TileSpans {
-    std::vector<std::pair<uint32_t, RxJ2kSpan>> data;
-    std::vector<RxJ2kPacked> packed;
-
-    explicit TileSpans(const RxJ2kCodestream& s) : data(s.tileData), packed(s.packedTile) {
-        std::stable_sort(data.begin(), data.end(),
+class TileSpans {
+  public:
+    explicit TileSpans(const RxJ2kCodestream& s) : data_(s.tileData) {
+        std::stable_sort(data_.begin(), data_.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<RxJ2kPacked> packed = s.packedTile;
         std::sort(packed.begin(), packed.end(), [](const RxJ2kPacked& a, const RxJ2kPacked& b) {
             return a.tile != b.tile ? a.tile < b.tile : a.index < b.index;
         });
+        for (const RxJ2kPacked& p : packed)
+            packed_.push_back({p.tile, p.content});
     }
 
-    std::vector<RxJ2kSpan> Data(uint32_t tile) const {
+    std::vector<RxJ2kSpan> Data(uint32_t tile) const { return Of(data_, tile); }
+    std::vector<RxJ2kSpan> Packed(uint32_t tile) const { return Of(packed_, tile); }
+
+  private:
+    using Spans = std::vector<std::pair<uint32_t, RxJ2kSpan>>;
+
+    static std::vector<RxJ2kSpan> Of(const Spans& spans, uint32_t tile) {
         std::vector<RxJ2kSpan> out;
-        auto at = std::lower_bound(data.begin(), data.end(), tile,
+        auto at = std::lower_bound(spans.begin(), spans.end(), tile,
                                    [](const auto& d, uint32_t t) { return d.first < t; });
-        for (; at != data.end() && at->first == tile; ++at)
+        for (; at != spans.end() && at->first == tile; ++at)
             out.push_back(at->second);
         return out;
     }
 
-    std::vector<RxJ2kSpan> Packed(uint32_t tile) const {
-        std::vector<RxJ2kSpan> out;
-        auto at = std::lower_bound(packed.begin(), packed.end(), tile,
-                                   [](const RxJ2kPacked& p, uint32_t t) { return p.tile < t; });
-        for (; at != packed.end() && at->tile == tile; ++at)
-            out.push_back(at->content);
-        return out;
-    }
+    Spans data_, packed_;
 };
 
 Step WalkTile(const RxJ2kCodestream& s, uint32_t index, const TileSpans& spans, Window& window,
@@ -848,11 +848,12 @@ Step WalkTile(const RxJ2kCodestream& s, uint32_t index, const TileSpans& spans, 
     Tile tile;
     if (!BuildTile(s, index, tile)) return Step::TooLarge;
     Cursor data(window, spans.Data(index));
-    Cursor packedTile(window, spans.Packed(index));
+    const std::vector<RxJ2kSpan> packed = spans.Packed(index);
+    Cursor packedTile(window, packed);
     // Headers packed in the main header, or in this tile's tile-part
     // headers, or in the packets.
     Cursor* headers = packedMain;
-    if (!headers && !spans.Packed(index).empty()) headers = &packedTile;
+    if (!headers && !packed.empty()) headers = &packedTile;
     TileWalk walk(tile, data, headers, sink);
     walk.passSamples = totals.passSamples;
     walk.visits = Add(totals.visits, tile.blocks.size()); // each block's decoding
