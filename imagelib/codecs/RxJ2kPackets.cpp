@@ -574,12 +574,6 @@ Step TileWalk::Packet(uint32_t layer, uint32_t r, uint32_t c, uint64_t precinct)
     return visits > visitLimit ? Step::TooManyVisits : Step::On;
 }
 
-// One progression of a tile: its order and the layers, resolutions and
-// components it walks.
-struct Walked {
-    uint32_t order, resolution0, component0, layerEnd, resolutionEnd, componentEnd;
-};
-
 // OpenJPEG's packet iterator over a tile: each progression in turn, every
 // packet of it once over the whole tile (a table of those already walked).
 class Progressions {
@@ -591,10 +585,10 @@ class Progressions {
   private:
     bool SetUp();
     Step Take(uint32_t layer, uint32_t r, uint32_t c, uint64_t precinct);
-    Step LayerFirst(const Walked& w);
-    Step PositionFirst(const Walked& w);
+    Step LayerFirst(const RxJ2kProgression& w);
+    Step PositionFirst(const RxJ2kProgression& w);
     bool Spacing(uint32_t c, uint32_t& dx, uint32_t& dy) const;
-    Step AtPosition(const Walked& w, uint32_t c, uint32_t r, uint32_t x, uint32_t y);
+    Step AtPosition(const RxJ2kProgression& w, uint32_t c, uint32_t r, uint32_t x, uint32_t y);
 
     const Tile& tile_;
     TileWalk& walk_;
@@ -636,7 +630,7 @@ Step Progressions::Take(uint32_t layer, uint32_t r, uint32_t c, uint64_t precinc
 
 // LRCP and RLCP: layers and resolutions (one within the other), then
 // components and precincts.
-Step Progressions::LayerFirst(const Walked& w) {
+Step Progressions::LayerFirst(const RxJ2kProgression& w) {
     const bool layerOuter = w.order == 0;
     const uint32_t outerEnd = layerOuter ? w.layerEnd : w.resolutionEnd;
     const uint32_t innerEnd = layerOuter ? w.resolutionEnd : w.layerEnd;
@@ -680,7 +674,8 @@ uint32_t CeilDiv(uint32_t a, uint32_t b) {
 
 // The packets of a resolution of a component at a position of the
 // reference grid, where a precinct starts there.
-Step Progressions::AtPosition(const Walked& w, uint32_t c, uint32_t r, uint32_t x, uint32_t y) {
+Step Progressions::AtPosition(const RxJ2kProgression& w, uint32_t c, uint32_t r, uint32_t x,
+                              uint32_t y) {
     const TileComponent& k = tile_.components[c];
     if (r >= k.resolutions) return Step::On;
     const Resolution& res = tile_.At(c, r);
@@ -713,7 +708,7 @@ Step Progressions::AtPosition(const Walked& w, uint32_t c, uint32_t r, uint32_t 
 
 // RPCL, PCRL and CPRL: precinct positions over the tile, from one to the
 // next in steps of the smallest precinct.
-Step Progressions::PositionFirst(const Walked& w) {
+Step Progressions::PositionFirst(const RxJ2kProgression& w) {
     const uint32_t tx0 = uint32_t(tile_.area.x0), ty0 = uint32_t(tile_.area.y0);
     const uint32_t tx1 = uint32_t(tile_.area.x1), ty1 = uint32_t(tile_.area.y1);
     uint32_t dx = 0, dy = 0;
@@ -753,18 +748,18 @@ Step Progressions::PositionFirst(const Walked& w) {
 
 Step Progressions::Run() {
     if (!SetUp()) return Step::Stop;
-    std::vector<Walked> all;
     const RxJ2kTileCoding& t = tile_.coding;
     const uint32_t components = static_cast<uint32_t>(tile_.components.size());
-    for (const RxJ2kProgression& p : t.progressions)
-        all.push_back({p.order, p.resolution0, p.component0, std::min(p.layerEnd, t.layers),
-                       p.resolutionEnd, p.componentEnd});
+    // Each progression walks no more layers than the tile has.
+    std::vector<RxJ2kProgression> all = t.progressions;
+    for (RxJ2kProgression& p : all)
+        p.layerEnd = std::min(p.layerEnd, t.layers);
     if (all.empty()) {
         // An order OpenJPEG does not know fails the tile.
         if (t.order > 4) return Step::Stop;
-        all.push_back({t.order, 0, 0, t.layers, uint32_t(resolutions_), components});
+        all.push_back({0, 0, t.layers, uint32_t(resolutions_), components, t.order});
     }
-    for (const Walked& w : all) {
+    for (const RxJ2kProgression& w : all) {
         if (w.component0 >= components || w.componentEnd > components || w.order > 4) continue;
         ended_ = false;
         const Step step = w.order <= 1 ? LayerFirst(w) : PositionFirst(w);
