@@ -150,6 +150,16 @@ struct RxJ2kExtent {
 
 namespace RxJ2k {
 
+// Sums and products of counts up to kHuge, kept there: far above any
+// limit, and never wrapped round.
+constexpr uint64_t kHuge = uint64_t(1) << 62;
+inline uint64_t Add(uint64_t a, uint64_t b) {
+    return std::min(kHuge, a + b);
+}
+inline uint64_t Mul(uint64_t a, uint64_t b) {
+    return a != 0 && b > kHuge / a ? kHuge : std::min(kHuge, a * b);
+}
+
 // Division by 2^n rounded up and down; values are below 2^40 and n below
 // 40, signed ones included (a sub-band may start before 0).
 inline int64_t CeilShift(int64_t v, uint32_t n) {
@@ -176,6 +186,12 @@ inline RxJ2kExtent OnComponent(const RxJ2kExtent& t, int64_t dx, int64_t dy) {
 inline RxJ2kExtent AtLevel(const RxJ2kExtent& c, uint32_t level) {
     return {CeilShift(c.x0, level), CeilShift(c.y0, level), CeilShift(c.x1, level),
             CeilShift(c.y1, level)};
+}
+
+// The precincts of 2^exponent along one side of a resolution from r0 to
+// r1: those the grid of precincts from 0 on lays over it.
+inline uint64_t PrecinctsAlong(int64_t r0, int64_t r1, uint32_t exponent) {
+    return r0 == r1 ? 0 : static_cast<uint64_t>(CeilShift(r1, exponent) - FloorShift(r0, exponent));
 }
 
 // Sub-band b of the resolution at `level`: 0 the lowest resolution's

@@ -91,8 +91,7 @@ size_t ProfileChannels(void* profile, const RxJ2kPicture& picture) {
     // values: they are compared as the number they are.
     const uint32_t space = static_cast<uint32_t>(cmsGetColorSpace(profile));
     const size_t n = space == cmsSigRgbData ? 3 : (space == cmsSigGrayData ? 1 : 0);
-    if (!RxJ2k::FirstOfOneSize(picture, n)) return 0;
-    return picture.components[0].samples.empty() ? 0 : n;
+    return RxJ2k::FirstOfOneSize(picture, n) ? n : 0;
 }
 
 // Through an ICC profile's transform to 16-bit red, green and blue. A

@@ -12,28 +12,16 @@
 
 namespace {
 
-constexpr uint64_t kHuge = uint64_t(1) << 62;
-
-// Sums and products of values up to kHuge, kept there.
-uint64_t Add(uint64_t a, uint64_t b) {
-    return std::min(kHuge, a + b);
-}
-uint64_t Mul(uint64_t a, uint64_t b) {
-    return a != 0 && b > kHuge / a ? kHuge : std::min(kHuge, a * b);
-}
-
+using RxJ2k::Add;
 using RxJ2k::AtLevel;
 using RxJ2k::Band;
 using RxJ2k::CeilShift;
 using RxJ2k::FloorShift;
+using RxJ2k::Mul;
 using RxJ2k::OnComponent;
+using RxJ2k::PrecinctsAlong;
 using RxJ2k::TileExtent;
 using Extent = RxJ2kExtent;
-
-// The precincts of 2^exponent along one side of a resolution.
-uint64_t PrecinctsAlong(int64_t r0, int64_t r1, uint32_t exponent) {
-    return r0 == r1 ? 0 : static_cast<uint64_t>(CeilShift(r1, exponent) - FloorShift(r0, exponent));
-}
 
 constexpr uint64_t kNoStep = ~uint64_t(0);
 

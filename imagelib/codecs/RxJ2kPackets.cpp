@@ -22,17 +22,10 @@
 
 namespace {
 
+using RxJ2k::Add;
 using RxJ2k::CeilShift;
 using RxJ2k::FloorShift;
-
-constexpr uint64_t kHuge = uint64_t(1) << 62;
-
-uint64_t Add(uint64_t a, uint64_t b) {
-    return std::min(kHuge, a + b);
-}
-uint64_t Mul(uint64_t a, uint64_t b) {
-    return a != 0 && b > kHuge / a ? kHuge : std::min(kHuge, a * b);
-}
+using RxJ2k::Mul;
 
 // Bytes of the stream read a window at a time.
 class Window {
@@ -329,8 +322,8 @@ bool AddResolution(Tile& tile, const RxJ2kExtent& c, const RxJ2kCoding& coding, 
     out.pdx = coding.precinctWidth[r], out.pdy = coding.precinctHeight[r];
     const int64_t px0 = FloorShift(res.x0, out.pdx) << out.pdx;
     const int64_t py0 = FloorShift(res.y0, out.pdy) << out.pdy;
-    out.pw = res.x0 == res.x1 ? 0 : ((CeilShift(res.x1, out.pdx) << out.pdx) - px0) >> out.pdx;
-    out.ph = res.y0 == res.y1 ? 0 : ((CeilShift(res.y1, out.pdy) << out.pdy) - py0) >> out.pdy;
+    out.pw = RxJ2k::PrecinctsAlong(res.x0, res.x1, out.pdx);
+    out.ph = RxJ2k::PrecinctsAlong(res.y0, res.y1, out.pdy);
     const uint32_t half = r == 0 ? 0 : 1;
     out.bands = r == 0 ? 1 : 3;
     const uint32_t gw = out.pdx - half, gh = out.pdy - half;
@@ -581,12 +574,6 @@ Step TileWalk::Packet(uint32_t layer, uint32_t r, uint32_t c, uint64_t precinct)
     return visits > visitLimit ? Step::TooManyVisits : Step::On;
 }
 
-// One progression of a tile: its order and the layers, resolutions and
-// components it walks.
-struct Walked {
-    uint32_t order, resolution0, component0, layerEnd, resolutionEnd, componentEnd;
-};
-
 // OpenJPEG's packet iterator over a tile: each progression in turn, every
 // packet of it once over the whole tile (a table of those already walked).
 class Progressions {
@@ -598,10 +585,10 @@ class Progressions {
   private:
     bool SetUp();
     Step Take(uint32_t layer, uint32_t r, uint32_t c, uint64_t precinct);
-    Step LayerFirst(const Walked& w);
-    Step PositionFirst(const Walked& w);
+    Step LayerFirst(const RxJ2kProgression& w);
+    Step PositionFirst(const RxJ2kProgression& w);
     bool Spacing(uint32_t c, uint32_t& dx, uint32_t& dy) const;
-    Step AtPosition(const Walked& w, uint32_t c, uint32_t r, uint32_t x, uint32_t y);
+    Step AtPosition(const RxJ2kProgression& w, uint32_t c, uint32_t r, uint32_t x, uint32_t y);
 
     const Tile& tile_;
     TileWalk& walk_;
@@ -643,7 +630,7 @@ Step Progressions::Take(uint32_t layer, uint32_t r, uint32_t c, uint64_t precinc
 
 // LRCP and RLCP: layers and resolutions (one within the other), then
 // components and precincts.
-Step Progressions::LayerFirst(const Walked& w) {
+Step Progressions::LayerFirst(const RxJ2kProgression& w) {
     const bool layerOuter = w.order == 0;
     const uint32_t outerEnd = layerOuter ? w.layerEnd : w.resolutionEnd;
     const uint32_t innerEnd = layerOuter ? w.resolutionEnd : w.layerEnd;
@@ -687,7 +674,8 @@ uint32_t CeilDiv(uint32_t a, uint32_t b) {
 
 // The packets of a resolution of a component at a position of the
 // reference grid, where a precinct starts there.
-Step Progressions::AtPosition(const Walked& w, uint32_t c, uint32_t r, uint32_t x, uint32_t y) {
+Step Progressions::AtPosition(const RxJ2kProgression& w, uint32_t c, uint32_t r, uint32_t x,
+                              uint32_t y) {
     const TileComponent& k = tile_.components[c];
     if (r >= k.resolutions) return Step::On;
     const Resolution& res = tile_.At(c, r);
@@ -720,7 +708,7 @@ Step Progressions::AtPosition(const Walked& w, uint32_t c, uint32_t r, uint32_t 
 
 // RPCL, PCRL and CPRL: precinct positions over the tile, from one to the
 // next in steps of the smallest precinct.
-Step Progressions::PositionFirst(const Walked& w) {
+Step Progressions::PositionFirst(const RxJ2kProgression& w) {
     const uint32_t tx0 = uint32_t(tile_.area.x0), ty0 = uint32_t(tile_.area.y0);
     const uint32_t tx1 = uint32_t(tile_.area.x1), ty1 = uint32_t(tile_.area.y1);
     uint32_t dx = 0, dy = 0;
@@ -760,18 +748,18 @@ Step Progressions::PositionFirst(const Walked& w) {
 
 Step Progressions::Run() {
     if (!SetUp()) return Step::Stop;
-    std::vector<Walked> all;
     const RxJ2kTileCoding& t = tile_.coding;
     const uint32_t components = static_cast<uint32_t>(tile_.components.size());
-    for (const RxJ2kProgression& p : t.progressions)
-        all.push_back({p.order, p.resolution0, p.component0, std::min(p.layerEnd, t.layers),
-                       p.resolutionEnd, p.componentEnd});
+    // Each progression walks no more layers than the tile has.
+    std::vector<RxJ2kProgression> all = t.progressions;
+    for (RxJ2kProgression& p : all)
+        p.layerEnd = std::min(p.layerEnd, t.layers);
     if (all.empty()) {
         // An order OpenJPEG does not know fails the tile.
         if (t.order > 4) return Step::Stop;
-        all.push_back({t.order, 0, 0, t.layers, uint32_t(resolutions_), components});
+        all.push_back({0, 0, t.layers, uint32_t(resolutions_), components, t.order});
     }
-    for (const Walked& w : all) {
+    for (const RxJ2kProgression& w : all) {
         if (w.component0 >= components || w.componentEnd > components || w.order > 4) continue;
         ended_ = false;
         const Step step = w.order <= 1 ? LayerFirst(w) : PositionFirst(w);
@@ -819,35 +807,35 @@ struct Totals {
 // Where each tile's packet data and packed headers lie: the spans of its
 // tile-parts in the stream's order, its packed headers in the order of
 // their indices.
-struct TileSpans {
-    std::vector<std::pair<uint32_t, RxJ2kSpan>> data;
-    std::vector<RxJ2kPacked> packed;
-
-    explicit TileSpans(const RxJ2kCodestream& s) : data(s.tileData), packed(s.packedTile) {
-        std::stable_sort(data.begin(), data.end(),
+class TileSpans {
+  public:
+    explicit TileSpans(const RxJ2kCodestream& s) : data_(s.tileData) {
+        std::stable_sort(data_.begin(), data_.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<RxJ2kPacked> packed = s.packedTile;
         std::sort(packed.begin(), packed.end(), [](const RxJ2kPacked& a, const RxJ2kPacked& b) {
             return a.tile != b.tile ? a.tile < b.tile : a.index < b.index;
         });
+        for (const RxJ2kPacked& p : packed)
+            packed_.push_back({p.tile, p.content});
     }
 
-    std::vector<RxJ2kSpan> Data(uint32_t tile) const {
+    std::vector<RxJ2kSpan> Data(uint32_t tile) const { return Of(data_, tile); }
+    std::vector<RxJ2kSpan> Packed(uint32_t tile) const { return Of(packed_, tile); }
+
+  private:
+    using Spans = std::vector<std::pair<uint32_t, RxJ2kSpan>>;
+
+    static std::vector<RxJ2kSpan> Of(const Spans& spans, uint32_t tile) {
         std::vector<RxJ2kSpan> out;
-        auto at = std::lower_bound(data.begin(), data.end(), tile,
+        auto at = std::lower_bound(spans.begin(), spans.end(), tile,
                                    [](const auto& d, uint32_t t) { return d.first < t; });
-        for (; at != data.end() && at->first == tile; ++at)
+        for (; at != spans.end() && at->first == tile; ++at)
             out.push_back(at->second);
         return out;
     }
 
-    std::vector<RxJ2kSpan> Packed(uint32_t tile) const {
-        std::vector<RxJ2kSpan> out;
-        auto at = std::lower_bound(packed.begin(), packed.end(), tile,
-                                   [](const RxJ2kPacked& p, uint32_t t) { return p.tile < t; });
-        for (; at != packed.end() && at->tile == tile; ++at)
-            out.push_back(at->content);
-        return out;
-    }
+    Spans data_, packed_;
 };
 
 Step WalkTile(const RxJ2kCodestream& s, uint32_t index, const TileSpans& spans, Window& window,
@@ -855,11 +843,12 @@ Step WalkTile(const RxJ2kCodestream& s, uint32_t index, const TileSpans& spans, 
     Tile tile;
     if (!BuildTile(s, index, tile)) return Step::TooLarge;
     Cursor data(window, spans.Data(index));
-    Cursor packedTile(window, spans.Packed(index));
+    const std::vector<RxJ2kSpan> packed = spans.Packed(index);
+    Cursor packedTile(window, packed);
     // Headers packed in the main header, or in this tile's tile-part
     // headers, or in the packets.
     Cursor* headers = packedMain;
-    if (!headers && !spans.Packed(index).empty()) headers = &packedTile;
+    if (!headers && !packed.empty()) headers = &packedTile;
     TileWalk walk(tile, data, headers, sink);
     walk.passSamples = totals.passSamples;
     walk.visits = Add(totals.visits, tile.blocks.size()); // each block's decoding
