@@ -31,6 +31,17 @@ inline void RxPutLe32(uint8_t* p, uint32_t v) {
     RxPutLe16(p + 2, v >> 16);
 }
 
+// work()'s result, or `failed` where it throws: for the caller's stream
+// called back from a C library (libjpeg, libpng, libtiff, OpenJPEG), which
+// nothing may unwind through.
+template <class Result, class Work> Result RxCaught(Result failed, Work work) noexcept {
+    try {
+        return work();
+    } catch (...) {
+        return failed;
+    }
+}
+
 // Reads exactly n bytes or raises truncated.
 inline void RxReadExact(RxStream* stream, void* buffer, size_t n, const char* truncated) {
     if (n && stream->Read(buffer, 1, n) != n) RxRaise(truncated);

@@ -18,6 +18,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "imagelib/codecs/RxCodecIO.h"
 #include "imagelib/codecs/RxJpegColours.h"
 #include "imagelib/codecs/RxJpegScans.h"
 
@@ -124,31 +125,23 @@ RxJpegStreamManager::RxJpegStreamManager(RxStream* s)
 }
 
 bool RxJpegStreamManager::ReadSome(size_t* count) noexcept {
-    try {
+    return RxCaught(false, [&] {
         *count = stream->Read(buffer, 1, kInputBufferSize);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool RxJpegStreamManager::Written(size_t count) noexcept {
-    try {
-        return stream->Write(buffer, 1, count) == count;
-    } catch (...) {
-        return false;
-    }
+    return RxCaught(false, [&] { return stream->Write(buffer, 1, count) == count; });
 }
 
 // The flush's own result is not asked: a stream reports a failed write
 // through Error.
 bool RxJpegStreamManager::FlushedWithoutError() noexcept {
-    try {
+    return RxCaught(false, [&] {
         stream->Flush();
         return stream->Error() == 0;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 void RxJpegStreamManager::InitDestination(j_compress_ptr cinfo) {

@@ -88,27 +88,15 @@ struct TemporaryAlpha {
 // The stream's calls, with anything they throw taken as a failure: nothing
 // may unwind through libpng.
 bool ReadAll(RxStream* stream, png_bytep buffer, size_t length) noexcept {
-    try {
-        return stream->Read(buffer, 1, length) == length;
-    } catch (...) {
-        return false;
-    }
+    return RxCaught(false, [&] { return stream->Read(buffer, 1, length) == length; });
 }
 
 bool WriteAll(RxStream* stream, png_bytep buffer, size_t length) noexcept {
-    try {
-        return stream->Write(buffer, 1, length) == length;
-    } catch (...) {
-        return false;
-    }
+    return RxCaught(false, [&] { return stream->Write(buffer, 1, length) == length; });
 }
 
 bool Flushed(RxStream* stream) noexcept {
-    try {
-        return stream->Flush();
-    } catch (...) {
-        return false;
-    }
+    return RxCaught(false, [&] { return stream->Flush(); });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // so a stream that throws is a stream that failed. Its memory hooks are
 // its own, over the C heap, and report failure as null.
 #include "imagelib/codecs/RxImageTIF.h"
+#include "imagelib/codecs/RxCodecIO.h"
 
 #include <tiffio.h>
 
@@ -16,15 +17,6 @@ int Quiet(TIFF*, void*, const char*, const char*, va_list) {
 
 RxStream* StreamOf(thandle_t handle) {
     return static_cast<RxStream*>(handle);
-}
-
-// The stream's answer, or `failed` where the stream throws.
-template <class Result, class Work> Result Caught(Result failed, Work work) {
-    try {
-        return work();
-    } catch (...) {
-        return failed;
-    }
 }
 
 } // namespace
@@ -48,14 +40,14 @@ TIFF* TiffStreamAdapter::ClientOpen(RxStream* stream, const char* name, const ch
 
 tmsize_t TiffStreamAdapter::ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
     if (size <= 0) return 0;
-    return Caught<tmsize_t>(-1, [&] {
+    return RxCaught<tmsize_t>(-1, [&] {
         return static_cast<tmsize_t>(StreamOf(handle)->Read(buffer, 1, static_cast<size_t>(size)));
     });
 }
 
 tmsize_t TiffStreamAdapter::WriteProc(thandle_t handle, void* buffer, tmsize_t size) {
     if (size <= 0) return 0;
-    return Caught<tmsize_t>(-1, [&] {
+    return RxCaught<tmsize_t>(-1, [&] {
         return static_cast<tmsize_t>(StreamOf(handle)->Write(buffer, 1, static_cast<size_t>(size)));
     });
 }
@@ -67,7 +59,7 @@ toff_t TiffStreamAdapter::SeekProc(thandle_t handle, toff_t offset, int origin) 
     if (origin == SEEK_SET ? offset > INT32_MAX
                            : (signedOffset > INT32_MAX || signedOffset < INT32_MIN))
         return failed;
-    return Caught(failed, [&] {
+    return RxCaught(failed, [&] {
         RxStream* stream = StreamOf(handle);
         if (!stream->Seek(static_cast<int32_t>(signedOffset), origin)) return failed;
         return origin == SEEK_SET ? offset : static_cast<toff_t>(stream->Tell());
@@ -79,7 +71,7 @@ int TiffStreamAdapter::CloseProc(thandle_t) {
 }
 
 toff_t TiffStreamAdapter::SizeProc(thandle_t handle) {
-    const int32_t size = Caught<int32_t>(0, [&] { return StreamOf(handle)->Size(); });
+    const int32_t size = RxCaught<int32_t>(0, [&] { return StreamOf(handle)->Size(); });
     return size > 0 ? static_cast<toff_t>(size) : 0;
 }
 
