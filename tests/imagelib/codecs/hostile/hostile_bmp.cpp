@@ -64,11 +64,6 @@ std::vector<uint8_t> Uncompressed(int32_t width, int32_t height, uint32_t bits, 
     return b.data;
 }
 
-// The bytes of a 4-bit output picture with its palette.
-uint64_t Output4(int32_t width, int32_t height) {
-    return ((uint64_t(width) * 4 + 31) / 32) * 4 * uint64_t(height) + 16 * 4;
-}
-
 } // namespace
 
 std::vector<Case> BmpCases() {
@@ -99,7 +94,7 @@ std::vector<Case> BmpCases() {
         // What the fuzz target found: 9 × 16,777,209 top-down (134 MB) from
         // 48 runs.
         Decodes("bmp_rle4_topdown_16777209_rows", bmp, Bitmap(9, -16777209, 4, FewRuns(48)), 9,
-                16777209, 0, Output4(9, 16777209)),
+                16777209, 0, Output(9, 16777209, 4)),
         Decodes("bmp_rle8_8000_1000_runs", bmp, Bitmap(8000, 8000, 8, FewRuns(1000)), 8000, 8000, 0,
                 Output8(8000, 8000)),
         // 5,080 bytes: every row ten pixels and an end of line.
@@ -109,7 +104,8 @@ std::vector<Case> BmpCases() {
         Decodes("bmp_rle8_2040x3500_runs", bmp, Bitmap(2040, 3500, 8, Runs(2040, 3500, 7)), 2040,
                 3500, 0, Output8(2040, 3500)),
         Decodes("bmp_rle4_topdown_2040x3500_runs", bmp,
-                Bitmap(2040, -3500, 4, Runs(2040, 3500, 0x57)), 2040, 3500, 0, Output4(2040, 3500)),
+                Bitmap(2040, -3500, 4, Runs(2040, 3500, 0x57)), 2040, 3500, 0,
+                Output(2040, 3500, 4)),
         // Uncompressed rows must be in the file: 16000 × 16000 at 24 bits
         // with 60 KB of them.
         Refused("bmp_24_16000_rows_missing", bmp, Uncompressed(16000, 16000, 24, 60000),

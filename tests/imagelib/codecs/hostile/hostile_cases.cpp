@@ -22,12 +22,9 @@ Case Refused(std::string name, uint32_t format, std::vector<uint8_t> bytes, std:
                 kRefusedBudgetBytes};
 }
 
-uint64_t Output24(int32_t width, int32_t height) {
-    return ((uint64_t(width) * 24 + 31) / 32) * 4 * uint64_t(height);
-}
-
-uint64_t Output8(int32_t width, int32_t height) {
-    return ((uint64_t(width) * 8 + 31) / 32) * 4 * uint64_t(height) + 256 * 4;
+uint64_t Output(int32_t width, int32_t height, int bits) {
+    const uint64_t palette = bits <= 8 ? (uint64_t(1) << bits) * 4 : 0;
+    return ((uint64_t(width) * bits + 31) / 32) * 4 * uint64_t(height) + palette;
 }
 
 const std::vector<Case>& AllCases() {

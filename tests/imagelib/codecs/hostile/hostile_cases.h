@@ -47,10 +47,15 @@ Case Decodes(std::string name, uint32_t format, std::vector<uint8_t> bytes, int3
 // A case that must be refused with a text holding `refusal`.
 Case Refused(std::string name, uint32_t format, std::vector<uint8_t> bytes, std::string refusal);
 
-// The bytes of a 24-bit output picture: rows padded to four bytes.
-uint64_t Output24(int32_t width, int32_t height);
-// The bytes of an 8-bit output picture with its palette.
-uint64_t Output8(int32_t width, int32_t height);
+// The bytes of an output picture of that many bits a pixel: rows padded to
+// four bytes, and a palette where there are 8 bits or fewer.
+uint64_t Output(int32_t width, int32_t height, int bits);
+inline uint64_t Output24(int32_t width, int32_t height) {
+    return Output(width, height, 24);
+}
+inline uint64_t Output8(int32_t width, int32_t height) {
+    return Output(width, height, 8);
+}
 
 // Every codec's rows.
 const std::vector<Case>& AllCases();

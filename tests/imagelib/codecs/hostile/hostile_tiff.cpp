@@ -62,14 +62,6 @@ std::vector<uint8_t> OrientedPage(uint32_t width, uint32_t height, uint16_t bits
     return tiffbytes::File(p, rows);
 }
 
-// The bytes of a 1- or 4-bit output picture with its palette.
-uint64_t Output1(int32_t width, int32_t height) {
-    return ((uint64_t(width) + 31) / 32) * 4 * uint64_t(height) + 2 * 4;
-}
-uint64_t Output4(int32_t width, int32_t height) {
-    return ((uint64_t(width) * 4 + 31) / 32) * 4 * uint64_t(height) + 16 * 4;
-}
-
 } // namespace
 
 std::vector<Case> TiffCases() {
@@ -124,11 +116,11 @@ std::vector<Case> TiffCases() {
         // and mirrors (5, 7) or turns (6, 8), the turns through a second
         // picture within the slack: 1 and 4 bits raw, 8 and 24 bits Deflate.
         Decodes("tiff_1bit_32768x24000_mirrored", tif, OrientedPage(32768, 24000, 1, 2), 32768,
-                24000, 0, Output1(32768, 24000)),
+                24000, 0, Output(32768, 24000, 1)),
         Decodes("tiff_1bit_32768x24000_turned_mirrored", tif, OrientedPage(32768, 24000, 1, 5),
-                24000, 32768, 0, Output1(24000, 32768)),
+                24000, 32768, 0, Output(24000, 32768, 1)),
         Decodes("tiff_4bit_8192x24000_turned", tif, OrientedPage(8192, 24000, 4, 8), 24000, 8192, 0,
-                Output4(24000, 8192)),
+                Output(24000, 8192, 4)),
         Decodes("tiff_grey_10000_turned", tif, SharedStrips(Turned(Square(10000, 8, false), 6)),
                 10000, 10000, 0, Output8(10000, 10000)),
         Decodes("tiff_rgb_5000_turned_mirrored", tif,
