@@ -39,12 +39,10 @@ template <class T> void release(T*& object) {
 
 } // namespace
 
+// The device hands itself out as it is made, with its viewport set.
 bool KScreenD3D::InitDirectX() {
     if (!(_fullscreen ? InitFullscreen() : InitWindowed())) return false;
-    if (!CreateDevice()) return false;
-    const bool viewport = SetViewport();
-    HandOutDevice();
-    return viewport;
+    return CreateDevice();
 }
 
 // The windows holding a device, in the order they handed it out: the last
