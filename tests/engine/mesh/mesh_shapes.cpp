@@ -466,6 +466,12 @@ void bracket(const BracketStage& s) {
     s.a.End3D();
 }
 
+// The step, then a bracket drawn out of sight.
+template <void (*step)(const BracketStage&)> void thenBracket(const BracketStage& s) {
+    step(s);
+    bracket(s);
+}
+
 // The left half: the centre's drawing is cut through.
 void clip(const BracketStage& s) {
     s.screen.SetClipRect(0, 0, 160, 480);
@@ -563,12 +569,7 @@ struct AroundStep {
 };
 
 const AroundStep kAroundSteps[] = {
-    {"a clip rectangle set before the bracket",
-     [](const BracketStage& s) {
-         clip(s);
-         bracket(s);
-     },
-     clip},
+    {"a clip rectangle set before the bracket", thenBracket<clip>, clip},
     {"SetPerspective outside a bracket",
      [](const BracketStage& s) { s.a.SetPerspective(45, 320.0 / 480.0, 0.1, 500); }, nullptr},
     {"a batch begun after a Render, ended after End3D",
@@ -595,12 +596,7 @@ const AroundStep kAroundSteps[] = {
          batchAlone(s);
      }},
     {"LoadPicture", loadPicture, nullptr},
-    {"LoadPicture, then a bracket",
-     [](const BracketStage& s) {
-         loadPicture(s);
-         bracket(s);
-     },
-     nullptr},
+    {"LoadPicture, then a bracket", thenBracket<loadPicture>, nullptr},
     {"LoadPictureWithAlpha",
      [](const BracketStage& s) {
          const std::string folder = ShapeFolder();
@@ -619,18 +615,9 @@ const AroundStep kAroundSteps[] = {
     {"GrabScreen", [](const BracketStage& s) { EXPECT_TRUE(s.scratch.GrabScreen()); }, nullptr},
     {"a scaled screenshot", scaledScreenshot, drawBeforeScreenshot},
     {"a second window made and deleted", secondMadeAndDeleted, nullptr},
-    {"a second window made and deleted, then a bracket",
-     [](const BracketStage& s) {
-         secondMadeAndDeleted(s);
-         bracket(s);
-     },
+    {"a second window made and deleted, then a bracket", thenBracket<secondMadeAndDeleted>,
      nullptr},
-    {"a bracket while a second window lives",
-     [](const BracketStage& s) {
-         secondAlive(s);
-         bracket(s);
-     },
-     secondAlive},
+    {"a bracket while a second window lives", thenBracket<secondAlive>, secondAlive},
     {"a device rebuild", rebuild, nullptr},
     {"a device rebuild inside a bracket",
      [](const BracketStage& s) {
