@@ -17,12 +17,13 @@
 // The pictures, meshes and sprite batches draw with the device of one
 // window at a time, the one that handed its device out last; when that
 // window's objects go, the window that handed its device out before it
-// hands it out again. Each window owns its 2D state (the view, the clip
-// rectangle, which lasts until the next view is set, and the states 2D
-// drawing needs) and applies it whole to its own device: whenever it hands
-// the device out (made, rebuilt or given back), at every view change, at
-// the End3D of a mesh's bracket drawn with its device, and after its own
-// screenshot, which draws at rest.
+// hands it out again, and every picture is made again for it. Each window
+// owns its 2D state (the view, the clip rectangle, which lasts until the
+// next view is set, and the states 2D drawing needs) and applies it whole
+// to its own device: whenever it hands the device out (made, rebuilt or
+// given back), at every view change, at the End3D of a mesh's bracket
+// drawn with its device, and after its own screenshot, which draws at
+// rest.
 #pragma once
 
 #include <windows.h>

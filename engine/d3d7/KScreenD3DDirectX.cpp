@@ -39,12 +39,10 @@ template <class T> void release(T*& object) {
 
 } // namespace
 
+// The device hands itself out as it is made, with its viewport set.
 bool KScreenD3D::InitDirectX() {
     if (!(_fullscreen ? InitFullscreen() : InitWindowed())) return false;
-    if (!CreateDevice()) return false;
-    const bool viewport = SetViewport();
-    HandOutDevice();
-    return viewport;
+    return CreateDevice();
 }
 
 // The windows holding a device, in the order they handed it out: the last
@@ -67,7 +65,9 @@ void KScreenD3D::HandOutDevice() {
 
 // Before this window's objects go, the pictures stop using them (those of
 // another window stay); when this window's device was in use, the window
-// that handed its device out before hands it out again.
+// that handed its device out before hands it out again, and the pictures
+// are made again for it: those made with this window's device would go
+// with it.
 void KScreenD3D::TakeBackDevice() {
     const std::vector<KScreenD3D*>& holders = Holders::Items();
     const bool inUse = !holders.empty() && holders.back() == this;
@@ -76,7 +76,9 @@ void KScreenD3D::TakeBackDevice() {
     if (KMeshD3D::s_device == _device) KMeshD3D::SetDevice(_width, _height, nullptr);
     if (KBatchD3D::s_device == _device) KBatchD3D::SetDevice(nullptr, nullptr);
     Holders::Remove(this);
-    if (inUse && !holders.empty()) holders.back()->HandOutDevice();
+    if (!inUse || holders.empty()) return;
+    holders.back()->HandOutDevice();
+    KGraphicD3D::RestoreAll();
 }
 
 bool KScreenD3D::Restore2DState(IDirect3DDevice7* device) {

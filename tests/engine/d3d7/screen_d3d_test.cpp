@@ -23,6 +23,7 @@
 #include "imagelib/RxImage.h"
 #include "tests/engine/d3d7/d3d_fixture.h"
 #include "tests/engine/d3d7/frames.h"
+#include "tests/engine/mesh/mesh_shapes.h"
 #include "tests/engine/system/send_key.h"
 
 namespace {
@@ -129,6 +130,32 @@ TEST_F(ScreenD3DTest, DeletingTheWindowInUseHandsTheEarlierDeviceOutAgain) {
     EXPECT_EQ(kWidth, KGraphicD3D::s_screenWidth);
     EXPECT_EQ(kHeight, KGraphicD3D::s_screenHeight);
     EXPECT_EQ((float)kHeight, KMeshD3D::s_height);
+}
+
+// A picture loaded while a second window's device is in use is loaded
+// again for this window's device when that window goes: it draws as the
+// same file loaded here does.
+TEST_F(ScreenD3DTest, APictureOfTheDeletedWindowDrawsWithTheDeviceHandedOutAgain) {
+    const std::string path = meshtest::ShapeFolder() + "twotone.png";
+    const auto drawn = [this](KGraphicD3D& picture) {
+        screen->SetClearColor(0, 0, 1, 1);
+        screen->SetWorldView(0, 0, 0, 1, true);
+        picture.StretchBlit(0, 0, 16, 16, 40, 100, 200, 300, 1, 0, false, false, 0, 0);
+        return frames::ReadD3D(*screen);
+    };
+    KGraphicD3D here, there;
+    ASSERT_TRUE(here.LoadPicture(path.c_str(), true, true));
+    const frames::Frame want = drawn(here);
+    EXPECT_GT(frames::Covered(want, {0, 0, 255}), 1000);
+    {
+        KScreenD3D other(true);
+        other.SetVisible(0);
+        ASSERT_TRUE(other.CreateGameWindow(kWidth, kHeight, 32, true, "other window"));
+        ASSERT_TRUE(there.LoadPicture(path.c_str(), true, true));
+    }
+    const frames::Frame got = drawn(there);
+    EXPECT_EQ(frames::Unmatched(want, got, 0, 0), 0)
+        << "of " << frames::Covered(want, {0, 0, 255}) << " pixels drawn";
 }
 
 // ---- SetFullscreen -----------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "engine/KMesh.h"
 #include "engine/KScreen.h"
 #include "imagelib/RxImage.h"
+#include "tests/engine/d3d7/frames.h"
 #include "tests/engine/mesh/mesh_support.h"
 
 namespace meshtest {
@@ -466,6 +467,12 @@ void bracket(const BracketStage& s) {
     s.a.End3D();
 }
 
+// The step, then a bracket drawn out of sight.
+template <void (*step)(const BracketStage&)> void thenBracket(const BracketStage& s) {
+    step(s);
+    bracket(s);
+}
+
 // The left half: the centre's drawing is cut through.
 void clip(const BracketStage& s) {
     s.screen.SetClipRect(0, 0, 160, 480);
@@ -523,36 +530,24 @@ void drawBeforeScreenshot(const BracketStage& s) {
     s.picture.BlitAlphaRectFx(0, 0, 16, 16, 200, 260, 0, 2, 1, false, false, 0, 0);
 }
 
-// Whether the 320 x 480 frame holds the colour at (x, y) or next to it.
-bool holdsNearby(const std::vector<uint32_t>& frame, int x, int y, uint32_t colour) {
-    for (int dy = -1; dy <= 1; dy++)
-        for (int dx = -1; dx <= 1; dx++) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < 320 && ny < 480 &&
-                frame[(size_t)ny * 320 + nx] == colour)
-                return true;
-        }
-    return false;
-}
-
 // The file holds the frame as it was, whatever the view (a full-size
 // stretch may move an edge by a pixel); the frame is put back as it was.
 void scaledScreenshot(const BracketStage& s) {
     drawBeforeScreenshot(s);
-    const std::vector<uint32_t> before = s.read();
+    const frames::Frame before = {320, 480, s.read()};
     const std::string path = ShapeFolder() + "scaled_shot.bmp";
     EXPECT_TRUE(s.screen.SaveBackBuffer(path.c_str(), KScreenshotFormat::Bmp, 320, 480));
     RxImage image(path.c_str(), ImageFormat::BMP);
     ASSERT_EQ(image.GetWidth(), 320);
     ASSERT_EQ(image.GetHeight(), 480);
-    int unlike = 0;
+    frames::Frame shot = {320, 480, {}};
     for (int y = 0; y < 480; y++)
         for (int x = 0; x < 320; x++) {
             const RGBQUAD c = image.GetPixelColor(x, 479 - y, false);
-            const uint32_t got = (uint32_t)c.rgbRed << 16 | (uint32_t)c.rgbGreen << 8 | c.rgbBlue;
-            unlike += !holdsNearby(before, x, y, got);
+            shot.pixels.push_back((uint32_t)c.rgbRed << 16 | (uint32_t)c.rgbGreen << 8 | c.rgbBlue);
         }
-    EXPECT_EQ(unlike, 0) << "pixels of the screenshot unlike the frame there and next to it";
+    EXPECT_EQ(frames::Unmatched(before, shot, 1, 0), 0)
+        << "pixels of the screenshot unlike the frame there and next to it";
     std::remove(path.c_str());
 }
 
@@ -563,12 +558,7 @@ struct AroundStep {
 };
 
 const AroundStep kAroundSteps[] = {
-    {"a clip rectangle set before the bracket",
-     [](const BracketStage& s) {
-         clip(s);
-         bracket(s);
-     },
-     clip},
+    {"a clip rectangle set before the bracket", thenBracket<clip>, clip},
     {"SetPerspective outside a bracket",
      [](const BracketStage& s) { s.a.SetPerspective(45, 320.0 / 480.0, 0.1, 500); }, nullptr},
     {"a batch begun after a Render, ended after End3D",
@@ -595,12 +585,7 @@ const AroundStep kAroundSteps[] = {
          batchAlone(s);
      }},
     {"LoadPicture", loadPicture, nullptr},
-    {"LoadPicture, then a bracket",
-     [](const BracketStage& s) {
-         loadPicture(s);
-         bracket(s);
-     },
-     nullptr},
+    {"LoadPicture, then a bracket", thenBracket<loadPicture>, nullptr},
     {"LoadPictureWithAlpha",
      [](const BracketStage& s) {
          const std::string folder = ShapeFolder();
@@ -619,18 +604,9 @@ const AroundStep kAroundSteps[] = {
     {"GrabScreen", [](const BracketStage& s) { EXPECT_TRUE(s.scratch.GrabScreen()); }, nullptr},
     {"a scaled screenshot", scaledScreenshot, drawBeforeScreenshot},
     {"a second window made and deleted", secondMadeAndDeleted, nullptr},
-    {"a second window made and deleted, then a bracket",
-     [](const BracketStage& s) {
-         secondMadeAndDeleted(s);
-         bracket(s);
-     },
+    {"a second window made and deleted, then a bracket", thenBracket<secondMadeAndDeleted>,
      nullptr},
-    {"a bracket while a second window lives",
-     [](const BracketStage& s) {
-         secondAlive(s);
-         bracket(s);
-     },
-     secondAlive},
+    {"a bracket while a second window lives", thenBracket<secondAlive>, secondAlive},
     {"a device rebuild", rebuild, nullptr},
     {"a device rebuild inside a bracket",
      [](const BracketStage& s) {
