@@ -201,6 +201,15 @@ double StrokeWork(const Strokes& s, double penWidth) {
            s.count * (s.spans + s.count * penWidth) * RxImageWMF::kWideLineWork;
 }
 
+// The lengths in pixels that `across` and `down` logical units come to in
+// dc, however its transforms scale or turn them.
+void DeviceLengths(HDC dc, LONG across, LONG down, double& x, double& y) {
+    POINT p[3] = {{0, 0}, {across, 0}, {0, down}};
+    LPtoDP(dc, p, 3);
+    x = std::hypot(double(p[1].x) - p[0].x, double(p[1].y) - p[0].y);
+    y = std::hypot(double(p[2].x) - p[0].x, double(p[2].y) - p[0].y);
+}
+
 // The width in pixels of the pen selected in dc: 0 for none.
 double PenWidth(HDC dc) {
     HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
@@ -221,10 +230,8 @@ double PenWidth(HDC dc) {
         width = logical.lopnWidth.x;
     }
     if ((style & PS_STYLE_MASK) == PS_NULL) return 0;
-    POINT p[3] = {{0, 0}, {width, 0}, {0, width}};
-    LPtoDP(dc, p, 3);
-    const double across = std::hypot(double(p[1].x) - p[0].x, double(p[1].y) - p[0].y);
-    const double down = std::hypot(double(p[2].x) - p[0].x, double(p[2].y) - p[0].y);
+    double across, down;
+    DeviceLengths(dc, width, width, across, down);
     return std::max({across, down, 1.0});
 }
 
@@ -256,10 +263,10 @@ void CornerSize(const ENHMETARECORD* record, HDC dc, double& width, double& heig
     if (record->nSize < 32) return;
     const int32_t cx = static_cast<int32_t>(Read32(record, 24));
     const int32_t cy = static_cast<int32_t>(Read32(record, 28));
-    POINT p[3] = {{0, 0}, {cx, 0}, {0, cy}};
-    LPtoDP(dc, p, 3);
-    width = std::min(width, std::hypot(double(p[1].x) - p[0].x, double(p[1].y) - p[0].y));
-    height = std::min(height, std::hypot(double(p[2].x) - p[0].x, double(p[2].y) - p[0].y));
+    double across, down;
+    DeviceLengths(dc, cx, cy, across, down);
+    width = std::min(width, across);
+    height = std::min(height, down);
 }
 
 // The work of a shape drawn in a box: the box filled inside the picture,
