@@ -24,6 +24,14 @@ int ScreenDpi(int index) {
     return dpi;
 }
 
+// The bytes of an EMF recorded here, which is deleted.
+std::vector<uint8_t> TakeBytes(HENHMETAFILE emf) {
+    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
+    DeleteEnhMetaFile(emf);
+    return bytes;
+}
+
 // An EMF recorded here: a red rectangle over part of its frame and one
 // blue pixel at its far corner; header receives its header.
 std::vector<uint8_t> RecordedEmf(ENHMETAHEADER& header) {
@@ -37,11 +45,8 @@ std::vector<uint8_t> RecordedEmf(ENHMETAHEADER& header) {
     HENHMETAFILE emf = CloseEnhMetaFile(recorder);
     DeleteObject(red);
     if (!emf) return {};
-    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
     GetEnhMetaFileHeader(emf, sizeof(header), &header);
-    DeleteEnhMetaFile(emf);
-    return bytes;
+    return TakeBytes(emf);
 }
 
 } // namespace
@@ -214,9 +219,7 @@ TEST(WmfGdi, MetafilesThatWouldTakeTooLongToDrawAreRefused) {
         Rectangle(recorder, 0, 0, 4000, 4000);
     HENHMETAFILE emf = CloseEnhMetaFile(recorder);
     ASSERT_NE(emf, nullptr);
-    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
-    DeleteEnhMetaFile(emf);
+    const std::vector<uint8_t> bytes = TakeBytes(emf);
     RxImage image(ImageFormat::Unknown);
     EXPECT_FALSE(image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), ImageFormat::WMF));
     EXPECT_STREQ(image.info.lastError, "WMF: the metafile's records would take too long to draw");
@@ -236,11 +239,23 @@ template <typename Draw> std::vector<uint8_t> RecordedPicture(Draw draw) {
     draw(recorder);
     HENHMETAFILE emf = CloseEnhMetaFile(recorder);
     DeleteObject(red);
-    if (!emf) return {};
-    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
-    DeleteEnhMetaFile(emf);
-    return bytes;
+    return emf ? TakeBytes(emf) : std::vector<uint8_t>();
+}
+
+// Draws into a recording DC with a pen `pen` pixels wide (0: none) under
+// the world transform given, then puts back the DC's pen and transform.
+// With `penLater` the drawing starts with no pen and selects it (given to
+// `draw`) itself.
+template <typename Draw>
+void WithPen(HDC dc, int pen, const XFORM& transform, bool penLater, Draw draw) {
+    HPEN drawn = pen ? CreatePen(PS_SOLID, pen, RGB(0, 0, 0)) : nullptr;
+    SelectObject(dc, drawn && !penLater ? static_cast<HGDIOBJ>(drawn) : GetStockObject(NULL_PEN));
+    SetGraphicsMode(dc, GM_ADVANCED);
+    SetWorldTransform(dc, &transform);
+    draw(drawn);
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    if (drawn) DeleteObject(drawn);
 }
 
 // Points that zig-zag between x = 0 and x = 4000: down the picture a row
@@ -299,30 +314,25 @@ struct Drawing {
     double scale;
     bool upright;
     void operator()(HDC dc) const {
-        HPEN drawn = pen ? CreatePen(PS_SOLID, pen, RGB(0, 0, 0)) : nullptr;
         const bool path = as == As::FilledPath || as == As::StrokedPath;
-        SelectObject(dc, drawn && !path ? static_cast<HGDIOBJ>(drawn) : GetStockObject(NULL_PEN));
-        SetGraphicsMode(dc, GM_ADVANCED);
         XFORM turn = {FLOAT(scale), 0, 0, FLOAT(scale), 0, 0};
         if (upright) turn = {0, 1, -1, 0, 4000, 0};
-        SetWorldTransform(dc, &turn);
-        SetPolyFillMode(dc, WINDING);
-        const int n = static_cast<int>(points.size());
-        if (path) BeginPath(dc);
-        if (as == As::Polygon)
-            Polygon(dc, points.data(), n);
-        else if (as == As::Bezier)
-            PolyBezier(dc, points.data(), n);
-        else
-            Polyline(dc, points.data(), n);
-        if (path) {
-            EndPath(dc);
-            if (drawn) SelectObject(dc, drawn);
-            as == As::FilledPath ? FillPath(dc) : StrokePath(dc);
-        }
-        ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
-        SelectObject(dc, GetStockObject(BLACK_PEN));
-        if (drawn) DeleteObject(drawn);
+        WithPen(dc, pen, turn, path, [&](HPEN drawn) {
+            SetPolyFillMode(dc, WINDING);
+            const int n = static_cast<int>(points.size());
+            if (path) BeginPath(dc);
+            if (as == As::Polygon)
+                Polygon(dc, points.data(), n);
+            else if (as == As::Bezier)
+                PolyBezier(dc, points.data(), n);
+            else
+                Polyline(dc, points.data(), n);
+            if (path) {
+                EndPath(dc);
+                if (drawn) SelectObject(dc, drawn);
+                as == As::FilledPath ? FillPath(dc) : StrokePath(dc);
+            }
+        });
     }
 };
 
@@ -408,11 +418,10 @@ struct Shapes {
     float scale = 1;
 
     void operator()(HDC dc) const {
-        HPEN drawn = pen ? CreatePen(PS_SOLID, pen, RGB(0, 0, 0)) : nullptr;
-        SelectObject(dc, drawn ? static_cast<HGDIOBJ>(drawn) : GetStockObject(NULL_PEN));
-        SetGraphicsMode(dc, GM_ADVANCED);
         const XFORM magnified = {scale, 0, 0, scale, 0, 0};
-        SetWorldTransform(dc, &magnified);
+        WithPen(dc, pen, magnified, false, [&](HPEN) { Draw(dc); });
+    }
+    void Draw(HDC dc) const {
         const int room = static_cast<int>(4000 / scale) - size;
         for (int i = 0; i < count; i++) {
             const int l = i * 7919 % room, t = i * 104729 % room, r = l + size, b = t + size;
@@ -434,9 +443,6 @@ struct Shapes {
                 break;
             }
         }
-        ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
-        SelectObject(dc, GetStockObject(BLACK_PEN));
-        if (drawn) DeleteObject(drawn);
     }
 };
 
