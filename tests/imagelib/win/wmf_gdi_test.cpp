@@ -284,8 +284,10 @@ std::vector<POINT> Smooth(int points, bool ring) {
 }
 
 // How the points are drawn: a path's lines are drawn with no pen, then
-// filled, or stroked with the pen.
-enum class As { Polygon, Polyline, Bezier, FilledPath, StrokedPath };
+// filled, or stroked with the pen; Steps: a path drawn as one-point lines
+// from the first point on, each a record of its own, then filled; Lines:
+// each pair of points a line of its own, moved to and drawn to.
+enum class As { Polygon, Polyline, Bezier, FilledPath, StrokedPath, Steps, Lines };
 
 // Decodes a recorded 4000 x 4000 picture that must play (`plays`) or be
 // refused for the time its records would take; whether it played.
@@ -314,7 +316,7 @@ struct Drawing {
     double scale;
     bool upright;
     void operator()(HDC dc) const {
-        const bool path = as == As::FilledPath || as == As::StrokedPath;
+        const bool path = as == As::FilledPath || as == As::StrokedPath || as == As::Steps;
         XFORM turn = {FLOAT(scale), 0, 0, FLOAT(scale), 0, 0};
         if (upright) turn = {0, 1, -1, 0, 4000, 0};
         WithPen(dc, pen, turn, path, [&](HPEN drawn) {
@@ -325,14 +327,27 @@ struct Drawing {
                 Polygon(dc, points.data(), n);
             else if (as == As::Bezier)
                 PolyBezier(dc, points.data(), n);
+            else if (as == As::Steps || as == As::Lines)
+                Separately(dc);
             else
                 Polyline(dc, points.data(), n);
             if (path) {
                 EndPath(dc);
                 if (drawn) SelectObject(dc, drawn);
-                as == As::FilledPath ? FillPath(dc) : StrokePath(dc);
+                as == As::StrokedPath ? StrokePath(dc) : FillPath(dc);
             }
         });
+    }
+    void Separately(HDC dc) const {
+        if (as == As::Steps) MoveToEx(dc, points[0].x, points[0].y, nullptr);
+        for (size_t i = 1; i < points.size(); i++) {
+            if (as == As::Steps) {
+                PolylineTo(dc, &points[i], 1);
+            } else if (i % 2) {
+                MoveToEx(dc, points[i - 1].x, points[i - 1].y, nullptr);
+                LineTo(dc, points[i].x, points[i].y);
+            }
+        }
     }
 };
 
@@ -341,9 +356,10 @@ struct Drawing {
 // A polygon costs the picture it fills and, on every row, the square of the
 // edges that cross it; a line its length, and with a wide pen its outline
 // built stroke by stroke; a Bezier curve the many short lines it is drawn
-// as; a path's lines what it is filled or stroked with later. Smooth curves
-// of thousands of points draw at once; zig-zags whose strokes cross most
-// rows are refused, wherever the world transform puts them.
+// as; a path's lines, all together whatever records they come in, what it
+// is filled or stroked with later. Smooth curves of thousands of points
+// draw at once; zig-zags whose strokes cross most rows are refused,
+// wherever the world transform puts them.
 TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
     const struct {
         const char* name;
@@ -391,6 +407,13 @@ TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
         {"a zig-zag line of 600 points stroked as a path, 2-pixel pen",
          {ZigZag(600, false), As::StrokedPath, 2, 1, false},
          false},
+        {"3000 level strokes turned upright, one record each, filled as a path",
+         {ZigZag(3000, true), As::Steps, 0, 1, true},
+         false},
+        {"a wavy ring of 3000 points, one record each, filled as a path",
+         {Smooth(3000, true), As::Steps, 0, 1, false},
+         true,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
