@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "imagelib/RxImage.h"
@@ -285,9 +286,8 @@ std::vector<POINT> Smooth(int points, bool ring) {
 
 // How the points are drawn: a path's lines are drawn with no pen, then
 // filled, or stroked with the pen; Steps: a path drawn as one-point lines
-// from the first point on, each a record of its own, then filled; Lines:
-// each pair of points a line of its own, moved to and drawn to.
-enum class As { Polygon, Polyline, Bezier, FilledPath, StrokedPath, Steps, Lines };
+// from the first point on, each a record of its own, then filled.
+enum class As { Polygon, Polyline, Bezier, FilledPath, StrokedPath, Steps };
 
 // Decodes a recorded 4000 x 4000 picture that must play (`plays`) or be
 // refused for the time its records would take; whether it played.
@@ -316,7 +316,7 @@ struct Drawing {
     double scale;
     bool upright;
     void operator()(HDC dc) const {
-        const bool path = as == As::FilledPath || as == As::StrokedPath || as == As::Steps;
+        const bool path = as == As::FilledPath || as == As::StrokedPath || Steps();
         XFORM turn = {FLOAT(scale), 0, 0, FLOAT(scale), 0, 0};
         if (upright) turn = {0, 1, -1, 0, 4000, 0};
         WithPen(dc, pen, turn, path, [&](HPEN drawn) {
@@ -327,29 +327,56 @@ struct Drawing {
                 Polygon(dc, points.data(), n);
             else if (as == As::Bezier)
                 PolyBezier(dc, points.data(), n);
-            else if (as == As::Steps || as == As::Lines)
+            else if (Steps())
                 Separately(dc);
             else
                 Polyline(dc, points.data(), n);
             if (path) {
                 EndPath(dc);
                 if (drawn) SelectObject(dc, drawn);
-                as == As::StrokedPath ? StrokePath(dc) : FillPath(dc);
+                if (as == As::StrokedPath)
+                    StrokePath(dc);
+                else if (!Steps())
+                    FillPath(dc);
             }
         });
     }
+    // A path of steps is recorded ended but not filled; its fill record is
+    // written afterwards: recording it works out its bounds, which takes
+    // as long as drawing it.
+    bool Steps() const { return as == As::Steps; }
     void Separately(HDC dc) const {
-        if (as == As::Steps) MoveToEx(dc, points[0].x, points[0].y, nullptr);
-        for (size_t i = 1; i < points.size(); i++) {
-            if (as == As::Steps) {
-                PolylineTo(dc, &points[i], 1);
-            } else if (i % 2) {
-                MoveToEx(dc, points[i - 1].x, points[i - 1].y, nullptr);
-                LineTo(dc, points[i].x, points[i].y);
-            }
-        }
+        MoveToEx(dc, points[0].x, points[0].y, nullptr);
+        for (size_t i = 1; i < points.size(); i++)
+            PolylineTo(dc, &points[i], 1);
     }
 };
+
+// The picture the drawing records; a path of steps filled by a record
+// written before the end record, the header counting it.
+std::vector<uint8_t> Recorded(const Drawing& drawing) {
+    std::vector<uint8_t> bytes = RecordedPicture(drawing);
+    ENHMETAHEADER header;
+    if (!drawing.Steps() || bytes.size() < sizeof(header)) return bytes;
+    const EMRFILLPATH fill = {{EMR_FILLPATH, sizeof(EMRFILLPATH)}, {0, 0, 4000, 4000}};
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(&fill);
+    DWORD type = 0, size = 0;
+    for (size_t at = 0;; at += size) {
+        if (at + 8 > bytes.size()) return {};
+        std::memcpy(&type, &bytes[at], 4);
+        std::memcpy(&size, &bytes[at + 4], 4);
+        if (type == EMR_EOF) {
+            bytes.insert(bytes.begin() + at, record, record + sizeof(fill));
+            break;
+        }
+        if (size < 8) return {};
+    }
+    std::memcpy(&header, bytes.data(), sizeof(header));
+    header.nBytes += sizeof(fill);
+    header.nRecords++;
+    std::memcpy(bytes.data(), &header, sizeof(header));
+    return bytes;
+}
 
 } // namespace
 
@@ -418,7 +445,7 @@ TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RxImage image(ImageFormat::Unknown);
-        if (!PlaysOrIsRefused(RecordedPicture(c.drawing), c.plays, image)) continue;
+        if (!PlaysOrIsRefused(Recorded(c.drawing), c.plays, image)) continue;
         if (c.ring) {
             EXPECT_EQ(At(image, 2000, 2000), RGB(255, 0, 0));
             EXPECT_EQ(At(image, 3990, 10), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
