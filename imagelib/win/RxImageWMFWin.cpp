@@ -65,6 +65,7 @@ enum : uint8_t {
     kRound = 16,   // along the ellipse the box holds
     kCorners = 32, // rounded corners: along the ellipse of the corner's size
     kArc = 64,     // along part of the ellipse
+    kSingle = 128, // Points: one point at byte 8, with no count
 };
 struct RecordCost {
     DWORD type;
@@ -116,7 +117,7 @@ const RecordCost kCosts[] = {
     {EMR_CHORD, Cost::Box, 0, 0, kRound | kArc},
     {EMR_PIE, Cost::Box, 0, 0, kRound | kArc},
     {EMR_EXTFLOODFILL, Cost::Cover, 0, 0, 0},
-    {EMR_LINETO, Cost::Cover, 0, 0, 0},
+    {EMR_LINETO, Cost::Points, 0, 8, kFromCurrent | kSingle},
     {EMR_ARCTO, Cost::Cover, 0, 0, 0},
     {EMR_FILLPATH, Cost::PathFill, 0, 0, 0},
     {EMR_SELECTCLIPPATH, Cost::PathFill, 0, 0, 0},
@@ -405,6 +406,10 @@ struct PointList {
 };
 bool ReadPointList(const ENHMETARECORD* record, const RecordCost& cost, PointList& list) {
     const uint64_t size = record->nSize;
+    if (cost.shape & kSingle) {
+        list.left = size >= list.pointsAt + cost.unitBytes ? 1 : 0;
+        return true;
+    }
     if (uint64_t(cost.countAt) + 4 > size) return false;
     list.pointsAt = cost.countAt + 4;
     if (cost.shape & kFigures) {
@@ -545,9 +550,6 @@ int CALLBACK CountRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record
         work.total += RecordWork(record, *cost, work);
     else
         PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(handles));
-    if (record->iType == EMR_LINETO && record->nSize >= 16)
-        MoveToEx(dc, static_cast<int32_t>(Read32(record, 8)),
-                 static_cast<int32_t>(Read32(record, 12)), nullptr);
     TrackPath(work, record->iType);
     return work.total <= RxImageWMF::kMaxPlayWork;
 }

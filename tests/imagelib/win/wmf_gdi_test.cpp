@@ -286,8 +286,10 @@ std::vector<POINT> Smooth(int points, bool ring) {
 
 // How the points are drawn: a path's lines are drawn with no pen, then
 // filled, or stroked with the pen; Steps: a path drawn as one-point lines
-// from the first point on, each a record of its own, then filled.
-enum class As { Polygon, Polyline, Bezier, FilledPath, StrokedPath, Steps };
+// from the first point on, each a record of its own, then filled (LineSteps:
+// each drawn to with LineTo); Lines: each pair of points a line of its own,
+// moved to and drawn to.
+enum class As { Polygon, Polyline, Bezier, FilledPath, StrokedPath, Steps, LineSteps, Lines };
 
 // Decodes a recorded 4000 x 4000 picture that must play (`plays`) or be
 // refused for the time its records would take; whether it played.
@@ -316,7 +318,8 @@ struct Drawing {
     double scale;
     bool upright;
     void operator()(HDC dc) const {
-        const bool path = as == As::FilledPath || as == As::StrokedPath || Steps();
+        const bool path =
+            as == As::FilledPath || as == As::StrokedPath || as == As::Steps || as == As::LineSteps;
         XFORM turn = {FLOAT(scale), 0, 0, FLOAT(scale), 0, 0};
         if (upright) turn = {0, 1, -1, 0, 4000, 0};
         WithPen(dc, pen, turn, path, [&](HPEN drawn) {
@@ -327,7 +330,7 @@ struct Drawing {
                 Polygon(dc, points.data(), n);
             else if (as == As::Bezier)
                 PolyBezier(dc, points.data(), n);
-            else if (Steps())
+            else if (as == As::Steps || as == As::LineSteps || as == As::Lines)
                 Separately(dc);
             else
                 Polyline(dc, points.data(), n);
@@ -344,11 +347,19 @@ struct Drawing {
     // A path of steps is recorded ended but not filled; its fill record is
     // written afterwards: recording it works out its bounds, which takes
     // as long as drawing it.
-    bool Steps() const { return as == As::Steps; }
+    bool Steps() const { return as == As::Steps || as == As::LineSteps; }
     void Separately(HDC dc) const {
-        MoveToEx(dc, points[0].x, points[0].y, nullptr);
-        for (size_t i = 1; i < points.size(); i++)
-            PolylineTo(dc, &points[i], 1);
+        if (as != As::Lines) MoveToEx(dc, points[0].x, points[0].y, nullptr);
+        for (size_t i = 1; i < points.size(); i++) {
+            if (as == As::Steps) {
+                PolylineTo(dc, &points[i], 1);
+            } else if (as == As::LineSteps) {
+                LineTo(dc, points[i].x, points[i].y);
+            } else if (i % 2) {
+                MoveToEx(dc, points[i - 1].x, points[i - 1].y, nullptr);
+                LineTo(dc, points[i].x, points[i].y);
+            }
+        }
     }
 };
 
@@ -385,8 +396,8 @@ std::vector<uint8_t> Recorded(const Drawing& drawing) {
 // built stroke by stroke; a Bezier curve the many short lines it is drawn
 // as; a path's lines, all together whatever records they come in, what it
 // is filled or stroked with later. Smooth curves of thousands of points
-// draw at once; zig-zags whose strokes cross most rows are refused,
-// wherever the world transform puts them.
+// and hundreds of short lines draw at once; zig-zags whose strokes cross
+// most rows are refused, wherever the world transform puts them.
 TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
     const struct {
         const char* name;
@@ -440,6 +451,16 @@ TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
         {"a wavy ring of 3000 points, one record each, filled as a path",
          {Smooth(3000, true), As::Steps, 0, 1, false},
          true,
+         true},
+        {"3000 level strokes turned upright, drawn to one by one, filled as a path",
+         {ZigZag(3000, true), As::LineSteps, 0, 1, true},
+         false},
+        {"a wavy ring of 3000 points, drawn to one by one, filled as a path",
+         {Smooth(3000, true), As::LineSteps, 0, 1, false},
+         true,
+         true},
+        {"300 short lines along a sine wave, each moved to and drawn",
+         {Smooth(600, false), As::Lines, 1, 1, false},
          true},
     };
     for (const auto& c : cases) {

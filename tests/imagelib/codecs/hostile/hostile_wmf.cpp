@@ -2,8 +2,8 @@
 // each cover the whole of a large picture or half its side, fill one
 // polygon whose every edge crosses most rows, stroke a zig-zag with a wide
 // pen, or outline thousands of ellipses with one; beside them thousands of
-// small shapes and smooth curves of thousands of points, which draw
-// quickly and must decode.
+// small shapes, smooth curves of thousands of points and hundreds of short
+// lines, which draw quickly and must decode.
 // Only the Windows build decodes metafiles (GDI plays them), so only it
 // lists these rows.
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
@@ -112,6 +112,19 @@ std::vector<uint8_t> Curve(uint16_t side, int points, bool closed) {
     return Placeable(side, records);
 }
 
+// `count` short lines along a sine wave across the window, each moved to
+// and drawn to on its own.
+std::vector<uint8_t> ShortLines(uint16_t side, int count) {
+    Records records;
+    for (int i = 0; i < 2 * count; i++) {
+        const double x = side * (0.05 + 0.9 * i / (2 * count - 1));
+        const double y = side * (0.5 + 0.4 * std::sin(i * 0.05));
+        Record(records, i % 2 ? 0x0213 : 0x0214,
+               {static_cast<uint16_t>(y), static_cast<uint16_t>(x)});
+    }
+    return Placeable(side, records);
+}
+
 } // namespace
 #endif
 
@@ -146,6 +159,9 @@ std::vector<Case> WmfCases() {
                 4000, 4000, bitmap, Output24(4000, 4000)),
         Decodes("wmf_4000_curve_polyline_10000_points", ImageFormat::WMF,
                 Curve(16000, 10000, false), 4000, 4000, bitmap, Output24(4000, 4000)),
+        // Each line costs its length, not the picture.
+        Decodes("wmf_4000_300_short_lines", ImageFormat::WMF, ShortLines(16000, 300), 4000, 4000,
+                bitmap, Output24(4000, 4000)),
     };
 #else
     return {};
