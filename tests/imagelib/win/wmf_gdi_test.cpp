@@ -287,9 +287,19 @@ std::vector<POINT> Smooth(int points, bool ring) {
 // How the points are drawn: a path's lines are drawn with no pen, then
 // filled, or stroked with the pen; Steps: a path drawn as one-point lines
 // from the first point on, each a record of its own, then filled (LineSteps:
-// each drawn to with LineTo); Lines: each pair of points a line of its own,
-// moved to and drawn to.
-enum class As { Polygon, Polyline, Bezier, FilledPath, StrokedPath, Steps, LineSteps, Lines };
+// each drawn to with LineTo; AbortedSteps: the path given up before the fill);
+// Lines: each pair of points a line of its own, moved to and drawn to.
+enum class As {
+    Polygon,
+    Polyline,
+    Bezier,
+    FilledPath,
+    StrokedPath,
+    Steps,
+    LineSteps,
+    AbortedSteps,
+    Lines
+};
 
 // Decodes a recorded 4000 x 4000 picture that must play (`plays`) or be
 // refused for the time its records would take; whether it played.
@@ -318,8 +328,7 @@ struct Drawing {
     double scale;
     bool upright;
     void operator()(HDC dc) const {
-        const bool path =
-            as == As::FilledPath || as == As::StrokedPath || as == As::Steps || as == As::LineSteps;
+        const bool path = as == As::FilledPath || as == As::StrokedPath || Steps();
         XFORM turn = {FLOAT(scale), 0, 0, FLOAT(scale), 0, 0};
         if (upright) turn = {0, 1, -1, 0, 4000, 0};
         WithPen(dc, pen, turn, path, [&](HPEN drawn) {
@@ -330,12 +339,12 @@ struct Drawing {
                 Polygon(dc, points.data(), n);
             else if (as == As::Bezier)
                 PolyBezier(dc, points.data(), n);
-            else if (as == As::Steps || as == As::LineSteps || as == As::Lines)
+            else if (Steps() || as == As::Lines)
                 Separately(dc);
             else
                 Polyline(dc, points.data(), n);
             if (path) {
-                EndPath(dc);
+                as == As::AbortedSteps ? AbortPath(dc) : EndPath(dc);
                 if (drawn) SelectObject(dc, drawn);
                 if (as == As::StrokedPath)
                     StrokePath(dc);
@@ -347,11 +356,11 @@ struct Drawing {
     // A path of steps is recorded ended but not filled; its fill record is
     // written afterwards: recording it works out its bounds, which takes
     // as long as drawing it.
-    bool Steps() const { return as == As::Steps || as == As::LineSteps; }
+    bool Steps() const { return as == As::Steps || as == As::LineSteps || as == As::AbortedSteps; }
     void Separately(HDC dc) const {
         if (as != As::Lines) MoveToEx(dc, points[0].x, points[0].y, nullptr);
         for (size_t i = 1; i < points.size(); i++) {
-            if (as == As::Steps) {
+            if (as == As::Steps || as == As::AbortedSteps) {
                 PolylineTo(dc, &points[i], 1);
             } else if (as == As::LineSteps) {
                 LineTo(dc, points[i].x, points[i].y);
@@ -458,6 +467,9 @@ TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
         {"a wavy ring of 3000 points, drawn to one by one, filled as a path",
          {Smooth(3000, true), As::LineSteps, 0, 1, false},
          true,
+         true},
+        {"3000 level strokes turned upright, one record each, the path given up, then filled",
+         {ZigZag(3000, true), As::AbortedSteps, 0, 1, true},
          true},
         {"300 short lines along a sine wave, each moved to and drawn",
          {Smooth(600, false), As::Lines, 1, 1, false},
