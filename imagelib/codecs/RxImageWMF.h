@@ -50,7 +50,10 @@ class RxImageWMF : public RxImage {
     // line the pixels it covers, plus kWideLineWork for each of its strokes
     // against each row that the strokes and the pen's width span (its
     // outline is built stroke by stroke, each merged into all that came
-    // before); every point kPointWork.
+    // before); every point kPointWork. A line drawn to a point is a point
+    // list of one. The lines of a path, whatever records they come in, are
+    // counted together: filling it, or making it a clip region, costs as
+    // one polygon of all its edges; stroking it, as one line of them all.
     static constexpr double kMaxPlayWork = 4e9;
     static constexpr double kRasterWork = 16;
     static constexpr double kCharsPerCover = 8;

@@ -26,22 +26,35 @@ struct Strokes {
     double count = 0, spans = 0, length = 0;
 };
 
+// The edges of an area to be filled, in the picture's pixels: the box
+// around its points across, and the rows whose edge counters they use.
+struct Edges {
+    int64_t left = INT64_MAX, right = INT64_MIN;
+    int32_t firstRow = INT32_MAX, lastRow = -1;
+};
+
 // The picture the records are played into, the DC that keeps their state
 // (transforms, pen, current position) while they are counted, and their
 // work so far. Between the start and end of a path the lines are not drawn
-// but kept, to be filled, stroked or clipped to later.
+// but kept, all of them together, to be filled, stroked or clipped to
+// later: their edges hold the rows' counters until the path is ended, and
+// then what filling it costs is kept.
 struct Work {
-    HDC dc;
-    int32_t width, height;
-    double area;
-    double total;
-    int64_t* rowEdges; // height + 1 counters: edges that begin or end past each row
+    HDC dc = nullptr;
+    int32_t width = 0, height = 0;
+    double area = 0;
+    double total = 0;
+    int64_t* rowEdges = nullptr; // height + 1 counters: edges that begin or end past each row
     bool inPath = false;
     Strokes path;
+    Edges pathEdges;
+    double pathFill = 0;     // the ended path filled
+    bool figureOpen = false; // the path's last figure is not closed yet
+    POINT figureStart = {}, figureEnd = {};
 };
 
 // How a drawing record's work is counted (see RxImageWMF::kMaxPlayWork).
-enum class Cost { Cover, Raster, Text, Points, PathStroke, Box, Pixel };
+enum class Cost { Cover, Raster, Text, Points, PathFill, PathStroke, Box, Pixel };
 // How the points of a point-list record lie.
 enum : uint8_t {
     kClosed = 1,      // each figure is filled and its outline closed
@@ -52,6 +65,7 @@ enum : uint8_t {
     kRound = 16,   // along the ellipse the box holds
     kCorners = 32, // rounded corners: along the ellipse of the corner's size
     kArc = 64,     // along part of the ellipse
+    kSingle = 128, // Points: one point at byte 8, with no count
 };
 struct RecordCost {
     DWORD type;
@@ -103,10 +117,11 @@ const RecordCost kCosts[] = {
     {EMR_CHORD, Cost::Box, 0, 0, kRound | kArc},
     {EMR_PIE, Cost::Box, 0, 0, kRound | kArc},
     {EMR_EXTFLOODFILL, Cost::Cover, 0, 0, 0},
-    {EMR_LINETO, Cost::Cover, 0, 0, 0},
+    {EMR_LINETO, Cost::Points, 0, 8, kFromCurrent | kSingle},
     {EMR_ARCTO, Cost::Cover, 0, 0, 0},
-    {EMR_FILLPATH, Cost::Cover, 0, 0, 0},
-    {EMR_STROKEANDFILLPATH, Cost::PathStroke, 0, 0, 0},
+    {EMR_FILLPATH, Cost::PathFill, 0, 0, 0},
+    {EMR_SELECTCLIPPATH, Cost::PathFill, 0, 0, 0},
+    {EMR_STROKEANDFILLPATH, Cost::PathStroke, 0, 0, kClosed},
     {EMR_STROKEPATH, Cost::PathStroke, 0, 0, 0},
     {EMR_WIDENPATH, Cost::PathStroke, 0, 0, 0},
     {EMR_FILLRGN, Cost::Cover, 0, 0, 0},
@@ -136,25 +151,21 @@ double Units(const ENHMETARECORD* record, const RecordCost& cost) {
 }
 
 // What the lines and edges of one point-list record come to in the
-// picture's pixels.
+// picture's pixels; the edges are counted in `edges` when it is filled.
 struct Shape {
     const Work& work;
-    bool fill;
+    Edges* edges;
     bool curves;
     double points = 0;
     Strokes strokes;
-    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
-    int32_t firstRow = INT32_MAX, lastRow = -1; // of the rows' edge counters in use
 
     void Point(POINT p) {
         points++;
-        left = std::min<int64_t>(left, p.x);
-        right = std::max<int64_t>(right, p.x);
-        top = std::min<int64_t>(top, p.y);
-        bottom = std::max<int64_t>(bottom, p.y);
+        if (!edges) return;
+        edges->left = std::min<int64_t>(edges->left, p.x);
+        edges->right = std::max<int64_t>(edges->right, p.x);
     }
     void Stroke(POINT a, POINT b);
-    double FillWork();
 };
 
 void Shape::Stroke(POINT a, POINT b) {
@@ -166,29 +177,31 @@ void Shape::Stroke(POINT a, POINT b) {
     if (x1 < 0 || y1 < 0 || x0 >= work.width || y0 >= work.height) return;
     // Inside the picture a stroke is never longer than its two sides.
     strokes.length += std::min(length, double(work.width) + work.height) + 1;
-    if (!fill) return;
+    if (!edges) return;
     const int32_t from = static_cast<int32_t>(std::max<int64_t>(y0, 0));
     const int32_t to = static_cast<int32_t>(std::min<int64_t>(y1, work.height - 1));
     work.rowEdges[from]++;
     work.rowEdges[to + 1]--;
-    firstRow = std::min(firstRow, from);
-    lastRow = std::max(lastRow, to);
+    edges->firstRow = std::min(edges->firstRow, from);
+    edges->lastRow = std::max(edges->lastRow, to);
 }
 
-// The filled box inside the picture, and every pair of edges on each row;
-// leaves the rows' counters at zero.
-double Shape::FillWork() {
+// The edges' box filled inside the picture, and every pair of edges on
+// each row; with `clear`, leaves the rows' counters at zero and the edges
+// empty.
+double FillWork(const Work& work, Edges& edges, bool clear = true) {
     double pairs = 0;
-    int64_t edges = 0;
-    for (int32_t row = firstRow; row <= lastRow; row++) {
-        edges += work.rowEdges[row];
-        work.rowEdges[row] = 0;
-        pairs += double(edges) * double(edges);
+    int64_t count = 0;
+    for (int32_t row = edges.firstRow; row <= edges.lastRow; row++) {
+        count += work.rowEdges[row];
+        if (clear) work.rowEdges[row] = 0;
+        pairs += double(count) * double(count);
     }
-    if (lastRow >= 0) work.rowEdges[lastRow + 1] = 0;
-    const double w =
-        double(std::min<int64_t>(right, work.width - 1)) - double(std::max<int64_t>(left, 0)) + 1;
-    const double h = double(lastRow) - firstRow + 1;
+    if (clear && edges.lastRow >= 0) work.rowEdges[edges.lastRow + 1] = 0;
+    const double w = double(std::min<int64_t>(edges.right, work.width - 1)) -
+                     double(std::max<int64_t>(edges.left, 0)) + 1;
+    const double h = double(edges.lastRow) - edges.firstRow + 1;
+    edges = Edges();
     return (w > 0 && h > 0 ? w * h : 0) + pairs * RxImageWMF::kEdgeWork;
 }
 
@@ -199,6 +212,15 @@ double StrokeWork(const Strokes& s, double penWidth) {
     if (penWidth < 1.5) return s.length * RxImageWMF::kLineWork;
     return s.length * penWidth +
            s.count * (s.spans + s.count * penWidth) * RxImageWMF::kWideLineWork;
+}
+
+// The lengths in pixels that `across` and `down` logical units come to in
+// dc, however its transforms scale or turn them.
+void DeviceLengths(HDC dc, LONG across, LONG down, double& x, double& y) {
+    POINT p[3] = {{0, 0}, {across, 0}, {0, down}};
+    LPtoDP(dc, p, 3);
+    x = std::hypot(double(p[1].x) - p[0].x, double(p[1].y) - p[0].y);
+    y = std::hypot(double(p[2].x) - p[0].x, double(p[2].y) - p[0].y);
 }
 
 // The width in pixels of the pen selected in dc: 0 for none.
@@ -221,10 +243,8 @@ double PenWidth(HDC dc) {
         width = logical.lopnWidth.x;
     }
     if ((style & PS_STYLE_MASK) == PS_NULL) return 0;
-    POINT p[3] = {{0, 0}, {width, 0}, {0, width}};
-    LPtoDP(dc, p, 3);
-    const double across = std::hypot(double(p[1].x) - p[0].x, double(p[1].y) - p[0].y);
-    const double down = std::hypot(double(p[2].x) - p[0].x, double(p[2].y) - p[0].y);
+    double across, down;
+    DeviceLengths(dc, width, width, across, down);
     return std::max({across, down, 1.0});
 }
 
@@ -256,10 +276,10 @@ void CornerSize(const ENHMETARECORD* record, HDC dc, double& width, double& heig
     if (record->nSize < 32) return;
     const int32_t cx = static_cast<int32_t>(Read32(record, 24));
     const int32_t cy = static_cast<int32_t>(Read32(record, 28));
-    POINT p[3] = {{0, 0}, {cx, 0}, {0, cy}};
-    LPtoDP(dc, p, 3);
-    width = std::min(width, std::hypot(double(p[1].x) - p[0].x, double(p[1].y) - p[0].y));
-    height = std::min(height, std::hypot(double(p[2].x) - p[0].x, double(p[2].y) - p[0].y));
+    double across, down;
+    DeviceLengths(dc, cx, cy, across, down);
+    width = std::min(width, across);
+    height = std::min(height, down);
 }
 
 // The work of a shape drawn in a box: the box filled inside the picture,
@@ -294,16 +314,23 @@ double BoxWork(const ENHMETARECORD* record, const RecordCost& cost, const Work& 
            (w + h) * (penWork * (4 * pen + RxImageWMF::kOutlineRows) + rowWork * std::min(w, h));
 }
 
-// Walks `count` points of the record from byte `at`, in the picture's
-// pixels, as one figure; `start` (when given) is where its first stroke
-// begins. Gives the last point as the record has it.
-POINT WalkFigure(Shape& shape, const ENHMETARECORD* record, uint64_t at, uint64_t count,
-                 uint32_t unitBytes, const POINT* start) {
+// A figure's first and last points in the picture's pixels, and its last
+// point as the record has it.
+struct Figure {
+    POINT first, last, lastGiven;
+};
+
+// Walks `count` (at least one) points of the record from byte `at`, in the
+// picture's pixels, as one figure; `start` (when given) is where its first
+// stroke begins.
+Figure WalkFigure(Shape& shape, const ENHMETARECORD* record, uint64_t at, uint64_t count,
+                  uint32_t unitBytes, const POINT* start) {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(record) + at;
-    POINT chunk[256], first = {}, previous = {}, lastGiven = {};
+    POINT chunk[256];
+    Figure figure = {};
     bool any = false;
     if (start) {
-        previous = *start;
+        figure.first = figure.last = *start;
         any = true;
     }
     for (uint64_t done = 0; done < count;) {
@@ -322,63 +349,132 @@ POINT WalkFigure(Shape& shape, const ENHMETARECORD* record, uint64_t at, uint64_
             }
             chunk[i] = {x, y};
         }
-        lastGiven = chunk[n - 1];
+        figure.lastGiven = chunk[n - 1];
         LPtoDP(shape.work.dc, chunk, static_cast<int>(n));
         for (size_t i = 0; i < n; i++) {
             shape.Point(chunk[i]);
             if (any)
-                shape.Stroke(previous, chunk[i]);
+                shape.Stroke(figure.last, chunk[i]);
             else
-                first = chunk[i];
+                figure.first = chunk[i];
             any = true;
-            previous = chunk[i];
+            figure.last = chunk[i];
         }
         done += n;
     }
-    if (shape.fill && count) shape.Stroke(previous, start ? *start : first);
-    return lastGiven;
+    return figure;
+}
+
+void AddStrokes(Strokes& to, const Strokes& more) {
+    to.count += more.count;
+    to.spans += more.spans;
+    to.length += more.length;
+}
+
+// Closes the path's open figure with an edge back to where it began, as
+// filling the path does; `stroked` when the line is drawn too.
+void CloseFigure(Work& work, bool stroked) {
+    if (!work.figureOpen) return;
+    work.figureOpen = false;
+    Shape shape{work, &work.pathEdges, false, 0, {}};
+    shape.Stroke(work.figureEnd, work.figureStart);
+    if (stroked) AddStrokes(work.path, shape.strokes);
+}
+
+// Ends the path's edges, its open figure closed: what filling them costs,
+// with the rows' counters left at zero. Walking their rows is charged.
+double EndPathEdges(Work& work) {
+    CloseFigure(work, false);
+    const Edges& edges = work.pathEdges;
+    work.total += double(std::max<int64_t>(int64_t(edges.lastRow) - edges.firstRow + 1, 0));
+    return FillWork(work, work.pathEdges);
+}
+
+// What filling the path costs: once it is ended, what its edges came to;
+// before, what they come to so far (filling fails then, but may not).
+double PathFillWork(Work& work) {
+    if (!work.inPath) return work.pathFill;
+    Edges edges = work.pathEdges;
+    return FillWork(work, edges, false);
+}
+
+// Where a point-list record's points lie: their count, where they start
+// and, for several figures, where their counts start. False when the
+// record is too short to say.
+struct PointList {
+    uint64_t figures = 1, countsAt = 0, pointsAt = 8, left = 0;
+};
+bool ReadPointList(const ENHMETARECORD* record, const RecordCost& cost, PointList& list) {
+    const uint64_t size = record->nSize;
+    if (cost.shape & kSingle) {
+        list.left = size >= list.pointsAt + cost.unitBytes ? 1 : 0;
+        return true;
+    }
+    if (uint64_t(cost.countAt) + 4 > size) return false;
+    list.pointsAt = cost.countAt + 4;
+    if (cost.shape & kFigures) {
+        list.figures = Read32(record, 24);
+        list.countsAt = 32;
+        list.pointsAt = list.countsAt + 4 * list.figures;
+        if (list.pointsAt > size) return false;
+    }
+    list.left =
+        std::min<uint64_t>(Read32(record, cost.countAt), (size - list.pointsAt) / cost.unitBytes);
+    return true;
 }
 
 // The work of a point-list record: where its points land, what its pen
 // strokes and, when it is closed, what it fills. Inside a path its lines
-// are kept to be stroked later, and may be filled. A record that starts at
-// the current position moves it to its last point, as drawing it would.
+// are kept to be stroked later, and its edges with the path's, to be
+// filled: a figure goes on from the current position, or a new one
+// begins and the last is closed. A record that starts at the current
+// position moves it to its last point, as drawing it would.
 double PointsWork(const ENHMETARECORD* record, const RecordCost& cost, Work& work) {
-    const uint64_t size = record->nSize;
-    if (uint64_t(cost.countAt) + 4 > size) return 0;
-    uint64_t figures = 1, countsAt = 0, pointsAt = cost.countAt + 4;
-    if (cost.shape & kFigures) {
-        figures = Read32(record, 24);
-        countsAt = 32;
-        pointsAt = countsAt + 4 * figures;
-        if (pointsAt > size) return 0;
-    }
-    uint64_t left =
-        std::min<uint64_t>(Read32(record, cost.countAt), (size - pointsAt) / cost.unitBytes);
-    Shape shape{work, work.inPath || (cost.shape & kClosed), (cost.shape & kCurves) != 0, 0, {}};
+    PointList list;
+    if (!ReadPointList(record, cost, list)) return 0;
+    const bool closed = (cost.shape & kClosed) != 0;
+    Edges own;
+    Shape shape{work,
+                work.inPath ? &work.pathEdges
+                : closed    ? &own
+                            : nullptr,
+                (cost.shape & kCurves) != 0,
+                0,
+                {}};
     POINT current, *start = nullptr;
     if ((cost.shape & kFromCurrent) && GetCurrentPositionEx(work.dc, &current)) {
         LPtoDP(work.dc, &current, 1);
         start = &current;
     }
     POINT last = {};
-    for (uint64_t figure = 0; figure < figures && left > 0; figure++) {
-        const uint64_t count = (cost.shape & kFigures)
-                                   ? std::min<uint64_t>(Read32(record, countsAt + 4 * figure), left)
-                                   : left;
-        last = WalkFigure(shape, record, pointsAt, count, cost.unitBytes, start);
-        pointsAt += count * cost.unitBytes;
-        left -= count;
+    for (uint64_t figure = 0; figure < list.figures && list.left > 0; figure++) {
+        const uint64_t count =
+            (cost.shape & kFigures)
+                ? std::min<uint64_t>(Read32(record, list.countsAt + 4 * figure), list.left)
+                : list.left;
+        if (!count) continue;
+        if (work.inPath && !(start && work.figureOpen)) CloseFigure(work, false);
+        const Figure drawn = WalkFigure(shape, record, list.pointsAt, count, cost.unitBytes, start);
+        if (closed) {
+            shape.Stroke(drawn.last, drawn.first);
+        } else if (work.inPath) {
+            if (!work.figureOpen) work.figureStart = drawn.first;
+            work.figureOpen = true;
+            work.figureEnd = drawn.last;
+        }
+        last = drawn.lastGiven;
+        list.pointsAt += count * cost.unitBytes;
+        list.left -= count;
         start = nullptr;
     }
     if ((cost.shape & kFromCurrent) && shape.points > 0) MoveToEx(work.dc, last.x, last.y, nullptr);
-    const double fill = shape.fill ? shape.FillWork() : 0;
-    const double points = shape.points * RxImageWMF::kPointWork + fill;
-    if (!work.inPath) return points + StrokeWork(shape.strokes, PenWidth(work.dc));
-    work.path.count += shape.strokes.count;
-    work.path.spans += shape.strokes.spans;
-    work.path.length += shape.strokes.length;
-    return points;
+    const double points = shape.points * RxImageWMF::kPointWork;
+    if (work.inPath) {
+        AddStrokes(work.path, shape.strokes);
+        return points;
+    }
+    const double fill = closed ? FillWork(work, own) : 0;
+    return points + fill + StrokeWork(shape.strokes, PenWidth(work.dc));
 }
 
 // The most work one drawing record may cost.
@@ -392,14 +488,54 @@ double RecordWork(const ENHMETARECORD* record, const RecordCost& cost, Work& wor
         return work.area * (1 + Units(record, cost) / RxImageWMF::kCharsPerCover);
     case Cost::Points:
         return PointsWork(record, cost, work);
+    case Cost::PathFill:
+        return PathFillWork(work);
     case Cost::PathStroke:
-        return work.area + StrokeWork(work.path, PenWidth(work.dc));
+        return ((cost.shape & kClosed) ? PathFillWork(work) : work.area) +
+               StrokeWork(work.path, PenWidth(work.dc));
     case Cost::Box:
         return BoxWork(record, cost, work);
     case Cost::Pixel:
         return RxImageWMF::kShapeWork;
     }
     return 0;
+}
+
+// Follows a path's start, figures and end; what is filled, stroked or
+// clipped to of an ended path is gone afterwards.
+void TrackPath(Work& work, DWORD type) {
+    switch (type) {
+    case EMR_BEGINPATH:
+        if (work.inPath) EndPathEdges(work);
+        work.inPath = true;
+        work.path = Strokes();
+        work.pathFill = 0;
+        return;
+    case EMR_ENDPATH:
+        if (work.inPath) work.pathFill = EndPathEdges(work);
+        work.inPath = false;
+        return;
+    case EMR_ABORTPATH:
+        if (work.inPath) EndPathEdges(work);
+        work.inPath = false;
+        work.path = Strokes();
+        work.pathFill = 0;
+        return;
+    case EMR_MOVETOEX:
+        if (work.inPath) CloseFigure(work, false);
+        return;
+    case EMR_CLOSEFIGURE:
+        if (work.inPath) CloseFigure(work, true);
+        return;
+    case EMR_FILLPATH:
+    case EMR_STROKEANDFILLPATH:
+    case EMR_STROKEPATH:
+    case EMR_SELECTCLIPPATH:
+        if (work.inPath) return;
+        work.path = Strokes();
+        work.pathFill = 0;
+        return;
+    }
 }
 
 // Adds up the drawing records' work, and stops as soon as it is too much;
@@ -409,21 +545,12 @@ double RecordWork(const ENHMETARECORD* record, const RecordCost& cost, Work& wor
 int CALLBACK CountRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles,
                          LPARAM data) noexcept {
     Work& work = *reinterpret_cast<Work*>(data);
-    if (record->iType == EMR_BEGINPATH) {
-        work.inPath = true;
-        work.path = Strokes();
-    } else if (record->iType == EMR_ENDPATH || record->iType == EMR_ABORTPATH) {
-        work.inPath = false;
-    }
     const RecordCost* cost = FindCost(record->iType);
-    if (!cost) {
+    if (cost)
+        work.total += RecordWork(record, *cost, work);
+    else
         PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(handles));
-        return TRUE;
-    }
-    work.total += RecordWork(record, *cost, work);
-    if (record->iType == EMR_LINETO && record->nSize >= 16)
-        MoveToEx(dc, static_cast<int32_t>(Read32(record, 8)),
-                 static_cast<int32_t>(Read32(record, 12)), nullptr);
+    TrackPath(work, record->iType);
     return work.total <= RxImageWMF::kMaxPlayWork;
 }
 
@@ -439,7 +566,12 @@ Verdict WithinWork(HDC screen, HENHMETAFILE metafile, int32_t width, int32_t hei
         if (dc) DeleteDC(dc);
         return Verdict::NoMemory;
     }
-    Work work = {dc, width, height, double(width) * height, 0, rows.get(), false, {}};
+    Work work;
+    work.dc = dc;
+    work.width = width;
+    work.height = height;
+    work.area = double(width) * height;
+    work.rowEdges = rows.get();
     RECT area = {0, 0, width, height};
     EnumEnhMetaFile(dc, metafile, CountRecord, &work, &area);
     DeleteDC(dc);

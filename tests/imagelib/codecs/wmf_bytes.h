@@ -31,9 +31,10 @@ inline void Record(std::vector<uint8_t>& out, uint16_t function, std::vector<uin
 }
 
 // A placeable WMF of the box whose window is the box, with a solid red
-// brush and no outline selected, then the drawing records given.
-inline std::vector<uint8_t> PlaceableWith(const Box& b, const std::vector<uint8_t>& drawing,
-                                          uint16_t type = 1) {
+// brush selected (the default pen stays), then the records given. Room for
+// two objects: the brush and one pen.
+inline std::vector<uint8_t> PlaceableRed(const Box& b, const std::vector<uint8_t>& drawing,
+                                         uint16_t type = 1) {
     const uint16_t w = static_cast<uint16_t>(b.right - b.left);
     const uint16_t h = static_cast<uint16_t>(b.bottom - b.top);
     std::vector<uint8_t> records;
@@ -41,8 +42,6 @@ inline std::vector<uint8_t> PlaceableWith(const Box& b, const std::vector<uint8_
     Record(records, 0x020C, {h, w});
     Record(records, 0x02FC, {0, 0x00FF, 0x0000, 0}); // solid red brush
     Record(records, 0x012D, {0});
-    Record(records, 0x02FA, {5, 0, 0, 0, 0}); // no outline
-    Record(records, 0x012D, {1});
     records.insert(records.end(), drawing.begin(), drawing.end());
     Record(records, 0x0000, {});
     std::vector<uint8_t> out;
@@ -71,6 +70,16 @@ inline std::vector<uint8_t> PlaceableWith(const Box& b, const std::vector<uint8_
     Put16(out, 0);
     out.insert(out.end(), records.begin(), records.end());
     return out;
+}
+
+// The same with no outline selected, then the drawing records given.
+inline std::vector<uint8_t> PlaceableWith(const Box& b, const std::vector<uint8_t>& drawing,
+                                          uint16_t type = 1) {
+    std::vector<uint8_t> records;
+    Record(records, 0x02FA, {5, 0, 0, 0, 0}); // no outline
+    Record(records, 0x012D, {1});
+    records.insert(records.end(), drawing.begin(), drawing.end());
+    return PlaceableRed(b, records, type);
 }
 
 // The box with a red rectangle over its left half.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "imagelib/RxImage.h"
@@ -24,6 +25,14 @@ int ScreenDpi(int index) {
     return dpi;
 }
 
+// The bytes of an EMF recorded here, which is deleted.
+std::vector<uint8_t> TakeBytes(HENHMETAFILE emf) {
+    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
+    DeleteEnhMetaFile(emf);
+    return bytes;
+}
+
 // An EMF recorded here: a red rectangle over part of its frame and one
 // blue pixel at its far corner; header receives its header.
 std::vector<uint8_t> RecordedEmf(ENHMETAHEADER& header) {
@@ -37,11 +46,8 @@ std::vector<uint8_t> RecordedEmf(ENHMETAHEADER& header) {
     HENHMETAFILE emf = CloseEnhMetaFile(recorder);
     DeleteObject(red);
     if (!emf) return {};
-    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
     GetEnhMetaFileHeader(emf, sizeof(header), &header);
-    DeleteEnhMetaFile(emf);
-    return bytes;
+    return TakeBytes(emf);
 }
 
 } // namespace
@@ -214,9 +220,7 @@ TEST(WmfGdi, MetafilesThatWouldTakeTooLongToDrawAreRefused) {
         Rectangle(recorder, 0, 0, 4000, 4000);
     HENHMETAFILE emf = CloseEnhMetaFile(recorder);
     ASSERT_NE(emf, nullptr);
-    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
-    DeleteEnhMetaFile(emf);
+    const std::vector<uint8_t> bytes = TakeBytes(emf);
     RxImage image(ImageFormat::Unknown);
     EXPECT_FALSE(image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), ImageFormat::WMF));
     EXPECT_STREQ(image.info.lastError, "WMF: the metafile's records would take too long to draw");
@@ -236,11 +240,23 @@ template <typename Draw> std::vector<uint8_t> RecordedPicture(Draw draw) {
     draw(recorder);
     HENHMETAFILE emf = CloseEnhMetaFile(recorder);
     DeleteObject(red);
-    if (!emf) return {};
-    std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
-    DeleteEnhMetaFile(emf);
-    return bytes;
+    return emf ? TakeBytes(emf) : std::vector<uint8_t>();
+}
+
+// Draws into a recording DC with a pen `pen` pixels wide (0: none) under
+// the world transform given, then puts back the DC's pen and transform.
+// With `penLater` the drawing starts with no pen and selects it (given to
+// `draw`) itself.
+template <typename Draw>
+void WithPen(HDC dc, int pen, const XFORM& transform, bool penLater, Draw draw) {
+    HPEN drawn = pen ? CreatePen(PS_SOLID, pen, RGB(0, 0, 0)) : nullptr;
+    SelectObject(dc, drawn && !penLater ? static_cast<HGDIOBJ>(drawn) : GetStockObject(NULL_PEN));
+    SetGraphicsMode(dc, GM_ADVANCED);
+    SetWorldTransform(dc, &transform);
+    draw(drawn);
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    if (drawn) DeleteObject(drawn);
 }
 
 // Points that zig-zag between x = 0 and x = 4000: down the picture a row
@@ -269,8 +285,21 @@ std::vector<POINT> Smooth(int points, bool ring) {
 }
 
 // How the points are drawn: a path's lines are drawn with no pen, then
-// filled, or stroked with the pen.
-enum class As { Polygon, Polyline, Bezier, FilledPath, StrokedPath };
+// filled, or stroked with the pen; Steps: a path drawn as one-point lines
+// from the first point on, each a record of its own, then filled (LineSteps:
+// each drawn to with LineTo; AbortedSteps: the path given up before the fill);
+// Lines: each pair of points a line of its own, moved to and drawn to.
+enum class As {
+    Polygon,
+    Polyline,
+    Bezier,
+    FilledPath,
+    StrokedPath,
+    Steps,
+    LineSteps,
+    AbortedSteps,
+    Lines
+};
 
 // Decodes a recorded 4000 x 4000 picture that must play (`plays`) or be
 // refused for the time its records would take; whether it played.
@@ -299,41 +328,85 @@ struct Drawing {
     double scale;
     bool upright;
     void operator()(HDC dc) const {
-        HPEN drawn = pen ? CreatePen(PS_SOLID, pen, RGB(0, 0, 0)) : nullptr;
-        const bool path = as == As::FilledPath || as == As::StrokedPath;
-        SelectObject(dc, drawn && !path ? static_cast<HGDIOBJ>(drawn) : GetStockObject(NULL_PEN));
-        SetGraphicsMode(dc, GM_ADVANCED);
+        const bool path = as == As::FilledPath || as == As::StrokedPath || Steps();
         XFORM turn = {FLOAT(scale), 0, 0, FLOAT(scale), 0, 0};
         if (upright) turn = {0, 1, -1, 0, 4000, 0};
-        SetWorldTransform(dc, &turn);
-        SetPolyFillMode(dc, WINDING);
-        const int n = static_cast<int>(points.size());
-        if (path) BeginPath(dc);
-        if (as == As::Polygon)
-            Polygon(dc, points.data(), n);
-        else if (as == As::Bezier)
-            PolyBezier(dc, points.data(), n);
-        else
-            Polyline(dc, points.data(), n);
-        if (path) {
-            EndPath(dc);
-            if (drawn) SelectObject(dc, drawn);
-            as == As::FilledPath ? FillPath(dc) : StrokePath(dc);
+        WithPen(dc, pen, turn, path, [&](HPEN drawn) {
+            SetPolyFillMode(dc, WINDING);
+            const int n = static_cast<int>(points.size());
+            if (path) BeginPath(dc);
+            if (as == As::Polygon)
+                Polygon(dc, points.data(), n);
+            else if (as == As::Bezier)
+                PolyBezier(dc, points.data(), n);
+            else if (Steps() || as == As::Lines)
+                Separately(dc);
+            else
+                Polyline(dc, points.data(), n);
+            if (path) {
+                as == As::AbortedSteps ? AbortPath(dc) : EndPath(dc);
+                if (drawn) SelectObject(dc, drawn);
+                if (as == As::StrokedPath)
+                    StrokePath(dc);
+                else if (!Steps())
+                    FillPath(dc);
+            }
+        });
+    }
+    // A path of steps is recorded ended but not filled; its fill record is
+    // written afterwards: recording it works out its bounds, which takes
+    // as long as drawing it.
+    bool Steps() const { return as == As::Steps || as == As::LineSteps || as == As::AbortedSteps; }
+    void Separately(HDC dc) const {
+        if (as != As::Lines) MoveToEx(dc, points[0].x, points[0].y, nullptr);
+        for (size_t i = 1; i < points.size(); i++) {
+            if (as == As::Steps || as == As::AbortedSteps) {
+                PolylineTo(dc, &points[i], 1);
+            } else if (as == As::LineSteps) {
+                LineTo(dc, points[i].x, points[i].y);
+            } else if (i % 2) {
+                MoveToEx(dc, points[i - 1].x, points[i - 1].y, nullptr);
+                LineTo(dc, points[i].x, points[i].y);
+            }
         }
-        ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
-        SelectObject(dc, GetStockObject(BLACK_PEN));
-        if (drawn) DeleteObject(drawn);
     }
 };
+
+// The picture the drawing records; a path of steps filled by a record
+// written before the end record, the header counting it.
+std::vector<uint8_t> Recorded(const Drawing& drawing) {
+    std::vector<uint8_t> bytes = RecordedPicture(drawing);
+    ENHMETAHEADER header;
+    if (!drawing.Steps() || bytes.size() < sizeof(header)) return bytes;
+    const EMRFILLPATH fill = {{EMR_FILLPATH, sizeof(EMRFILLPATH)}, {0, 0, 4000, 4000}};
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(&fill);
+    DWORD type = 0, size = 0;
+    for (size_t at = 0;; at += size) {
+        if (at + 8 > bytes.size()) return {};
+        std::memcpy(&type, &bytes[at], 4);
+        std::memcpy(&size, &bytes[at + 4], 4);
+        if (type == EMR_EOF) {
+            bytes.insert(bytes.begin() + at, record, record + sizeof(fill));
+            break;
+        }
+        if (size < 8) return {};
+    }
+    std::memcpy(&header, bytes.data(), sizeof(header));
+    header.nBytes += sizeof(fill);
+    header.nRecords++;
+    std::memcpy(bytes.data(), &header, sizeof(header));
+    return bytes;
+}
 
 } // namespace
 
 // A polygon costs the picture it fills and, on every row, the square of the
 // edges that cross it; a line its length, and with a wide pen its outline
 // built stroke by stroke; a Bezier curve the many short lines it is drawn
-// as; a path's lines what it is filled or stroked with later. Smooth curves
-// of thousands of points draw at once; zig-zags whose strokes cross most
-// rows are refused, wherever the world transform puts them.
+// as; a path's lines, all together whatever records they come in, what it
+// is filled or stroked with later. Smooth curves of thousands of points
+// and hundreds of short lines draw at once; zig-zags whose strokes cross
+// most rows are refused, wherever the world transform puts them.
 TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
     const struct {
         const char* name;
@@ -381,11 +454,31 @@ TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
         {"a zig-zag line of 600 points stroked as a path, 2-pixel pen",
          {ZigZag(600, false), As::StrokedPath, 2, 1, false},
          false},
+        {"3000 level strokes turned upright, one record each, filled as a path",
+         {ZigZag(3000, true), As::Steps, 0, 1, true},
+         false},
+        {"a wavy ring of 3000 points, one record each, filled as a path",
+         {Smooth(3000, true), As::Steps, 0, 1, false},
+         true,
+         true},
+        {"3000 level strokes turned upright, drawn to one by one, filled as a path",
+         {ZigZag(3000, true), As::LineSteps, 0, 1, true},
+         false},
+        {"a wavy ring of 3000 points, drawn to one by one, filled as a path",
+         {Smooth(3000, true), As::LineSteps, 0, 1, false},
+         true,
+         true},
+        {"3000 level strokes turned upright, one record each, the path given up, then filled",
+         {ZigZag(3000, true), As::AbortedSteps, 0, 1, true},
+         true},
+        {"300 short lines along a sine wave, each moved to and drawn",
+         {Smooth(600, false), As::Lines, 1, 1, false},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RxImage image(ImageFormat::Unknown);
-        if (!PlaysOrIsRefused(RecordedPicture(c.drawing), c.plays, image)) continue;
+        if (!PlaysOrIsRefused(Recorded(c.drawing), c.plays, image)) continue;
         if (c.ring) {
             EXPECT_EQ(At(image, 2000, 2000), RGB(255, 0, 0));
             EXPECT_EQ(At(image, 3990, 10), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
@@ -408,11 +501,10 @@ struct Shapes {
     float scale = 1;
 
     void operator()(HDC dc) const {
-        HPEN drawn = pen ? CreatePen(PS_SOLID, pen, RGB(0, 0, 0)) : nullptr;
-        SelectObject(dc, drawn ? static_cast<HGDIOBJ>(drawn) : GetStockObject(NULL_PEN));
-        SetGraphicsMode(dc, GM_ADVANCED);
         const XFORM magnified = {scale, 0, 0, scale, 0, 0};
-        SetWorldTransform(dc, &magnified);
+        WithPen(dc, pen, magnified, false, [&](HPEN) { Draw(dc); });
+    }
+    void Draw(HDC dc) const {
         const int room = static_cast<int>(4000 / scale) - size;
         for (int i = 0; i < count; i++) {
             const int l = i * 7919 % room, t = i * 104729 % room, r = l + size, b = t + size;
@@ -434,9 +526,6 @@ struct Shapes {
                 break;
             }
         }
-        ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
-        SelectObject(dc, GetStockObject(BLACK_PEN));
-        if (drawn) DeleteObject(drawn);
     }
 };
 

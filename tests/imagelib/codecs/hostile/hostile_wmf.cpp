@@ -2,8 +2,8 @@
 // each cover the whole of a large picture or half its side, fill one
 // polygon whose every edge crosses most rows, stroke a zig-zag with a wide
 // pen, or outline thousands of ellipses with one; beside them thousands of
-// small shapes and smooth curves of thousands of points, which draw
-// quickly and must decode.
+// small shapes, smooth curves of thousands of points and hundreds of short
+// lines, which draw quickly and must decode.
 // Only the Windows build decodes metafiles (GDI plays them), so only it
 // lists these rows.
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "imagelib/RxImage.h"
-#include "tests/imagelib/codecs/byte_builder.h"
+#include "tests/imagelib/codecs/wmf_bytes.h"
 #endif
 
 namespace hostile {
@@ -20,77 +20,55 @@ namespace hostile {
 #ifdef _WIN32
 namespace {
 
-// One metafile record: its size in 16-bit words, its function, its words.
-void Record(bytebuild::Bytes& b, uint32_t function, const std::vector<uint16_t>& words) {
-    b.u32(static_cast<uint32_t>(3 + words.size())).u16(function);
-    for (uint16_t w : words)
-        b.u16(w);
-}
+using wmf::Record;
+using Records = std::vector<uint8_t>;
 
 // A placeable metafile of side × side units at 96 units an inch (larger
 // than the 4000 pixels a picture may have: it is drawn at 4000 × 4000), its
 // window the same, a solid red brush, then `records`.
-std::vector<uint8_t> Placeable(uint16_t side, const bytebuild::Bytes& records) {
-    bytebuild::Bytes body;
-    Record(body, 0x020B, {0, 0});                 // window origin
-    Record(body, 0x020C, {side, side});           // window extent
-    Record(body, 0x02FC, {0, 0x00FF, 0x0000, 0}); // red brush
-    Record(body, 0x012D, {0});                    // selected
-    body.data.insert(body.data.end(), records.data.begin(), records.data.end());
-    Record(body, 0x0000, {}); // end
-    const uint16_t head[10] = {0xCDD7, 0x9AC6, 0, 0, 0, side, side, 96, 0, 0};
-    bytebuild::Bytes b;
-    uint16_t sum = 0;
-    for (uint16_t w : head) {
-        b.u16(w);
-        sum ^= w;
-    }
-    b.u16(sum).u16(1).u16(9).u16(0x0300);
-    b.u32(static_cast<uint32_t>(9 + body.data.size() / 2)).u16(2).u32(8).u16(0);
-    b.data.insert(b.data.end(), body.data.begin(), body.data.end());
-    return b.data;
+std::vector<uint8_t> Placeable(uint16_t side, const Records& records) {
+    return wmf::PlaceableRed({0, 0, static_cast<int16_t>(side), static_cast<int16_t>(side), 96},
+                             records);
 }
 
 // `count` rectangles over the whole window.
 std::vector<uint8_t> Rectangles(uint16_t side, int count) {
-    bytebuild::Bytes records;
+    Records records;
     for (int i = 0; i < count; i++)
         Record(records, 0x041B, {side, side, 0, 0});
     return Placeable(side, records);
 }
 
-// One polygon (filled with the winding rule) of `points` points that go
-// from one side of the window to the other, each edge crossing most rows.
-std::vector<uint8_t> Polygon(uint16_t side, int points) {
-    bytebuild::Bytes records;
-    Record(records, 0x0106, {2}); // winding
+// The words of `points` points (their count first) that go from one side
+// of the window to the other and back, each edge crossing most rows.
+std::vector<uint16_t> ZigZag(uint16_t side, int points) {
     std::vector<uint16_t> words = {static_cast<uint16_t>(points)};
     for (int i = 0; i < points; i++) {
         words.push_back(i % 2 ? 0 : side);
         words.push_back(static_cast<uint16_t>(uint32_t(i) * 7919 % side));
     }
-    Record(records, 0x0324, words);
+    return words;
+}
+
+// One polygon (filled with the winding rule) of `points` zig-zag points.
+std::vector<uint8_t> Polygon(uint16_t side, int points) {
+    Records records;
+    Record(records, 0x0106, {2}); // winding
+    Record(records, 0x0324, ZigZag(side, points));
     return Placeable(side, records);
 }
 
 // A pen `width` units wide, selected.
-void Pen(bytebuild::Bytes& records, uint16_t width) {
+void Pen(Records& records, uint16_t width) {
     Record(records, 0x02FA, {0, width, 0, 0, 0});
     Record(records, 0x012D, {1});
 }
 
-// `points` points that zig-zag from one side of the window to the other,
-// each stroke crossing most rows, as a polyline drawn with a pen `pen`
-// units wide.
+// `points` zig-zag points as a polyline drawn with a pen `pen` units wide.
 std::vector<uint8_t> ZigZagLine(uint16_t side, int points, uint16_t pen) {
-    bytebuild::Bytes records;
+    Records records;
     Pen(records, pen);
-    std::vector<uint16_t> words = {static_cast<uint16_t>(points)};
-    for (int i = 0; i < points; i++) {
-        words.push_back(i % 2 ? 0 : side);
-        words.push_back(static_cast<uint16_t>(uint32_t(i) * 7919 % side));
-    }
-    Record(records, 0x0325, words);
+    Record(records, 0x0325, ZigZag(side, points));
     return Placeable(side, records);
 }
 
@@ -99,7 +77,7 @@ std::vector<uint8_t> ZigZagLine(uint16_t side, int points, uint16_t pen) {
 // a pen `pen` units wide (0: the default pen, one pixel wide).
 std::vector<uint8_t> Shapes(uint16_t side, uint16_t function, int count, uint16_t size,
                             uint16_t pen) {
-    bytebuild::Bytes records;
+    Records records;
     if (pen) Pen(records, pen);
     for (int i = 0; i < count; i++) {
         const uint16_t left = static_cast<uint16_t>(uint32_t(i) * 7919 % (side - size));
@@ -113,7 +91,7 @@ std::vector<uint8_t> Shapes(uint16_t side, uint16_t function, int count, uint16_
 // A smooth curve of `points` points: closed, a wavy ring filled as a
 // polygon; open, a sine wave across the window drawn as a polyline.
 std::vector<uint8_t> Curve(uint16_t side, int points, bool closed) {
-    bytebuild::Bytes records;
+    Records records;
     std::vector<uint16_t> words = {static_cast<uint16_t>(points)};
     const double pi = 3.14159265358979323846;
     for (int i = 0; i < points; i++) {
@@ -131,6 +109,19 @@ std::vector<uint8_t> Curve(uint16_t side, int points, bool closed) {
         words.push_back(static_cast<uint16_t>(y));
     }
     Record(records, closed ? 0x0324 : 0x0325, words);
+    return Placeable(side, records);
+}
+
+// `count` short lines along a sine wave across the window, each moved to
+// and drawn to on its own.
+std::vector<uint8_t> ShortLines(uint16_t side, int count) {
+    Records records;
+    for (int i = 0; i < 2 * count; i++) {
+        const double x = side * (0.05 + 0.9 * i / (2 * count - 1));
+        const double y = side * (0.5 + 0.4 * std::sin(i * 0.05));
+        Record(records, i % 2 ? 0x0213 : 0x0214,
+               {static_cast<uint16_t>(y), static_cast<uint16_t>(x)});
+    }
     return Placeable(side, records);
 }
 
@@ -168,6 +159,9 @@ std::vector<Case> WmfCases() {
                 4000, 4000, bitmap, Output24(4000, 4000)),
         Decodes("wmf_4000_curve_polyline_10000_points", ImageFormat::WMF,
                 Curve(16000, 10000, false), 4000, 4000, bitmap, Output24(4000, 4000)),
+        // Each line costs its length, not the picture.
+        Decodes("wmf_4000_300_short_lines", ImageFormat::WMF, ShortLines(16000, 300), 4000, 4000,
+                bitmap, Output24(4000, 4000)),
     };
 #else
     return {};
