@@ -82,6 +82,7 @@ void RxImage::InitFields(uint32_t format) {
     info.alphaMax = 255;
     info.transparentIndex = -1;
     info.enabled = true;
+    info.limits = RxLimits::Defaults();
     SetXDPI(96);
     SetYDPI(96);
 }

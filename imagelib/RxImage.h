@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "imagelib/RxLimits.h"
 #include "imagelib/RxStream.h"
 #include "imagelib/RxWinTypes.h"
 
@@ -70,6 +71,9 @@ struct RxImageInfo {
     // non-zero. A field of its own: the codec option word is read as bits
     // by other codecs.
     uint32_t tiffCompression;
+    // What a decode into this image may cost; the defaults until the caller
+    // changes them.
+    RxLimits limits;
 };
 
 #pragma pack(push, 1)
@@ -105,7 +109,7 @@ struct RxTextInfo {
 class RxImage {
   public:
     // Largest pixel block (padded rows × height) Create accepts.
-    static constexpr uint64_t kMaxPixelBytes = 256000000;
+    static constexpr uint64_t kMaxPixelBytes = RxLimits::kDefaultPictureBytes;
     // Largest resolution stored: keeps pels per metre inside 32 bits.
     static constexpr double kMaxDpi = 54545453.0;
 
