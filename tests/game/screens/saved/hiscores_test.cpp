@@ -66,6 +66,43 @@ TEST_F(HiscoreFiles, MissingOrShortMainFileResetsOnlyTheDifficultyLists) {
     }
 }
 
+// A main file of the wrong length is kept as "quellwick.his.damaged" (the
+// newest such file replaces an older one) before the fresh file is written.
+// A whole file is read and a missing one written fresh, with no copy made.
+TEST_F(HiscoreFiles, DamagedMainFileIsKeptUnderAnotherName) {
+    struct Case {
+        long size; // -1: no file
+        bool olderCopy, kept;
+    } const cases[] = {
+        {13000, true, true}, {8800, false, true}, {0, true, true},
+        {13200, true, false}, {-1, false, false}, {-1, true, false},
+    };
+    const Bytes older = pattern(500, 0x77);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << (c.olderCopy ? ", older copy" : ""));
+        for (const std::string& name : listFolder())
+            std::filesystem::remove(path(name.c_str()));
+        if (c.olderCopy) writeFile("quellwick.his.damaged", older);
+        const Bytes damaged = pattern(c.size < 0 ? 0 : static_cast<size_t>(c.size), 0x31);
+        if (c.size >= 0) writeFile("quellwick.his", damaged);
+
+        loadHiscores();
+
+        if (c.kept) {
+            EXPECT_EQ(readFile("quellwick.his.damaged"), damaged);
+        } else if (c.olderCopy) {
+            EXPECT_EQ(readFile("quellwick.his.damaged"), older);
+        } else {
+            EXPECT_FALSE(exists("quellwick.his.damaged"));
+        }
+        EXPECT_EQ(readFile("quellwick.his"), c.size == 13200 ? damaged : Bytes(kMain, 0));
+        EXPECT_EQ(g_hiscores[0][0].score, c.size == 13200 ? getLE(damaged, 0) : 0);
+        std::vector<std::string> files = {"quellwick.his"};
+        if (c.kept || c.olderCopy) files.push_back("quellwick.his.damaged");
+        EXPECT_EQ(listFolder(), files);
+    }
+}
+
 // A whole file is used in the order it has, unsorted rows included, and is
 // not written.
 TEST_F(HiscoreFiles, WholeMainFileLoadsAsItIs) {

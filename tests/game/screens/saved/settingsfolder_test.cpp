@@ -118,6 +118,27 @@ TEST_F(SettingsFolder, InterruptedSaveKeepsTheOldFile) {
     EXPECT_EQ(listFolder(), (std::vector<std::string>{"options.dat", "quellwick.prize"}));
 }
 
+// A save cut short by a kill leaves its temporary file beside the target.
+// Opening the settings folder clears those of every saved file and of the
+// kept copy of a damaged hiscore file, and leaves the saved files and
+// anything else in the folder alone.
+TEST_F(SettingsFolder, OpeningClearsTemporaryFilesOfEarlierSaves) {
+    const char* const leftovers[] = {"options.dat.tmp", "quellwick.prize.tmp", "quellwick.his.tmp",
+                                     "quellwick_time.his.tmp", "quellwick.his.damaged.tmp"};
+    for (const char* name : leftovers)
+        writeFile(name, pattern(30, 0x40));
+    writeFile("options.dat", pattern(108, 1));
+    writeFile("quellwick.his.damaged", pattern(8800, 2));
+    writeFile("notes.tmp", {1, 2});
+
+    createSettingsFolder();
+
+    EXPECT_EQ(listFolder(),
+              (std::vector<std::string>{"notes.tmp", "options.dat", "quellwick.his.damaged"}));
+    EXPECT_EQ(readFile("options.dat"), pattern(108, 1));
+    EXPECT_EQ(readFile("quellwick.his.damaged"), pattern(8800, 2));
+}
+
 // A target that cannot be opened for writing is left alone (here a folder of
 // that name).
 TEST_F(SettingsFolder, TargetThatCannotBeOpenedIsSkipped) {
