@@ -90,8 +90,11 @@ TEST_F(SettingsFolder, FileThatFailedToLoadIsNeverSavedOver) {
 }
 
 namespace {
-bool failingMove(const char*, const char*) {
-    return false;
+SavedFileMove failingMove(const char*, const char*) {
+    return SavedFileMove::Failed;
+}
+SavedFileMove refusedMove(const char*, const char*) {
+    return SavedFileMove::Refused;
 }
 } // namespace
 
@@ -116,6 +119,34 @@ TEST_F(SettingsFolder, InterruptedSaveKeepsTheOldFile) {
     saveOptions();
     EXPECT_EQ(readFile("options.dat")[0], 0);
     EXPECT_EQ(listFolder(), (std::vector<std::string>{"options.dat", "quellwick.prize"}));
+}
+
+// A move that the system refuses gives way to a write in place of an
+// existing file: it then holds what the move would have left (the new image,
+// and behind it the rest of a longer file), and the save says so. A missing
+// file is not made that way. No temporary file is left.
+TEST_F(SettingsFolder, RefusedMoveWritesAnExistingFileInPlace) {
+    setSavedFileReplacer(refusedMove);
+    const Bytes image = pattern(108, 0x51);
+    for (long oldSize : {200L, 108L, 60L, 0L, -1L}) {
+        SCOPED_TRACE(oldSize);
+        std::filesystem::remove(path("options.dat"));
+        const Bytes old = pattern(oldSize < 0 ? 0 : static_cast<size_t>(oldSize), 0x07);
+        if (oldSize >= 0) writeFile("options.dat", old);
+
+        const bool saved = writeSettingsFile("options.dat", image.data(), image.size());
+
+        EXPECT_EQ(saved, oldSize >= 0);
+        if (oldSize < 0) {
+            EXPECT_TRUE(listFolder().empty());
+            continue;
+        }
+        Bytes expected = image;
+        if (old.size() > image.size())
+            expected.insert(expected.end(), old.begin() + image.size(), old.end());
+        EXPECT_EQ(readFile("options.dat"), expected);
+        EXPECT_EQ(listFolder(), std::vector<std::string>{"options.dat"});
+    }
 }
 
 // A save cut short by a kill leaves its temporary file beside the target.

@@ -154,8 +154,8 @@ TEST_F(SavedFilesTest, SaveWhileAnotherProgramHoldsTheFile) {
     };
     const Bytes image = pattern(108, 0x51);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "access " << std::hex << c.access << " share "
-                                        << c.share << std::dec << ", old file " << c.oldSize);
+        SCOPED_TRACE(testing::Message() << "access " << std::hex << c.access << " share " << c.share
+                                        << std::dec << ", old file " << c.oldSize);
         const Bytes old = pattern(c.oldSize, 0x07);
         writeFile("options.dat", old);
         HeldFile holder(path("options.dat"), c.access, c.share);
