@@ -123,9 +123,7 @@ TEST_F(SavedFilesTest, FolderWhereNoFileMayBeCreated) {
     EXPECT_TRUE(optionsSaved);
     EXPECT_TRUE(prizesSaved);
     EXPECT_FALSE(timeSaved);
-    Bytes expected = options;
-    expected.insert(expected.end(), oldOptions.begin() + 108, oldOptions.end());
-    EXPECT_EQ(readFile("options.dat"), expected);
+    EXPECT_EQ(readFile("options.dat"), savedOver(oldOptions, options));
     EXPECT_EQ(readFile("quellwick.prize"), prizes);
     EXPECT_EQ(listFolder(), (std::vector<std::string>{"options.dat", "quellwick.prize"}));
 }

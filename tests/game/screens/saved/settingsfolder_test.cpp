@@ -141,10 +141,7 @@ TEST_F(SettingsFolder, RefusedMoveWritesAnExistingFileInPlace) {
             EXPECT_TRUE(listFolder().empty());
             continue;
         }
-        Bytes expected = image;
-        if (old.size() > image.size())
-            expected.insert(expected.end(), old.begin() + image.size(), old.end());
-        EXPECT_EQ(readFile("options.dat"), expected);
+        EXPECT_EQ(readFile("options.dat"), savedOver(old, image));
         EXPECT_EQ(listFolder(), std::vector<std::string>{"options.dat"});
     }
 }

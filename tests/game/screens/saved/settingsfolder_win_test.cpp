@@ -164,14 +164,8 @@ TEST_F(SavedFilesTest, SaveWhileAnotherProgramHoldsTheFile) {
         const bool saved = writeSettingsFile("options.dat", image.data(), image.size());
         holder.release();
 
-        Bytes expected = old;
-        if (c.saved) {
-            expected = image;
-            if (old.size() > image.size())
-                expected.insert(expected.end(), old.begin() + image.size(), old.end());
-        }
         EXPECT_EQ(saved, c.saved);
-        EXPECT_EQ(readFile("options.dat"), expected);
+        EXPECT_EQ(readFile("options.dat"), c.saved ? savedOver(old, image) : old);
         EXPECT_EQ(listFolder(), std::vector<std::string>{"options.dat"});
     }
 }
