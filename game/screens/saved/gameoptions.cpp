@@ -11,8 +11,6 @@ GameOptions g_options = {};
 
 namespace {
 
-constexpr const char* kOptionsFileName = "options.dat";
-
 int32_t raisedByOne(int32_t value) {
     return value < INT32_MAX ? value + 1 : value;
 }

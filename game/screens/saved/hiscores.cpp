@@ -13,8 +13,6 @@ int32_t g_hiscorePlace = -1;
 
 namespace {
 
-constexpr const char* kHiscoreFileName = "quellwick.his";
-constexpr const char* kTimeHiscoreFileName = "quellwick_time.his";
 constexpr size_t kStatCount = 7; // score and the six statistics before the name
 
 void encodeRows(const HiscoreEntry* rows, int count, uint8_t* out) {
@@ -59,10 +57,11 @@ bool saveTimeList() {
     return writeSettingsFile(kTimeHiscoreFileName, image, sizeof image);
 }
 
-// A missing or short main file is replaced by empty lists. One that exists but
-// cannot be read (locked, no access) may still hold a player's history: the
-// lists are emptied in memory only, as the settings folder writes no file
-// whose read failed.
+// A missing main file is replaced by empty lists, and so is a short one once
+// a copy of it is kept. One that exists but cannot be read (locked, no
+// access), or a short one of which no copy could be kept, may still hold a
+// player's history: the lists are emptied in memory only, as the settings
+// folder then writes no such file.
 void loadMainList() {
     static uint8_t image[kHiscoreFileSize];
     const SavedFileRead read = readSettingsFile(kHiscoreFileName, image, sizeof image);
@@ -71,6 +70,8 @@ void loadMainList() {
         return;
     }
     clearDifficultyLists();
+    if (read.status == SavedFileRead::Read)
+        keepDamagedSettingsFile(kHiscoreFileName, image, read.count);
     saveMainList();
 }
 

@@ -45,10 +45,11 @@ extern HiscoreEntry g_timeHiscores[kHiscoreRows];
 extern int32_t g_hiscorePlace;
 
 // Start-up: reads both files. A missing or short "quellwick.his" empties the
-// three difficulty lists and rewrites that file; an unreadable one empties them
-// in memory only. "quellwick_time.his" is then taken as far as it goes. A
-// file that could not be read is not written for the rest of the run
-// (settingsfolder.h).
+// three difficulty lists and rewrites that file, a short one after keeping a
+// copy of it as "quellwick.his.damaged"; an unreadable one, or a short one of
+// which no copy can be kept, empties them in memory only. "quellwick_time.his"
+// is then taken as far as it goes. A file that could not be read (or kept) is
+// not written for the rest of the run (settingsfolder.h).
 void loadHiscores();
 // Writes both files; a file that cannot be written is skipped silently.
 void saveHiscores();

@@ -12,8 +12,6 @@ int32_t g_prizes[kPrizeCount] = {};
 
 namespace {
 
-constexpr const char* kPrizeFileName = "quellwick.prize";
-
 void encodePrizes(uint8_t* out) {
     for (int i = 0; i < kPrizeCount; ++i)
         putInt32LE(out + 4 * i, g_prizes[i]);

@@ -26,14 +26,35 @@ SavedFileRead readSavedFile(const char* path, uint8_t* buffer, size_t size);
 // Replaces the first `size` bytes of the file with `image`, keeping any bytes
 // that a longer file holds behind them. The new content goes to a temporary
 // file beside the target, is flushed, and is then moved over the target, so a
-// crash leaves either the old or the new file whole. When the target exists
-// but cannot be opened for writing, nothing is done. Returns whether the file
-// now holds the image.
+// crash leaves either the old or the new file whole. When the system refuses
+// the move (another program holds the target, sharing its writing) or the
+// temporary file (a folder where files may be changed but none created), an
+// existing target is written in place instead and flushed: it then holds
+// what the move would have left, though a crash during that write may leave
+// it part old, part new. When the target exists but cannot be opened for
+// writing, nothing is done. Returns whether the file now holds the image.
 bool writeSavedFile(const char* path, const uint8_t* image, size_t size);
 
+// Makes the file hold exactly `size` bytes of `bytes`, whatever it held
+// before, through a temporary file and a move (never in place, which would
+// leave the tail of a longer file). Returns whether it does.
+bool replaceSavedFile(const char* path, const uint8_t* bytes, size_t size);
+
+// Removes the temporary file that a save of path cut short (by a kill or a
+// power cut) may have left beside it.
+void removeSavedFileLeftover(const char* path);
+
+// What became of a move of the written temporary file over the target.
+enum class SavedFileMove {
+    Moved,
+    Refused, // the system would not do it: the target is held, or access is denied
+    Failed,  // anything else (a disk error, a crash before the move)
+};
+
 // The step that moves the written temporary file over the target. Tests swap
-// it to simulate a crash before the move; nullptr restores the real one.
-using SavedFileReplacer = bool (*)(const char* from, const char* to);
+// it to simulate a crash before the move or a refusal; nullptr restores the
+// real one.
+using SavedFileReplacer = SavedFileMove (*)(const char* from, const char* to);
 void setSavedFileReplacer(SavedFileReplacer replacer);
 
 // Whether anything (file or folder) exists at path.

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 
+#include "game/screens/saved/savedfile.h"
+
 namespace savedio {
 
 int openRead(const char* path);   // read-only, binary
@@ -19,7 +21,7 @@ bool flushAndClose(int fd);
 void closeFile(int fd);
 void removeFile(const char* path);
 // Moves from over to (replacing it) so that the move itself reaches the disk.
-bool replaceFile(const char* from, const char* to);
+SavedFileMove replaceFile(const char* from, const char* to);
 bool pathExists(const char* path);
 bool makeFolder(const char* path);
 

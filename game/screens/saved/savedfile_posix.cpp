@@ -68,10 +68,12 @@ static void flushFolderOf(const char* path) {
     ::close(fd);
 }
 
-bool replaceFile(const char* from, const char* to) {
-    if (::rename(from, to) != 0) return false;
+SavedFileMove replaceFile(const char* from, const char* to) {
+    if (::rename(from, to) != 0)
+        return errno == EACCES || errno == EPERM || errno == EBUSY ? SavedFileMove::Refused
+                                                                   : SavedFileMove::Failed;
     flushFolderOf(to);
-    return true;
+    return SavedFileMove::Moved;
 }
 
 bool pathExists(const char* path) {

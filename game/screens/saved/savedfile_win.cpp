@@ -51,8 +51,17 @@ void removeFile(const char* path) {
     ::_unlink(path);
 }
 
-bool replaceFile(const char* from, const char* to) {
-    return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+SavedFileMove replaceFile(const char* from, const char* to) {
+    if (::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return SavedFileMove::Moved;
+    switch (::GetLastError()) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return SavedFileMove::Refused;
+    default:
+        return SavedFileMove::Failed;
+    }
 }
 
 bool pathExists(const char* path) {

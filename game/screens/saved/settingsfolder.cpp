@@ -16,6 +16,10 @@ constexpr char kSeparator = '/';
 #endif
 
 constexpr const char* kSettingsFolderName = "Quellwick";
+constexpr const char* kSavedFileNames[] = {kOptionsFileName, kPrizeFileName, kHiscoreFileName,
+                                           kTimeHiscoreFileName};
+// A damaged file's copy: its name and this.
+constexpr const char* kDamagedSuffix = ".damaged";
 
 char s_documentsFolder[kMaxDocumentsFolderSize] = {};
 
@@ -28,27 +32,37 @@ bool formatInto(char* out, size_t outSize, int len) {
     return true;
 }
 
-// Files of the settings folder that exist but could not be read this run.
-// They may still hold the player's history, so nothing is saved over them
-// until the run ends: what the run changes in memory is lost instead.
-std::vector<std::string> s_unreadableFiles;
+// Files of the settings folder that are not written this run: those that
+// exist but could not be read, and damaged ones of which no copy could be
+// kept. They may still hold the player's history, so nothing is saved over
+// them until the run ends: what the run changes in memory is lost instead.
+std::vector<std::string> s_filesKeptAsTheyAre;
 
-bool isUnreadable(const char* fileName) {
-    return std::find(s_unreadableFiles.begin(), s_unreadableFiles.end(), fileName) !=
-           s_unreadableFiles.end();
+bool isKeptAsItIs(const char* fileName) {
+    return std::find(s_filesKeptAsTheyAre.begin(), s_filesKeptAsTheyAre.end(), fileName) !=
+           s_filesKeptAsTheyAre.end();
 }
 
 void rememberRead(const char* fileName, SavedFileRead::Status status) {
-    s_unreadableFiles.erase(
-        std::remove(s_unreadableFiles.begin(), s_unreadableFiles.end(), fileName),
-        s_unreadableFiles.end());
-    if (status == SavedFileRead::Failed) s_unreadableFiles.push_back(fileName);
+    s_filesKeptAsTheyAre.erase(
+        std::remove(s_filesKeptAsTheyAre.begin(), s_filesKeptAsTheyAre.end(), fileName),
+        s_filesKeptAsTheyAre.end());
+    if (status == SavedFileRead::Failed) s_filesKeptAsTheyAre.push_back(fileName);
+}
+
+std::string damagedCopyName(const char* fileName) {
+    return std::string(fileName) + kDamagedSuffix;
+}
+
+void removeSaveLeftovers(const char* fileName) {
+    char path[kMaxPathSize];
+    if (settingsFilePath(fileName, path, sizeof path)) removeSavedFileLeftover(path);
 }
 
 } // namespace
 
 void setDocumentsFolder(const char* folder) {
-    s_unreadableFiles.clear();
+    s_filesKeptAsTheyAre.clear();
     s_documentsFolder[0] = '\0';
     if (!folder) return;
     const size_t len = std::strlen(folder);
@@ -73,8 +87,14 @@ bool settingsFilePath(const char* fileName, char* out, size_t outSize) {
 void createSettingsFolder() {
     char path[kMaxPathSize];
     if (!settingsFolderPath(path, sizeof path)) return;
-    if (pathExists(path)) return;
-    makeFolder(path);
+    if (!pathExists(path)) {
+        makeFolder(path);
+        return;
+    }
+    for (const char* name : kSavedFileNames) {
+        removeSaveLeftovers(name);
+        removeSaveLeftovers(damagedCopyName(name).c_str());
+    }
 }
 
 SavedFileRead readSettingsFile(const char* fileName, uint8_t* buffer, size_t size) {
@@ -86,8 +106,16 @@ SavedFileRead readSettingsFile(const char* fileName, uint8_t* buffer, size_t siz
 }
 
 bool writeSettingsFile(const char* fileName, const uint8_t* image, size_t size) {
-    if (isUnreadable(fileName)) return false;
+    if (isKeptAsItIs(fileName)) return false;
     char path[kMaxPathSize];
     if (!settingsFilePath(fileName, path, sizeof path)) return false;
     return writeSavedFile(path, image, size);
+}
+
+bool keepDamagedSettingsFile(const char* fileName, const uint8_t* bytes, size_t size) {
+    char path[kMaxPathSize];
+    const bool kept = settingsFilePath(damagedCopyName(fileName).c_str(), path, sizeof path) &&
+                      replaceSavedFile(path, bytes, size);
+    if (!kept) s_filesKeptAsTheyAre.push_back(fileName);
+    return kept;
 }

@@ -7,6 +7,12 @@
 
 #include "game/screens/saved/savedfile.h"
 
+// The files of the settings folder.
+constexpr const char* kOptionsFileName = "options.dat";
+constexpr const char* kPrizeFileName = "quellwick.prize";
+constexpr const char* kHiscoreFileName = "quellwick.his";
+constexpr const char* kTimeHiscoreFileName = "quellwick_time.his";
+
 // Longest documents folder kept, terminator included (the folder query's
 // fallback, the program folder, can be this long).
 constexpr size_t kMaxDocumentsFolderSize = 1024;
@@ -25,7 +31,9 @@ bool settingsFolderPath(char* out, size_t outSize);
 bool settingsFilePath(const char* fileName, char* out, size_t outSize);
 
 // Makes the settings folder when nothing exists at its path (a plain file of
-// that name is left alone). Failures are silent.
+// that name is left alone). In a folder that was there, removes the
+// temporary files that saves cut short (by a kill or a power cut) left beside
+// its files. Failures are silent.
 void createSettingsFolder();
 
 // Reads and writes files of the settings folder (see savedfile.h); a path that
@@ -36,3 +44,10 @@ void createSettingsFolder();
 // holds.
 SavedFileRead readSettingsFile(const char* fileName, uint8_t* buffer, size_t size);
 bool writeSettingsFile(const char* fileName, const uint8_t* image, size_t size);
+
+// Keeps a copy of a settings file that read damaged (of a wrong length) as
+// "<fileName>.damaged", replacing an older copy, before the file is written
+// afresh: `bytes` is the whole file as it was read. When no copy can be made,
+// the file is not written for the rest of the run, as one whose read failed,
+// so that what it holds is not lost. Returns whether the copy was made.
+bool keepDamagedSettingsFile(const char* fileName, const uint8_t* bytes, size_t size);

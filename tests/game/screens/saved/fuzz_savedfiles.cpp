@@ -115,6 +115,7 @@ void fuzzMainList(const uint8_t* data, size_t size) {
     const Bytes after = readFile("quellwick.his");
     if (size < kHiscoreFileSize) {
         check(after == Bytes(kHiscoreFileSize, 0));
+        check(readFile("quellwick.his.damaged") == Bytes(data, data + size));
         check(g_hiscores[0][0].score == 0 && g_hiscores[2][99].score == 0);
     } else {
         check(after.size() == size && std::memcmp(after.data(), data, size) == 0);

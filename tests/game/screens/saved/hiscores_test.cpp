@@ -3,9 +3,13 @@
 #include "tests/game/screens/saved/savedfiles_env.h"
 
 #include "game/screens/saved/hiscores.h"
+#include "game/screens/saved/savedfile.h"
+#include "game/screens/saved/settingsfolder.h"
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +67,89 @@ TEST_F(HiscoreFiles, MissingOrShortMainFileResetsOnlyTheDifficultyLists) {
         EXPECT_EQ(g_timeHiscores[0].score, 5000);
         EXPECT_EQ(g_timeHiscores[0].tripleCombos, 6);
         EXPECT_EQ(hiscoreName(g_timeHiscores[0]), "TIMER");
+    }
+}
+
+// A main file of the wrong length is kept as "quellwick.his.damaged" (the
+// newest such file replaces an older one) before the fresh file is written.
+// A whole file is read and a missing one written fresh, with no copy made.
+TEST_F(HiscoreFiles, DamagedMainFileIsKeptUnderAnotherName) {
+    struct Case {
+        long size; // -1: no file
+        bool olderCopy, kept;
+    } const cases[] = {
+        {13000, true, true},  {8800, false, true}, {0, true, true},
+        {13200, true, false}, {-1, false, false},  {-1, true, false},
+    };
+    const Bytes older = pattern(500, 0x77);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << (c.olderCopy ? ", older copy" : ""));
+        for (const std::string& name : listFolder())
+            std::filesystem::remove(path(name.c_str()));
+        if (c.olderCopy) writeFile("quellwick.his.damaged", older);
+        const Bytes damaged = pattern(c.size < 0 ? 0 : static_cast<size_t>(c.size), 0x31);
+        if (c.size >= 0) writeFile("quellwick.his", damaged);
+
+        loadHiscores();
+
+        if (c.kept) {
+            EXPECT_EQ(readFile("quellwick.his.damaged"), damaged);
+        } else if (c.olderCopy) {
+            EXPECT_EQ(readFile("quellwick.his.damaged"), older);
+        } else {
+            EXPECT_FALSE(exists("quellwick.his.damaged"));
+        }
+        EXPECT_EQ(readFile("quellwick.his"), c.size == 13200 ? damaged : Bytes(kMain, 0));
+        EXPECT_EQ(g_hiscores[0][0].score, c.size == 13200 ? getLE(damaged, 0) : 0);
+        std::vector<std::string> files = {"quellwick.his"};
+        if (c.kept || c.olderCopy) files.push_back("quellwick.his.damaged");
+        EXPECT_EQ(listFolder(), files);
+    }
+}
+
+namespace {
+// Moves as the system does, but any move onto a kept copy fails, refused or
+// not.
+SavedFileMove s_copyMove = SavedFileMove::Failed;
+SavedFileMove moveAllButCopies(const char* from, const char* to) {
+    const std::string target(to);
+    if (target.size() > 8 && target.compare(target.size() - 8, 8, ".damaged") == 0)
+        return s_copyMove;
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return ec ? SavedFileMove::Failed : SavedFileMove::Moved;
+}
+} // namespace
+
+// A damaged main file of which no copy can be kept is not written over for
+// the rest of the run: the lists start empty in memory, and a new entry goes
+// to the time-trial file only. The next run keeps it and starts afresh.
+TEST_F(HiscoreFiles, DamagedMainFileThatCannotBeKeptIsNotWrittenOver) {
+    for (SavedFileMove copyMove : {SavedFileMove::Failed, SavedFileMove::Refused}) {
+        SCOPED_TRACE(static_cast<int>(copyMove));
+        for (const std::string& name : listFolder())
+            std::filesystem::remove(path(name.c_str()));
+        setDocumentsFolder(documents_.c_str()); // a new run
+        const Bytes damaged = pattern(13000, 0x31);
+        writeFile("quellwick.his", damaged);
+        s_copyMove = copyMove;
+        setSavedFileReplacer(moveAllButCopies);
+        g_hiscores[1][3].score = 40;
+
+        loadHiscores();
+        insertHiscore(g_hiscores[0], 0, entry(800, "EASY"));
+        insertHiscore(g_timeHiscores, 0, entry(900, "TIME"));
+
+        EXPECT_EQ(g_hiscores[1][3].score, 0);
+        EXPECT_EQ(readFile("quellwick.his"), damaged);
+        EXPECT_EQ(getLE(readFile("quellwick_time.his"), 0), 900);
+        EXPECT_EQ(listFolder(), (std::vector<std::string>{"quellwick.his", "quellwick_time.his"}));
+
+        setSavedFileReplacer(nullptr);
+        setDocumentsFolder(documents_.c_str()); // the next run
+        loadHiscores();
+        EXPECT_EQ(readFile("quellwick.his.damaged"), damaged);
+        EXPECT_EQ(readFile("quellwick.his"), Bytes(kMain, 0));
     }
 }
 

@@ -91,3 +91,9 @@ Bytes pattern(size_t n, uint8_t seed) {
         bytes[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8));
     return bytes;
 }
+
+Bytes savedOver(const Bytes& old, const Bytes& image) {
+    Bytes bytes = image;
+    if (old.size() > image.size()) bytes.insert(bytes.end(), old.begin() + image.size(), old.end());
+    return bytes;
+}

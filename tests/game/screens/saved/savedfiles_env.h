@@ -34,3 +34,6 @@ void putLE(Bytes& bytes, size_t offset, int32_t value);
 int32_t getLE(const Bytes& bytes, size_t offset);
 // n bytes of a repeating, position-dependent pattern.
 Bytes pattern(size_t n, uint8_t seed);
+// What a file that held `old` holds once `image` is saved over it: the image,
+// and behind it the rest of a longer file.
+Bytes savedOver(const Bytes& old, const Bytes& image);

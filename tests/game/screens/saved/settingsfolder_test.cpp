@@ -90,8 +90,11 @@ TEST_F(SettingsFolder, FileThatFailedToLoadIsNeverSavedOver) {
 }
 
 namespace {
-bool failingMove(const char*, const char*) {
-    return false;
+SavedFileMove failingMove(const char*, const char*) {
+    return SavedFileMove::Failed;
+}
+SavedFileMove refusedMove(const char*, const char*) {
+    return SavedFileMove::Refused;
 }
 } // namespace
 
@@ -116,6 +119,52 @@ TEST_F(SettingsFolder, InterruptedSaveKeepsTheOldFile) {
     saveOptions();
     EXPECT_EQ(readFile("options.dat")[0], 0);
     EXPECT_EQ(listFolder(), (std::vector<std::string>{"options.dat", "quellwick.prize"}));
+}
+
+// A move that the system refuses gives way to a write in place of an
+// existing file: it then holds what the move would have left (the new image,
+// and behind it the rest of a longer file), and the save says so. A missing
+// file is not made that way. No temporary file is left.
+TEST_F(SettingsFolder, RefusedMoveWritesAnExistingFileInPlace) {
+    setSavedFileReplacer(refusedMove);
+    const Bytes image = pattern(108, 0x51);
+    for (long oldSize : {200L, 108L, 60L, 0L, -1L}) {
+        SCOPED_TRACE(oldSize);
+        std::filesystem::remove(path("options.dat"));
+        const Bytes old = pattern(oldSize < 0 ? 0 : static_cast<size_t>(oldSize), 0x07);
+        if (oldSize >= 0) writeFile("options.dat", old);
+
+        const bool saved = writeSettingsFile("options.dat", image.data(), image.size());
+
+        EXPECT_EQ(saved, oldSize >= 0);
+        if (oldSize < 0) {
+            EXPECT_TRUE(listFolder().empty());
+            continue;
+        }
+        EXPECT_EQ(readFile("options.dat"), savedOver(old, image));
+        EXPECT_EQ(listFolder(), std::vector<std::string>{"options.dat"});
+    }
+}
+
+// A save cut short by a kill leaves its temporary file beside the target.
+// Opening the settings folder clears those of every saved file and of the
+// kept copy of a damaged hiscore file, and leaves the saved files and
+// anything else in the folder alone.
+TEST_F(SettingsFolder, OpeningClearsTemporaryFilesOfEarlierSaves) {
+    const char* const leftovers[] = {"options.dat.tmp", "quellwick.prize.tmp", "quellwick.his.tmp",
+                                     "quellwick_time.his.tmp", "quellwick.his.damaged.tmp"};
+    for (const char* name : leftovers)
+        writeFile(name, pattern(30, 0x40));
+    writeFile("options.dat", pattern(108, 1));
+    writeFile("quellwick.his.damaged", pattern(8800, 2));
+    writeFile("notes.tmp", {1, 2});
+
+    createSettingsFolder();
+
+    EXPECT_EQ(listFolder(),
+              (std::vector<std::string>{"notes.tmp", "options.dat", "quellwick.his.damaged"}));
+    EXPECT_EQ(readFile("options.dat"), pattern(108, 1));
+    EXPECT_EQ(readFile("quellwick.his.damaged"), pattern(8800, 2));
 }
 
 // A target that cannot be opened for writing is left alone (here a folder of

@@ -101,3 +101,96 @@ TEST_F(SavedFilesTest, FileHeldByAnotherProgramIsNeverOverwritten) {
         std::memset(g_prizes, 0, sizeof g_prizes);
     }
 }
+
+namespace {
+
+// A second handle on a file, as a sync or backup tool, a virus scanner or a
+// viewer holds it: opened with the access and the sharing given, until
+// released.
+class HeldFile {
+  public:
+    HeldFile(const std::string& path, DWORD access, DWORD share)
+        : handle_(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldFile() { release(); }
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release() {
+        if (held()) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+constexpr DWORD kShareRead = FILE_SHARE_READ;
+constexpr DWORD kShareWrite = FILE_SHARE_WRITE;
+constexpr DWORD kShareDelete = FILE_SHARE_DELETE;
+
+} // namespace
+
+// While another program holds a saved file, the new content cannot be moved
+// over it. A holder that shares writing lets the save write the file in
+// place: it then holds what the move would have left (the new image, and
+// behind it the rest of a longer file), and the save says so. A holder that
+// shares no writing keeps the old file whole, and the save fails. No
+// temporary file is left either way.
+TEST_F(SavedFilesTest, SaveWhileAnotherProgramHoldsTheFile) {
+    constexpr DWORD reads = GENERIC_READ;
+    constexpr DWORD readsAndWrites = GENERIC_READ | GENERIC_WRITE;
+    struct Case {
+        DWORD access, share;
+        size_t oldSize;
+        bool saved;
+    } const cases[] = {
+        {reads, kShareRead | kShareWrite, 200, true},
+        {reads, kShareRead | kShareWrite | kShareDelete, 200, true},
+        {readsAndWrites, kShareRead | kShareWrite, 60, true},
+        {readsAndWrites, kShareRead | kShareWrite | kShareDelete, 108, true},
+        {reads, kShareRead, 200, false},
+        {reads, kShareRead | kShareDelete, 60, false},
+        {reads, 0, 200, false},
+        {readsAndWrites, 0, 108, false},
+    };
+    const Bytes image = pattern(108, 0x51);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "access " << std::hex << c.access << " share " << c.share
+                                        << std::dec << ", old file " << c.oldSize);
+        const Bytes old = pattern(c.oldSize, 0x07);
+        writeFile("options.dat", old);
+        HeldFile holder(path("options.dat"), c.access, c.share);
+        ASSERT_TRUE(holder.held());
+
+        const bool saved = writeSettingsFile("options.dat", image.data(), image.size());
+        holder.release();
+
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(readFile("options.dat"), c.saved ? savedOver(old, image) : old);
+        EXPECT_EQ(listFolder(), std::vector<std::string>{"options.dat"});
+    }
+}
+
+// A new hiscore row saved while a sync tool holds "quellwick.his" with read
+// and write sharing (with or without delete sharing) is in the list at the
+// next start.
+TEST_F(SavedFilesTest, HiscoreSavedWhileTheFileIsHeldIsThereAtTheNextStart) {
+    for (DWORD share : {kShareRead | kShareWrite, kShareRead | kShareWrite | kShareDelete}) {
+        SCOPED_TRACE(share);
+        setDocumentsFolder(documents_.c_str()); // a new run
+        writeFile("quellwick.his", Bytes(13200, 0));
+        writeFile("quellwick_time.his", Bytes(4400, 0));
+        loadHiscores();
+        {
+            HeldFile holder(path("quellwick.his"), GENERIC_READ, share);
+            ASSERT_TRUE(holder.held());
+            insertHiscore(g_hiscores[1], 0, HiscoreEntry{4321, 0, 0, 0, 0, 0, 0, "HELD"});
+        }
+
+        std::memset(g_hiscores, 0, sizeof g_hiscores);
+        setDocumentsFolder(documents_.c_str()); // the next start
+        loadHiscores();
+        EXPECT_EQ(g_hiscores[1][0].score, 4321);
+        EXPECT_EQ(hiscoreName(g_hiscores[1][0]), "HELD");
+        EXPECT_EQ(listFolder(), (std::vector<std::string>{"quellwick.his", "quellwick_time.his"}));
+    }
+}
