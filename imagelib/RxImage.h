@@ -67,10 +67,10 @@ struct RxImageInfo {
     bool lastColorValid;
     int32_t subImageCount;
     uint32_t optionWord; // kept for the caller, never read by the library
-    // Compression of the last TIFF page decoded; a TIFF save writes it when
-    // non-zero. A field of its own: the codec option word is read as bits
-    // by other codecs.
-    uint32_t tiffCompression;
+    // The compression the TIFF decoder left in codecOptions (0: none). While
+    // the word still holds it, it is for the next TIFF save alone: see
+    // CodecOptionBits.
+    uint32_t codecOptionsFromTiff;
     // What a decode into this image may cost; the defaults until the caller
     // changes them.
     RxLimits limits;
@@ -148,6 +148,12 @@ class RxImage {
     void SetXDPI(double dpi);
     void SetYDPI(double dpi);
     void SetOptionWord(uint32_t value, bool low16Only);
+    // The codec option word as the codecs other than TIFF read it: 0 while
+    // it holds the compression a TIFF decode left there, which is no option
+    // of theirs.
+    uint32_t CodecOptionBits() const {
+        return info.codecOptions == info.codecOptionsFromTiff ? 0 : info.codecOptions;
+    }
     static const char* GetVersion();
     static int CompareColors(const RGBQUAD& a, const RGBQUAD& b);
 

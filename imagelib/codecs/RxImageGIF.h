@@ -8,8 +8,8 @@
 // A decode's work follows the data its frames hold, not the sizes they
 // claim: frames the asked one is not made of are passed over as bytes.
 //
-// The codec option word (info.codecOptions) picks the coder, whatever
-// format the image came from.
+// The codec option word (info.codecOptions) picks the coder, read through
+// CodecOptionBits: a compression a TIFF decode left there picks none.
 #pragma once
 
 #include "imagelib/RxImage.h"

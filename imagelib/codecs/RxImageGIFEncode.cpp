@@ -133,7 +133,7 @@ void RxImageGIF::EncodeBody(RxStream* stream, bool localColorMap) {
     if (localColorMap) WriteColourTable(stream);
     const int minimum = depth == 1 ? 2 : depth;
     stream->PutC(static_cast<uint8_t>(minimum));
-    switch (info.codecOptions) {
+    switch (CodecOptionBits()) {
     case RxGifCoder::Plain:
         CompressNone(minimum + 1, stream);
         break;
@@ -189,7 +189,7 @@ bool RxImageGIF::EncodeTile(RxStream* stream, int32_t left, int32_t top, int32_t
     }
     tile.info.xOffset = left;
     tile.info.yOffset = top;
-    tile.info.codecOptions = info.codecOptions;
+    tile.info.codecOptions = CodecOptionBits();
     tile.info.format = info.format;
     RxImageGIF working;
     working.Ghost(&tile);

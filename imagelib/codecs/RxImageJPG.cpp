@@ -240,7 +240,7 @@ bool RxImageJPG::DecodeExif(RxStream* stream) {
 namespace {
 
 void ApplyDecodeOptions(j_decompress_ptr cinfo, const RxImageJPG& image) {
-    const uint32_t options = image.info.codecOptions;
+    const uint32_t options = image.CodecOptionBits();
     if (options & RxJpegOption::GreyscaleIn) cinfo->out_color_space = JCS_GRAYSCALE;
     if (options & RxJpegOption::Quantize) {
         cinfo->quantize_colors = TRUE;
@@ -445,7 +445,7 @@ bool RxImageJPG::Decode(RxStream* stream) {
 namespace {
 
 void WritePicture(j_compress_ptr cinfo, RxImageJPG& image, bool grey) {
-    const uint32_t options = image.info.codecOptions;
+    const uint32_t options = image.CodecOptionBits();
     cinfo->image_width = static_cast<JDIMENSION>(image.GetWidth());
     cinfo->image_height = static_cast<JDIMENSION>(image.GetHeight());
     cinfo->input_components = grey ? 1 : 3;

@@ -2,8 +2,8 @@
 // over an RxStream. Every decode runs the EXIF reader first and takes the
 // resolution from the EXIF block when it has one.
 //
-// The codec option word (info.codecOptions) holds the bits below, whatever
-// format the image came from.
+// The codec option word (info.codecOptions) holds the bits below, read
+// through CodecOptionBits: a compression a TIFF decode left there sets none.
 #pragma once
 
 #include "imagelib/RxImage.h"

@@ -2,6 +2,7 @@
 // every row, the 16-entry and 256-entry colour maps, and the writer.
 #include "imagelib/codecs/RxImagePCX.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -101,8 +102,9 @@ PcxLayout CheckLayout(const PcxHeader& h, RxStream* stream) {
     return l;
 }
 
-// The header's 16 colours, the 256-colour map after the data of an 8-bit
-// file, or black and white for 1 bit.
+// The header's 16 colours (a one-plane 1-bit file's two colours among
+// them), or the 256-colour map after the data of an 8-bit file. A 1-bit
+// file whose map is all zeros was written without one: black and white.
 void ReadColourMap(RxImage& image, RxStream* stream, const PcxHeader& h) {
     uint8_t palette[256 * 3] = {};
     std::memcpy(palette, h.colourMap, 48);
@@ -110,8 +112,8 @@ void ReadColourMap(RxImage& image, RxStream* stream, const PcxHeader& h) {
         if (RxReadByte(stream, "PCX colour map truncated") != 12)
             RxRaise("bad color map signature");
         RxReadExact(stream, palette, sizeof(palette), "PCX colour map truncated");
-    } else if (h.bitsPerPixel == 1 && h.planes == 1) {
-        std::memset(palette, 0, 6);
+    } else if (h.bitsPerPixel == 1 && h.planes == 1 &&
+               std::all_of(h.colourMap, h.colourMap + 48, [](uint8_t b) { return b == 0; })) {
         std::memset(palette + 3, 255, 3);
     }
     if (image.GetPalette()) image.SetPalette(reinterpret_cast<const RxRgbTriple*>(palette), 256);
@@ -155,6 +157,26 @@ struct PcxPlanes {
     uint32_t bytesPerLine;
 };
 
+// A one-plane picture's two colours as written: the darker as 0, so that
+// readers that ignore the colour map and show 0 black and 1 white show a
+// black and white picture as it is. One colour twice is written as 0
+// throughout, since a map of two blacks is all zeros, which reads as no map.
+struct PcxPair {
+    RGBQUAD colour[2];  // the header map's entries 0 and 1
+    uint8_t written[2]; // the value each palette index is written as
+};
+
+PcxPair PairOf(const RxImage& image) {
+    const RGBQUAD a = image.GetPaletteColor(0), b = image.GetPaletteColor(1);
+    const bool swap = RxImage::CompareColors(a, b) > 0;
+    const bool same = a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
+    PcxPair p;
+    p.colour[0] = swap ? b : a, p.colour[1] = swap ? a : b;
+    p.written[0] = swap ? 1 : 0;
+    p.written[1] = same || swap ? 0 : 1;
+    return p;
+}
+
 // Fills in and writes the header: 8-bit planes for 8 and 24 bits (a fourth
 // for alpha), 1-bit planes for 1 and 4 bits with the 16 colours inside.
 PcxPlanes WriteHeader(const RxImage& image, RxStream* stream, bool packed) {
@@ -175,12 +197,12 @@ PcxPlanes WriteHeader(const RxImage& image, RxStream* stream, bool packed) {
         head[3] = 1;
         p.count = image.header.biClrUsed == 16 ? 4 : 1;
         p.bytesPerLine = (static_cast<uint32_t>(width) + 7) / 8;
-        for (uint32_t i = 0; i < (p.count == 4 ? 16u : 0u); i++) {
-            const RGBQUAD c = image.GetPaletteColor(static_cast<uint8_t>(i));
+        const PcxPair pair = PairOf(image);
+        for (uint32_t i = 0; i < (p.count == 1 ? 2u : 16u); i++) {
+            const RGBQUAD c = p.count == 1 ? pair.colour[i] : image.GetPaletteColor(uint8_t(i));
             head[16 + 3 * i] = c.rgbRed, head[17 + 3 * i] = c.rgbGreen,
                           head[18 + 3 * i] = c.rgbBlue;
         }
-        if (p.count == 1) std::memset(head + 19, 255, 3);
     }
     p.bytesPerLine += p.bytesPerLine & 1;
     if (p.bytesPerLine > 0xFFFF) RxRaise("Can't save this image as PCX");
@@ -215,12 +237,12 @@ void EncodeByteRow(const RxImage& image, int32_t y, uint32_t planes, RxStream* d
 void EncodePackedRow(const RxImage& image, int32_t y, const PcxPlanes& planes, uint8_t* values,
                      std::vector<uint8_t>& plane, RxStream* data) {
     const int32_t width = image.GetWidth();
-    // The darker of a 1-bit picture's two colours is written as 0.
-    const bool invert = image.GetBpp() == 1 && RxImage::CompareColors(image.GetPaletteColor(0),
-                                                                      image.GetPaletteColor(1)) > 0;
-    for (int32_t x = 0; x < width; x++)
-        values[x] = static_cast<uint8_t>(invert ? 1 - image.GetPixelIndex(x, y)
-                                                : image.GetPixelIndex(x, y));
+    const bool oneBit = image.GetBpp() == 1;
+    const PcxPair pair = PairOf(image);
+    for (int32_t x = 0; x < width; x++) {
+        const uint8_t index = image.GetPixelIndex(x, y);
+        values[x] = oneBit ? pair.written[index & 1] : index;
+    }
     for (uint32_t p = 0; p < planes.count; p++) {
         std::fill(plane.begin(), plane.end(), 0);
         RxImagePCX::PackPlane(values, static_cast<uint32_t>(width), plane.data(), p);

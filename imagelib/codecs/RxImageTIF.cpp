@@ -140,7 +140,7 @@ void RxImageTIF::ReadPlacement(TIFF* t) {
 
 bool RxImageTIF::ReadPage(TIFF* t) {
     const Page g = ReadTags(t);
-    info.tiffCompression = g.compression;
+    info.codecOptions = info.codecOptionsFromTiff = g.compression; // for the next TIFF save
     if (info.escape == -1) {
         header.biWidth = static_cast<int32_t>(g.width);
         header.biHeight = static_cast<int32_t>(g.height);

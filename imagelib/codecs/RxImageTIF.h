@@ -1,8 +1,8 @@
 // RxImageTIF: TIFF reading (one page) and writing (single and multipage)
 // through libtiff, which reaches the image library's stream only through
-// TiffStreamAdapter. The compression of a decoded file is kept in the
-// information block's own tiffCompression field (not the codec option word,
-// which other codecs read as bits), and a later TIFF save writes it again.
+// TiffStreamAdapter. A decode leaves the file's compression in the codec
+// option word, and a later TIFF save writes it again; the other codecs do
+// not take it for option bits of theirs (RxImage::CodecOptionBits).
 #pragma once
 
 #include <tiffio.h>
@@ -95,5 +95,6 @@ class RxImageTIF : public RxImage {
 
     TIFF* kept_ = nullptr; // open for the next page of a multipage file
     bool multipage_ = false;
-    int32_t pages_ = 0;
+    int32_t pages_ = 0;     // pages written through kept_
+    int32_t pageCount_ = 0; // pages the file will hold, 0 when not known
 };

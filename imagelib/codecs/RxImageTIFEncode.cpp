@@ -1,8 +1,12 @@
 // TIFF encoding: single pages, and multipage files whose handle stays open
-// from page to page. Alpha is written as an unassociated extra sample so a
-// round trip keeps it; a 1-bit picture in other colours than black and
-// white as a palette page; a kept compression the page cannot take falls
-// back to the page's own default.
+// from page to page. A multipage file is written into memory first, then
+// into the caller's stream: libtiff reads each directory back to link the
+// next, which a file opened for writing only (as Save opens it) cannot
+// give. Alpha is written as an unassociated extra sample so a round trip
+// keeps it; a 1-bit picture in other colours than black and white as a
+// palette page. The codec option word is the compression written when
+// libtiff writes that scheme for the page; any other value gives the
+// depth's own.
 #include "imagelib/codecs/RxImageTIF.h"
 
 #include <cstdio>
@@ -10,6 +14,8 @@
 #include <memory>
 #include <new>
 #include <utility>
+
+#include "imagelib/codecs/RxCodecIO.h"
 
 namespace {
 
@@ -23,21 +29,30 @@ uint16_t DefaultCompression(int32_t bpp, uint16_t photometric) {
     return COMPRESSION_NONE;
 }
 
+// The schemes libtiff writes (when this build of it has them), for the
+// pages that can take them. Schemes it only reads (old-style JPEG, NeXT,
+// ThunderScan and the like), codes that are no scheme, and other codecs'
+// option bits are none of them.
 bool CompressionFits(uint32_t compression, int32_t bpp, uint16_t photometric) {
-    if (compression == 0 || compression > 0xFFFF ||
-        !TIFFIsCODECConfigured(static_cast<uint16_t>(compression)))
+    if (compression > 0xFFFF || !TIFFIsCODECConfigured(static_cast<uint16_t>(compression)))
         return false;
     switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_LZW:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_LZMA:
+    case COMPRESSION_ZSTD:
+        return true;
     case COMPRESSION_CCITTRLE:
     case COMPRESSION_CCITTFAX3:
     case COMPRESSION_CCITTFAX4:
         return bpp == 1 && photometric != PHOTOMETRIC_PALETTE;
     case COMPRESSION_JPEG:
-    case COMPRESSION_OJPEG:
-        return compression == COMPRESSION_JPEG &&
-               (bpp >= 24 || (bpp == 8 && photometric == PHOTOMETRIC_MINISBLACK));
+        return bpp >= 24 || (bpp == 8 && photometric == PHOTOMETRIC_MINISBLACK);
     default:
-        return true;
+        return false;
     }
 }
 
@@ -49,6 +64,39 @@ struct PageLayout {
     uint16_t photometric;
     bool greyAlpha; // an 8-bit picture with alpha: grey and alpha samples
 };
+
+// libtiff appends pages to a TIFF file whose header it finds at the
+// stream's position, so what the stream holds goes into memory first, the
+// position with it. A stream that cannot be read (a file opened for
+// writing only) counts as empty, as libtiff would find it.
+bool ReadExisting(RxStream* stream, RxMemoryStream& file) {
+    return RxCaught(false, [&] {
+        const int32_t size = stream->Size(), at = stream->Tell();
+        if (size <= 0 || at < 0 || !stream->Seek(0, SEEK_SET)) return true;
+        uint8_t chunk[16384];
+        for (int32_t left = size; left > 0;) {
+            const size_t want = left < int32_t(sizeof(chunk)) ? size_t(left) : sizeof(chunk);
+            const size_t got = stream->Read(chunk, 1, want);
+            if (got != want) {
+                file.Close();
+                return file.Open();
+            }
+            if (file.Write(chunk, 1, got) != got) return false;
+            left -= static_cast<int32_t>(got);
+        }
+        return file.Seek(at, SEEK_SET);
+    });
+}
+
+// The file written in memory, from the start of the caller's stream (the
+// offsets inside a TIFF file count from there).
+bool WriteWhole(RxMemoryStream& file, RxStream* stream) {
+    return RxCaught(false, [&] {
+        const size_t size = static_cast<size_t>(file.Size());
+        return stream->Seek(0, SEEK_SET) && stream->Write(file.buffer, 1, size) == size &&
+               stream->Flush();
+    });
+}
 
 PageLayout LayoutFor(int32_t bpp, bool hasAlpha) {
     PageLayout l = {};
@@ -66,30 +114,44 @@ bool IsBlackOrWhite(const RGBQUAD& c) {
     return c.rgbRed == c.rgbGreen && c.rgbGreen == c.rgbBlue && (c.rgbRed == 0 || c.rgbRed == 255);
 }
 
-// 1 bit: black and white is written min-is-white, a palette darker at entry
-// 0 turned round with the pixels inverted; any other pair of colours as a
-// palette page, which keeps them. Up to 8 bits, grey unless the palette
-// differs from the grey ramp anywhere.
-uint16_t ChoosePhotometric(RxImage& image, int32_t bpp) {
+// A black and white picture with black at entry 0, turned round to be
+// written min-is-white as it is stored: palette entries swapped, every
+// pixel byte inverted. The transparent index goes with its colour, in the
+// picture saved as well (which the codec shows as a ghost), so the same
+// pixels stay clear; the nearest-colour caches belonged to the old order.
+void TurnRound(RxImage& image) {
     RGBQUAD* pal = image.GetPalette();
+    std::swap(pal[0], pal[1]);
+    for (uint32_t i = 0; i < image.header.biSizeImage; i++)
+        image.info.pixels[i] = static_cast<uint8_t>(~image.info.pixels[i]);
+    for (RxImage* owner : {&image, image.info.ghostSource}) {
+        if (!owner) continue;
+        int32_t& index = owner->info.transparentIndex;
+        if (index == 0 || index == 1) index = 1 - index;
+        owner->info.lastColorValid = false;
+    }
+}
+
+// 1 bit: black and white is written min-is-white (turned round when black
+// is entry 0); any other pair of colours as a palette page, which keeps
+// them. Up to 8 bits, grey when the palette is the grey ramp of its depth
+// (entry i = i × 255 / (colours − 1), the levels a grey page reads back
+// as), else a palette page.
+uint16_t ChoosePhotometric(RxImage& image, int32_t bpp) {
+    const RGBQUAD* pal = image.GetPalette();
     if (bpp == 1) {
         const bool blackAndWhite =
             IsBlackOrWhite(pal[0]) && IsBlackOrWhite(pal[1]) && pal[0].rgbRed != pal[1].rgbRed;
         if (!blackAndWhite) return PHOTOMETRIC_PALETTE;
-        if (RxImage::CompareColors(pal[0], pal[1]) < 0) {
-            std::swap(pal[0], pal[1]);
-            for (uint32_t i = 0; i < image.header.biSizeImage; i++)
-                image.info.pixels[i] = static_cast<uint8_t>(~image.info.pixels[i]);
-            image.info.lastColorValid = false;
-        }
+        if (RxImage::CompareColors(pal[0], pal[1]) < 0) TurnRound(image);
         return PHOTOMETRIC_MINISWHITE;
     }
     if (bpp > 8) return PHOTOMETRIC_RGB;
-    uint16_t photometric = PHOTOMETRIC_MINISBLACK;
-    for (uint32_t i = 0; i < image.header.biClrUsed; i++)
-        if (pal[i].rgbRed != i || pal[i].rgbGreen != i || pal[i].rgbBlue != i)
-            photometric = PHOTOMETRIC_PALETTE;
-    return photometric;
+    const uint32_t colours = image.header.biClrUsed, step = 255 / (colours - 1);
+    for (uint32_t i = 0; i < colours; i++)
+        if (pal[i].rgbRed != i * step || pal[i].rgbGreen != i * step || pal[i].rgbBlue != i * step)
+            return PHOTOMETRIC_PALETTE;
+    return PHOTOMETRIC_MINISBLACK;
 }
 
 void SetImageTags(TIFF* t, const RxImage& image, const PageLayout& l) {
@@ -109,14 +171,16 @@ void SetImageTags(TIFF* t, const RxImage& image, const PageLayout& l) {
     }
 }
 
-// A page of a multipage file is numbered and named; a single page is not.
+// A page of a multipage file is numbered (its index from 0 and the page
+// count, 0 when not known) and named "Page 1", "Page 2" ...; a single page
+// is not.
 void SetPageTags(TIFF* t, bool multipage, int32_t page, int32_t pageCount) {
     if (!multipage) {
         TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
         return;
     }
     char name[32];
-    std::snprintf(name, sizeof(name), "Page %d", page);
+    std::snprintf(name, sizeof(name), "Page %d", page + 1);
     TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page),
                  static_cast<uint16_t>(pageCount));
@@ -134,12 +198,12 @@ void SetColorMap(TIFF* t, const RGBQUAD* pal, uint32_t colors) {
     TIFFSetField(t, TIFFTAG_COLORMAP, map, map + 256, map + 512);
 }
 
-// The kept compression when the page can take it, else the depth's default;
-// JPEG strips are whole 8-row blocks.
-void SetCompression(TIFF* t, const PageLayout& l, uint32_t kept, int quality,
+// The compression asked for when the page can take it, else the depth's
+// default; JPEG strips are whole 8-row blocks.
+void SetCompression(TIFF* t, const PageLayout& l, uint32_t asked, int quality,
                     uint32_t rowsPerStrip) {
-    const uint32_t compression = CompressionFits(kept, l.bpp, l.photometric)
-                                     ? kept
+    const uint32_t compression = CompressionFits(asked, l.bpp, l.photometric)
+                                     ? asked
                                      : DefaultCompression(l.bpp, l.photometric);
     TIFFSetField(t, TIFFTAG_COMPRESSION, static_cast<uint16_t>(compression));
     if (compression == COMPRESSION_JPEG) {
@@ -189,8 +253,7 @@ bool RxImageTIF::Encode(RxStream* stream, bool multipage) {
         return false;
     }
     multipage_ = multipage_ || multipage;
-    pages_++;
-    const bool written = EncodeBody(kept_, multipage_, pages_, pages_);
+    const bool written = EncodeBody(kept_, multipage_, pages_++, pageCount_);
     if (written && multipage_ && TIFFWriteDirectory(kept_)) return true; // next page follows
     // A single page is whole only once its last strip and its directory
     // are out: a write that fails there fails the encode.
@@ -213,17 +276,32 @@ bool RxImageTIF::Encode(RxStream* stream, RxImage** images, int32_t count) {
         SetError("multipage TIFF, no images!");
         return false;
     }
-    RxImageTIF working;
     for (int32_t i = 0; i < count; i++) {
         if (!images[i]) {
             SetError("Bad image pointer");
             return false;
         }
-        working.Ghost(images[i]);
-        if (!working.Encode(stream, true)) {
-            SetError("Error saving TIFF file");
-            return false;
+    }
+    RxMemoryStream file;
+    if (!file.Open() || !ReadExisting(stream, file)) {
+        SetError("initialization fail");
+        return false;
+    }
+    {
+        // Destroying the working codec closes the handle: the file is whole.
+        RxImageTIF working;
+        working.pageCount_ = count;
+        for (int32_t i = 0; i < count; i++) {
+            working.Ghost(images[i]);
+            if (!working.Encode(&file, true)) {
+                SetError("Error saving TIFF file");
+                return false;
+            }
         }
+    }
+    if (!WriteWhole(file, stream)) {
+        SetError("Error saving TIFF file");
+        return false;
     }
     return true;
 }
@@ -235,6 +313,6 @@ bool RxImageTIF::EncodeBody(TIFF* t, bool multipage, int32_t page, int32_t pageC
     SetPageTags(t, multipage, page, pageCount);
     if (layout.photometric == PHOTOMETRIC_PALETTE) SetColorMap(t, GetPalette(), header.biClrUsed);
     // libtiff sizes its default strip from the row size the tags above give.
-    SetCompression(t, layout, info.tiffCompression, info.quality, TIFFDefaultStripSize(t, 0));
+    SetCompression(t, layout, info.codecOptions, info.quality, TIFFDefaultStripSize(t, 0));
     return WriteRows(t, *this, layout);
 }

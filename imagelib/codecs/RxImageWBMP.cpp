@@ -2,12 +2,18 @@
 // most significant group first, the top bit marking that another follows.
 #include "imagelib/codecs/RxImageWBMP.h"
 
+#include <cstring>
+
 #include "imagelib/codecs/RxCodecIO.h"
 
 namespace {
 
 // Largest side read: more needs a fifth byte and is no picture of ours.
 constexpr uint32_t kMaxSide = 0x0FFFFFFF;
+
+// Luminance from which a pixel is written white: the nearer of black and
+// white.
+constexpr uint8_t kWhiteFrom = 128;
 
 uint32_t ReadMultiByte(RxStream* stream) {
     uint32_t value = 0;
@@ -71,9 +77,17 @@ bool RxImageWBMP::Encode(RxStream* stream) {
         RxWriteExact(stream, head, 2, "Error writing WBMP file");
         WriteMultiByte(stream, static_cast<uint32_t>(GetWidth()));
         WriteMultiByte(stream, static_cast<uint32_t>(GetHeight()));
+        // Bit 1 is white: each pixel is written by its colour, the light
+        // ones white, whatever order the picture's two colours have.
+        uint8_t row[32];
         const size_t rowBytes = (static_cast<size_t>(GetWidth()) + 7) / 8;
-        for (int32_t y = GetHeight() - 1; y >= 0; y--)
-            RxWriteExact(stream, GetBits(y), rowBytes, "Error writing WBMP file");
+        for (int32_t y = GetHeight() - 1; y >= 0; y--) {
+            std::memset(row, 0, sizeof(row));
+            for (int32_t x = 0; x < GetWidth(); x++)
+                if (GetPixelGray(x, y) >= kWhiteFrom)
+                    row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            RxWriteExact(stream, row, rowBytes, "Error writing WBMP file");
+        }
         if (!stream->Flush()) RxRaise("Error writing WBMP file");
         return true;
     } catch (const RxCodecError& e) {

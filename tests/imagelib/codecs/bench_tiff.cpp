@@ -52,7 +52,7 @@ int main() {
             row[2] = static_cast<uint8_t>((x * y) >> 5);
         }
     }
-    picture.info.tiffCompression = COMPRESSION_LZW;
+    picture.info.codecOptions = COMPRESSION_LZW;
     uint8_t* bytes = nullptr;
     int32_t size = 0;
     if (!picture.Encode(bytes, size, ImageFormat::TIF)) return 1;

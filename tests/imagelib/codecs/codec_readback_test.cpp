@@ -20,8 +20,9 @@ RGBQUAD Quad(uint8_t r, uint8_t g, uint8_t b) {
     return q;
 }
 
-// A 13 × 5 picture (odd width: padded rows) at the depth.
-RxImage Picture(int bpp, bool withAlpha) {
+// A 13 × 5 picture (odd width: padded rows) at the depth; at 1 bit in
+// black and white, or in the pair of colours given.
+RxImage Picture(int bpp, bool withAlpha, const RGBQUAD* pair) {
     RxImage image(13, 5, bpp, 0);
     for (uint32_t i = 0; i < image.header.biClrUsed; i++)
         image.SetPaletteColor(static_cast<uint8_t>(i), static_cast<uint8_t>(i * 37),
@@ -29,6 +30,7 @@ RxImage Picture(int bpp, bool withAlpha) {
     if (bpp == 1) {
         image.SetPaletteColor(0, 0, 0, 0);
         image.SetPaletteColor(1, 255, 255, 255);
+        if (pair) image.SetPalette(pair, 2);
     }
     for (int y = 0; y < 5; y++)
         for (int x = 0; x < 13; x++) {
@@ -53,11 +55,19 @@ struct Case {
     int bpp;
     bool alpha;
     int transparentIndex;
-    const char* reader; // how the tool decodes the file to RGBA rows
+    const char* reader;            // how the tool decodes the file to RGBA rows
+    const RGBQUAD* pair = nullptr; // a 1-bit picture's colours, when not black and white
 };
 
 const char kMagick[] = "convert %s -auto-orient -depth 8 rgba:-";
 const char kPcxToPpm[] = "pcxtoppm %s | convert ppm:- -depth 8 rgba:-";
+const char kWbmpToPbm[] = "wbmptopbm %s | convert pbm:- -depth 8 rgba:-";
+
+// Pairs in both orders, so that the darker colour is written as 0 either
+// way; WBMP has black and white only.
+const RGBQUAD kWhiteBlack[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+const RGBQUAD kRedBlue[2] = {{0, 0, 255, 0}, {255, 0, 0, 0}};
+const RGBQUAD kNavyYellow[2] = {{128, 0, 0, 0}, {0, 255, 255, 0}};
 
 const Case kCases[] = {
     {"1.bmp", ImageFormat::BMP, 1, false, -1, kMagick},
@@ -72,10 +82,16 @@ const Case kCases[] = {
     {"24.tga", ImageFormat::TGA, 24, false, -1, kMagick},
     {"32.tga", ImageFormat::TGA, 24, true, -1, kMagick},
     {"1.pcx", ImageFormat::PCX, 1, false, -1, kPcxToPpm},
+    {"1-white-black.pcx", ImageFormat::PCX, 1, false, -1, kPcxToPpm, kWhiteBlack},
+    {"1-red-blue.pcx", ImageFormat::PCX, 1, false, -1, kPcxToPpm, kRedBlue},
+    {"1-navy-yellow.pcx", ImageFormat::PCX, 1, false, -1, kPcxToPpm, kNavyYellow},
     {"4.pcx", ImageFormat::PCX, 4, false, -1, kMagick},
     {"8.pcx", ImageFormat::PCX, 8, false, -1, kMagick},
     {"24.pcx", ImageFormat::PCX, 24, false, -1, kMagick},
     {"1.wbmp", ImageFormat::WBMP, 1, false, -1, kMagick},
+    {"1-netpbm.wbmp", ImageFormat::WBMP, 1, false, -1, kWbmpToPbm},
+    {"1-white-black.wbmp", ImageFormat::WBMP, 1, false, -1, kMagick, kWhiteBlack},
+    {"1-white-black-netpbm.wbmp", ImageFormat::WBMP, 1, false, -1, kWbmpToPbm, kWhiteBlack},
 };
 
 } // namespace
@@ -84,7 +100,7 @@ TEST(CodecReadback, ToolsReadWhatThisLibraryWrites) {
     tools::Scratch scratch;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        RxImage image = Picture(c.bpp, c.alpha);
+        RxImage image = Picture(c.bpp, c.alpha, c.pair);
         image.info.transparentIndex = c.transparentIndex;
         const std::string path = scratch(c.name);
         ASSERT_TRUE(image.Save(path.c_str(), c.format)) << image.info.lastError;

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image.info.frameIndex = page;
         if (!image.Decode(data, static_cast<uint32_t>(size), ImageFormat::TIF)) continue;
         if (int64_t(image.GetWidth()) * image.GetHeight() > kMaxRoundTrip) continue;
-        image.info.tiffCompression = 5;
+        image.info.codecOptions = 5;
         uint8_t* encoded = nullptr;
         int32_t length = 0;
         if (image.Encode(encoded, length, ImageFormat::TIF)) {

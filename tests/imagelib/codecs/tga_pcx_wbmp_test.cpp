@@ -39,8 +39,7 @@ Bytes PcxHeader(uint8_t bits, uint8_t planes, uint16_t w, uint16_t h, uint16_t b
     return b;
 }
 
-void ExpectRow(const RxImage& image, int y, const std::vector<RGBQUAD>& colours,
-               const char* what) {
+void ExpectRow(const RxImage& image, int y, const std::vector<RGBQUAD>& colours, const char* what) {
     int x = 0;
     for (const RGBQUAD& c : colours) {
         const RGBQUAD got = image.GetPixelColor(x, y, false);
@@ -350,6 +349,86 @@ TEST(PcxEncode, OneBitPicturesWriteTheDarkerColourAsZero) {
         ASSERT_TRUE(DecodeBytes(back, file, ImageFormat::PCX));
         EXPECT_EQ(back.GetPixelColor(0, 0).rgbRed, whiteFirst ? 0 : 255);
         EXPECT_EQ(back.GetPixelColor(1, 0).rgbRed, whiteFirst ? 255 : 0);
+    }
+}
+
+// A one-plane PCX carries the picture's two colours in its header's colour
+// map, the darker as entry 0 with the pixels written to match, so that
+// readers that ignore the map show black and white pictures as they are;
+// the file reads back in the picture's colours. A picture of one colour
+// twice is written as that colour alone (a map of zeros reads as none).
+TEST(PcxEncode, OneBitHeaderMapHoldsThePicturesColours) {
+    const struct {
+        const char* name;
+        RGBQUAD pair[2];
+        uint8_t map[6];
+    } cases[] = {
+        {"black, white", {Quad(0, 0, 0), Quad(255, 255, 255)}, {0, 0, 0, 255, 255, 255}},
+        {"white, black", {Quad(255, 255, 255), Quad(0, 0, 0)}, {0, 0, 0, 255, 255, 255}},
+        {"red, blue", {Quad(255, 0, 0), Quad(0, 0, 255)}, {0, 0, 255, 255, 0, 0}},
+        {"navy, yellow", {Quad(0, 0, 128), Quad(255, 255, 0)}, {0, 0, 128, 255, 255, 0}},
+        {"black twice", {Quad(0, 0, 0), Quad(0, 0, 0)}, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RxImage image(10, 2, 1, 0);
+        image.SetPalette(c.pair, 2);
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 10; x++)
+                image.SetPixelIndex(x, y, (x + y) % 3 == 0);
+        const std::vector<uint8_t> file = Encoded(image, ImageFormat::PCX);
+        ASSERT_GT(file.size(), 128u);
+        EXPECT_EQ(std::vector<uint8_t>(file.begin() + 16, file.begin() + 22),
+                  std::vector<uint8_t>(c.map, c.map + 6));
+        EXPECT_EQ(std::vector<uint8_t>(file.begin() + 22, file.begin() + 64),
+                  std::vector<uint8_t>(42, 0));
+        RxImage back(ImageFormat::Unknown);
+        ASSERT_TRUE(DecodeBytes(back, file, ImageFormat::PCX)) << back.info.lastError;
+        ASSERT_EQ(back.GetBpp(), 1);
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 10; x++) {
+                const RGBQUAD want = c.pair[(x + y) % 3 == 0], got = back.GetPixelColor(x, y);
+                ASSERT_EQ(RxImage::RgbQuadToColorref(got), RxImage::RgbQuadToColorref(want))
+                    << x << "," << y;
+            }
+    }
+}
+
+// WBMP's bit 1 is white: each pixel is written by its colour, those of
+// luminance 128 and above as white, whatever the order of the palette;
+// the file reads back with each pixel black or white as written.
+TEST(Wbmp, EachPixelIsWrittenByItsColour) {
+    const struct {
+        const char* name;
+        RGBQUAD pair[2];
+        bool white[2]; // how each entry's pixels are written
+    } cases[] = {
+        {"black, white", {Quad(0, 0, 0), Quad(255, 255, 255)}, {false, true}},
+        {"white, black", {Quad(255, 255, 255), Quad(0, 0, 0)}, {true, false}},
+        {"yellow, navy", {Quad(255, 255, 0), Quad(0, 0, 128)}, {true, false}},
+        {"grey 128, grey 127", {Quad(128, 128, 128), Quad(127, 127, 127)}, {true, false}},
+        {"two light greys", {Quad(200, 200, 200), Quad(255, 255, 255)}, {true, true}},
+        {"two dark colours", {Quad(0, 0, 0), Quad(120, 0, 90)}, {false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RxImage image(10, 2, 1, 0);
+        image.SetPalette(c.pair, 2);
+        std::vector<uint8_t> expected = {0, 0, 10, 2, 0, 0, 0, 0};
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 10; x++) {
+                const int index = (x + y) % 3 == 0;
+                image.SetPixelIndex(x, y, static_cast<uint8_t>(index));
+                if (c.white[index]) expected[4 + 2 * (1 - y) + x / 8] |= 0x80 >> (x % 8);
+            }
+        const std::vector<uint8_t> file = Encoded(image, ImageFormat::WBMP);
+        EXPECT_EQ(file, expected);
+        RxImage back(ImageFormat::Unknown);
+        ASSERT_TRUE(DecodeBytes(back, file, ImageFormat::WBMP)) << back.info.lastError;
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 10; x++)
+                ASSERT_EQ(back.GetPixelColor(x, y).rgbRed, c.white[(x + y) % 3 == 0] ? 255 : 0)
+                    << x << "," << y;
     }
 }
 

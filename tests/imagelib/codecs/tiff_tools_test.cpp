@@ -6,6 +6,7 @@
 // reading of them ends.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -249,7 +250,23 @@ const WrittenCase kWritten[] = {
     {"24-bit", "rgb.ppm", 24, 0, "JPEG", "RGB color", false, true},
     {"24-bit LZW", "rgb.ppm", 24, 5, "LZW", "RGB color", true, false},
     {"24-bit Deflate", "rgb.ppm", 24, 8, "AdobeDeflate", "RGB color", false, false},
+    {"24-bit none", "rgb.ppm", 24, 1, "None", "RGB color", false, false},
+    {"24-bit PackBits", "rgb.ppm", 24, 32773, "PackBits", "RGB color", false, false},
     {"RGBA LZW", "rgba.png", 24, 5, "LZW", "RGB color", true, false},
+    {"RGBA none", "rgba.png", 24, 1, "None", "RGB color", false, false},
+    {"8-bit grey Deflate", "grey.pgm", 8, 32946, "Deflate", "min-is-black", false, false},
+    {"8-bit grey JPEG", "grey.pgm", 8, 7, "JPEG", "min-is-black", false, true},
+    {"1-bit Group 3", "grey.pgm", 1, 3, "CCITT Group 3", "min-is-white", false, false},
+    {"1-bit CCITT RLE", "grey.pgm", 1, 2, "CCITT RLE", "min-is-white", false, false},
+    // Schemes this build of libtiff writes beside the usual ones.
+    {"24-bit ZSTD", "rgb.ppm", 24, 50000, "ZSTD", "RGB color", false, false},
+    {"8-bit grey LZMA", "grey.pgm", 8, 34925, "LZMA", "min-is-black", false, false},
+    // Schemes libtiff does not write, and codes that are no scheme, give
+    // the depth's own.
+    {"24-bit old-style JPEG", "rgb.ppm", 24, 6, "JPEG", "RGB color", false, true},
+    {"24-bit code beyond 16 bits", "rgb.ppm", 24, 0x10005, "JPEG", "RGB color", false, true},
+    {"8-bit grey ThunderScan", "grey.pgm", 8, 32809, "PackBits", "min-is-black", false, false},
+    {"1-bit JPEG", "grey.pgm", 1, 7, "CCITT Group 4", "min-is-white", false, false},
 };
 
 bool Has(const std::string& text, const std::string& part) {
@@ -267,7 +284,7 @@ TEST(TiffTools, OwnFilesAreReadByImageMagickAndTiffinfo) {
             ASSERT_TRUE(image.DecreaseBpp(w.bpp, false, w.palette, 0));
         }
         ASSERT_EQ(image.GetBpp(), w.bpp);
-        image.info.tiffCompression = w.compression;
+        image.info.codecOptions = w.compression;
         ASSERT_TRUE(image.Save(dir("o.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
         const std::string description = tools::Output("tiffinfo " + dir("o.tif"));
         EXPECT_TRUE(Has(description, std::string("Compression Scheme: ") + w.compressionName))
@@ -290,30 +307,93 @@ TEST(TiffTools, OwnFilesAreReadByImageMagickAndTiffinfo) {
     }
 }
 
+// Pages into a file opened for writing only, as Save opens files, or for
+// reading and writing: each page is numbered with its index from 0 and
+// the page count, and named.
 TEST(TiffTools, MultipageFileHasPagesAndNames) {
     tools::Scratch dir;
     ASSERT_TRUE(WriteSources(dir));
     RxImage grey(dir("grey.pgm").c_str(), ImageFormat::PNM);
     RxImage colour(dir("rgb.ppm").c_str(), ImageFormat::PNM);
-    colour.info.tiffCompression = 5;
-    grey.info.tiffCompression = 5;
+    colour.info.codecOptions = 5;
+    grey.info.codecOptions = 5;
     RxImage* pages[2] = {&grey, &colour};
-    // libtiff reads back the first directory to link the second one.
-    FILE* f = std::fopen(dir("m.tif").c_str(), "w+b");
-    ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(grey.Encode(f, pages, 2, ImageFormat::TIF)) << grey.info.lastError;
-    std::fclose(f);
-    const std::string description = tools::Output("tiffinfo " + dir("m.tif"));
-    for (const char* text : {"Page Number: 1-1", "Page Number: 2-2", "PageName: Page 1",
-                             "PageName: Page 2", "Subfile Type: multi-page document"})
-        EXPECT_NE(description.find(text), std::string::npos) << text << "\n" << description;
-    EXPECT_EQ(tools::Output("identify " + dir("m.tif") + " | wc -l"), "2\n");
-    for (int page = 0; page < 2; page++) {
-        Pnm back;
-        ASSERT_TRUE(
-            tools::ReadWithImageMagick(dir("m.tif") + "[" + std::to_string(page) + "]", back));
-        EXPECT_EQ(tools::Compare(*pages[page], back), "") << page;
+    for (const char* mode : {"wb", "w+b"}) {
+        SCOPED_TRACE(mode);
+        FILE* f = std::fopen(dir("m.tif").c_str(), mode);
+        ASSERT_NE(f, nullptr);
+        const bool written = grey.Encode(f, pages, 2, ImageFormat::TIF);
+        std::fclose(f);
+        ASSERT_TRUE(written) << grey.info.lastError;
+        const std::string description = tools::Output("tiffinfo " + dir("m.tif"));
+        for (const char* text : {"Page Number: 0-2", "Page Number: 1-2", "PageName: Page 1",
+                                 "PageName: Page 2", "Subfile Type: multi-page document"})
+            EXPECT_NE(description.find(text), std::string::npos) << text << "\n" << description;
+        EXPECT_EQ(tools::Output("identify " + dir("m.tif") + " | wc -l"), "2\n");
+        for (int page = 0; page < 2; page++) {
+            Pnm back;
+            ASSERT_TRUE(
+                tools::ReadWithImageMagick(dir("m.tif") + "[" + std::to_string(page) + "]", back));
+            EXPECT_EQ(tools::Compare(*pages[page], back), "") << page;
+        }
     }
+}
+
+// A 4-bit palette is written as grey only when it is the 16-level ramp;
+// any other greys (the 16 darkest here) as a palette, so that readers show
+// the picture's own levels.
+TEST(TiffTools, FourBitGreysAreWrittenAsTheyShow) {
+    const struct {
+        const char* name;
+        int step; // entry i is grey i × step
+        const char* photometricName;
+    } cases[] = {{"ramp", 17, "min-is-black"}, {"dark greys", 1, kPalette}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tools::Scratch dir;
+        RxImage image(45, 37, 4, 0);
+        for (int i = 0; i < 16; i++) {
+            const uint8_t v = static_cast<uint8_t>(i * c.step);
+            image.SetPaletteColor(static_cast<uint8_t>(i), v, v, v);
+        }
+        for (int y = 0; y < 37; y++)
+            for (int x = 0; x < 45; x++)
+                image.SetPixelIndex(x, y, static_cast<uint8_t>((x + 2 * y) % 16));
+        ASSERT_TRUE(image.Save(dir("o.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
+        const std::string description = tools::Output("tiffinfo " + dir("o.tif"));
+        EXPECT_TRUE(
+            Has(description, std::string("Photometric Interpretation: ") + c.photometricName))
+            << description;
+        Pnm back;
+        ASSERT_TRUE(tools::ReadWithImageMagick(dir("o.tif"), back));
+        EXPECT_EQ(tools::Compare(image, back), "");
+    }
+}
+
+// A 1-bit picture whose black is its clear colour, saved as TIFF, then as
+// PNG: ImageMagick shows the TIFF as the picture and the PNG with exactly
+// the black pixels clear.
+TEST(TiffTools, OneBitSaveKeepsTheClearPixels) {
+    tools::Scratch dir;
+    // x, y from the top.
+    const auto white = [](int x, int y) { return (x * y + x) % 3 == 0; };
+    RxImage image(45, 37, 1, 0);
+    image.SetPaletteColor(1, 255, 255, 255);
+    for (int y = 0; y < 37; y++)
+        for (int x = 0; x < 45; x++)
+            image.SetPixelIndex(x, 36 - y, static_cast<uint8_t>(white(x, y)));
+    image.info.transparentIndex = 0;
+    ASSERT_TRUE(image.Save(dir("o.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
+    ASSERT_TRUE(image.Save(dir("o.png").c_str(), ImageFormat::PNG)) << image.info.lastError;
+    Pnm tiff, clear;
+    ASSERT_TRUE(tools::ReadWithImageMagick(dir("o.tif"), tiff));
+    ASSERT_TRUE(tools::Run("convert " + dir("o.png") + " -alpha extract -depth 8 " + dir("a.pgm")));
+    ASSERT_TRUE(tools::ReadPnm(dir("a.pgm"), clear));
+    for (int y = 0; y < 37; y++)
+        for (int x = 0; x < 45; x++) {
+            ASSERT_EQ(tiff.At(x, y, 0), white(x, y) ? 255 : 0) << x << "," << y;
+            ASSERT_EQ(clear.At(x, y, 0), white(x, y) ? 255 : 0) << x << "," << y;
+        }
 }
 
 // tiffcp copies s.tif in dir to a.tif with those options and strips of
