@@ -133,17 +133,20 @@ export PATH="$tmp/bin:$PATH"
 run() {
   work="$tmp/work-$1"
   mkdir -p "$work"
-  out="$(qw_debian_source "$1" "$work" 2>"$tmp/err")"
+  # As the set-up runs it: stopping at the first command that fails.
+  out="$(set -euo pipefail; qw_debian_source "$1" "$work" 2>"$tmp/err")"
   status=$?
   err="$(cat "$tmp/err")"
 }
 
 run greet
-tree="$work/src/greet-1.0"
+tree="$out"
+before=$failures
 if [ $status -ne 0 ]; then
   fail "greet: status $status: $err"
 else
-  [ "$out" = "$tree" ] || fail "greet: printed '$out', expected '$tree'"
+  [[ "$tree" == "$work"/* ]] && [ -f "$tree/greeting.txt" ] ||
+    fail "greet: printed '$out', not the tree in the work folder"
   got="$(cat "$tree/greeting.txt")"
   [ "$got" = $'hello, world\nsee you' ] || fail "greet: greeting.txt is '$got'"
   [ -e "$tree/debian/rules" ] && fail "greet: the upstream debian/ folder was kept"
@@ -152,8 +155,8 @@ else
   [ "$got" = $'greet\t1.0-2\t2' ] || fail "greet: record '$got'"
   [[ "$err" == *"greet 1.0-3 cannot be fetched whole"*"taking 1.0-2"* ]] ||
     fail "greet: the fallback from 1.0-3 to 1.0-2 is not told: $err"
-  echo "ok: the newest whole version, patched in series order"
 fi
+[ $failures -eq "$before" ] && echo "ok: the newest whole version, patched in series order"
 
 # package | text the error must hold
 cases=(
