@@ -89,13 +89,13 @@ qw_debian_unpack() { # package description folder-to-unpack-into
     return 1
   fi
   mkdir -p "$dest"
-  tar -xf "$(dirname "$dsc")/$orig" -C "$dest" || return 1
+  tar -xf "$(dirname "$dsc")/$orig" -C "$dest" --no-same-owner || return 1
   tree="$dest"
   if [ "$(ls -A "$dest" | wc -l)" = 1 ] && [ -d "$dest/$(ls -A "$dest")" ]; then
     tree="$dest/$(ls -A "$dest")"
   fi
   rm -rf "$tree/debian"
-  tar -xf "$(dirname "$dsc")/$deb" -C "$tree" || return 1
+  tar -xf "$(dirname "$dsc")/$deb" -C "$tree" --no-same-owner || return 1
   echo "$tree"
 }
 
