@@ -43,7 +43,9 @@ qw_debian_listed() {
 qw_debian_fetch() { # package version folder
   local pkg="$1" version="$2" dir="$3" dsc sum file reason=""
   mkdir -p "$dir"
-  (cd "$dir" && apt-get source --download-only "$pkg=$version") >"$dir/apt.log" 2>&1
+  # apt fails when any listed file is missing, a signature too: what arrived
+  # is judged below.
+  (cd "$dir" && apt-get source --download-only "$pkg=$version") >"$dir/apt.log" 2>&1 || true
   dsc="$dir/${pkg}_${version#*:}.dsc"
   if [ ! -f "$dsc" ]; then
     reason="no description"
