@@ -5,8 +5,10 @@
 #     drivers, Xvfb, the MinGW-w64 i686 compilers, GoogleTest, the native -dev
 #     libraries and the tools the data generator and the tests use;
 #  2. the Windows builds of the libraries the program links, cross-compiled
-#     from Debian's own source tarballs into a cache folder outside the
-#     checkout, keyed by version, so later runs reuse them;
+#     from Debian's own source packages with Debian's patches applied
+#     (tools/debian-source.sh) into a cache folder outside the checkout,
+#     keyed by version and recipe, so later runs reuse them;
+#     share/quellwick-sources.tsv there records what was built;
 #  3. the private Wine prefix.
 set -euo pipefail
 
@@ -15,6 +17,7 @@ cache="${QW_CACHE:-/var/cache/quellwick}"
 prefix="${QW_DEPS_PREFIX:-$cache/mingw-i686}"
 host=i686-w64-mingw32
 jobs="$(nproc)"
+. "$here/debian-source.sh"
 
 say() { echo "setup: $*"; }
 
@@ -24,7 +27,7 @@ packages=(
   wine xvfb xauth xdotool
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix mingw-w64-i686-dev
   binutils-mingw-w64-i686 libz-mingw-w64-dev
-  cmake ninja-build make autoconf automake libtool pkg-config dpkg-dev
+  cmake ninja-build make autoconf automake libtool pkg-config dpkg-dev patch
   googletest clang libclang-rt-14-dev
   libpng-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev libopenjp2-7-dev liblcms2-dev
   libtiff-tools libopenjp2-tools
@@ -73,24 +76,11 @@ enable_sources() {
 }
 
 # --- 2. Cross-built libraries --------------------------------------------------
-# name:debian-source-package. The version comes from apt's source record, so
-# the cache key follows whatever Debian serves for the installed release.
+# name:debian-source-package. The version is the newest apt's source records
+# list whose whole source can be fetched, so the cache follows whatever
+# Debian serves for the installed release.
 libs=(libpng:libpng1.6 libjpeg:libjpeg-turbo libtiff:tiff libogg:libogg
       libvorbis:libvorbis mpg123:mpg123 openjpeg:openjpeg2 lcms2:lcms2)
-
-source_version() {
-  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/{print $2; exit}'
-}
-
-fetch_source() { # package -> directory with the unpacked upstream tree
-  local pkg="$1" work="$2"
-  mkdir -p "$work"
-  (cd "$work" && apt-get source --download-only --tar-only "$pkg" >/dev/null 2>&1)
-  local tarball
-  tarball="$(ls "$work"/*.orig.tar.* | head -1)"
-  tar -xf "$tarball" -C "$work"
-  find "$work" -mindepth 1 -maxdepth 1 -type d | head -1
-}
 
 cmake_cross() { # source dir, extra args...
   local src="$1"; shift
@@ -113,11 +103,22 @@ build_libtiff() {
     -Djbig=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF -Dlerc=OFF -Dlibdeflate=OFF -Dpixarlog=OFF \
     -Dcxx=OFF -Djpeg=ON -Dzlib=ON
 }
+# Debian regenerates an autotools package's build files; where its patches
+# change their inputs, that has to be done here too.
+autoreconf_if_patched() {
+  local changed
+  changed="$(find "$1" -path "$1/debian" -prune -o \( -name configure.ac -o -name '*.am' \
+    -o -name '*.m4' \) -newer "$1/configure" -print -quit)"
+  [ -z "$changed" ] || (cd "$1" && autoreconf -fi >/dev/null 2>&1) ||
+    { echo "setup: autoreconf failed in $1 ($changed was patched)" >&2; return 1; }
+}
+
 build_libogg() { cmake_cross "$1" -DINSTALL_DOCS=OFF; }
 build_libvorbis() { cmake_cross "$1" -DOgg_ROOT="$prefix"; }
 build_openjpeg() { cmake_cross "$1" -DBUILD_CODEC=OFF -DBUILD_STATIC_LIBS=ON; }
 # Little CMS: only its library and header (the JPEG-2000 codec's ICC profiles).
 build_lcms2() {
+  autoreconf_if_patched "$1"
   (cd "$1" &&
     ./configure --host=$host --prefix="$prefix" --enable-static --disable-shared \
       --without-jpeg --without-tiff --without-zlib CC=$host-gcc-posix >/dev/null &&
@@ -125,6 +126,7 @@ build_lcms2() {
     make -C include install >/dev/null)
 }
 build_mpg123() {
+  autoreconf_if_patched "$1"
   (cd "$1" &&
     ./configure --host=$host --prefix="$prefix" --enable-static --disable-shared \
       --with-cpu=generic_fpu --with-audio=dummy --with-default-audio=dummy \
@@ -132,28 +134,49 @@ build_mpg123() {
     make -j "$jobs" >/dev/null && make install >/dev/null)
 }
 
+# A library's cache entry is keyed by the version built and by a digest of
+# the recipe (the patch step, the build functions, the toolchain file): what
+# an older recipe built is built again.
+recipe_key() { # name
+  {
+    # shellcheck disable=SC2046 # one name a word
+    declare -f $(compgen -A function qw_debian_) cmake_cross autoreconf_if_patched "build_$1"
+    cat "$here/cmake/mingw-i686.cmake"
+  } | sha256sum | cut -c1-12
+}
+
+# stamps/<name>.tsv: name, source package, version, patches applied, recipe key.
 build_libs() {
   export QW_DEPS_PREFIX="$prefix"
-  mkdir -p "$prefix/stamps"
-  local entry name pkg version stamp work src
+  mkdir -p "$prefix/stamps" "$prefix/share"
+  local entry name pkg key stamp work src version patches
   for entry in "${libs[@]}"; do
     name="${entry%%:*}" pkg="${entry#*:}"
-    if ls "$prefix/stamps/$name-"* >/dev/null 2>&1 && [ -z "${QW_RECHECK:-}" ]; then
-      continue # built before; QW_RECHECK=1 compares versions again
+    key="$(recipe_key "$name")"
+    stamp="$prefix/stamps/$name.tsv"
+    if [ "$(cut -f5 "$stamp" 2>/dev/null)" = "$key" ]; then
+      [ -n "${QW_RECHECK:-}" ] || continue # built before; QW_RECHECK=1 looks for a newer version
+      enable_sources
+      [ "$(qw_debian_versions "$pkg" | head -1)" != "$(cut -f3 "$stamp")" ] || continue
     fi
     enable_sources
-    version="$(source_version "$pkg")"
-    [ -n "$version" ] || { echo "setup: no source for $pkg" >&2; exit 1; }
-    stamp="$prefix/stamps/$name-$version"
-    [ -f "$stamp" ] && continue
-    say "cross-building $name $version"
     work="$(mktemp -d)"
-    src="$(fetch_source "$pkg" "$work")"
+    src="$(qw_debian_source "$pkg" "$work")" || { echo "setup: $name cannot be built" >&2; exit 1; }
+    IFS=$'\t' read -r pkg version patches <"$work/debian-source.tsv"
+    # The newer version listed may be one the mirror cannot give yet.
+    if [ "$(cut -f3,5 "$stamp" 2>/dev/null)" = "$version"$'\t'"$key" ]; then
+      rm -rf "$work"
+      continue
+    fi
+    say "cross-building $name $version ($patches Debian patches)"
     "build_$name" "$src"
     rm -rf "$work"
     rm -f "$prefix/stamps/$name-"*
-    touch "$stamp"
+    printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$pkg" "$version" "$patches" "$key" >"$stamp"
   done
+  local record="$prefix/share/quellwick-sources.tsv"
+  for entry in "${libs[@]}"; do cut -f1-4 "$prefix/stamps/${entry%%:*}.tsv"; done >"$record.new"
+  mv "$record.new" "$record"
 }
 
 install_packages
