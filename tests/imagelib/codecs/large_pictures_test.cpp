@@ -1,0 +1,169 @@
+// Legitimate pictures near the picture limit, made at test time by
+// independent writers: progressive JPEGs whose scan scripts jpegtran
+// rewrote (up to 66 scans over 9000 x 9000 pixels), decoded to djpeg's
+// pixels under the default limits. Their pictures are smooth, so that most
+// scans hold little data: the hardest case for the bound on the scans'
+// work. The rows of the first table run in the test command; the
+// DISABLED_ table (the larger and slower rows, CMYK among them) runs with
+// --gtest_also_run_disabled_tests, as tools/bench-hostile.sh --large does.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "imagelib/RxImage.h"
+#include "tests/imagelib/codecs/tool_run.h"
+
+namespace {
+
+// A smooth picture of gradients and flat squares, as PPM (3 channels) or
+// PGM (1), written a row at a time.
+bool WriteSource(const std::string& path, int width, int height, int channels) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P%d\n%d %d\n255\n", channels == 1 ? 5 : 6, width, height);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * channels);
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const bool square = (x / 90 + y / 70) % 2 == 0;
+            const int r = square ? 200 : x * 255 / width;
+            const int g = y * 255 / height + (x * y) % 7;
+            const int b = square ? 30 : (x + 2 * y) * 255 / (width + 2 * height);
+            if (channels == 1) {
+                row[x] = static_cast<uint8_t>((3 * r + 5 * g + 2 * b) / 10);
+            } else {
+                row[3 * x] = uint8_t(r), row[3 * x + 1] = uint8_t(g), row[3 * x + 2] = uint8_t(b);
+            }
+        }
+        if (std::fwrite(row.data(), 1, row.size(), f) != row.size()) break;
+    }
+    return std::fclose(f) == 0;
+}
+
+// A scan script of the DC of every component in one scan, then each
+// component's AC coefficients cut in the given numbers of bands.
+std::string Script(const std::vector<int>& bands) {
+    std::string s;
+    for (size_t c = 0; c < bands.size(); c++)
+        s += (c ? "," : "") + std::to_string(c);
+    s += ": 0-0, 0, 0;\n";
+    for (size_t c = 0; c < bands.size(); c++)
+        for (int i = 0; i < bands[c]; i++)
+            s += std::to_string(c) + ": " + std::to_string(1 + 63 * i / bands[c]) + "-" +
+                 std::to_string(63 * (i + 1) / bands[c]) + ", 0, 0;\n";
+    return s;
+}
+
+// The image's pixels against a binary PNM file read a row at a time; the
+// first difference, or "".
+std::string ComparePnm(const RxImage& image, const std::string& path, int tolerance) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "no " + path;
+    int kind = 0, width = 0, height = 0, top = 0;
+    if (std::fscanf(f, "P%d %d %d %d", &kind, &width, &height, &top) != 4 || std::fgetc(f) < 0) {
+        std::fclose(f);
+        return "not a PNM file";
+    }
+    const int channels = kind == 5 ? 1 : 3;
+    std::string diff;
+    if (width != image.GetWidth() || height != image.GetHeight()) diff = "size differs";
+    std::vector<uint8_t> row(static_cast<size_t>(width) * channels);
+    for (int y = 0; y < height && diff.empty(); y++) {
+        if (std::fread(row.data(), 1, row.size(), f) != row.size()) diff = "PNM file cut short";
+        const uint8_t* p = image.GetBits(height - 1 - y);
+        for (int x = 0; x < width && diff.empty(); x++) {
+            for (int k = 0; k < channels; k++) {
+                // 24-bit pixels hold blue, green, red.
+                const int ours = channels == 1 ? p[x] : p[3 * x + 2 - k];
+                const int d = ours - row[static_cast<size_t>(x) * channels + k];
+                if (d > tolerance || d < -tolerance)
+                    diff = "pixel " + std::to_string(x) + "," + std::to_string(y) + " channel " +
+                           std::to_string(k) + ": " + std::to_string(ours) + " against " +
+                           std::to_string(row[static_cast<size_t>(x) * channels + k]);
+            }
+        }
+    }
+    std::fclose(f);
+    return diff;
+}
+
+struct Row {
+    const char* name;
+    int side;
+    int channels;         // of the source: 1 grey, 3 colour
+    const char* cjpeg;    // cjpeg's options; null: CMYK made by ImageMagick
+    std::vector<int> ac;  // bands of each component's AC coefficients
+};
+
+// Makes the row's file, decodes it under the default limits, and compares
+// with djpeg's pixels.
+void DecodesAsDjpeg(const Row& row) {
+    tools::Scratch dir;
+    const std::string src = dir(row.channels == 1 ? "src.pgm" : "src.ppm");
+    ASSERT_TRUE(WriteSource(src, row.side, row.side, row.channels));
+    if (row.cjpeg) {
+        ASSERT_TRUE(tools::Run(std::string("cjpeg -quality 90 ") + row.cjpeg + " -outfile " +
+                               dir("base.jpg") + " " + src));
+    } else {
+        // ImageMagick's resource policy keeps it from converting a picture
+        // this large whole: the top half is made, then jpegtran widens it to
+        // the full height and drops it into the bottom half as well.
+        ASSERT_TRUE(WriteSource(dir("half.ppm"), row.side, row.side / 2, 3));
+        ASSERT_TRUE(tools::Run("convert " + dir("half.ppm") + " -colorspace CMYK -quality 90 " +
+                               dir("half.jpg")));
+        const std::string size = std::to_string(row.side);
+        ASSERT_TRUE(tools::Run("jpegtran -crop " + size + "x" + size + "+0+0 -outfile " +
+                               dir("canvas.jpg") + " " + dir("half.jpg")));
+        ASSERT_TRUE(tools::Run("jpegtran -drop +0+" + std::to_string(row.side / 2) + " " +
+                               dir("half.jpg") + " -outfile " + dir("base.jpg") + " " +
+                               dir("canvas.jpg")));
+    }
+    const std::string script = Script(row.ac);
+    ASSERT_TRUE(tools::WriteBytes(dir("scans.txt"),
+                                  std::vector<uint8_t>(script.begin(), script.end())));
+    ASSERT_TRUE(tools::Run("jpegtran -scans " + dir("scans.txt") + " -outfile " + dir("x.jpg") +
+                           " " + dir("base.jpg")));
+    ASSERT_TRUE(tools::Run("djpeg -pnm -outfile " + dir("x.pnm") + " " + dir("x.jpg")));
+    RxImage image(ImageFormat::Unknown);
+    ASSERT_TRUE(image.Load(dir("x.jpg").c_str(), ImageFormat::JPG))
+        << row.name << ": " << image.info.lastError;
+    EXPECT_EQ(ComparePnm(image, dir("x.pnm"), row.cjpeg ? 0 : 1), "") << row.name;
+}
+
+class LargePictures : public ::testing::TestWithParam<Row> {};
+
+TEST_P(LargePictures, DecodeAsDjpeg) {
+    DecodesAsDjpeg(GetParam());
+}
+
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+    return info.param.name;
+}
+
+// 66 scans over the largest colour pictures of each sampling.
+INSTANTIATE_TEST_SUITE_P(ProgressiveJpeg, LargePictures,
+                         ::testing::Values(Row{"colour_8000_420_66_scans", 8000, 3, "",
+                                               {23, 21, 21}},
+                                           Row{"colour_9000_444_66_scans", 9000, 3, "-sample 1x1",
+                                               {23, 21, 21}}),
+                         RowName);
+
+class DISABLED_LargePictures : public LargePictures {};
+
+TEST_P(DISABLED_LargePictures, DecodeAsDjpeg) {
+    DecodesAsDjpeg(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgressiveJpeg, DISABLED_LargePictures,
+    ::testing::Values(Row{"colour_8000_444_19_scans", 8000, 3, "-sample 1x1", {6, 6, 6}},
+                      Row{"colour_8000_444_42_scans", 8000, 3, "-sample 1x1", {14, 14, 13}},
+                      Row{"colour_8000_444_66_scans", 8000, 3, "-sample 1x1", {23, 21, 21}},
+                      Row{"colour_9000_444_19_scans", 9000, 3, "-sample 1x1", {6, 6, 6}},
+                      Row{"colour_9000_444_42_scans", 9000, 3, "-sample 1x1", {14, 14, 13}},
+                      Row{"grey_16000_12_scans", 16000, 1, "-grayscale", {11}},
+                      Row{"cmyk_8000_41_scans", 8000, 3, nullptr, {10, 10, 10, 10}}),
+    RowName);
+
+} // namespace
