@@ -403,7 +403,8 @@ class TileWalk {
           sink_(sink) {}
 
     uint64_t passSamples = 0, visits = 0;
-    uint64_t passLimit = 0, visitLimit = 0;
+    // The work of the packets walked before, and what the walks may take.
+    uint64_t baseNs = 0, allowedNs = 0;
 
     Step Packet(uint32_t layer, uint32_t r, uint32_t c, uint64_t precinct);
 
@@ -570,8 +571,10 @@ Step TileWalk::Packet(uint32_t layer, uint32_t r, uint32_t c, uint64_t precinct)
         sink_->Packet({tile_.index, layer, r, c, static_cast<uint32_t>(precinct),
                        before - data_.Left(), passes, samples});
     if (data_.Failed() || headers_.Failed()) return Step::Unreadable;
-    if (passSamples > passLimit) return Step::TooManyPasses;
-    return visits > visitLimit ? Step::TooManyVisits : Step::On;
+    const uint64_t passNs = RxLimits::Ns(passSamples, RxJ2k::kNsPerPassSample);
+    const uint64_t visitNs = RxLimits::Ns(visits, RxJ2k::kNsPerBlockVisit);
+    if (Add(baseNs, Add(passNs, visitNs)) <= allowedNs) return Step::On;
+    return passNs >= visitNs ? Step::TooManyPasses : Step::TooManyVisits;
 }
 
 // OpenJPEG's packet iterator over a tile: each progression in turn, every
@@ -801,7 +804,7 @@ bool JoinPackedMain(Window& window, std::vector<RxJ2kPacked> packed,
 // What the walk of one stream may take, and what it took.
 struct Totals {
     uint64_t passSamples = 0, visits = 0;
-    uint64_t passLimit = 0, visitLimit = 0;
+    uint64_t baseNs = 0, allowedNs = 0;
 };
 
 // Where each tile's packet data and packed headers lie: the spans of its
@@ -852,7 +855,7 @@ Step WalkTile(const RxJ2kCodestream& s, uint32_t index, const TileSpans& spans, 
     TileWalk walk(tile, data, headers, sink);
     walk.passSamples = totals.passSamples;
     walk.visits = Add(totals.visits, tile.blocks.size()); // each block's decoding
-    walk.passLimit = totals.passLimit, walk.visitLimit = totals.visitLimit;
+    walk.baseNs = totals.baseNs, walk.allowedNs = totals.allowedNs;
     const Step step = Progressions(tile, walk).Run();
     totals.passSamples = walk.passSamples, totals.visits = walk.visits;
     return step;
@@ -865,9 +868,8 @@ namespace RxJ2k {
 RxJ2kRead JudgeCoding(RxStream* stream, const RxJ2kCodestream& s, RxJ2kPacketSink* sink) {
     Window window(stream);
     Totals totals;
-    const uint64_t bytes = static_cast<uint64_t>(s.bytes);
-    totals.passLimit = Add(kPassSampleAllowance, Mul(kPassSamplesPerStreamByte, bytes));
-    totals.visitLimit = Add(kBlockVisitAllowance, Mul(kBlockVisitsPerStreamByte, bytes));
+    totals.baseNs = RxLimits::Ns(s.packetSteps, kNsPerPacketStep);
+    totals.allowedNs = WalkAllowanceNs(s.limits, s.bytes);
     std::vector<RxJ2kSpan> packedSpans;
     // OpenJPEG reads no tile of a stream whose packed headers it refuses.
     if (!s.packedMain.empty() && !JoinPackedMain(window, s.packedMain, packedSpans))

@@ -287,8 +287,7 @@ ScanCount CountScans(RxStream* stream, int32_t start, uint64_t stopPastNs) {
     return count;
 }
 
-bool ScansWithinLimits(RxStream* stream, int32_t start, const RxLimits& limits,
-                       uint64_t& spentNs) {
+bool ScansWithinLimits(RxStream* stream, int32_t start, const RxLimits& limits, uint64_t& spentNs) {
     const uint64_t left = spentNs < limits.workNs ? limits.workNs - spentNs : 0;
     const ScanCount count = CountScans(stream, start, left);
     spentNs = RxLimits::Ns(1, spentNs + count.unpaidNs);

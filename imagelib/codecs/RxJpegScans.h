@@ -41,7 +41,6 @@ ScanCount CountScans(RxStream* stream, int32_t start, uint64_t stopPastNs);
 // (what earlier streams of the same decode spent, 0 for the first) and
 // tells whether it stays within limits.workNs. A stream that cannot be
 // read from `start` is past it.
-bool ScansWithinLimits(RxStream* stream, int32_t start, const RxLimits& limits,
-                       uint64_t& spentNs);
+bool ScansWithinLimits(RxStream* stream, int32_t start, const RxLimits& limits, uint64_t& spentNs);
 
 } // namespace RxJpeg

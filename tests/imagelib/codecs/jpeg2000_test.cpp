@@ -469,14 +469,16 @@ const EmptyCase kEmptyCases[] = {
     // 1,024 tiles: 10 MB for OpenJPEG, within the allowance.
     {"grey in 1,024 tiles of one pixel", Codestream({32, 32, 1, 1, 1, 8, 1024}), 32, 32, 8, ""},
     {"grey JP2 in 1,024 tiles of one pixel", Jp2({32, 32, 1, 1, 1, 8, 1024}), 32, 32, 8, ""},
-    // 4,096 tiles: 41 MB for a picture of 16 kB.
-    {"grey in 4,096 tiles of one pixel", Codestream({64, 64, 1, 1, 1, 8, 1}), 0, 0, 0, kTileGrid},
-    {"grey JP2 in 4,096 tiles of one pixel", Jp2({64, 64, 1, 1, 1, 8, 1}), 0, 0, 0, kTileGrid},
-    // 1,024 tiles of 16 components: 27 MB.
-    {"16 components in 1,024 tiles", Codestream({64, 64, 2, 2, 16, 8, 1}), 0, 0, 0, kTileGrid},
-    // Past the allowance, a quarter of the samples' cost: 4,096 tiles of
-    // 64 x 64 over 4096 x 4096 (41 MB of 67 MB) are refused.
-    {"grey in 4,096 tiles of 64 x 64", Codestream({4096, 4096, 64, 64, 1, 8, 1}), 0, 0, 0,
+    // Past the memory a decode may hold beside its picture (128 MiB):
+    // 16,384 tiles, 164 MB for a picture of 16 kB; 16,384 tiles of 16
+    // components, 436 MB; 16,384 tiles of 32 x 32 over 4096 x 4096, 165 MB
+    // (a quarter of the samples' cost would be 17 MB).
+    {"grey in 16,384 tiles of one pixel", Codestream({128, 128, 1, 1, 1, 8, 1}), 0, 0, 0,
+     kTileGrid},
+    {"grey JP2 in 16,384 tiles of one pixel", Jp2({128, 128, 1, 1, 1, 8, 1}), 0, 0, 0, kTileGrid},
+    {"16 components in 16,384 tiles", Codestream({256, 256, 2, 2, 16, 8, 1}), 0, 0, 0,
+     kTileGrid},
+    {"grey in 16,384 tiles of 32 x 32", Codestream({4096, 4096, 32, 32, 1, 8, 1}), 0, 0, 0,
      kTileGrid},
     {"65 components", Codestream({8, 8, 8, 8, 65, 8, 1}), 0, 0, 0, "error: too much components"},
     // sYCC with colour differences at half width and height: a grey of 128.
@@ -504,9 +506,12 @@ const EmptyCase kEmptyCases[] = {
     {"precincts of 2 x 2 over 1024 x 1024, 4 layers",
      Codestream({1024, 1024, 1024, 1024, 1, 8, 1, 4, 0, 6, 1}), 0, 0, 0, kPackets},
     // About 400 bytes of OpenJPEG's for every code block: 65,536 of them
-    // over a picture of 1 MB are out of proportion.
+    // over a picture of 1 MB (26 MB) are what opj_compress -b 4,4 writes;
+    // 1,048,576 over 16 MB (420 MB) are out of proportion.
     {"code blocks of 4 x 4 over 1024 x 1024",
-     Codestream({1024, 1024, 1024, 1024, 1, 8, 1, 1, 1, 2}), 0, 0, 0, kMemory},
+     Codestream({1024, 1024, 1024, 1024, 1, 8, 1, 1, 1, 2}), 1024, 1024, 8, ""},
+    {"code blocks of 4 x 4 over 4096 x 4096",
+     Codestream({4096, 4096, 4096, 4096, 1, 8, 1, 1, 1, 2}), 0, 0, 0, kMemory},
     // OpenJPEG decodes one tile after the other into the same precincts
     // and code blocks, which it grows as a tile needs: many tiles cost it
     // their main-header records and one tile's structures. 1,024 tiles of
@@ -517,10 +522,10 @@ const EmptyCase kEmptyCases[] = {
     {"grey in 16 tiles of 256 x 256, code blocks of 4 x 4",
      Codestream({1024, 1024, 256, 256, 1, 8, 16, 1, 1, 2}), 1024, 1024, 8, ""},
     // What it keeps of each precinct is the most any tile needed there:
-    // tiles of 0 to 9 wavelet levels each grow another resolution, 51 MB
-    // in all where the largest tile needs 6.5 MB.
-    {"grey in 16 tiles of 512 x 512 of 0 to 9 wavelet levels, code blocks of 4 x 4",
-     Codestream({2048, 2048, 512, 512, 1, 8, 16, 1, 1, 2, 0, 0, 1, 10}), 0, 0, 0, kMemory},
+    // tiles of 0 to 9 wavelet levels each grow another resolution, 204 MB
+    // in all where the largest tile needs 26 MB.
+    {"grey in 16 tiles of 1024 x 1024 of 0 to 9 wavelet levels, code blocks of 4 x 4",
+     Codestream({4096, 4096, 1024, 1024, 1, 8, 16, 1, 1, 2, 0, 0, 1, 10}), 0, 0, 0, kMemory},
 };
 
 void PrintTo(const EmptyCase& c, std::ostream* os) {
@@ -679,7 +684,8 @@ TEST_P(Jpeg2000PassCount, TheWalkReadsEachBlocksPasses) {
     const Bytes file = PassCodestream(c.layout);
     RxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<int32_t>(file.size()));
     Totals totals;
-    EXPECT_EQ(RxJ2k::CheckMainHeader(&stream, RxJ2kKind::JPC, &totals), c.verdict);
+    EXPECT_EQ(RxJ2k::CheckMainHeader(&stream, RxJ2kKind::JPC, RxLimits::Defaults(), &totals),
+              c.verdict);
     const uint64_t blocks =
         uint64_t(j2kbytes::PassBlocksAcross(c.layout)) * j2kbytes::PassBlocksDown(c.layout);
     EXPECT_EQ(totals.packets, 1u);

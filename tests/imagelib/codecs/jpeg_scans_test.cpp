@@ -50,9 +50,15 @@ TEST(JpegScanBound, FilesPassOrFailByTheWorkTheirScansAsk) {
          102 * kMs,
          true},
         // 4.375 ms a scan.
-        {"2000 grey, 22 scans, restart at every block", {kProgressive, 2000, 1, 1}, 22, 100 * kMs,
+        {"2000 grey, 22 scans, restart at every block",
+         {kProgressive, 2000, 1, 1},
+         22,
+         100 * kMs,
          true},
-        {"2000 grey, 23 scans, restart at every block", {kProgressive, 2000, 1, 1}, 23, 100 * kMs,
+        {"2000 grey, 23 scans, restart at every block",
+         {kProgressive, 2000, 1, 1},
+         23,
+         100 * kMs,
          false},
         {"64 grey, 6001 progressive scans", {kProgressive, 64, 1, 0}, 6001, 100 * kMs, true},
         // Scans of one of three components each walk 62,500 blocks.
@@ -113,8 +119,8 @@ TEST(JpegScanBound, AReducedOutputPaysForEveryBlockDecoded) {
         image.SetLimits({200000000, RxLimits::kDefaultWorkingBytes, c.workNs});
         image.info.jpegScale = c.scale;
         const bool decoded = image.Decode(bytes.data(), uint32_t(bytes.size()), ImageFormat::JPG);
-        const std::string what = "scale " + std::to_string(c.scale) + ", " +
-                                 std::to_string(c.workNs / 1000000) + " ms";
+        const std::string what =
+            "scale " + std::to_string(c.scale) + ", " + std::to_string(c.workNs / 1000000) + " ms";
         if (c.refusal) {
             EXPECT_FALSE(decoded) << what;
             EXPECT_STREQ(image.info.lastError, c.refusal) << what;

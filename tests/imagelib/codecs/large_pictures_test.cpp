@@ -91,9 +91,9 @@ std::string ComparePnm(const RxImage& image, const std::string& path, int tolera
 struct Row {
     const char* name;
     int side;
-    int channels;         // of the source: 1 grey, 3 colour
-    const char* cjpeg;    // cjpeg's options; null: CMYK made by ImageMagick
-    std::vector<int> ac;  // bands of each component's AC coefficients
+    int channels;        // of the source: 1 grey, 3 colour
+    const char* cjpeg;   // cjpeg's options; null: CMYK made by ImageMagick
+    std::vector<int> ac; // bands of each component's AC coefficients
 };
 
 // Makes the row's file, decodes it under the default limits, and compares
@@ -120,8 +120,8 @@ void DecodesAsDjpeg(const Row& row) {
                                dir("canvas.jpg")));
     }
     const std::string script = Script(row.ac);
-    ASSERT_TRUE(tools::WriteBytes(dir("scans.txt"),
-                                  std::vector<uint8_t>(script.begin(), script.end())));
+    ASSERT_TRUE(
+        tools::WriteBytes(dir("scans.txt"), std::vector<uint8_t>(script.begin(), script.end())));
     ASSERT_TRUE(tools::Run("jpegtran -scans " + dir("scans.txt") + " -outfile " + dir("x.jpg") +
                            " " + dir("base.jpg")));
     ASSERT_TRUE(tools::Run("djpeg -pnm -outfile " + dir("x.pnm") + " " + dir("x.jpg")));
@@ -142,12 +142,11 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) {
 }
 
 // 66 scans over the largest colour pictures of each sampling.
-INSTANTIATE_TEST_SUITE_P(ProgressiveJpeg, LargePictures,
-                         ::testing::Values(Row{"colour_8000_420_66_scans", 8000, 3, "",
-                                               {23, 21, 21}},
-                                           Row{"colour_9000_444_66_scans", 9000, 3, "-sample 1x1",
-                                               {23, 21, 21}}),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(
+    ProgressiveJpeg, LargePictures,
+    ::testing::Values(Row{"colour_8000_420_66_scans", 8000, 3, "", {23, 21, 21}},
+                      Row{"colour_9000_444_66_scans", 9000, 3, "-sample 1x1", {23, 21, 21}}),
+    RowName);
 
 class DISABLED_LargePictures : public LargePictures {};
 
