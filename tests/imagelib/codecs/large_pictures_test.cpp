@@ -1,14 +1,18 @@
-// Legitimate pictures near the picture limit, made at test time by
-// independent writers: progressive JPEGs whose scan scripts jpegtran
-// rewrote (up to 66 scans over 9000 x 9000 pixels), decoded to djpeg's
-// pixels under the default limits. Their pictures are smooth, so that most
+// Legitimate pictures that ask much of the bounds, made at test time by
+// independent writers and decoded under the default limits: progressive
+// JPEGs whose scan scripts jpegtran rewrote (up to 66 scans over 9000 x
+// 9000 pixels), to djpeg's pixels; JPEG-2000 streams of code blocks of
+// 4 x 4 and 8 x 8 at strong compression (tens of bytes of OpenJPEG's for
+// every 16 samples) and a colour picture of 8192 x 8192, to
+// opj_decompress's pixels. Their pictures are smooth, so that most JPEG
 // scans hold little data: the hardest case for the bound on the scans'
-// work. The rows of the first table run in the test command; the
-// DISABLED_ table (the larger and slower rows, CMYK among them) runs with
-// --gtest_also_run_disabled_tests, as tools/bench-hostile.sh --large does.
+// work. The rows of the first tables run in the test command; the
+// DISABLED_ tables (the larger and slower rows) run with
+// --gtest_also_run_disabled_tests.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,13 +59,28 @@ std::string Script(const std::vector<int>& bands) {
     return s;
 }
 
+// The next number of a PNM header, past white space and comments.
+bool HeaderNumber(FILE* f, int& value) {
+    int c = std::fgetc(f);
+    while (c == '#' || c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+        if (c == '#')
+            while (c != '\n' && c != EOF)
+                c = std::fgetc(f);
+        c = std::fgetc(f);
+    }
+    if (c == EOF) return false;
+    std::ungetc(c, f);
+    return std::fscanf(f, "%d", &value) == 1;
+}
+
 // The image's pixels against a binary PNM file read a row at a time; the
 // first difference, or "".
 std::string ComparePnm(const RxImage& image, const std::string& path, int tolerance) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return "no " + path;
     int kind = 0, width = 0, height = 0, top = 0;
-    if (std::fscanf(f, "P%d %d %d %d", &kind, &width, &height, &top) != 4 || std::fgetc(f) < 0) {
+    if (std::fscanf(f, "P%d", &kind) != 1 || !HeaderNumber(f, width) || !HeaderNumber(f, height) ||
+        !HeaderNumber(f, top) || std::fgetc(f) < 0) {
         std::fclose(f);
         return "not a PNM file";
     }
@@ -131,6 +150,10 @@ void DecodesAsDjpeg(const Row& row) {
     EXPECT_EQ(ComparePnm(image, dir("x.pnm"), row.cjpeg ? 0 : 1), "") << row.name;
 }
 
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class LargePictures : public ::testing::TestWithParam<Row> {};
 
 TEST_P(LargePictures, DecodeAsDjpeg) {
@@ -164,5 +187,64 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"grey_16000_12_scans", 16000, 1, "-grayscale", {11}},
                       Row{"cmyk_8000_41_scans", 8000, 3, nullptr, {10, 10, 10, 10}}),
     RowName);
+
+// A JPEG-2000 row: opj_compress's options over a smooth picture.
+struct J2kRow {
+    const char* name;
+    int side;
+    int channels;
+    const char* options;
+};
+
+void DecodesAsOpjDecompress(const J2kRow& row) {
+    tools::Scratch dir;
+    const std::string src = dir(row.channels == 1 ? "src.pgm" : "src.ppm");
+    const std::string out = dir(row.channels == 1 ? "x.pgm" : "x.ppm");
+    ASSERT_TRUE(WriteSource(src, row.side, row.side, row.channels));
+    ASSERT_TRUE(tools::Run("opj_compress -i " + src + " -o " + dir("x.jp2") + " " + row.options));
+    ASSERT_TRUE(tools::Run("opj_decompress -i " + dir("x.jp2") + " -o " + out));
+    RxImage image(ImageFormat::Unknown);
+    ASSERT_TRUE(image.Load(dir("x.jp2").c_str(), ImageFormat::JP2))
+        << row.name << ": " << image.info.lastError;
+    EXPECT_EQ(ComparePnm(image, out, 0), "") << row.name;
+}
+
+void PrintTo(const J2kRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LargeJpeg2000 : public ::testing::TestWithParam<J2kRow> {};
+
+TEST_P(LargeJpeg2000, DecodeAsOpjDecompress) {
+    DecodesAsOpjDecompress(GetParam());
+}
+
+std::string J2kRowName(const ::testing::TestParamInfo<J2kRow>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallCodeBlocks, LargeJpeg2000,
+    ::testing::Values(J2kRow{"colour_1024_blocks_4_rate_200", 1024, 3, "-b 4,4 -r 200"},
+                      J2kRow{"grey_2048_blocks_4_rate_100", 2048, 1, "-b 4,4 -r 100"},
+                      J2kRow{"colour_2048_blocks_8_rate_400", 2048, 3, "-b 8,8 -r 400"}),
+    J2kRowName);
+
+class DISABLED_LargeJpeg2000 : public LargeJpeg2000 {};
+
+TEST_P(DISABLED_LargeJpeg2000, DecodeAsOpjDecompress) {
+    DecodesAsOpjDecompress(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallCodeBlocks, DISABLED_LargeJpeg2000,
+    ::testing::Values(J2kRow{"colour_1024_blocks_4_rate_50", 1024, 3, "-b 4,4 -r 50"},
+                      J2kRow{"colour_1024_blocks_4_rate_100", 1024, 3, "-b 4,4 -r 100"},
+                      J2kRow{"colour_1024_blocks_4_10_layers", 1024, 3,
+                             "-b 4,4 -r 2000,1800,1600,1400,1200,1000,800,600,400,200"},
+                      J2kRow{"grey_2048_blocks_4_rate_50", 2048, 1, "-b 4,4 -r 50"},
+                      J2kRow{"grey_2048_blocks_4_rate_200", 2048, 1, "-b 4,4 -r 200"},
+                      J2kRow{"colour_8192", 8192, 3, "-r 20"}),
+    J2kRowName);
 
 } // namespace
