@@ -59,32 +59,16 @@ std::string Script(const std::vector<int>& bands) {
     return s;
 }
 
-// The next number of a PNM header, past white space and comments.
-bool HeaderNumber(FILE* f, int& value) {
-    int c = std::fgetc(f);
-    while (c == '#' || c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-        if (c == '#')
-            while (c != '\n' && c != EOF)
-                c = std::fgetc(f);
-        c = std::fgetc(f);
-    }
-    if (c == EOF) return false;
-    std::ungetc(c, f);
-    return std::fscanf(f, "%d", &value) == 1;
-}
-
 // The image's pixels against a binary PNM file read a row at a time; the
 // first difference, or "".
 std::string ComparePnm(const RxImage& image, const std::string& path, int tolerance) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return "no " + path;
-    int kind = 0, width = 0, height = 0, top = 0;
-    if (std::fscanf(f, "P%d", &kind) != 1 || !HeaderNumber(f, width) || !HeaderNumber(f, height) ||
-        !HeaderNumber(f, top) || std::fgetc(f) < 0) {
+    int width = 0, height = 0, channels = 0;
+    if (!tools::ReadPnmHeader(f, width, height, channels)) {
         std::fclose(f);
         return "not a PNM file";
     }
-    const int channels = kind == 5 ? 1 : 3;
     std::string diff;
     if (width != image.GetWidth() || height != image.GetHeight()) diff = "size differs";
     std::vector<uint8_t> row(static_cast<size_t>(width) * channels);
