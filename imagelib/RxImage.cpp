@@ -113,7 +113,7 @@ void* RxImage::Create(int32_t width, int32_t height, int32_t bpp, uint32_t forma
     const int32_t depth = NormalisedDepth(bpp);
     // The limit applies to the padded rows, computed in 64 bits.
     const uint64_t rowBytes = ((static_cast<uint64_t>(width) * depth + 31) >> 5) << 2;
-    if (rowBytes * static_cast<uint64_t>(height) > kMaxPixelBytes) {
+    if (rowBytes * static_cast<uint64_t>(height) > info.limits.pictureBytes) {
         SetError(kMaxMemory);
         return nullptr;
     }
@@ -177,7 +177,11 @@ bool RxImage::Transfer(RxImage& from) {
     alpha = from.alpha;
     subImages = from.subImages;
     std::memset(&from.header, 0, sizeof(from.header));
+    // The budget belongs to the object, not to its picture: one emptied
+    // by a transfer may still make pictures.
+    const RxLimits limits = from.info.limits;
     std::memset(&from.info, 0, sizeof(from.info));
+    from.info.limits = limits;
     from.dib = nullptr;
     from.selection = nullptr;
     from.alpha = nullptr;

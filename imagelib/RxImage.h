@@ -108,8 +108,6 @@ struct RxTextInfo {
 
 class RxImage {
   public:
-    // Largest pixel block (padded rows × height) Create accepts.
-    static constexpr uint64_t kMaxPixelBytes = RxLimits::kDefaultPictureBytes;
     // Largest resolution stored: keeps pels per metre inside 32 bits.
     static constexpr double kMaxDpi = 54545453.0;
 
@@ -133,6 +131,12 @@ class RxImage {
               bool copyAlpha = true);
     void CopyInfo(const RxImage& source);
     bool Transfer(RxImage& from);
+    // What a decode into this image may cost (the defaults until changed):
+    // Create refuses pixel blocks past limits.pictureBytes, and each codec
+    // holds its memory and work to the rest. Decode hands them to the codec
+    // with the rest of the information block.
+    void SetLimits(const RxLimits& limits) { info.limits = limits; }
+    const RxLimits& GetLimits() const { return info.limits; }
     void Ghost(const RxImage* source);
 
     // --- accessors -----------------------------------------------------------

@@ -5,8 +5,9 @@
 // visited, samples inflated, pixels drawn) into that unit with rates
 // measured there, so one figure bounds the time of every format. Every image
 // carries its own copy (RxImageInfo::limits, filled with the defaults); a
-// caller lowers or raises it before a decode, and a decode that would go
-// past it is refused with its codec's own text instead of being made.
+// caller lowers or raises it (RxImage::SetLimits) before a decode, and a
+// decode that would go past it is refused with its codec's own text instead
+// of being made.
 #pragma once
 
 #include <cstdint>
@@ -26,4 +27,12 @@ struct RxLimits {
     static constexpr RxLimits Defaults() {
         return RxLimits{kDefaultPictureBytes, kDefaultWorkingBytes, kDefaultWorkNs};
     }
+
+    // The work of `count` steps of `nsEach` nanoseconds, or of `count`
+    // bytes each worth that much: saturates far above any budget, so
+    // that no count of a hostile file wraps round to a small cost.
+    static constexpr uint64_t Ns(uint64_t count, uint64_t nsEach) {
+        return nsEach != 0 && count > kSaturated / nsEach ? kSaturated : count * nsEach;
+    }
+    static constexpr uint64_t kSaturated = uint64_t(1) << 62;
 };

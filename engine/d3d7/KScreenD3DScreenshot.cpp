@@ -16,7 +16,7 @@ namespace {
 bool savePixels(IDirectDrawSurface7* surface, const char* path, int width, int height,
                 KScreenshotFormat format) {
     const uint64_t bytes = (uint64_t)width * (uint64_t)height * 4;
-    if (!path || bytes > RxImage::kMaxPixelBytes) return false;
+    if (!path || bytes > RxLimits::kDefaultPictureBytes) return false;
     uint8_t* pixels = static_cast<uint8_t*>(std::malloc((size_t)bytes));
     if (!pixels) return false;
     HDC dc = nullptr;

@@ -30,7 +30,7 @@ void ToOpaqueBgra(uint8_t* pixels, size_t count) {
 // first, as the library's pictures are stored) and saves them.
 bool SavePixels(const char* path, int width, int height, KScreenshotFormat format) {
     const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
-    if (bytes > RxImage::kMaxPixelBytes) return false;
+    if (bytes > RxLimits::kDefaultPictureBytes) return false;
     uint8_t* pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
     if (!pixels) return false;
     KQuadListGL::Flush();

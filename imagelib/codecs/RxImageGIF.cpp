@@ -371,9 +371,12 @@ bool RxImageGIF::PutTile(RxStream* stream, Walk& walk, const FramePlan& plan,
     ApplyPalette(table, plan.transparent);
     if (plan.dataAt >= 0) {
         info.frameIndex = info.frameCount - 1; // every tile is read
-        if (!walk.canvas)
-            walk.canvas.reset(
-                new RxImage(walk.screenWidth, walk.screenHeight, 24, ImageFormat::GIF));
+        if (!walk.canvas) {
+            // Made under this decode's limits, not the defaults.
+            walk.canvas.reset(new RxImage(ImageFormat::GIF));
+            walk.canvas->SetLimits(info.limits);
+            walk.canvas->Create(walk.screenWidth, walk.screenHeight, 24, ImageFormat::GIF);
+        }
     }
     if (plan.dataAt < 0 || !walk.canvas->dib) {
         if (stream->GetC() >= 0) SkipSubBlocks(stream);

@@ -222,6 +222,7 @@ bool RxImageJPEG2000::DecodePicture(RxStream* stream, uint32_t format) {
     stream->Read(head, 1, sizeof(head));
     if (!stream->Seek(start, 0)) return Fail(kCannotLoad);
     RxJ2kPicture picture;
+    picture.limits = info.limits;
     const RxJ2kRead read = ReadByKind(stream, RxJ2k::Detect(head), picture);
     if (read != RxJ2kRead::Read) return Fail(ReadFailure(read));
     if (picture.components.size() > static_cast<size_t>(RxJ2k::kMaxComponents))

@@ -8,6 +8,7 @@
 // write, reported libjpeg's way.
 #include "imagelib/codecs/RxImageJPG.h"
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <csetjmp>
@@ -30,9 +31,12 @@ namespace {
 // path for a quarter of every refill.
 constexpr size_t kBufferSize = 4096;
 constexpr size_t kInputBufferSize = 65536;
-// libjpeg's own working memory (coefficient arrays of progressive files
-// among it) stays within a bound that follows the largest picture accepted.
-constexpr long kMaxLibjpegMemory = static_cast<long>(RxImage::kMaxPixelBytes) * 3;
+// libjpeg's own working memory stays within a bound that follows the
+// picture limit: the coefficients of a picture of several scans take up to
+// 8/3 of its pixel bytes (four 2-byte coefficients against 3 bytes a pixel
+// of CMYK), and the limit is their picture's as libjpeg holds it, at full
+// size, whatever scale the output is made at.
+constexpr uint64_t kLibjpegBytesPerPictureByte = 3;
 
 const char kOnlyRgbOrGrey[] = "JPEG can save only RGB or GreyScale images";
 const char kTooManyScans[] = "JPEG: too many scans for the picture";
@@ -352,19 +356,10 @@ bool ReadRows(j_decompress_ptr cinfo, RxImageJPG& image) {
     return true;
 }
 
-// True when the blocks that the file's scans walk stay within the bound; a
-// file of one scan walks its blocks once.
-bool ScansWithinBound(j_decompress_ptr cinfo, RxStream* stream, int32_t start) {
-    if (!jpeg_has_multiple_scans(cinfo)) return true;
-    RxJpeg::ComponentBlocks components[MAX_COMPONENTS];
-    const int count =
-        cinfo->num_components < MAX_COMPONENTS ? cinfo->num_components : MAX_COMPONENTS;
-    for (int i = 0; i < count; i++) {
-        const jpeg_component_info& c = cinfo->comp_info[i];
-        components[i] = {c.component_id, uint64_t(c.width_in_blocks) * c.height_in_blocks};
-    }
-    const uint64_t limit = RxImageJPG::kMaxScanBlocks;
-    return RxJpeg::ScanBlocks(stream, start, components, count, limit) <= limit;
+// libjpeg's memory limit for the picture's limits.
+long LibjpegMemory(const RxLimits& limits) {
+    const uint64_t bytes = RxLimits::Ns(limits.pictureBytes, kLibjpegBytesPerPictureByte);
+    return bytes > uint64_t(LONG_MAX) ? LONG_MAX : static_cast<long>(bytes);
 }
 
 // Header to last row; false on a refusal. libjpeg errors longjmp out.
@@ -379,16 +374,18 @@ bool ReadPicture(j_decompress_ptr cinfo, RxImageJPG& image, RxStream* stream, in
         return true;
     }
     const uint64_t rowBytes = (uint64_t(cinfo->output_width) * cinfo->output_components + 3) & ~3u;
-    if (rowBytes * cinfo->output_height > RxImage::kMaxPixelBytes) {
+    if (rowBytes * cinfo->output_height > image.info.limits.pictureBytes) {
         image.SetError("RXIMAGE_MAX_MEMORY exceeded");
         return false;
     }
-    // Counted before libjpeg sets up its coefficients for the scans.
-    if (!ScansWithinBound(cinfo, stream, start)) {
+    // Counted before libjpeg sets up its coefficients for the scans. A
+    // reduced output does not reduce them: every block is still decoded.
+    uint64_t spentNs = 0;
+    if (!RxJpeg::ScansWithinLimits(stream, start, image.info.limits, spentNs)) {
         image.SetError(kTooManyScans);
         return false;
     }
-    cinfo->mem->max_memory_to_use = kMaxLibjpegMemory;
+    cinfo->mem->max_memory_to_use = LibjpegMemory(image.info.limits);
     // The bound and the message libjpeg has when it quantises an RGB file.
     if (reduceHere && cinfo->desired_number_of_colors < kFewestColours)
         ERREXIT1(cinfo, JERR_QUANT_FEW_COLORS, kFewestColours);

@@ -35,13 +35,6 @@ class RxImageJPG : public RxImage {
     bool Decode(RxStream* stream);
     bool Encode(RxStream* stream);
 
-    // The most blocks that all the scans of a file may walk together before
-    // the decode is refused: libjpeg walks every block of a scan's
-    // components even when the scan holds no data. Eight walks over every
-    // block of the largest picture accepted; libjpeg's own progressive
-    // scripts take six (grey or CMYK) or fewer (colour), over all components.
-    static constexpr uint64_t kMaxScanBlocks = 8 * (kMaxPixelBytes / 64);
-
     // The last decoded file's record. Its thumbnail points to a copy this
     // codec owns (the reader's own pointer ends with the reader): valid until
     // the next decode or the codec's end.

@@ -84,8 +84,10 @@ struct PcxLayout {
     uint64_t blockBytes; // all rows
 };
 
-// Checks the header's sizes against the limits and the bytes left.
-PcxLayout CheckLayout(const PcxHeader& h, RxStream* stream) {
+// Checks the header's sizes against the picture limit and the bytes left.
+// The planes are read whole before they are packed into the picture, so
+// their block is held to the picture limit too.
+PcxLayout CheckLayout(const PcxHeader& h, RxStream* stream, const RxLimits& limits) {
     if (h.xMax < h.xMin || h.yMax < h.yMin) RxRaise("bad PCX picture size");
     PcxLayout l;
     l.width = h.xMax - h.xMin + 1, l.height = h.yMax - h.yMin + 1;
@@ -96,7 +98,7 @@ PcxLayout CheckLayout(const PcxHeader& h, RxStream* stream) {
         RxRaise("PCX bytes per line too small");
     l.lineBytes = static_cast<uint64_t>(h.bytesPerLine) * h.planes;
     l.blockBytes = l.lineBytes * l.height;
-    if (l.blockBytes > RxImage::kMaxPixelBytes) RxRaise("RXIMAGE_MAX_MEMORY exceeded");
+    if (l.blockBytes > limits.pictureBytes) RxRaise("RXIMAGE_MAX_MEMORY exceeded");
     // Two bytes of run data give at most 63 bytes.
     if (l.blockBytes > static_cast<uint64_t>(RxRemaining(stream)) * 32) RxRaise("corrupted PCX");
     return l;
@@ -272,7 +274,7 @@ bool RxImagePCX::Decode(RxStream* stream) {
     try {
         const PcxHeader h = ReadHeader(stream);
         info.xDpi = h.hRes, info.yDpi = h.vRes;
-        const PcxLayout l = CheckLayout(h, stream);
+        const PcxLayout l = CheckLayout(h, stream, info.limits);
         if (!Create(l.width, l.height, l.depth, ImageFormat::PCX)) RxRaise(info.lastError);
         if (h.planes == 4 && h.bitsPerPixel == 8) {
             AlphaCreate();

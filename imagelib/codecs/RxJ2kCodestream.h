@@ -116,6 +116,10 @@ struct RxJ2kCodestream {
     uint64_t paletteChannels = 0;
     // The code stream's length.
     int64_t bytes = 0;
+    // What decoding it may cost, and the packets OpenJPEG's iterator
+    // steps over (counted by JudgeTiles).
+    RxLimits limits = RxLimits::Defaults();
+    uint64_t packetSteps = 0;
     RxJ2kTileCoding main;
     // Which tiles have a tile-part (OpenJPEG decodes each of those once),
     // and the coding markers of tile-part headers with their tile, by
@@ -210,7 +214,7 @@ RxJ2kRead JudgeSize(const RxJ2kCodestream& s);
 // read: the packets it walks against the stream's bytes, and the memory of
 // the tile grid, the tiles' precincts and code blocks and its packet
 // iterator against the picture's.
-RxJ2kRead JudgeTiles(const RxJ2kCodestream& s);
+RxJ2kRead JudgeTiles(RxJ2kCodestream& s);
 // The coding of one tile: the main header's with the tile's own markers.
 RxJ2kTileCoding TileCoding(const RxJ2kCodestream& s, uint64_t tile);
 // What decoding the code blocks costs OpenJPEG, from the packet headers of

@@ -181,7 +181,7 @@ uint64_t PictureComponents(const RxJ2kCodestream& s) {
 uint64_t Allowed(const RxJ2kCodestream& s) {
     const uint64_t sampleBytes = (s.x1 - s.x0) * (s.y1 - s.y0) * s.components * 4;
     const uint64_t share = sampleBytes / RxJ2k::kOpenJpegShareOfSamples;
-    return Add(std::max<uint64_t>(share, RxJ2k::kOpenJpegAllowance),
+    return Add(std::max<uint64_t>(share, s.limits.workingBytes),
                Mul(RxJ2k::kOpenJpegBytesPerStreamByte, static_cast<uint64_t>(s.bytes)));
 }
 
@@ -215,13 +215,12 @@ RxJ2kRead JudgeSize(const RxJ2kCodestream& s) {
     // Every component counted at the picture's full size: the most samples
     // it can have, and what the picture's limit is held against.
     const uint64_t samples = (s.x1 - s.x0) * (s.y1 - s.y0); // each side below 2^32
-    if (samples > static_cast<uint64_t>(kMaxSamples) / components) return RxJ2kRead::Malformed;
+    if (samples > SampleLimit(s.limits) / components) return RxJ2kRead::Malformed;
     return GridBytes(s) > Allowed(s) ? RxJ2kRead::TileGridTooLarge : RxJ2kRead::Read;
 }
 
-RxJ2kRead JudgeTiles(const RxJ2kCodestream& s) {
-    const uint64_t steps = Add(static_cast<uint64_t>(kPacketAllowance),
-                               Mul(kPacketsPerStreamByte, static_cast<uint64_t>(s.bytes)));
+RxJ2kRead JudgeTiles(RxJ2kCodestream& s) {
+    const uint64_t steps = WalkAllowanceNs(s.limits, s.bytes) / kNsPerPacketStep;
     uint64_t packets = 0, table = 0;
     ForEachTile(s, [&](const Extent& tile, const RxJ2kTileCoding& t) {
         const Walk w = WalkOf(s, tile, t);
@@ -230,6 +229,7 @@ RxJ2kRead JudgeTiles(const RxJ2kCodestream& s) {
         return packets <= steps;
     });
     if (packets > steps) return RxJ2kRead::TooManyPackets;
+    s.packetSteps = packets;
     const uint64_t allowed = Allowed(s);
     Structures structures(Add(Add(GridBytes(s), table), s.dataPastEnd), s.main.components.size());
     bool within = structures.Held() <= allowed;

@@ -397,10 +397,12 @@ RxJ2kRead ReadCodestream(const Bytes& in, int64_t at, RxJ2kCodestream& s) {
 
 namespace RxJ2k {
 
-RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind, RxJ2kPacketSink* sink) {
+RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind, const RxLimits& limits,
+                          RxJ2kPacketSink* sink) {
     const int64_t start = stream->Tell();
     const Bytes in(stream);
     RxJ2kCodestream codestream;
+    codestream.limits = limits;
     const int64_t at =
         kind == RxJ2kKind::JP2 ? CodestreamBox(in, start, codestream.paletteChannels) : start;
     RxJ2kRead verdict = at < 0 ? RxJ2kRead::Malformed : ReadCodestream(in, at, codestream);

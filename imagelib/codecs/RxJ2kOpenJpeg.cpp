@@ -139,7 +139,7 @@ void Silence(opj_codec_t* codec, bool* outOfMemory) {
 
 // The decoded components whole and within the picture's limit (a palette
 // may have made more samples than the header declared).
-bool Usable(const opj_image_t* image) {
+bool Usable(const opj_image_t* image, const RxLimits& limits) {
     if (image->numcomps < 1 || image->numcomps > RxJ2k::kMaxComponents) return false;
     int64_t total = 0;
     for (OPJ_UINT32 k = 0; k < image->numcomps; k++) {
@@ -148,7 +148,7 @@ bool Usable(const opj_image_t* image) {
             c.dy > INT32_MAX)
             return false;
         total += static_cast<int64_t>(c.w) * c.h;
-        if (total > RxJ2k::kMaxSamples) return false;
+        if (static_cast<uint64_t>(total) > RxJ2k::SampleLimit(limits)) return false;
     }
     return true;
 }
@@ -220,12 +220,12 @@ RxJ2kRead DecodeImage(RxStream* s, RxJ2kKind kind, Image& image) {
 }
 
 RxJ2kRead Decode(RxStream* s, RxJ2kKind kind, RxJ2kPicture& picture) {
-    const RxJ2kRead header = RxJ2k::CheckMainHeader(s, kind);
+    const RxJ2kRead header = RxJ2k::CheckMainHeader(s, kind, picture.limits);
     if (header != RxJ2kRead::Read) return header;
     Image image;
     const RxJ2kRead read = DecodeImage(s, kind, image);
     if (read != RxJ2kRead::Read) return read;
-    if (!Usable(image.get())) return RxJ2kRead::Malformed;
+    if (!Usable(image.get(), picture.limits)) return RxJ2kRead::Malformed;
     TakeComponents(image.get(), picture);
     CopyColour(image.get(), picture);
     return RxJ2kRead::Read;

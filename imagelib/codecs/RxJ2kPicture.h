@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "imagelib/RxLimits.h"
+
 class RxStream;
 
 // One component's samples in a block of their own: allocated here (zeroed,
@@ -82,6 +84,9 @@ struct RxJ2kPicture {
     // A sample block could not be allocated: the picture cannot be read
     // here, however well formed its file is.
     bool outOfMemory = false;
+    // What reading it may cost: the readers hold its samples to the
+    // picture limit.
+    RxLimits limits = RxLimits::Defaults();
 };
 
 // Red, green and blue worked out a span at a time from the components a
@@ -171,8 +176,15 @@ class RxJ2kPacketSink {
 
 namespace RxJ2k {
 
-// Largest number of samples (over all components) a file may hold.
-constexpr int64_t kMaxSamples = int64_t(1) << 26;
+// Most samples (over all components) a file may hold, whatever the
+// limits: OpenJPEG's 4 bytes a sample must fit a 32-bit process. Within
+// it, a picture may hold as many samples as its picture limit has bytes
+// (a component's samples become bytes of the picture, one each).
+constexpr int64_t kMostSamples = (int64_t(1) << 30) - 1;
+inline uint64_t SampleLimit(const RxLimits& limits) {
+    return limits.pictureBytes < uint64_t(kMostSamples) ? limits.pictureBytes
+                                                        : uint64_t(kMostSamples);
+}
 // Most components a picture is read with.
 constexpr int kMaxComponents = 64;
 // What OpenJPEG holds besides the samples, measured on the 64-bit build of
@@ -191,46 +203,49 @@ constexpr int64_t kOpenJpegBytesPerPrecinct = 250;
 constexpr int64_t kOpenJpegBytesPerCodeBlock = 400;
 constexpr int64_t kOpenJpegBytesPerPacketPlace = 2;
 // All of that may come to the share of what the picture's samples take
-// OpenJPEG (4 bytes each), or to the allowance whatever the picture
-// (small pictures cut into a few tiles cost more for their tiles than for
-// their samples), and more for each byte the stream holds: a code block
-// with data takes bytes of it. A grid of a few thousand tiles over a large
-// picture is ordinary; one of tens of thousands over a small one, or a
-// million code blocks in a hundred bytes, is not.
+// OpenJPEG (4 bytes each), or to the memory a decode may hold beside its
+// picture whatever the picture (small pictures cut into a few tiles cost
+// more for their tiles than for their samples, and code blocks of 4 x 4
+// cost about 25 bytes a sample: 80 MB for a 1024 x 1024 colour picture),
+// and more for each byte the stream holds: a code block with data takes
+// bytes of it. A grid of a few thousand tiles over a large picture is
+// ordinary; one of tens of thousands over a small one, or a million code
+// blocks in a hundred bytes, is not.
 constexpr int64_t kOpenJpegShareOfSamples = 4; // a quarter
-constexpr int64_t kOpenJpegAllowance = 16 * 1000 * 1000;
 constexpr int64_t kOpenJpegBytesPerStreamByte = 512;
-// OpenJPEG walks every packet of every tile it decodes (each layer,
-// resolution, component and precinct), whether the stream holds it or
-// not, and steps over every precinct position of the position-first
-// progressions. A whole stream holds at least a byte (a header) for each
-// of its packets; one cut short holds fewer. The walk may take the
-// allowance and so many steps for each byte of the stream.
-constexpr int64_t kPacketAllowance = int64_t(1) << 16;
-constexpr int64_t kPacketsPerStreamByte = 16;
-// OpenJPEG runs every coding pass a packet header gives a code block over
-// the whole block, whatever bytes the block has (its arithmetic decoder
-// reads on past the end of a segment): 2 to 4 ns a sample natively.
-// Ordinary streams hold at most a few hundred such pass samples for each of
-// their bytes (opj_compress files lossless and lossy down to a five
-// thousandth of the raw size, with every code-block size, mode, progression
-// and tiling, came to 153 at most); a crafted one declares the most passes
-// for every block over a few bytes, a hundred thousand pass samples to the
-// byte. The walk may take the allowance and so many for each byte of the
-// stream: under a second of passes for a stream of 64 kB.
-constexpr int64_t kPassSampleAllowance = int64_t(1) << 26;
-constexpr int64_t kPassSamplesPerStreamByte = 2048;
-// A pass costs OpenJPEG a little whatever its block's size: it counts as
-// so many samples more.
+// The work of OpenJPEG's walks that a stream's headers can ask for far
+// beyond its bytes, in nanoseconds of the slower build, rounded up:
+// - every packet of every tile it decodes (each layer, resolution,
+//   component and precinct), whether the stream holds it or not, and every
+//   precinct position of the position-first progressions: a step of its
+//   iterator and of its packet reader, charged a microsecond;
+// - every coding pass a packet header gives a code block, run over the
+//   whole block whatever bytes the block has (its arithmetic decoder reads
+//   on past the end of a segment): 2 to 4 ns a sample; a pass costs a
+//   little whatever its block's size, so many samples more;
+// - every code block of a precinct, walked for each packet header that
+//   holds anything (its tag trees let a byte of header pass over a
+//   precinct of tens of thousands of blocks): about 25 ns.
+constexpr uint64_t kNsPerPacketStep = 1000;
+constexpr uint64_t kNsPerPassSample = 4;
 constexpr int64_t kPassOverheadSamples = 16;
-// Every packet header that holds anything makes OpenJPEG walk every code
-// block of its precinct (about 25 ns each), those it includes or not, and
-// its tag trees let a byte of header pass over a precinct of tens of
-// thousands of blocks. Ordinary streams walk each block once a layer,
-// which their bytes pay for; the walk may take the allowance and so many
-// for each byte.
-constexpr int64_t kBlockVisitAllowance = int64_t(1) << 23;
-constexpr int64_t kBlockVisitsPerStreamByte = 64;
+constexpr uint64_t kNsPerBlockVisit = 30;
+// Those walks may take an eighth of the decode's work limit (the rest is
+// OpenJPEG's decoding of the samples, which the picture limit bounds), and
+// so much more for each byte of the stream. Ordinary streams hold a byte a
+// packet, and at most a few hundred pass samples for each of their bytes
+// (opj_compress files lossless and lossy down to a five thousandth of the
+// raw size, with every code-block size, mode, progression and tiling, came
+// to 153 at most), and walk each block once a layer, which their bytes pay
+// for; a crafted one declares the most passes for every block over a few
+// bytes, a hundred thousand pass samples to the byte.
+constexpr uint64_t kWalkShareOfWork = 8;
+constexpr uint64_t kPaidNsPerStreamByte = 8192;
+inline uint64_t WalkAllowanceNs(const RxLimits& limits, int64_t streamBytes) {
+    return RxLimits::Ns(1,
+                        limits.workNs / kWalkShareOfWork +
+                            RxLimits::Ns(static_cast<uint64_t>(streamBytes), kPaidNsPerStreamByte));
+}
 // Deepest sample the raw formats read.
 constexpr int kMaxPrecision = 16;
 
@@ -242,19 +257,22 @@ RxJ2kKind Detect(const uint8_t head[12]);
 // stream, from the stream's position (which it keeps): the size marker,
 // the main header and each tile-part's header, as OpenJPEG will read them,
 // and judges what they would cost OpenJPEG before it is given the file:
-// Malformed where there is no size marker, TooManyComponents,
-// TileGridTooLarge when the tile grid alone costs more than OpenJPEG may
-// hold (the allowance, the share of the samples and what the stream's
-// bytes add), TooManyPackets when OpenJPEG would walk more packets than
-// the stream's bytes allow, TooMuchMemory when the grid, the precincts
-// and code blocks it decodes the tiles into (each as large as any tile
-// needs it) and the packet iterator cost more than it may hold; then
-// reads every packet header of the tiles OpenJPEG decodes: TooManyPasses
-// when the coding passes they give code blocks would take OpenJPEG longer
-// than the stream's bytes allow, TooManyBlockVisits when the headers make
-// it walk too many code blocks; Read otherwise. sink, when given, sees
-// each packet.
-RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind, RxJ2kPacketSink* sink = nullptr);
+// Malformed where there is no size marker (or more samples than the
+// limits let a picture have), TooManyComponents, TileGridTooLarge when
+// the tile grid alone costs more than OpenJPEG may hold (the memory the
+// limits allow beside the picture, or the share of the samples, and what
+// the stream's bytes add), TooManyPackets when the packets OpenJPEG would
+// walk take more of the work limit than the walks may (above), and what
+// the stream's bytes add, TooMuchMemory when the grid, the precincts and
+// code blocks it decodes the tiles into (each as large as any tile needs
+// it) and the packet iterator cost more than it may hold; then reads
+// every packet header of the tiles OpenJPEG decodes: TooManyPasses when
+// the coding passes they give code blocks, with the packets, would take
+// more of the work limit than the walks may, TooManyBlockVisits when the
+// code blocks walked would; Read otherwise. sink, when given, sees each
+// packet.
+RxJ2kRead CheckMainHeader(RxStream* stream, RxJ2kKind kind, const RxLimits& limits,
+                          RxJ2kPacketSink* sink = nullptr);
 
 // Readers start at the stream's position; false for anything malformed or
 // truncated, or beyond the limits above. The picture is left empty then
@@ -304,7 +322,8 @@ inline bool FirstOfOneSize(const RxJ2kPicture& picture, size_t n) {
     return true;
 }
 
-// A component of width × height zero samples, or false past kMaxSamples
+// A component of width × height zero samples, or false past the picture's
+// sample limit
 // (or, marking the picture, when the memory cannot be had).
 bool AddComponent(RxJ2kPicture& picture, int64_t width, int64_t height, int32_t precision,
                   bool isSigned);

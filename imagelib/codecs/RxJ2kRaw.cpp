@@ -36,7 +36,7 @@ bool IsSpace(int c) {
 // there and a sample still becomes the maxval; a product of two stays well
 // inside 64 bits.
 constexpr int64_t kTextNumberCeiling = int64_t(1) << 30;
-static_assert(kTextNumberCeiling > RxJ2k::kMaxSamples, "sizes past the ceiling must be refused");
+static_assert(kTextNumberCeiling > RxJ2k::kMostSamples, "sizes past the ceiling must be refused");
 
 // Text header fields: numbers between white space and '#' comments.
 class HeaderText {
@@ -310,8 +310,8 @@ bool AddComponent(RxJ2kPicture& picture, int64_t width, int64_t height, int32_t 
     int64_t total = 0;
     for (const RxJ2kComponent& c : picture.components)
         total += static_cast<int64_t>(c.samples.size());
-    if (width < 0 || height < 0 || width > kMaxSamples || height > kMaxSamples ||
-        total + width * height > kMaxSamples)
+    const int64_t most = static_cast<int64_t>(SampleLimit(picture.limits));
+    if (width < 0 || height < 0 || width > most || height > most || total + width * height > most)
         return false;
     RxJ2kComponent c;
     c.width = static_cast<int32_t>(width);
@@ -369,8 +369,8 @@ bool ReadRas(RxStream* stream, RxJ2kPicture& picture) {
                          BigEndian32(raw + 16), BigEndian32(raw + 20), BigEndian32(raw + 24),
                          BigEndian32(raw + 28)};
     // Old and standard rasters only: no run-length encoding, no RGB order.
-    if (h.type > 1 || h.width < 1 || h.height < 1 || h.width > kMaxSamples ||
-        h.height > kMaxSamples || (h.depth != 1 && h.depth != 8 && h.depth != 24 && h.depth != 32))
+    if (h.type > 1 || h.width < 1 || h.height < 1 || h.width > kMostSamples ||
+        h.height > kMostSamples || (h.depth != 1 && h.depth != 8 && h.depth != 24 && h.depth != 32))
         return false;
     if (h.mapType > 1 || (h.mapType == 0 && h.mapLength != 0) || h.mapLength % 3 != 0 ||
         h.mapLength > 3 * 256 || h.mapLength > Remaining(stream))

@@ -246,3 +246,42 @@ TEST(RxDispatch, ConstructorsFromFileHandleAndStream) {
     RxImage fromName(Path("rgba8.png").c_str(), ImageFormat::PNG);
     EXPECT_EQ(fromName.GetColorType(), 4);
 }
+
+// The picture limit is the image's own: a caller lowers it and each codec
+// refuses a picture past it, raises it and a larger picture is made. The
+// limits stay the caller's after a decode.
+TEST(RxImageLimits, ThePictureLimitIsTheImagesOwn) {
+    const struct {
+        const char* file;
+        uint32_t format;
+    } files[] = {
+        {"jpeg_colour.jpg", ImageFormat::JPG},  {"rgb8.png", ImageFormat::PNG},
+        {"gif_palette.gif", ImageFormat::GIF},  {"codecs/pcx8.pcx", ImageFormat::PCX},
+        {"rgb.jp2", ImageFormat::JP2},          {"codecs/bmp24.bmp", ImageFormat::BMP},
+        {"codecs/tga24.tga", ImageFormat::TGA},
+    };
+    for (const auto& f : files) {
+        RxLimits limits = RxLimits::Defaults();
+        limits.pictureBytes = 16;
+        RxImage image(ImageFormat::Unknown);
+        image.SetLimits(limits);
+        EXPECT_FALSE(image.Load(fixture::Path(f.file).c_str(), f.format)) << f.file;
+        EXPECT_EQ(image.dib, nullptr) << f.file;
+        limits.pictureBytes = RxLimits::kDefaultPictureBytes;
+        image.SetLimits(limits);
+        ASSERT_TRUE(image.Load(fixture::Path(f.file).c_str(), f.format))
+            << f.file << ": " << image.info.lastError;
+        EXPECT_EQ(image.GetLimits().pictureBytes, RxLimits::kDefaultPictureBytes) << f.file;
+    }
+    // 16000 rows of 16004 bytes: past the default, within a raised limit.
+    RxImage big(ImageFormat::Unknown);
+    EXPECT_EQ(big.Create(16001, 16000, 8, 0), nullptr);
+    big.SetLimits({256064000, RxLimits::kDefaultWorkingBytes, RxLimits::kDefaultWorkNs});
+    EXPECT_NE(big.Create(16001, 16000, 8, 0), nullptr) << big.info.lastError;
+    // An image emptied by a transfer keeps its limits, and still makes
+    // pictures.
+    RxImage taken(ImageFormat::Unknown);
+    EXPECT_TRUE(taken.Transfer(big));
+    EXPECT_EQ(big.GetLimits().pictureBytes, 256064000u);
+    EXPECT_NE(big.Create(4, 4, 24, 0), nullptr);
+}

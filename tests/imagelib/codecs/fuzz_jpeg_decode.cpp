@@ -33,6 +33,9 @@ namespace {
 // freed blocks (256 MB) beside them, pictures of 4 Mpixels took the
 // target's memory to 493 MB of its 512.
 constexpr int64_t kMaxPixels = 1 << 20;
+// Each input is decoded several times: its scans are held to a tenth of the
+// work a decode may do (the hostile-file table measures the whole).
+constexpr uint64_t kWorkNs = RxLimits::kDefaultWorkNs / 10;
 constexpr size_t kGuardBytes = 64;
 constexpr uint8_t kGuardValue = 0xA5;
 
@@ -126,6 +129,9 @@ void DecodeWith(const uint8_t* data, size_t size, uint32_t options, uint8_t scal
     // The codec object itself, so that its rows stay known while it decodes
     // (a failed decode keeps them too).
     RxImageJPG image;
+    RxLimits limits = RxLimits::Defaults();
+    limits.workNs = kWorkNs;
+    image.SetLimits(limits);
     image.info.codecOptions = options;
     image.info.jpegScale = scale;
     image.info.quality = 32; // the colour count when quantising

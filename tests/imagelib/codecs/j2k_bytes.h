@@ -12,7 +12,19 @@
 #include <utility>
 #include <vector>
 
+#include "imagelib/RxImage.h"
+
 namespace j2kbytes {
+
+// Pixel (x, y) of a decoded picture, y from the top, as red, green, blue.
+struct Rgb {
+    int r, g, b;
+};
+
+inline Rgb At(const RxImage& image, int x, int y) {
+    const RGBQUAD c = image.GetPixelColor(x, image.GetHeight() - 1 - y, false);
+    return {c.rgbRed, c.rgbGreen, c.rgbBlue};
+}
 
 // What the codec says when it refuses a code stream for what decoding it
 // would cost.

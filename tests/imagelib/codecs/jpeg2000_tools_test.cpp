@@ -440,7 +440,8 @@ TEST_P(Jpeg2000Plt, PacketsAreReadAsTheirLengthsSay) {
     ASSERT_FALSE(expected.empty());
     RxMemoryStream stream(file.data(), static_cast<int32_t>(file.size()));
     Lengths walked;
-    EXPECT_EQ(RxJ2k::CheckMainHeader(&stream, RxJ2kKind::JPC, &walked), RxJ2kRead::Read);
+    EXPECT_EQ(RxJ2k::CheckMainHeader(&stream, RxJ2kKind::JPC, RxLimits::Defaults(), &walked),
+              RxJ2kRead::Read);
     EXPECT_EQ(walked.bytes, expected);
     EXPECT_GT(walked.passes, 0u);
     RxImage image(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::JPC);

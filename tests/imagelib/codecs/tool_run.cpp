@@ -64,13 +64,16 @@ bool Token(FILE* f, int& value) {
 
 } // namespace
 
+bool ReadPnmHeader(FILE* f, int& width, int& height, int& channels) {
+    int maxValue = 0;
+    return std::fgetc(f) == 'P' && (channels = std::fgetc(f) == '6' ? 3 : 1) && Token(f, width) &&
+           Token(f, height) && Token(f, maxValue) && maxValue < 256;
+}
+
 bool ReadPnm(const std::string& path, Pnm& pnm) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    int maxValue = 0;
-    const bool ok = std::fgetc(f) == 'P' && (pnm.channels = std::fgetc(f) == '6' ? 3 : 1) &&
-                    Token(f, pnm.width) && Token(f, pnm.height) && Token(f, maxValue) &&
-                    maxValue < 256;
+    const bool ok = ReadPnmHeader(f, pnm.width, pnm.height, pnm.channels);
     if (ok) {
         pnm.samples.resize(static_cast<size_t>(pnm.width) * pnm.height * pnm.channels);
         const bool read =

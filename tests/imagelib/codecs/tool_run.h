@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct Pnm {
     }
 };
 bool ReadPnm(const std::string& path, Pnm& pnm);
+// The header of a binary P5 or P6 file (maxval up to 255), comments
+// skipped; the file is left at its first sample.
+bool ReadPnmHeader(FILE* f, int& width, int& height, int& channels);
 #ifndef _WIN32
 // Any picture file through ImageMagick as 8-bit RGB.
 // extra: options put before the output (e.g. "-auto-orient").
