@@ -161,8 +161,9 @@ TEST(WmfGdi, ConversionsToEnhancedMetafiles) {
 // Before a metafile is played, the work its records may cost is counted:
 // each record that fills may cover the whole picture, and each edge of a
 // polygon may cross every row against every other edge. A metafile of
-// 4000 × 4000 pixels may fill it 250 times over; beyond that it is refused
-// before anything is drawn, whether it came as a WMF or an EMF.
+// 4000 × 4000 pixels may fill it a few hundred times over in the 3 s a
+// decode may take; a thousand times is refused before anything is drawn,
+// whether it came as a WMF or an EMF.
 TEST(WmfGdi, MetafilesThatWouldTakeTooLongToDrawAreRefused) {
     const wmf::Box big = {0, 0, 16000, 16000, 96}; // drawn at 4000 × 4000
     const auto rectangles = [](int count, uint16_t side) {
@@ -187,8 +188,8 @@ TEST(WmfGdi, MetafilesThatWouldTakeTooLongToDrawAreRefused) {
         bool plays;
         bool allRed; // it fills the whole picture
     } cases[] = {
-        {"300 rectangles over 4000 x 4000", wmf::PlaceableWith(big, rectangles(300, 16000)), false,
-         false},
+        {"1000 rectangles over 4000 x 4000", wmf::PlaceableWith(big, rectangles(1000, 16000)),
+         false, false},
         {"200 rectangles over 4000 x 4000", wmf::PlaceableWith(big, rectangles(200, 16000)), true,
          true},
         {"3000 rectangles over 1000 x 1000",
@@ -213,10 +214,10 @@ TEST(WmfGdi, MetafilesThatWouldTakeTooLongToDrawAreRefused) {
         }
     }
 
-    // An EMF recorded here with 300 rectangles over a 4000 × 4000 frame.
+    // An EMF recorded here with 1000 rectangles over a 4000 × 4000 frame.
     HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(recorder, nullptr);
-    for (int i = 0; i < 300; i++)
+    for (int i = 0; i < 1000; i++)
         Rectangle(recorder, 0, 0, 4000, 4000);
     HENHMETAFILE emf = CloseEnhMetaFile(recorder);
     ASSERT_NE(emf, nullptr);

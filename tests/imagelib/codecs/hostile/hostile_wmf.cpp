@@ -125,12 +125,45 @@ std::vector<uint8_t> ShortLines(uint16_t side, int count) {
     return Placeable(side, records);
 }
 
+// `count` flood fills from the middle of a side × side window, each over
+// all of it (the border colour is nowhere).
+std::vector<uint8_t> FloodFills(uint16_t side, int count) {
+    Records records;
+    for (int i = 0; i < count; i++)
+        wmf::FloodFill(records, static_cast<int16_t>(side / 2), static_cast<int16_t>(side / 2),
+                       0x030201);
+    return wmf::PlaceableRed({0, 0, static_cast<int16_t>(side), static_cast<int16_t>(side), 96},
+                             records);
+}
+
+// `count` texts of `letters` letters at the top left of a 4000 × 4000
+// window, each in a font of its own `height` units high (or more: each
+// one a unit higher than the last), the letters `advance` units apart.
+std::vector<uint8_t> TextsInNewFonts(int count, int letters, int16_t height, int16_t advance) {
+    const std::string alphabet = "WMABCDEFGHIJKLNOPQRSTUVXYZ@#%&mwqgbdp0123456789";
+    Records records;
+    for (int i = 0; i < count; i++) {
+        wmf::Font(records, static_cast<int16_t>(-height - i));
+        wmf::Select(records, 1);
+        const std::string text = alphabet.substr(0, static_cast<size_t>(letters));
+        if (letters == 1)
+            wmf::TextOut(records, 0, 0, text);
+        else
+            wmf::ExtTextOut(records, 0, 0, text, advance);
+        wmf::Select(records, 0);
+        wmf::Delete(records, 1);
+    }
+    return wmf::PlaceableRed({0, 0, 4000, 4000, 96}, records);
+}
+
 } // namespace
 #endif
 
 std::vector<Case> WmfCases() {
 #ifdef _WIN32
     const char* tooLong = "WMF: the metafile's records would take too long to draw";
+    // Too long, or too much memory for the letters made (whichever comes first).
+    const char* tooMuch = "WMF: the metafile's records would take too";
     // What GDI draws into: a 32-bit bitmap of the picture.
     const uint64_t bitmap = 4000ull * 4000 * 4;
     return {
@@ -159,6 +192,13 @@ std::vector<Case> WmfCases() {
                 4000, 4000, bitmap, Output24(4000, 4000)),
         Decodes("wmf_4000_curve_polyline_10000_points", ImageFormat::WMF,
                 Curve(16000, 10000, false), 4000, 4000, bitmap, Output24(4000, 4000)),
+        // A flood fill costs GDI many times a plain fill of what it covers.
+        Refused("wmf_4000_240_flood_fills", ImageFormat::WMF, FloodFills(4000, 240), tooLong),
+        // Each letter in a new large font is drawn from its outline first.
+        Refused("wmf_4000_220_letters_in_new_4000_fonts", ImageFormat::WMF,
+                TextsInNewFonts(220, 1, 4000, 0), tooMuch),
+        Refused("wmf_4000_40_texts_of_40_letters_in_huge_fonts", ImageFormat::WMF,
+                TextsInNewFonts(40, 40, 12000, 60), tooMuch),
         // Each line costs its length, not the picture.
         Decodes("wmf_4000_300_short_lines", ImageFormat::WMF, ShortLines(16000, 300), 4000, 4000,
                 bitmap, Output24(4000, 4000)),
