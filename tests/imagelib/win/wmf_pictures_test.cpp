@@ -232,6 +232,25 @@ std::vector<uint8_t> LineChart() {
     return wmf::PlaceableRed({0, 0, 1000, 800, 96}, records);
 }
 
+// A colouring page of 1000 × 800, written record by record: 12 ellipses
+// outlined, then each flooded red from its middle up to its outline.
+std::vector<uint8_t> ColouringPage() {
+    std::vector<uint8_t> records;
+    wmf::Record(records, 0x02FC, {1, 0, 0, 0}); // no fill
+    wmf::Select(records, 1);
+    for (int i = 0; i < 12; i++) {
+        const int16_t x = static_cast<int16_t>(40 + (i % 4) * 240), y = static_cast<int16_t>(40 + (i / 4) * 250);
+        wmf::Record(records, 0x0418,
+                    {static_cast<uint16_t>(y + 200), static_cast<uint16_t>(x + 200),
+                     static_cast<uint16_t>(y), static_cast<uint16_t>(x)});
+    }
+    wmf::Select(records, 0);
+    for (int i = 0; i < 12; i++)
+        wmf::FloodFill(records, static_cast<int16_t>(140 + (i % 4) * 240),
+                       static_cast<int16_t>(140 + (i / 4) * 250), 0x000000);
+    return wmf::PlaceableRed({0, 0, 1000, 800, 96}, records);
+}
+
 struct Picture {
     const char* name;
     std::vector<uint8_t> (*make)();
@@ -246,6 +265,7 @@ const Picture kPictures[] = {
     {"3000 short labels on 1000 x 800", ShortLabels, 1000, 800},
     {"1000 labels on 3000 x 2000", Labels, 3000, 2000},
     {"line chart of 10000 samples, 2-pixel pen, 1000 x 800", LineChart, 1000, 800},
+    {"colouring page of 12 flooded ellipses, 1000 x 800", ColouringPage, 1000, 800},
 };
 
 // The file decoded with these limits; the error text when it is refused.

@@ -1,9 +1,11 @@
 // Hostile WMF files: placeable metafiles whose few bytes of records would
 // each cover the whole of a large picture or half its side, fill one
 // polygon whose every edge crosses most rows, stroke a zig-zag with a wide
-// pen, or outline thousands of ellipses with one; beside them thousands of
-// small shapes, smooth curves of thousands of points and hundreds of short
-// lines, which draw quickly and must decode.
+// pen, outline thousands of ellipses with one, flood the picture again and
+// again or flood a comb, or draw letters in one new huge font after
+// another; beside them thousands of small shapes, smooth curves of
+// thousands of points and hundreds of short lines, which draw quickly and
+// must decode.
 // Only the Windows build decodes metafiles (GDI plays them), so only it
 // lists these rows.
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
@@ -136,6 +138,21 @@ std::vector<uint8_t> FloodFills(uint16_t side, int count) {
                              records);
 }
 
+// A comb of `teeth` one-pixel lines down a side × side window, from the
+// second row to the bottom, then a flood fill along the top row and down
+// every gap between them.
+std::vector<uint8_t> FloodedComb(uint16_t side, int teeth) {
+    Records records;
+    for (int i = 0; i < teeth; i++) {
+        const uint16_t x = static_cast<uint16_t>(uint32_t(i) * side / teeth);
+        Record(records, 0x0214, {2, x});    // move to
+        Record(records, 0x0213, {side, x}); // line to
+    }
+    wmf::FloodFill(records, 1, 0, 0x000000);
+    return wmf::PlaceableRed({0, 0, static_cast<int16_t>(side), static_cast<int16_t>(side), 96},
+                             records);
+}
+
 // `count` texts of `letters` letters at the top left of a 4000 × 4000
 // window, each in a font of its own `height` units high (or more: each
 // one a unit higher than the last), the letters `advance` units apart.
@@ -194,6 +211,10 @@ std::vector<Case> WmfCases() {
                 Curve(16000, 10000, false), 4000, 4000, bitmap, Output24(4000, 4000)),
         // A flood fill costs GDI many times a plain fill of what it covers.
         Refused("wmf_4000_240_flood_fills", ImageFormat::WMF, FloodFills(4000, 240), tooLong),
+        // GDI gathers a flood fill's runs one by one: a comb's 4000 rows of
+        // 1600 runs each take minutes.
+        Refused("wmf_4000_flood_fill_over_a_comb_of_1600_lines", ImageFormat::WMF,
+                FloodedComb(4000, 1600), tooLong),
         // Each letter in a new large font is drawn from its outline first.
         Refused("wmf_4000_220_letters_in_new_4000_fonts", ImageFormat::WMF,
                 TextsInNewFonts(220, 1, 4000, 0), tooMuch),
