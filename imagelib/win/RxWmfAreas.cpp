@@ -155,10 +155,14 @@ struct Blit {
     uint32_t destAt, sizeAt, sourceSizeAt, bitmapAt;
 };
 const Blit kBlits[] = {
-    {EMR_BITBLT, 24, 32, 0, 84},        {EMR_STRETCHBLT, 24, 32, 100, 84},
-    {EMR_MASKBLT, 24, 32, 0, 84},       {EMR_ALPHABLEND, 24, 32, 100, 84},
-    {EMR_TRANSPARENTBLT, 24, 32, 100, 84}, {EMR_STRETCHDIBITS, 24, 72, 40, 48},
-    {EMR_SETDIBITSTODEVICE, 24, 40, 40, 48}, {EMR_PLGBLT, 24, 0, 56, 96},
+    {EMR_BITBLT, 24, 32, 0, 84},
+    {EMR_STRETCHBLT, 24, 32, 100, 84},
+    {EMR_MASKBLT, 24, 32, 0, 84},
+    {EMR_ALPHABLEND, 24, 32, 100, 84},
+    {EMR_TRANSPARENTBLT, 24, 32, 100, 84},
+    {EMR_STRETCHDIBITS, 24, 72, 40, 48},
+    {EMR_SETDIBITSTODEVICE, 24, 40, 40, 48},
+    {EMR_PLGBLT, 24, 0, 56, 96},
 };
 
 // The destination's box in the picture's pixels; a parallelogram's (three

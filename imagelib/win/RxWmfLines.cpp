@@ -330,7 +330,10 @@ double PointsWork(const ENHMETARECORD* record, const RecordCost& cost, Work& wor
     Edges own;
     std::unique_ptr<Outline> outline;
     if (pen >= 1.5) outline.reset(new Outline(work, pen));
-    Shape shape{work, work.inPath ? &work.pathEdges : closed ? &own : nullptr,
+    Shape shape{work,
+                work.inPath ? &work.pathEdges
+                : closed    ? &own
+                            : nullptr,
                 (cost.shape & kCurves) != 0, outline.get()};
     POINT current, *start = nullptr;
     if ((cost.shape & kFromCurrent) && GetCurrentPositionEx(work.dc, &current)) {

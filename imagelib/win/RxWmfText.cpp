@@ -69,7 +69,8 @@ double TextCost(const ENHMETARECORD* record, const Text& text, Work& work) {
     }
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(record) + text.lettersAt;
     for (uint64_t i = 0; i < text.letters; i++) {
-        uint32_t letter = text.unitBytes == 1 ? bytes[i] : uint32_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        uint32_t letter =
+            text.unitBytes == 1 ? bytes[i] : uint32_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
         if (text.glyphIndices) letter |= kGlyphIndex;
         ns += kLetterNs + cell * kLetterPixelNs;
         if (work.glyphs.made.insert(letter).second) {
@@ -98,8 +99,9 @@ Text ReadText(const ENHMETARECORD* record, uint64_t at, uint32_t unitBytes) {
                        : 0;
     text.glyphIndices = (options & ETO_GLYPH_INDEX) != 0;
     text.opaque = (options & ETO_OPAQUE) != 0;
-    text.box = {static_cast<LONG>(Read32(record, at + 20)), static_cast<LONG>(Read32(record, at + 24)),
-                static_cast<LONG>(Read32(record, at + 28)), static_cast<LONG>(Read32(record, at + 32))};
+    text.box = {
+        static_cast<LONG>(Read32(record, at + 20)), static_cast<LONG>(Read32(record, at + 24)),
+        static_cast<LONG>(Read32(record, at + 28)), static_cast<LONG>(Read32(record, at + 32))};
     return text;
 }
 
@@ -130,9 +132,9 @@ double TextWork(const ENHMETARECORD* record, const RecordCost& cost, Work& work)
     const bool poly = record->iType == EMR_POLYTEXTOUTA || record->iType == EMR_POLYTEXTOUTW;
     const uint64_t first = poly ? 40 : 36;
     const uint64_t texts =
-        poly ? (record->nSize >= 40 ? std::min<uint64_t>(Read32(record, 36),
-                                                         (record->nSize - first) / 40)
-                                    : 0)
+        poly ? (record->nSize >= 40
+                    ? std::min<uint64_t>(Read32(record, 36), (record->nSize - first) / 40)
+                    : 0)
              : (record->nSize >= first + 40 ? 1 : 0);
     double ns = 0;
     for (uint64_t i = 0; i < texts; i++)

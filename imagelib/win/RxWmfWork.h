@@ -48,8 +48,8 @@ struct Work {
     double area = 0;
     RxLimits limits = RxLimits::Defaults();
     double ns = 0;
-    double held = 0;      // bytes held from record to record (letters made)
-    double peak = 0;      // the most bytes held at once
+    double held = 0; // bytes held from record to record (letters made)
+    double peak = 0; // the most bytes held at once
     bool noMemory = false;
     int64_t* rowEdges = nullptr; // height + 1 counters: edges that begin or end past each row
     int64_t* rowMarks = nullptr; // height + 1 counters: edges drawn so far, begun or ended

@@ -34,8 +34,8 @@ inline void Record(std::vector<uint8_t>& out, uint16_t function, std::vector<uin
 // A font `height` units high (negative: the letters' own height) and
 // `width` wide (0: as the face has it), Arial, made as the next object.
 inline void Font(std::vector<uint8_t>& out, int16_t height, int16_t width = 0) {
-    std::vector<uint16_t> words = {static_cast<uint16_t>(height), static_cast<uint16_t>(width),
-                                   0, 0, 400, 0, 0, 0, 0};
+    std::vector<uint16_t> words = {
+        static_cast<uint16_t>(height), static_cast<uint16_t>(width), 0, 0, 400, 0, 0, 0, 0};
     const char face[] = "Arial\0\0\0"; // padded to whole words
     for (size_t i = 0; i + 1 < sizeof(face); i += 2)
         words.push_back(static_cast<uint16_t>(uint8_t(face[i]) | uint8_t(face[i + 1]) << 8));

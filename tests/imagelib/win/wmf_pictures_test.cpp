@@ -46,8 +46,9 @@ template <typename Draw> std::vector<uint8_t> RecordedWmf(int width, int height,
     std::vector<uint8_t> records(GetMetaFileBitsEx(wmf, 0, nullptr));
     GetMetaFileBitsEx(wmf, static_cast<UINT>(records.size()), records.data());
     DeleteMetaFile(wmf);
-    const uint16_t head[10] = {0xCDD7, 0x9AC6, 0, 0, 0, static_cast<uint16_t>(width),
-                               static_cast<uint16_t>(height), 96, 0, 0};
+    const uint16_t head[10] = {
+        0xCDD7, 0x9AC6, 0, 0, 0, static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+        96,     0,      0};
     std::vector<uint8_t> bytes;
     uint16_t sum = 0;
     for (uint16_t word : head) {
@@ -98,9 +99,9 @@ std::vector<uint8_t> Chart() {
             const int x = 350 + i * 115, top = 2400 - (300 + (i * 733) % 1800);
             Rectangle(dc, x, top, x + 80, 2400);
             for (int line = 0; line < 9; line++, labels++) {
-                const std::string label = line == 0 ? std::to_string(2400 - top) + " k"
-                                                    : "M" + std::to_string(i + 1) + "." +
-                                                          std::to_string(line);
+                const std::string label =
+                    line == 0 ? std::to_string(2400 - top) + " k"
+                              : "M" + std::to_string(i + 1) + "." + std::to_string(line);
                 WithFont(dc, MakeFont(line ? 34 : 40, "Arial"),
                          [&] { Text(dc, x, line ? 2420 + line * 38 : top - 50, label); });
             }
@@ -164,9 +165,9 @@ std::vector<uint8_t> Poster() {
 // signature line in bold.
 std::vector<uint8_t> LetterPage() {
     return RecordedEmf(2550, 3300, [](HDC dc) {
-        const char* words[] = {"the", "quarterly", "report", "shows", "that", "our",
-                               "orders", "grew", "by", "twelve", "percent", "while",
-                               "costs", "held", "steady", "across", "all", "regions"};
+        const char* words[] = {"the",    "quarterly", "report", "shows",  "that",    "our",
+                               "orders", "grew",      "by",     "twelve", "percent", "while",
+                               "costs",  "held",      "steady", "across", "all",     "regions"};
         HFONT font = MakeFont(50, "Times New Roman");
         HGDIOBJ old = SelectObject(dc, font);
         int x = 300, y = 250;
@@ -239,7 +240,8 @@ std::vector<uint8_t> ColouringPage() {
     wmf::Record(records, 0x02FC, {1, 0, 0, 0}); // no fill
     wmf::Select(records, 1);
     for (int i = 0; i < 12; i++) {
-        const int16_t x = static_cast<int16_t>(40 + (i % 4) * 240), y = static_cast<int16_t>(40 + (i / 4) * 250);
+        const int16_t x = static_cast<int16_t>(40 + (i % 4) * 240),
+                      y = static_cast<int16_t>(40 + (i / 4) * 250);
         wmf::Record(records, 0x0418,
                     {static_cast<uint16_t>(y + 200), static_cast<uint16_t>(x + 200),
                      static_cast<uint16_t>(y), static_cast<uint16_t>(x)});

@@ -182,13 +182,14 @@ int main() {
         DeleteEnhMetaFile(emf);
         double played = 1e30;
         for (int i = 0; i < 3; i++)
-            played = std::min(played, Seconds([&] {
-                RxImage image(ImageFormat::Unknown);
-                image.info.limits = none;
-                if (!image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                  ImageFormat::WMF))
-                    std::printf("  (not decoded: %s)\n", image.info.lastError);
-            }));
+            played =
+                std::min(played, Seconds([&] {
+                             RxImage image(ImageFormat::Unknown);
+                             image.info.limits = none;
+                             if (!image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                               ImageFormat::WMF))
+                                 std::printf("  (not decoded: %s)\n", image.info.lastError);
+                         }));
         std::printf("%-46s %10.3f %10.3f %7.2f %10.1f\n", c.name, played, count.ns / 1e9,
                     count.ns / 1e9 / played, count.bytes / 1e6);
         std::fflush(stdout);
