@@ -6,11 +6,14 @@
 // current position, clipping) are played into a DC of the count's own,
 // so that each drawing record is placed as the picture will place it.
 //
-// The rates were measured under Wine on the 32-bit build (an idle 8-core
-// machine; the worst of several runs): tests/imagelib/win/wmf_rates_bench.cpp
-// records one metafile for each rate with GDI's metafile calls, plays it,
-// and prints the time it took beside what the count charged for it, so
-// that each rate can be measured again.
+// The rates were measured under Wine 8 on the 32-bit build, on the 8-core
+// machine while other builds ran beside it, and rounded up so that each
+// metafile of the rates benchmark is charged at least the time its decode
+// took (tools/bench-wmf-rates.sh runs tests/imagelib/win/wmf_rates_bench.cpp,
+// which records one metafile for each rate with GDI's metafile calls,
+// decodes it with no limit and prints the time beside the charge); most
+// are charged several times their time, the wide lines and the letters of
+// large fonts most.
 #pragma once
 
 #include <windows.h>
@@ -65,7 +68,9 @@ constexpr double kSourceNs = 16;
 // Text: each letter, and each pixel of its cell that lands in the picture;
 // each letter not yet drawn in the font selected (the font used last) is
 // first made from its outline: kGlyphNs and kGlyphPixelNs for each pixel
-// of its cell, up to the picture's, whose bitmap (a byte a pixel) is kept.
+// of its cell, up to the picture's. The letters made are kept, a bit a
+// pixel of their cell at the most (220 letters of new 4000-pixel fonts
+// held 160 MB, 1,600 of 12,000-pixel ones 1.4 GB).
 constexpr double kLetterNs = 8000;
 constexpr double kLetterPixelNs = 3;
 constexpr double kGlyphNs = 30000;

@@ -75,7 +75,7 @@ double TextCost(const ENHMETARECORD* record, const Text& text, Work& work) {
         ns += kLetterNs + cell * kLetterPixelNs;
         if (work.glyphs.made.insert(letter).second) {
             ns += kGlyphNs + cell * kGlyphPixelNs;
-            work.held += cell;
+            work.held += cell / 8;
             work.Hold(0);
         }
     }

@@ -173,14 +173,30 @@ std::vector<uint8_t> TextsInNewFonts(int count, int letters, int16_t height, int
     return wmf::PlaceableRed({0, 0, 4000, 4000, 96}, records);
 }
 
+// A 20000 × 20000 8-bit bitmap whose runs are only "end of picture",
+// stretched over a 4000 × 4000 window.
+std::vector<uint8_t> PackedBitmap() {
+    const uint16_t side = 20000;
+    std::vector<uint16_t> words = {0x0020, 0x00CC, 0, side, side, 0, 0, 4000, 4000, 0, 0};
+    // The header (40 bytes: size, width, height, planes, bits, run-length
+    // compression, 4 bytes of picture, no resolution, 2 colours), then
+    // the colours and the runs (the end of the picture, padded).
+    const uint16_t header[20] = {40, 0, side, 0, side, 0, 1, 8, 1, 0, 4, 0, 0, 0, 0, 0, 2, 0, 0, 0};
+    words.insert(words.end(), header, header + 20);
+    const uint16_t rest[6] = {0, 0, 0xFFFF, 0x00FF, 0x0100, 0};
+    words.insert(words.end(), rest, rest + 6);
+    Records records;
+    Record(records, 0x0F43, words);
+    return Placeable(4000, records);
+}
+
 } // namespace
 #endif
 
 std::vector<Case> WmfCases() {
 #ifdef _WIN32
     const char* tooLong = "WMF: the metafile's records would take too long to draw";
-    // Too long, or too much memory for the letters made (whichever comes first).
-    const char* tooMuch = "WMF: the metafile's records would take too";
+    const char* tooMuch = "WMF: the metafile's records would take too much memory to draw";
     // What GDI draws into: a 32-bit bitmap of the picture.
     const uint64_t bitmap = 4000ull * 4000 * 4;
     return {
@@ -217,9 +233,12 @@ std::vector<Case> WmfCases() {
                 FloodedComb(4000, 1600), tooLong),
         // Each letter in a new large font is drawn from its outline first.
         Refused("wmf_4000_220_letters_in_new_4000_fonts", ImageFormat::WMF,
-                TextsInNewFonts(220, 1, 4000, 0), tooMuch),
+                TextsInNewFonts(220, 1, 4000, 0), tooLong),
         Refused("wmf_4000_40_texts_of_40_letters_in_huge_fonts", ImageFormat::WMF,
-                TextsInNewFonts(40, 40, 12000, 60), tooMuch),
+                TextsInNewFonts(40, 40, 12000, 60), tooLong),
+        // A bitmap compressed to four bytes that unpacks to 400 MB.
+        Refused("wmf_4000_run_length_bitmap_of_20000_squared", ImageFormat::WMF, PackedBitmap(),
+                tooMuch),
         // Each line costs its length, not the picture.
         Decodes("wmf_4000_300_short_lines", ImageFormat::WMF, ShortLines(16000, 300), 4000, 4000,
                 bitmap, Output24(4000, 4000)),
