@@ -32,9 +32,14 @@ HENHMETAFILE Record(int side, const Draw& draw) {
     return CloseEnhMetaFile(dc);
 }
 
-HFONT Font(int pixels) {
-    return CreateFontA(-pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0,
-                       ANTIALIASED_QUALITY, 0, "Arial");
+// Draws with a new Arial font of that many pixels selected, then deletes it.
+void InFont(HDC dc, int pixels, const std::function<void()>& draw) {
+    HFONT font = CreateFontA(-pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0,
+                             ANTIALIASED_QUALITY, 0, "Arial");
+    SelectObject(dc, font);
+    draw();
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
 }
 
 void Polyline(HDC dc, int pen, const std::vector<POINT>& points) {
@@ -119,41 +124,28 @@ const std::vector<Case>& Cases() {
          }},
         {"letters: 26 in a new 1000 px font, x10", 4000,
          [](HDC dc) {
-             for (int i = 0; i < 10; i++) {
-                 HFONT font = Font(1000 + i);
-                 SelectObject(dc, font);
-                 TextOutA(dc, 0, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26);
-                 SelectObject(dc, GetStockObject(SYSTEM_FONT));
-                 DeleteObject(font);
-             }
+             for (int i = 0; i < 10; i++)
+                 InFont(dc, 1000 + i,
+                        [&] { TextOutA(dc, 0, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26); });
          }},
         {"letters: one W in each of 30 new 4000 px fonts", 4000,
          [](HDC dc) {
-             for (int i = 0; i < 30; i++) {
-                 HFONT font = Font(4000 + i);
-                 SelectObject(dc, font);
-                 TextOutA(dc, 0, 0, "W", 1);
-                 SelectObject(dc, GetStockObject(SYSTEM_FONT));
-                 DeleteObject(font);
-             }
+             for (int i = 0; i < 30; i++)
+                 InFont(dc, 4000 + i, [&] { TextOutA(dc, 0, 0, "W", 1); });
          }},
         {"letters: W drawn 100 times in a 2000 px font", 4000,
          [](HDC dc) {
-             HFONT font = Font(2000);
-             SelectObject(dc, font);
-             for (int i = 0; i < 100; i++)
-                 TextOutA(dc, 0, 0, "W", 1);
-             SelectObject(dc, GetStockObject(SYSTEM_FONT));
-             DeleteObject(font);
+             InFont(dc, 2000, [&] {
+                 for (int i = 0; i < 100; i++)
+                     TextOutA(dc, 0, 0, "W", 1);
+             });
          }},
         {"letters: 6000 of 40 px", 4000,
          [](HDC dc) {
-             HFONT font = Font(40);
-             SelectObject(dc, font);
-             for (int i = 0; i < 600; i++)
-                 TextOutA(dc, i * 37 % 3900, i * 53 % 3900, "Label 1234", 10);
-             SelectObject(dc, GetStockObject(SYSTEM_FONT));
-             DeleteObject(font);
+             InFont(dc, 40, [&] {
+                 for (int i = 0; i < 600; i++)
+                     TextOutA(dc, i * 37 % 3900, i * 53 % 3900, "Label 1234", 10);
+             });
          }},
     };
     return cases;
