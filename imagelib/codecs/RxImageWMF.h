@@ -45,14 +45,24 @@ class RxImageWMF : public RxImage {
 
     static bool CheckPlaceableHeader(const RxPlaceableHeader& header);
     // Reads a placeable header, the metafile header and the metafile's bytes
-    // from the stream's position. Empty: the bounding box has no area (the
-    // bytes are read all the same).
+    // from the stream's position, their packed bitmaps sized as
+    // AlignPackedBitmaps makes them. Empty: the bounding box has no area
+    // (the bytes are read all the same).
     static Placeable ReadPlaceable(RxStream* stream, RxPlaceableHeader& header,
                                    std::vector<uint8_t>& bits);
     // The picture size in pixels of a placeable header at the given
     // resolution; false when it is not positive in both directions.
     static bool PlaceableSize(const RxPlaceableHeader& header, int32_t dpiX, int32_t dpiY,
                               int32_t& width, int32_t& height);
+    // Gives every run-length (or otherwise packed) bitmap that a blit record
+    // of the metafile (header and records, without the placeable header)
+    // carries a size of whole 4-byte words: the platform's conversion to an
+    // enhanced metafile copies that many bytes into a record whose size it
+    // requires to be whole words, and stops the program when it is not
+    // (Wine). The bytes added are those of the records that follow (a
+    // packed bitmap ends with its own end mark); false when the bitmap is
+    // the last thing in the metafile.
+    static bool AlignPackedBitmaps(std::vector<uint8_t>& bits);
     // Limits both sides to kMaxSide, keeping the proportions.
     static void ShrinkMetafile(int32_t& width, int32_t& height);
 };

@@ -96,6 +96,29 @@ inline void Polyline(std::vector<uint8_t>& out, const std::vector<int16_t>& xy) 
     Record(out, 0x0325, words);
 }
 
+// A width × height 8-bit bitmap packed in runs (run-length compression,
+// the runs given, padded to whole words) with two colours, white and
+// red, stretched over the window's destWidth × destHeight units from its
+// corner.
+inline void PackedBitmap(std::vector<uint8_t>& out, uint16_t width, uint16_t height,
+                         uint16_t destWidth, uint16_t destHeight,
+                         const std::vector<uint8_t>& runs) {
+    const uint16_t bytes = static_cast<uint16_t>(runs.size());
+    std::vector<uint16_t> words = {0x0020, 0x00CC,     0,         height, width, 0,
+                                   0,      destHeight, destWidth, 0,      0};
+    // The header: its size, width, height, planes, bits, compression, the
+    // packed bytes, no resolution, two colours.
+    const uint16_t header[20] = {40,    0, width, 0, height, 0, 1, 8, 1, 0,
+                                 bytes, 0, 0,     0, 0,      0, 2, 0, 0, 0};
+    words.insert(words.end(), header, header + 20);
+    const uint16_t colours[4] = {0xFFFF, 0x00FF, 0x0000, 0x00FF}; // white, red
+    words.insert(words.end(), colours, colours + 4);
+    for (size_t i = 0; i < runs.size(); i += 2)
+        words.push_back(
+            static_cast<uint16_t>(runs[i] | (i + 1 < runs.size() ? runs[i + 1] << 8 : 0)));
+    Record(out, 0x0F43, words);
+}
+
 // A solid pen `width` units wide, made as the next object.
 inline void Pen(std::vector<uint8_t>& out, uint16_t width) {
     Record(out, 0x02FA, {0, width, 0, 0, 0});

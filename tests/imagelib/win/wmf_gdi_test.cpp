@@ -98,6 +98,22 @@ TEST(WmfGdi, RefusedMetafiles) {
     }
 }
 
+// A bitmap packed in runs whose size is not a whole number of 4-byte words
+// (its bottom row red, the rest left white) is drawn: the conversion of
+// the metafile does not stop the program.
+TEST(WmfGdi, PackedBitmapsOfAnyLengthAreDrawn) {
+    for (const std::vector<uint8_t>& runs :
+         {std::vector<uint8_t>{16, 1, 0, 0, 0, 1}, std::vector<uint8_t>{16, 1, 0, 1}}) {
+        std::vector<uint8_t> drawing;
+        wmf::PackedBitmap(drawing, 16, 16, 16, 16, runs);
+        const std::vector<uint8_t> file = wmf::PlaceableRed({0, 0, 16, 16, 96}, drawing);
+        RxImage image(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::WMF);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        EXPECT_EQ(At(image, 3, 15), RGB(255, 0, 0)) << runs.size() << " bytes";
+        EXPECT_EQ(At(image, 3, 2), RGB(255, 255, 255)) << runs.size() << " bytes";
+    }
+}
+
 // An EMF recorded here with a red rectangle over part of its frame: the
 // picture has the header's bounds and the window colour around the rectangle.
 TEST(WmfGdi, EnhancedMetafileHasItsBoundsSize) {

@@ -176,17 +176,8 @@ std::vector<uint8_t> TextsInNewFonts(int count, int letters, int16_t height, int
 // A 20000 × 20000 8-bit bitmap whose runs are only "end of picture",
 // stretched over a 4000 × 4000 window.
 std::vector<uint8_t> PackedBitmap() {
-    const uint16_t side = 20000;
-    std::vector<uint16_t> words = {0x0020, 0x00CC, 0, side, side, 0, 0, 4000, 4000, 0, 0};
-    // The header (40 bytes: size, width, height, planes, bits, run-length
-    // compression, 4 bytes of picture, no resolution, 2 colours), then
-    // the colours and the runs (the end of the picture, padded).
-    const uint16_t header[20] = {40, 0, side, 0, side, 0, 1, 8, 1, 0, 4, 0, 0, 0, 0, 0, 2, 0, 0, 0};
-    words.insert(words.end(), header, header + 20);
-    const uint16_t rest[6] = {0, 0, 0xFFFF, 0x00FF, 0x0100, 0};
-    words.insert(words.end(), rest, rest + 6);
     Records records;
-    Record(records, 0x0F43, words);
+    wmf::PackedBitmap(records, 20000, 20000, 4000, 4000, {0, 1, 0, 0});
     return Placeable(4000, records);
 }
 
