@@ -363,17 +363,15 @@ struct Drawing {
             if (path) {
                 as == As::AbortedSteps ? AbortPath(dc) : EndPath(dc);
                 if (drawn) SelectObject(dc, drawn);
-                if (as == As::StrokedPath)
-                    StrokePath(dc);
-                else if (!Steps())
-                    FillPath(dc);
+                if (as == As::StrokedPath) StrokePath(dc);
             }
         });
     }
-    // A path of steps is recorded ended but not filled; its fill record is
-    // written afterwards: recording it works out its bounds, which takes
-    // as long as drawing it.
     bool Steps() const { return as == As::Steps || as == As::LineSteps || as == As::AbortedSteps; }
+    // A path to be filled is recorded ended but not filled; its fill record
+    // is written afterwards: recording it works out its bounds, which
+    // takes as long as drawing it.
+    bool FilledLater() const { return as == As::FilledPath || Steps(); }
     void Separately(HDC dc) const {
         if (as != As::Lines) MoveToEx(dc, points[0].x, points[0].y, nullptr);
         for (size_t i = 1; i < points.size(); i++) {
@@ -389,12 +387,12 @@ struct Drawing {
     }
 };
 
-// The picture the drawing records; a path of steps filled by a record
+// The picture the drawing records; a path to be filled filled by a record
 // written before the end record, the header counting it.
 std::vector<uint8_t> Recorded(const Drawing& drawing) {
     std::vector<uint8_t> bytes = RecordedPicture(drawing);
     ENHMETAHEADER header;
-    if (!drawing.Steps() || bytes.size() < sizeof(header)) return bytes;
+    if (!drawing.FilledLater() || bytes.size() < sizeof(header)) return bytes;
     const EMRFILLPATH fill = {{EMR_FILLPATH, sizeof(EMRFILLPATH)}, {0, 0, 4000, 4000}};
     const uint8_t* record = reinterpret_cast<const uint8_t*>(&fill);
     DWORD type = 0, size = 0;
