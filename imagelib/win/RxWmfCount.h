@@ -47,12 +47,14 @@ constexpr double kOutlineRows = 64;
 // Point lists: each point; each pair of a filled polygon's edges that
 // cross the same row (the edges on a row are sorted and walked row by
 // row); each pixel of a one-pixel line's length inside the picture; and,
-// with a wider pen, each band of the outline built so far that a stroke is
-// merged into (the outline is built stroke by stroke).
+// with a wider pen, each row of each stroke's own outline, and each band
+// of the outline built so far that a stroke is merged into (the outline is
+// built stroke by stroke).
 constexpr double kPointNs = 1500;
 constexpr double kEdgeNs = 2.4;
 constexpr double kLineNs = 30;
-constexpr double kWideLineNs = 55;
+constexpr double kWideRowNs = 5000;
+constexpr double kWideLineNs = 15;
 // A flood fill: each pixel of the picture it may cover, and, on each row,
 // each of the runs that row may be broken into by what was drawn before
 // and their square (GDI gathers the runs it fills one by one into a

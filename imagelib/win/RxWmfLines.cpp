@@ -70,7 +70,7 @@ void Outline::Fill(size_t row, int64_t from, int64_t to) {
 void Outline::Stroke(POINT a, POINT b, double times) {
     if (a.y > b.y) std::swap(a, b);
     const double top = std::floor(a.y - half_), bottom = std::floor(b.y + half_);
-    merged_ += times * (runs_ + outside_) + (bottom - top + 1);
+    merged_ += times * (runs_ + outside_);
     if (merged_ > most_) return;
     // Rows outside the picture are only counted.
     const double first = std::max(top, 0.0), last = std::min(bottom, double(work_.height - 1));
@@ -194,7 +194,7 @@ double StrokeWork(const Strokes& s, double penWidth, double merged = -1) {
     if (penWidth <= 0) return 0;
     if (penWidth < 1.5) return s.length * kLineNs;
     if (merged < 0) merged = s.merged + s.count * s.count * penWidth / 2;
-    return s.length * penWidth * kFillNs + (s.spans + merged) * kWideLineNs;
+    return s.length * penWidth * kFillNs + s.spans * kWideRowNs + merged * kWideLineNs;
 }
 
 void AddStrokes(Strokes& to, const Strokes& more) {

@@ -212,19 +212,16 @@ std::vector<uint8_t> Labels() {
     return wmf::PlaceableRed({0, 0, 3000, 2000, 96}, records);
 }
 
-// A line chart of 10,000 samples (a slow wave and a walk of noise) on 1000
-// × 800, drawn as one polyline with a pen 2 units wide.
+// A line chart of 10,000 samples (20 waves and some noise) on 1000 ×
+// 800, drawn as one polyline with a pen 2 units wide.
 std::vector<uint8_t> LineChart() {
     std::vector<int16_t> xy;
     uint32_t seed = 1;
-    double walk = 0;
     for (int i = 0; i < 10000; i++) {
         seed = seed * 1103515245 + 12345;
-        walk += ((seed >> 16) % 201 - 100) * 0.02;
-        walk *= 0.999;
-        const double y = 400 + 250 * std::sin(i * 0.0015) + walk * 10;
+        const double noise = ((seed >> 16) % 21) - 10.0;
         xy.push_back(static_cast<int16_t>(20 + i * 960 / 10000));
-        xy.push_back(static_cast<int16_t>(std::min(780.0, std::max(20.0, y))));
+        xy.push_back(static_cast<int16_t>(400 + 300 * std::sin(i * 0.0125) + noise));
     }
     std::vector<uint8_t> records;
     wmf::Pen(records, 2);

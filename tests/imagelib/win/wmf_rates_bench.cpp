@@ -113,6 +113,20 @@ const std::vector<Case>& Cases() {
                  p.push_back({LONG(200 + 1.44 * i), LONG(2000 + 1600 * std::sin(i * 0.05))});
              Polyline(dc, 2, p);
          }},
+        {"wide line: a chart of 10000 samples, 20 waves", 1000,
+         [](HDC dc) {
+             std::vector<POINT> p;
+             for (int i = 0; i < 10000; i++)
+                 p.push_back({LONG(20 + 0.096 * i), LONG(500 + 300 * std::sin(i * 0.0125))});
+             Polyline(dc, 2, p);
+         }},
+        {"wide line: a chart of 10000 samples, 5 waves", 1000,
+         [](HDC dc) {
+             std::vector<POINT> p;
+             for (int i = 0; i < 10000; i++)
+                 p.push_back({LONG(20 + 0.096 * i), LONG(500 + 300 * std::sin(i * 0.003))});
+             Polyline(dc, 2, p);
+         }},
         {"bitmaps: 40 of 640 x 480 drawn 450 x 340", 2480,
          [](HDC dc) {
              BITMAPINFO bmi = {};
