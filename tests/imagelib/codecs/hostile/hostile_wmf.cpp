@@ -227,7 +227,8 @@ std::vector<Case> WmfCases() {
                 TextsInNewFonts(220, 1, 4000, 0), tooLong),
         Refused("wmf_4000_40_texts_of_40_letters_in_huge_fonts", ImageFormat::WMF,
                 TextsInNewFonts(40, 40, 12000, 60), tooLong),
-        // A bitmap compressed to four bytes that unpacks to 400 MB.
+        // A bitmap of four bytes that claims 20000 × 20000 pixels, more than
+        // any picture may hold: refused before it is drawn.
         Refused("wmf_4000_run_length_bitmap_of_20000_squared", ImageFormat::WMF, PackedBitmap(),
                 tooMuch),
         // Each line costs its length, not the picture.
