@@ -50,6 +50,20 @@ void Polyline(HDC dc, int pen, const std::vector<POINT>& points) {
     DeleteObject(drawn);
 }
 
+// A sine wave of `points` points from x = left, `step` apart, around the
+// row `middle`, `height` high, turning `turn` radians a point.
+struct Wave {
+    int points;
+    double left, step, middle, height, turn;
+};
+
+void Sine(HDC dc, int pen, const Wave& w) {
+    std::vector<POINT> p;
+    for (int i = 0; i < w.points; i++)
+        p.push_back({LONG(w.left + w.step * i), LONG(w.middle + w.height * std::sin(i * w.turn))});
+    Polyline(dc, pen, p);
+}
+
 struct Case {
     const char* name;
     int side;
@@ -94,10 +108,7 @@ const std::vector<Case>& Cases() {
          }},
         {"line: a sine of 10000 points, 1 px", 4000,
          [](HDC dc) {
-             std::vector<POINT> p;
-             for (int i = 0; i < 10000; i++)
-                 p.push_back({LONG(200 + 0.36 * i), LONG(2000 + 1600 * std::sin(i * 0.05))});
-             Polyline(dc, 1, p);
+             Sine(dc, 1, {10000, 200, 0.36, 2000, 1600, 0.05});
          }},
         {"wide line: a zig-zag of 250 points, 2 px", 4000,
          [](HDC dc) {
@@ -108,24 +119,15 @@ const std::vector<Case>& Cases() {
          }},
         {"wide line: a sine of 2500 points, 2 px", 4000,
          [](HDC dc) {
-             std::vector<POINT> p;
-             for (int i = 0; i < 2500; i++)
-                 p.push_back({LONG(200 + 1.44 * i), LONG(2000 + 1600 * std::sin(i * 0.05))});
-             Polyline(dc, 2, p);
+             Sine(dc, 2, {2500, 200, 1.44, 2000, 1600, 0.05});
          }},
         {"wide line: a chart of 10000 samples, 20 waves", 1000,
          [](HDC dc) {
-             std::vector<POINT> p;
-             for (int i = 0; i < 10000; i++)
-                 p.push_back({LONG(20 + 0.096 * i), LONG(500 + 300 * std::sin(i * 0.0125))});
-             Polyline(dc, 2, p);
+             Sine(dc, 2, {10000, 20, 0.096, 500, 300, 0.0125});
          }},
         {"wide line: a chart of 10000 samples, 5 waves", 1000,
          [](HDC dc) {
-             std::vector<POINT> p;
-             for (int i = 0; i < 10000; i++)
-                 p.push_back({LONG(20 + 0.096 * i), LONG(500 + 300 * std::sin(i * 0.003))});
-             Polyline(dc, 2, p);
+             Sine(dc, 2, {10000, 20, 0.096, 500, 300, 0.003});
          }},
         {"bitmaps: 40 of 640 x 480 drawn 450 x 340", 2480,
          [](HDC dc) {
