@@ -9,6 +9,18 @@ namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 
+// The blit records that carry a bitmap, and the 16-bit words of their
+// parameters before it.
+struct BitmapRecord {
+    uint16_t function, wordsBefore;
+};
+constexpr BitmapRecord kBitmapRecords[] = {
+    {0x0940, 8},  // bit blit
+    {0x0B41, 10}, // stretched blit
+    {0x0D33, 9},  // bits to the device
+    {0x0F43, 11}, // stretched bits
+};
+
 } // namespace
 
 RxImageWMF::~RxImageWMF() {
@@ -53,7 +65,7 @@ RxImageWMF::Placeable RxImageWMF::ReadPlaceable(RxStream* stream, RxPlaceableHea
     if ((type != 1 && type != 2) || bytes < 18 || bytes > available) return Placeable::NotWmf;
     bits.resize(static_cast<size_t>(bytes));
     if (!stream->Seek(static_cast<int32_t>(start + 22), 0) ||
-        stream->Read(bits.data(), 1, bits.size()) != bits.size())
+        stream->Read(bits.data(), 1, bits.size()) != bits.size() || !AlignPackedBitmaps(bits))
         return Placeable::NotWmf;
     return h.right <= h.left || h.bottom <= h.top ? Placeable::Empty : Placeable::Ok;
 }
@@ -66,6 +78,30 @@ bool RxImageWMF::PlaceableSize(const RxPlaceableHeader& h, int32_t dpiX, int32_t
     if (w <= 0 || hh <= 0 || w > INT32_MAX || hh > INT32_MAX) return false;
     width = static_cast<int32_t>(w);
     height = static_cast<int32_t>(hh);
+    return true;
+}
+
+bool RxImageWMF::AlignPackedBitmaps(std::vector<uint8_t>& bits) {
+    const uint64_t size = bits.size();
+    if (size < 18) return true;
+    uint64_t at = uint64_t(2) * RxLe16(bits.data() + 2); // past the header
+    while (at + 6 <= size) {
+        const uint64_t end = at + uint64_t(2) * RxLe32(bits.data() + at);
+        if (end <= at + 4 || end > size) return true; // the records end here
+        const uint16_t function = RxLe16(bits.data() + at + 4);
+        for (const BitmapRecord& r : kBitmapRecords) {
+            const uint64_t header = at + 6 + uint64_t(2) * r.wordsBefore;
+            if (r.function != function || header + 40 > end) continue;
+            const uint32_t compression = RxLe32(bits.data() + header + 16);
+            const uint32_t packed = RxLe32(bits.data() + header + 20);
+            if (compression == 0 || compression == 3 || packed % 4 == 0) continue;
+            if (end + 3 > size || packed > 0xFFFFFFF0u) return false;
+            const uint32_t whole = packed + (4 - packed % 4);
+            for (int i = 0; i < 4; i++)
+                bits[header + 20 + i] = static_cast<uint8_t>(whole >> (8 * i));
+        }
+        at = end;
+    }
     return true;
 }
 

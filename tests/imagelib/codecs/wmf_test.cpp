@@ -85,6 +85,49 @@ TEST(Wmf, SizesAndTheirLimit) {
     }
 }
 
+// The size a packed bitmap's header gives, in the first blit record of a
+// placeable metafile's records.
+uint32_t PackedSize(const std::vector<uint8_t>& bits) {
+    size_t at = 18;
+    while (bits[at + 4] != 0x43 || bits[at + 5] != 0x0F)
+        at += 2 * (bits[at] | bits[at + 1] << 8);
+    const size_t size = at + 6 + 2 * 11 + 20;
+    return bits[size] | bits[size + 1] << 8 | bits[size + 2] << 16 | uint32_t(bits[size + 3]) << 24;
+}
+
+// A bitmap packed in runs is given a size of whole 4-byte words, as the
+// conversion to an enhanced metafile needs; one of whole words, or last in
+// the metafile with nothing after it to make up the words, is left or
+// refused.
+TEST(Wmf, PackedBitmapsAreSizedInWholeWords) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> runs;
+        uint32_t size;
+    } cases[] = {
+        {"6 bytes", {16, 1, 0, 0, 0, 1}, 8},
+        {"5 bytes", {16, 1, 0, 0, 1}, 8},
+        {"8 bytes", {16, 1, 0, 0, 16, 1, 0, 1}, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> drawing;
+        wmf::PackedBitmap(drawing, 16, 16, 16, 16, c.runs);
+        std::vector<uint8_t> file = wmf::PlaceableRed({0, 0, 16, 16, 96}, drawing);
+        RxMemoryStream stream(file.data(), static_cast<int32_t>(file.size()));
+        RxPlaceableHeader header;
+        std::vector<uint8_t> bits;
+        ASSERT_EQ(RxImageWMF::ReadPlaceable(&stream, header, bits), Placeable::Ok);
+        EXPECT_EQ(PackedSize(bits), c.size);
+        EXPECT_EQ(bits.size(), file.size() - 22);
+    }
+    // The packed bitmap's record last, with no end record after it.
+    std::vector<uint8_t> bits(18, 0);
+    bits[2] = 9; // header words
+    wmf::PackedBitmap(bits, 16, 16, 16, 16, {16, 1, 0, 0, 0, 1});
+    EXPECT_FALSE(RxImageWMF::AlignPackedBitmaps(bits));
+}
+
 TEST(Wmf, NothingIsWritten) {
     RxImage image(4, 4, 24, 0);
     RxMemoryStream stream;

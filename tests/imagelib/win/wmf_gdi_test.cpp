@@ -98,6 +98,22 @@ TEST(WmfGdi, RefusedMetafiles) {
     }
 }
 
+// A bitmap packed in runs whose size is not a whole number of 4-byte words
+// (its bottom row red, the rest left white) is drawn: the conversion of
+// the metafile does not stop the program.
+TEST(WmfGdi, PackedBitmapsOfAnyLengthAreDrawn) {
+    for (const std::vector<uint8_t>& runs :
+         {std::vector<uint8_t>{16, 1, 0, 0, 0, 1}, std::vector<uint8_t>{16, 1, 0, 1}}) {
+        std::vector<uint8_t> drawing;
+        wmf::PackedBitmap(drawing, 16, 16, 16, 16, runs);
+        const std::vector<uint8_t> file = wmf::PlaceableRed({0, 0, 16, 16, 96}, drawing);
+        RxImage image(file.data(), static_cast<uint32_t>(file.size()), ImageFormat::WMF);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        EXPECT_EQ(At(image, 3, 15), RGB(255, 0, 0)) << runs.size() << " bytes";
+        EXPECT_EQ(At(image, 3, 2), RGB(255, 255, 255)) << runs.size() << " bytes";
+    }
+}
+
 // An EMF recorded here with a red rectangle over part of its frame: the
 // picture has the header's bounds and the window colour around the rectangle.
 TEST(WmfGdi, EnhancedMetafileHasItsBoundsSize) {
@@ -161,8 +177,9 @@ TEST(WmfGdi, ConversionsToEnhancedMetafiles) {
 // Before a metafile is played, the work its records may cost is counted:
 // each record that fills may cover the whole picture, and each edge of a
 // polygon may cross every row against every other edge. A metafile of
-// 4000 × 4000 pixels may fill it 250 times over; beyond that it is refused
-// before anything is drawn, whether it came as a WMF or an EMF.
+// 4000 × 4000 pixels may fill it a few hundred times over in the 3 s a
+// decode may take; a thousand times is refused before anything is drawn,
+// whether it came as a WMF or an EMF.
 TEST(WmfGdi, MetafilesThatWouldTakeTooLongToDrawAreRefused) {
     const wmf::Box big = {0, 0, 16000, 16000, 96}; // drawn at 4000 × 4000
     const auto rectangles = [](int count, uint16_t side) {
@@ -187,8 +204,8 @@ TEST(WmfGdi, MetafilesThatWouldTakeTooLongToDrawAreRefused) {
         bool plays;
         bool allRed; // it fills the whole picture
     } cases[] = {
-        {"300 rectangles over 4000 x 4000", wmf::PlaceableWith(big, rectangles(300, 16000)), false,
-         false},
+        {"1000 rectangles over 4000 x 4000", wmf::PlaceableWith(big, rectangles(1000, 16000)),
+         false, false},
         {"200 rectangles over 4000 x 4000", wmf::PlaceableWith(big, rectangles(200, 16000)), true,
          true},
         {"3000 rectangles over 1000 x 1000",
@@ -213,10 +230,10 @@ TEST(WmfGdi, MetafilesThatWouldTakeTooLongToDrawAreRefused) {
         }
     }
 
-    // An EMF recorded here with 300 rectangles over a 4000 × 4000 frame.
+    // An EMF recorded here with 1000 rectangles over a 4000 × 4000 frame.
     HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(recorder, nullptr);
-    for (int i = 0; i < 300; i++)
+    for (int i = 0; i < 1000; i++)
         Rectangle(recorder, 0, 0, 4000, 4000);
     HENHMETAFILE emf = CloseEnhMetaFile(recorder);
     ASSERT_NE(emf, nullptr);
@@ -346,17 +363,15 @@ struct Drawing {
             if (path) {
                 as == As::AbortedSteps ? AbortPath(dc) : EndPath(dc);
                 if (drawn) SelectObject(dc, drawn);
-                if (as == As::StrokedPath)
-                    StrokePath(dc);
-                else if (!Steps())
-                    FillPath(dc);
+                if (as == As::StrokedPath) StrokePath(dc);
             }
         });
     }
-    // A path of steps is recorded ended but not filled; its fill record is
-    // written afterwards: recording it works out its bounds, which takes
-    // as long as drawing it.
     bool Steps() const { return as == As::Steps || as == As::LineSteps || as == As::AbortedSteps; }
+    // A path to be filled is recorded ended but not filled; its fill record
+    // is written afterwards: recording it works out its bounds, which
+    // takes as long as drawing it.
+    bool FilledLater() const { return as == As::FilledPath || Steps(); }
     void Separately(HDC dc) const {
         if (as != As::Lines) MoveToEx(dc, points[0].x, points[0].y, nullptr);
         for (size_t i = 1; i < points.size(); i++) {
@@ -372,12 +387,12 @@ struct Drawing {
     }
 };
 
-// The picture the drawing records; a path of steps filled by a record
+// The picture the drawing records; a path to be filled filled by a record
 // written before the end record, the header counting it.
 std::vector<uint8_t> Recorded(const Drawing& drawing) {
     std::vector<uint8_t> bytes = RecordedPicture(drawing);
     ENHMETAHEADER header;
-    if (!drawing.Steps() || bytes.size() < sizeof(header)) return bytes;
+    if (!drawing.FilledLater() || bytes.size() < sizeof(header)) return bytes;
     const EMRFILLPATH fill = {{EMR_FILLPATH, sizeof(EMRFILLPATH)}, {0, 0, 4000, 4000}};
     const uint8_t* record = reinterpret_cast<const uint8_t*>(&fill);
     DWORD type = 0, size = 0;
@@ -448,8 +463,8 @@ TEST(WmfGdi, PolygonsAndLinesCostWhatGdiDraws) {
         {"a wavy ring stroked as a path, 2-pixel pen",
          {Smooth(3000, true), As::StrokedPath, 2, 1, false},
          true},
-        {"a zig-zag line of 1000 points filled as a path",
-         {ZigZag(1000, false), As::FilledPath, 0, 1, false},
+        {"a zig-zag line of 2000 points filled as a path",
+         {ZigZag(2000, false), As::FilledPath, 0, 1, false},
          false},
         {"a zig-zag line of 600 points stroked as a path, 2-pixel pen",
          {ZigZag(600, false), As::StrokedPath, 2, 1, false},

@@ -9,9 +9,19 @@
 // runs it for the figures. Built without sanitizers, whose shadow memory
 // would make an address-space cap meaningless.
 //
+// Built for Windows (tools/bench-hostile.sh --windows) it runs under Wine,
+// where the peaks are the process's working set and committed memory, and
+// there is no cap.
+//
 // Usage: hostile_decode --list
 //        hostile_decode [--cap-mb N] [--stats] <case>
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +33,26 @@
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
 
 namespace {
+
+#ifdef _WIN32
+
+// The process's working set and committed memory in kB: now, or their peaks.
+long StatusKb(const char* field) {
+    PROCESS_MEMORY_COUNTERS c = {};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof(c))) return -1;
+    const std::string f = field;
+    const SIZE_T bytes = f == "VmRSS"    ? c.WorkingSetSize
+                         : f == "VmHWM"  ? c.PeakWorkingSetSize
+                         : f == "VmSize" ? c.PagefileUsage
+                                         : c.PeakPagefileUsage;
+    return static_cast<long>(bytes / 1024);
+}
+
+bool CapAddressSpace(uint64_t) {
+    return false;
+}
+
+#else
 
 // Bytes of address space the process maps now, or 0 when unknown.
 uint64_t MappedBytes() {
@@ -54,6 +84,8 @@ bool CapAddressSpace(uint64_t extraBytes) {
     limit.rlim_cur = limit.rlim_max = now + extraBytes;
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
+
+#endif
 
 int List() {
     for (const hostile::Case& c : hostile::AllCases())

@@ -1,9 +1,11 @@
 // Hostile WMF files: placeable metafiles whose few bytes of records would
 // each cover the whole of a large picture or half its side, fill one
 // polygon whose every edge crosses most rows, stroke a zig-zag with a wide
-// pen, or outline thousands of ellipses with one; beside them thousands of
-// small shapes, smooth curves of thousands of points and hundreds of short
-// lines, which draw quickly and must decode.
+// pen, outline thousands of ellipses with one, flood the picture again and
+// again or flood a comb, or draw letters in one new huge font after
+// another; beside them thousands of small shapes, smooth curves of
+// thousands of points and hundreds of short lines, which draw quickly and
+// must decode.
 // Only the Windows build decodes metafiles (GDI plays them), so only it
 // lists these rows.
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
@@ -125,12 +127,67 @@ std::vector<uint8_t> ShortLines(uint16_t side, int count) {
     return Placeable(side, records);
 }
 
+// `count` flood fills from the middle of a side × side window, each over
+// all of it (the border colour is nowhere).
+std::vector<uint8_t> FloodFills(uint16_t side, int count) {
+    Records records;
+    for (int i = 0; i < count; i++)
+        wmf::FloodFill(records, static_cast<int16_t>(side / 2), static_cast<int16_t>(side / 2),
+                       0x030201);
+    return wmf::PlaceableRed({0, 0, static_cast<int16_t>(side), static_cast<int16_t>(side), 96},
+                             records);
+}
+
+// A comb of `teeth` one-pixel lines down a side × side window, from the
+// second row to the bottom, then a flood fill along the top row and down
+// every gap between them.
+std::vector<uint8_t> FloodedComb(uint16_t side, int teeth) {
+    Records records;
+    for (int i = 0; i < teeth; i++) {
+        const uint16_t x = static_cast<uint16_t>(uint32_t(i) * side / teeth);
+        Record(records, 0x0214, {2, x});    // move to
+        Record(records, 0x0213, {side, x}); // line to
+    }
+    wmf::FloodFill(records, 1, 0, 0x000000);
+    return wmf::PlaceableRed({0, 0, static_cast<int16_t>(side), static_cast<int16_t>(side), 96},
+                             records);
+}
+
+// `count` texts of `letters` letters at the top left of a 4000 × 4000
+// window, each in a font of its own `height` units high (or more: each
+// one a unit higher than the last), the letters `advance` units apart.
+std::vector<uint8_t> TextsInNewFonts(int count, int letters, int16_t height, int16_t advance) {
+    const std::string alphabet = "WMABCDEFGHIJKLNOPQRSTUVXYZ@#%&mwqgbdp0123456789";
+    Records records;
+    for (int i = 0; i < count; i++) {
+        wmf::Font(records, static_cast<int16_t>(-height - i));
+        wmf::Select(records, 1);
+        const std::string text = alphabet.substr(0, static_cast<size_t>(letters));
+        if (letters == 1)
+            wmf::TextOut(records, 0, 0, text);
+        else
+            wmf::ExtTextOut(records, 0, 0, text, advance);
+        wmf::Select(records, 0);
+        wmf::Delete(records, 1);
+    }
+    return wmf::PlaceableRed({0, 0, 4000, 4000, 96}, records);
+}
+
+// A 20000 × 20000 8-bit bitmap whose runs are only "end of picture",
+// stretched over a 4000 × 4000 window.
+std::vector<uint8_t> PackedBitmap() {
+    Records records;
+    wmf::PackedBitmap(records, 20000, 20000, 4000, 4000, {0, 1, 0, 0});
+    return Placeable(4000, records);
+}
+
 } // namespace
 #endif
 
 std::vector<Case> WmfCases() {
 #ifdef _WIN32
     const char* tooLong = "WMF: the metafile's records would take too long to draw";
+    const char* tooMuch = "WMF: the metafile's records would take too much memory to draw";
     // What GDI draws into: a 32-bit bitmap of the picture.
     const uint64_t bitmap = 4000ull * 4000 * 4;
     return {
@@ -159,6 +216,21 @@ std::vector<Case> WmfCases() {
                 4000, 4000, bitmap, Output24(4000, 4000)),
         Decodes("wmf_4000_curve_polyline_10000_points", ImageFormat::WMF,
                 Curve(16000, 10000, false), 4000, 4000, bitmap, Output24(4000, 4000)),
+        // A flood fill costs GDI many times a plain fill of what it covers.
+        Refused("wmf_4000_240_flood_fills", ImageFormat::WMF, FloodFills(4000, 240), tooLong),
+        // GDI gathers a flood fill's runs one by one: a comb's 4000 rows of
+        // 1600 runs each take minutes.
+        Refused("wmf_4000_flood_fill_over_a_comb_of_1600_lines", ImageFormat::WMF,
+                FloodedComb(4000, 1600), tooLong),
+        // Each letter in a new large font is drawn from its outline first.
+        Refused("wmf_4000_220_letters_in_new_4000_fonts", ImageFormat::WMF,
+                TextsInNewFonts(220, 1, 4000, 0), tooLong),
+        Refused("wmf_4000_40_texts_of_40_letters_in_huge_fonts", ImageFormat::WMF,
+                TextsInNewFonts(40, 40, 12000, 60), tooLong),
+        // A bitmap of four bytes that claims 20000 × 20000 pixels, more than
+        // any picture may hold: refused before it is drawn.
+        Refused("wmf_4000_run_length_bitmap_of_20000_squared", ImageFormat::WMF, PackedBitmap(),
+                tooMuch),
         // Each line costs its length, not the picture.
         Decodes("wmf_4000_300_short_lines", ImageFormat::WMF, ShortLines(16000, 300), 4000, 4000,
                 bitmap, Output24(4000, 4000)),
