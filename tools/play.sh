@@ -42,7 +42,7 @@ for arg in "$@"; do
       ;;
     --headless) headless=1 ;;
     *)
-      echo "play: unknown argument: $arg" >&2
+      echo "play: unknown argument '$arg'" >&2
       usage >&2
       exit 2
       ;;
