@@ -27,7 +27,8 @@ import threading
 import time
 
 from play_session import (INTERRUPTED, Terminal, check, describe, end_leftovers, play_env, run_processes,
-                          skip_unless_own_build, start_xvfb, status_text, stop, wait_gone)
+                          skip_unless_own_build, start_xvfb, status_text, stop, stopped_as,
+                          wait_gone)
 import play_session
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -145,7 +146,7 @@ def first_frame_delay(root, tmp, prefix, what, display, env_extra):
               f"the window stays black for {FRAME_WAIT_S} s")
         term.type(b"\x03")
         ended = term.wait_end(END_WAIT_S)
-        check(f"{what}: Ctrl+C ends the command", ended and term.status == INTERRUPTED,
+        check(f"{what}: Ctrl+C ends the command", ended and stopped_as(term.status, INTERRUPTED),
               status_text(term.status) if ended else "still running")
         left = wait_gone(tmp, 30)
         check(f"{what}: no process of the run is left", not left, describe(left))

@@ -65,6 +65,12 @@ def status_text(status):
     return f"killed by signal {-status}" if status < 0 else f"exit status {status}"
 
 
+def stopped_as(status, expected):
+    """True when the command ended as a shell shows the stop's status
+    (128 + the signal): with it, or killed by the signal."""
+    return status == expected or status == -(expected - 128)
+
+
 def wait_gone(tmp, seconds, which=lambda args: True):
     """Waits until no process of the run (of those which() picks) is left;
     what is left at the end."""
@@ -76,10 +82,10 @@ def wait_gone(tmp, seconds, which=lambda args: True):
         time.sleep(0.1)
 
 
-def end_leftovers(tmp, prefix):
-    """Ends whatever a run left: Wine's server of the run's prefix, then any
-    process of the run still there."""
-    if os.path.isdir(prefix):
+def end_leftovers(tmp, prefix=None):
+    """Ends whatever a run left: Wine's server of the run's own prefix, then
+    any process of the run still there."""
+    if prefix and os.path.isdir(prefix):
         subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
     for pid in run_processes(tmp):
@@ -136,7 +142,58 @@ def play_env(tmp, prefix, display=None, **extra):
     return env
 
 
-class Terminal:
+class Command:
+    """The play command started with no terminal, as a session of its own
+    (where kill PID, not a closing terminal, is what stops it); its output
+    is gathered in a file."""
+
+    def __init__(self, argv, env, log):
+        self.log = log
+        with open(log, "wb") as out:
+            self.run = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        self.pid = self.run.pid
+        self.status = None
+        self.ended_at = None
+
+    def text(self):
+        with open(self.log, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def pump(self, seconds):
+        time.sleep(seconds)
+
+    def ended(self):
+        if self.status is None and self.run.poll() is not None:
+            self.status = self.run.returncode
+            self.ended_at = time.monotonic()
+        return self.status is not None
+
+    def wait_end(self, seconds):
+        end = time.monotonic() + seconds
+        while not self.ended() and time.monotonic() < end:
+            time.sleep(0.05)
+        return self.ended()
+
+    def finish(self):
+        if not self.ended():
+            self.run.kill()
+        self.run.wait()
+
+    def wait_window(self, tmp, display, seconds):
+        """The game's window, once it shows (on the display, or on the
+        command's own X server), or "" when it does not within the time."""
+        start = time.monotonic()
+        while time.monotonic() - start < seconds and not self.ended():
+            self.pump(0.2)
+            shown_on = display or own_display(tmp)
+            window = window_on(shown_on) if shown_on else ""
+            if window:
+                return window
+        return ""
+
+
+class Terminal(Command):
     """The play command on a pseudo-terminal: its output is gathered, and
     typed keys reach it as from a keyboard."""
 
@@ -149,6 +206,7 @@ class Terminal:
             finally:
                 os._exit(127)
         self.status = None
+        self.ended_at = None
 
     def text(self):
         return self.output.decode(errors="replace")
@@ -168,6 +226,7 @@ class Terminal:
             pid, status = os.waitpid(self.pid, os.WNOHANG)
             if pid:
                 self.status = os.waitstatus_to_exitcode(status)
+                self.ended_at = time.monotonic()
         return self.status is not None
 
     def wait_end(self, seconds):
@@ -181,18 +240,6 @@ class Terminal:
             else:
                 time.sleep(0.1)
         return self.ended()
-
-    def wait_window(self, tmp, display, seconds):
-        """The game's window, once it shows (on the display, or on the
-        command's own X server), or "" when it does not within the time."""
-        start = time.monotonic()
-        while time.monotonic() - start < seconds and not self.ended():
-            self.pump(0.2)
-            shown_on = display or own_display(tmp)
-            window = window_on(shown_on) if shown_on else ""
-            if window:
-                return window
-        return ""
 
     def type(self, keys):
         os.write(self.fd, keys)
