@@ -33,6 +33,7 @@ import play_session
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from play_window import capture  # noqa: E402
+from sound_listener import listen  # noqa: E402
 
 # Bounds, generous for a busy machine: the set-up and build checks and the
 # look at the display; Wine's start until the window shows; the first frame
@@ -48,22 +49,6 @@ FRAME_SLACK_S = 6
 # X displays this test may take: its own X server, and the numbers of
 # displays that do not answer.
 DISPLAYS = (200, 219)
-
-
-def silent_listener(family, address):
-    """A server that takes every connection and never answers (until this
-    program ends); the connections are kept open."""
-    server = socket.socket(family)
-    server.bind(address)
-    server.listen(16)
-    held = []
-
-    def take():
-        while True:
-            held.append(server.accept()[0])
-
-    threading.Thread(target=take, daemon=True).start()
-    return server, held
 
 
 def free_display():
@@ -177,7 +162,7 @@ def silent_sound_server(root, tmp, prefix, display):
           str(sound_server_lines(none_text)))
 
     sock = f"{tmp}/silent-pulse"
-    server, held = silent_listener(socket.AF_UNIX, sock)
+    server, _, held = listen("silent", f"unix:{sock}")
     os.makedirs(f"{tmp}/home/.config/pulse")
     with open(f"{tmp}/home/.config/pulse/client.conf", "w") as f:
         f.write(f"; the player's sound server\ndefault-server = unix:{sock}\n")
@@ -208,7 +193,8 @@ def main():
 
         refused_display(root, tmp, prefix, "a display with no X server", f":{free_display()}")
         n = free_display()
-        listener, _ = silent_listener(socket.AF_INET, ("127.0.0.1", 6000 + n))
+        # An X display's TCP port is 6000 and its number.
+        listener = listen("silent", f"tcp:{6000 + n}")[0]
         refused_display(root, tmp, prefix, "a display that takes the connection and never answers",
                         f"127.0.0.1:{n}")
         listener.close()
