@@ -124,5 +124,8 @@ if [ ! -f "$exe" ]; then
   exit 1
 fi
 cd "$(dirname "$exe")" || exit 1
+# From here a stop ends this script as the signal does, until wine-run.sh
+# takes it over.
+trap - INT HUP TERM
 [ -n "$caught" ] && exit "$caught"
 QW_RUN_TIMEOUT="${QW_RUN_TIMEOUT:-86400}" exec "$root/tools/wine-run.sh" "$exe"
