@@ -56,7 +56,8 @@ step_pid=""
 caught=""
 on_signal() {
   caught="$1"
-  [ -n "$step_pid" ] && { kill -TERM -- "-$step_pid" 2>/dev/null || kill -TERM "$step_pid"; } 2>/dev/null
+  [ -n "$step_pid" ] || return 0
+  kill -TERM -- "-$step_pid" 2>/dev/null || kill -TERM "$step_pid" 2>/dev/null
 }
 trap 'on_signal 130' INT
 trap 'on_signal 129' HUP

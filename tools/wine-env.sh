@@ -66,7 +66,8 @@ qw_pulse_server_configured() {
         "${QW_PULSE_SYSTEM_CONFIG:-/etc/pulse}/client.conf"; do
         [ -n "$file" ] && [ -f "$file" ] && break
     done
-    sed -nE 's/^[[:space:]]*default-server[[:space:]]*=[[:space:]]*(.*[^[:space:]])[[:space:]]*$/\1/p' \
+    local space='[[:space:]]*'
+    sed -nE "s/^${space}default-server$space=$space(.*[^[:space:]])$space\$/\\1/p" \
         "$file" "$file".d/*.conf 2>/dev/null | tail -1
 }
 

@@ -28,7 +28,8 @@ trap 'on_signal 129' HUP
 trap 'on_signal 143' TERM
 
 if [ -f "$making" ]; then
-  rm -rf "$WINEPREFIX" || { echo "wine-prefix: cannot remove the half-made $WINEPREFIX" >&2; exit 1; }
+  rm -rf "$WINEPREFIX" ||
+    { echo "wine-prefix: cannot remove the half-made $WINEPREFIX" >&2; exit 1; }
 fi
 if [ ! -e "$WINEPREFIX" ]; then
   mkdir "$WINEPREFIX" && touch "$making" || exit 1

@@ -26,9 +26,9 @@ import tempfile
 import threading
 import time
 
-from play_session import (INTERRUPTED, Terminal, check, describe, end_leftovers, play_env, run_processes,
-                          skip_unless_own_build, start_xvfb, status_text, stop, stopped_as,
-                          wait_gone)
+from play_session import (INTERRUPTED, Terminal, check, describe, end_leftovers, play_env,
+                          run_processes, skip_unless_own_build, start_xvfb, status_text, stop,
+                          stopped_as, wait_gone)
 import play_session
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))

@@ -19,7 +19,6 @@ Usage: play_stop_test.py <repo root> <build folder under test>
 import os
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 import time

@@ -112,7 +112,8 @@ for row in "${cases[@]}"; do
     lines="$(wc -l <"$tmp/said")"
     if [ -n "$said" ] && { [ "$lines" -ne 1 ] || ! grep -qF -- "$said" "$tmp/said" ||
         ! grep -q "silent" "$tmp/said"; }; then
-        echo "FAIL: $what: not one line that names $said and says the game runs silent: $(cat "$tmp/said")"
+        echo "FAIL: $what: not one line that names $said and says the game runs" \
+            "silent: $(cat "$tmp/said")"
         failures=$((failures + 1))
     elif [ -z "$said" ] && [ "$lines" -ne 0 ]; then
         echo "FAIL: $what: said $(cat "$tmp/said")"
