@@ -34,9 +34,10 @@ class Decoder {
 // once for an exact length where the format needs it (MP3).
 std::unique_ptr<Decoder> openDecoder(const char* path, bool prescan, int* error);
 
-// Per-format openers. The WAV decoder takes ownership of the open file.
+// Per-format openers. The WAV and Vorbis decoders take ownership of the open
+// file, also when they fail.
 std::unique_ptr<Decoder> openWavDecoder(FILE* file, int* error);
-std::unique_ptr<Decoder> openVorbisDecoder(const char* path, int* error);
+std::unique_ptr<Decoder> openVorbisDecoder(FILE* file, int* error);
 std::unique_ptr<Decoder> openMp3Decoder(const char* path, bool prescan, int* error);
 
 } // namespace qaudio

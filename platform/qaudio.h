@@ -62,6 +62,7 @@ enum Error : int {
     kErrBadAttribute = 10,
     kErrBadParameter = 11,
     kErrNotAvailable = 12,
+    kErrFileLimits = 13, // the file claims more than any encoder writes (refused unread)
 };
 
 uint32_t GetVersion();

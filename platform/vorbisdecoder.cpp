@@ -1,6 +1,10 @@
-// Ogg Vorbis decoding through libvorbisfile.
+// Ogg Vorbis decoding through libvorbisfile, once the file's headers have
+// been read here and found in proportion.
 #include "platform/decoder.h"
 #include "platform/qaudio.h"
+#include "platform/vorbisheaders.h"
+
+#include <climits>
 
 #include <vorbis/vorbisfile.h>
 
@@ -9,15 +13,40 @@ namespace {
 
 constexpr int kHoleRetries = 16; // gaps in a damaged file skipped per read
 
+// libvorbisfile reads the file through these, so that the file is read by
+// this library's C runtime whatever libvorbisfile was built with.
+size_t readFile(void* into, size_t size, size_t count, void* file) {
+    return std::fread(into, size, count, static_cast<FILE*>(file));
+}
+int seekFile(void* file, ogg_int64_t offset, int whence) {
+    if (offset < 0 || offset > LONG_MAX) return -1;
+    return std::fseek(static_cast<FILE*>(file), long(offset), whence);
+}
+int closeFile(void* file) {
+    return std::fclose(static_cast<FILE*>(file));
+}
+long tellFile(void* file) {
+    return std::ftell(static_cast<FILE*>(file));
+}
+
 class VorbisDecoder : public Decoder {
   public:
     ~VorbisDecoder() override {
-        // ov_clear is only valid on a file that ov_fopen accepted.
-        if (_opened) ov_clear(&_file);
+        // ov_clear is only valid on a file that ov_open_callbacks accepted;
+        // it closes the file.
+        if (_opened)
+            ov_clear(&_file);
+        else if (_stdio)
+            std::fclose(_stdio);
     }
 
-    int open(const char* path) {
-        if (ov_fopen(path, &_file) != 0) return kErrFileFormat;
+    int open(FILE* file) {
+        _stdio = file;
+        int checked = checkVorbisFile(file);
+        if (checked != kOk) return checked;
+        std::rewind(file);
+        const ov_callbacks callbacks = {readFile, seekFile, closeFile, tellFile};
+        if (ov_open_callbacks(file, &_file, nullptr, 0, callbacks) != 0) return kErrFileFormat;
         _opened = true;
         vorbis_info* info = ov_info(&_file, -1);
         if (!info || info->channels < 1 || info->channels > kMaxSourceChannels)
@@ -55,15 +84,16 @@ class VorbisDecoder : public Decoder {
 
   private:
     OggVorbis_File _file{};
+    FILE* _stdio = nullptr;
     bool _opened = false;
     int64_t _length = -1;
 };
 
 } // namespace
 
-std::unique_ptr<Decoder> openVorbisDecoder(const char* path, int* error) {
+std::unique_ptr<Decoder> openVorbisDecoder(FILE* file, int* error) {
     auto decoder = std::make_unique<VorbisDecoder>();
-    *error = decoder->open(path);
+    *error = decoder->open(file);
     if (*error != kOk) return nullptr;
     return decoder;
 }
