@@ -5,6 +5,8 @@
 #include "platform/vorbisheaders.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 
 #include <vorbis/vorbisfile.h>
 
@@ -29,6 +31,23 @@ long tellFile(void* file) {
     return std::ftell(static_cast<FILE*>(file));
 }
 
+// What libvorbis allocates beside its setups and block buffers (its state,
+// the file's page buffers, the comments).
+constexpr uint64_t kVorbisBaseBytes = 1u << 20;
+
+// libvorbis does not look at what malloc returns, and writes through the
+// null pointer it gets when memory runs out. Before it is given a file, the
+// memory it will ask for must be there: a block of that size is taken and
+// given back at once (through a pointer the compiler cannot see through,
+// so that the pair is not optimised away).
+bool canAllocate(uint64_t bytes) {
+    static void* (*volatile const allocate)(size_t) = std::malloc;
+    if (bytes > SIZE_MAX) return false;
+    void* block = allocate(size_t(bytes));
+    std::free(block);
+    return block != nullptr;
+}
+
 class VorbisDecoder : public Decoder {
   public:
     ~VorbisDecoder() override {
@@ -42,8 +61,10 @@ class VorbisDecoder : public Decoder {
 
     int open(FILE* file) {
         _stdio = file;
-        int checked = checkVorbisFile(file);
+        uint64_t needs = 0;
+        int checked = checkVorbisFile(file, &needs);
         if (checked != kOk) return checked;
+        if (!canAllocate(needs + kVorbisBaseBytes)) return kErrOutOfMemory;
         std::rewind(file);
         const ov_callbacks callbacks = {readFile, seekFile, closeFile, tellFile};
         if (ov_open_callbacks(file, &_file, nullptr, 0, callbacks) != 0) return kErrFileFormat;

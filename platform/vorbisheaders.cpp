@@ -6,6 +6,7 @@
 #include "platform/oggpages.h"
 #include "platform/qaudio.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -261,10 +262,10 @@ int readVorbisSetup(const std::vector<uint8_t>& packet, int channels, uint64_t* 
     return readSetupRest(bits, channels, books);
 }
 
-int checkVorbisFile(FILE* file) {
+int checkVorbisFile(FILE* file, uint64_t* needs) {
     std::map<uint32_t, int> channels; // of the Vorbis streams whose setup is awaited
     int links = 0;
-    uint64_t cost = 0;
+    uint64_t cost = 0, blocks = 0;
     OggPacketSink sink;
     sink.keep = 0b101; // identification and setup
     sink.maxPacket = kMaxSetupPacket;
@@ -277,8 +278,12 @@ int checkVorbisFile(FILE* file) {
             if (++links > kMaxVorbisLinks) return int(kErrFileLimits);
             VorbisIdentity identity;
             int result = readVorbisIdentity(packet, &identity);
-            if (result == kOk) channels[serial] = identity.channels;
-            return result;
+            if (result != kOk) return result;
+            channels[serial] = identity.channels;
+            // The decoder's buffers per channel: the block, its transform,
+            // window and overlap, in floats.
+            blocks = std::max(blocks, uint64_t(identity.channels) * identity.blockLarge * 4 * 8);
+            return int(kOk);
         }
         auto it = channels.find(serial);
         if (index < 2 || it == channels.end()) return int(kOk);
@@ -289,7 +294,9 @@ int checkVorbisFile(FILE* file) {
             result = kErrFileLimits;
         return result;
     };
-    return walkOggPackets(file, sink, kErrFileLimits);
+    int result = walkOggPackets(file, sink, kErrFileLimits);
+    *needs = cost + blocks;
+    return result;
 }
 
 } // namespace qaudio

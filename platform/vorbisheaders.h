@@ -48,7 +48,9 @@ int readVorbisIdentity(const std::vector<uint8_t>& packet, VorbisIdentity* ident
 int readVorbisSetup(const std::vector<uint8_t>& packet, int channels, uint64_t* cost);
 
 // Reads the headers of every Vorbis stream in an Ogg file (the file's
-// position is left anywhere). kOk, kErrFileFormat or kErrFileLimits.
-int checkVorbisFile(FILE* file);
+// position is left anywhere). kOk with *needs, the most that libvorbis
+// allocates while it opens the file and decodes it (setups, and the buffers
+// of the largest blocks); kErrFileFormat or kErrFileLimits.
+int checkVorbisFile(FILE* file, uint64_t* needs);
 
 } // namespace qaudio
