@@ -113,7 +113,7 @@ class VorbisDecoder : public Decoder {
 } // namespace
 
 std::unique_ptr<Decoder> openVorbisDecoder(FILE* file, int* error) {
-    auto decoder = std::make_unique<VorbisDecoder>();
+    std::unique_ptr<VorbisDecoder> decoder = newDecoderFor<VorbisDecoder>(file);
     *error = decoder->open(file);
     if (*error != kOk) return nullptr;
     return decoder;
