@@ -119,8 +119,9 @@ TEST_P(HostileSound, EndsCleanlyWithMostMemoryHeld) {
     ASSERT_GE(held.held(), kHeldBytes) << "could not take the memory to hold";
     const std::string end = hostilesound::runCase(GetParam());
     // Short of memory, any load may be refused for it.
-    if (end.rfind("refused " + std::to_string(qaudio::kErrOutOfMemory) + " ", 0) != 0)
+    if (end.rfind("refused " + std::to_string(qaudio::kErrOutOfMemory) + " ", 0) != 0) {
         EXPECT_EQ(end, hostilesound::expectedEnd(GetParam()));
+    }
 }
 
 #endif
