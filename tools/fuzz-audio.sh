@@ -21,7 +21,12 @@ targets=("$@")
 out="${QW_FUZZ_OUT:-/tmp/quellwick-fuzz-audio}"
 libs="${QW_FUZZ_LIBS:-/var/cache/quellwick/fuzz-audio-libs}"
 jobs="${QW_JOBS:-4}"
-instrument="-g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+# The libraries do pointer arithmetic on a null buffer before their first
+# read (libogg's sync state), which UBSan's pointer-overflow check stops at;
+# every other check stays on.
+instrument="-g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=pointer-overflow
+  -fno-sanitize-recover=undefined"
+instrument="${instrument//$'\n'/ }"
 # shellcheck source=tools/debian-source.sh
 source "$root/tools/debian-source.sh"
 mkdir -p "$out"
@@ -29,7 +34,8 @@ mkdir -p "$out"
 # One instrumented library: fetched, patched, built and installed under $libs.
 build_lib() { # debian source package
   local pkg="$1" work="$libs/src-$1" tree
-  [ -f "$libs/stamps/$pkg" ] && return 0
+  # Built before with the same instrumentation.
+  [ "$(tail -1 "$libs/stamps/$pkg" 2>/dev/null)" = "$instrument" ] && return 0
   echo "fuzz-audio: building an instrumented $pkg" >&2
   rm -rf "$work"
   mkdir -p "$work" "$libs/stamps"
@@ -39,19 +45,19 @@ build_lib() { # debian source package
       (cd "$tree" && ./configure --prefix="$libs" --enable-static --disable-shared \
         --with-cpu=generic_fpu --with-audio=dummy --with-default-audio=dummy \
         CC=clang CFLAGS="$instrument" >/dev/null &&
-        make -j "$jobs" >/dev/null && make install >/dev/null)
+        make -j "$jobs" >/dev/null 2>&1 && make install >/dev/null)
       ;;
     *)
       cmake -S "$tree" -B "$tree/_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_C_COMPILER=clang -DCMAKE_C_FLAGS="$instrument" -DCMAKE_C_FLAGS_RELEASE="" \
         -DCMAKE_INSTALL_PREFIX="$libs" -DCMAKE_PREFIX_PATH="$libs" -DOgg_ROOT="$libs" -DBUILD_SHARED_LIBS=OFF \
-        -DINSTALL_DOCS=OFF >/dev/null
+        -DINSTALL_DOCS=OFF -Wno-dev >/dev/null 2>&1
       cmake --build "$tree/_build" -j "$jobs" >/dev/null
       cmake --install "$tree/_build" >/dev/null
       ;;
   esac
   [ -f "$libs/lib/lib${pkg#lib}.a" ] || { echo "fuzz-audio: $pkg did not build" >&2; exit 1; }
-  cp "$work/debian-source.tsv" "$libs/stamps/$pkg"
+  { cat "$work/debian-source.tsv"; echo "$instrument"; } >"$libs/stamps/$pkg"
 }
 
 compile() { # target name, sources...
@@ -66,7 +72,7 @@ compile() { # target name, sources...
 for pkg in libogg libvorbis mpg123; do build_lib "$pkg"; done
 audio=("$root/platform/decoder.cpp" "$root/platform/wavdecoder.cpp"
   "$root/platform/vorbisdecoder.cpp" "$root/platform/vorbisheaders.cpp"
-  "$root/platform/mp3decoder.cpp" "$root/platform/mp3length.cpp")
+  "$root/platform/oggpages.cpp" "$root/platform/mp3decoder.cpp")
 for t in "${targets[@]}"; do
   compile "fuzz_$t" "$root/tests/platform/fuzz/fuzz_$t.cpp" "${audio[@]}"
 done
