@@ -255,6 +255,7 @@ int readVorbisSetup(const std::vector<uint8_t>& packet, int channels, uint64_t* 
     for (int i = 0; i < books; ++i) {
         int result = readCodebook(bits, cost);
         if (result != kOk) return result;
+        if (*cost > kMaxVorbisSetupBytes) return kErrFileLimits;
     }
     const uint32_t transforms = bits.read(6) + 1;
     for (uint32_t i = 0; i < transforms; ++i)
@@ -290,8 +291,7 @@ int checkVorbisFile(FILE* file, uint64_t* needs) {
         uint64_t streamCost = 0;
         int result = readVorbisSetup(packet, it->second, &streamCost);
         cost += streamCost;
-        if (result == kOk && (streamCost > kMaxVorbisSetupBytes || cost > kMaxVorbisFileSetupBytes))
-            result = kErrFileLimits;
+        if (result == kOk && cost > kMaxVorbisFileSetupBytes) result = kErrFileLimits;
         return result;
     };
     int result = walkOggPackets(file, sink, kErrFileLimits);

@@ -21,10 +21,12 @@ targets=("$@")
 out="${QW_FUZZ_OUT:-/tmp/quellwick-fuzz-audio}"
 libs="${QW_FUZZ_LIBS:-/var/cache/quellwick/fuzz-audio-libs}"
 jobs="${QW_JOBS:-4}"
-# The libraries do pointer arithmetic on a null buffer before their first
-# read (libogg's sync state), which UBSan's pointer-overflow check stops at;
-# every other check stays on.
-instrument="-g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=pointer-overflow
+# The libraries rely on two idioms that UBSan's checks stop at on their first
+# valid file: pointer arithmetic on a null buffer before the first read
+# (libogg's sync state) and left shifts into the sign bit (libogg's bit
+# reader). Those two checks are off for them; every other check stays on,
+# and all of them for this project's own code.
+instrument="-g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=pointer-overflow,shift
   -fno-sanitize-recover=undefined"
 instrument="${instrument//$'\n'/ }"
 # shellcheck source=tools/debian-source.sh

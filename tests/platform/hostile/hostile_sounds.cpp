@@ -40,11 +40,12 @@ VorbisStream longSilence(int packets) {
     return s;
 }
 
-// A chain of `links` short streams one after another.
-Bytes chain(int links) {
+// A chain of `links` short streams one after another, each with `books`
+// codebooks of `entries`.
+Bytes chain(int links, int books = 1, uint32_t entries = 2) {
     std::vector<Bytes> parts;
     for (int i = 0; i < links; ++i) {
-        VorbisStream s;
+        VorbisStream s = withBooks(books, entries);
         s.serial = uint32_t(100 + i);
         s.audioPackets = 2;
         parts.push_back(soundbytes::oggStream(s));
@@ -114,6 +115,10 @@ std::vector<Case> makeCases() {
         {"vorbis-64-modes", oggStream(modes), How::Sample, 1, limits},
         {"vorbis-65-links", chain(65), How::Stream, 1, limits},
         {"vorbis-64-links", chain(64), How::Stream, 1, 0, 1, -2, 0},
+        // Each link's setup within its bound (3 books of 65536 entries cost
+        // libvorbis about 7 MB), all of them together past the file's.
+        {"vorbis-10-links-of-7MB-setups", chain(10, 3, 1u << 16), How::Stream, 1, limits},
+        {"vorbis-8-links-of-7MB-setups", chain(8, 3, 1u << 16), How::Stream, 1, 0, 1, -2, 0},
         {"vorbis-page-inside-a-page", pageInsidePage(), How::Stream, 1, limits},
         {"vorbis-claims-35-hours-sample", oggStream(claims), How::Sample, 1, memory},
         {"vorbis-claims-35-hours-stream", oggStream(claims), How::Stream, 1, 0, 1, -2, 0},
