@@ -18,7 +18,7 @@ class Decoder {
     int channels() const { return _channels; }
     uint32_t rate() const { return _rate; }
     // Frames in the whole file, or -1 when the decoder cannot tell (an MP3
-    // file's length is known only after a prescan).
+    // file's length is known only when its frames were counted).
     virtual int64_t lengthFrames() const = 0;
     // Reads up to `frames` interleaved frames; 0 at the end, -1 on an error.
     virtual int read(int16_t* out, int frames) = 0;

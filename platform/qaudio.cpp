@@ -412,7 +412,10 @@ uint32_t StreamCreateFile(const char* path, uint32_t flags) {
         }
         if ((flags & ~(kLoop | kStreamPrescan)) != 0) return fail(kErrBadParameter);
         int error = kOk;
-        std::unique_ptr<Decoder> decoder = openDecoder(path, (flags & kStreamPrescan) != 0, &error);
+        // A stream's length is what its file holds: an MP3 file's frames are
+        // counted (what its headers claim is not taken), with or without
+        // kStreamPrescan.
+        std::unique_ptr<Decoder> decoder = openDecoder(path, true, &error);
         if (!decoder) return fail(error);
         std::unique_ptr<Voice> voice = makeStreamVoice(std::move(decoder), (flags & kLoop) != 0);
         std::lock_guard<std::mutex> guard(l.lock);

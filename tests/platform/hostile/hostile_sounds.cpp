@@ -123,7 +123,7 @@ std::vector<Case> makeCases() {
         {"vorbis-claims-35-hours-sample", oggStream(claims), How::Sample, 1, memory},
         {"vorbis-claims-35-hours-stream", oggStream(claims), How::Stream, 1, 0, 1, -2, 0},
         {"vorbis-60MB-samples-30-times", sixtyMB, How::Sample, 30, memory, 5, -2, 4 * sixtyMBSound},
-        {"mp3-xing-claims-4G-frames", mp3(100, true), How::Stream, 1, 0, 1, -1, 0},
+        {"mp3-xing-claims-4G-frames", mp3(100, true), How::Stream, 1, 0, 1, 100 * 1152 * 2, 0},
         {"mp3-xing-claims-4G-frames-prescan", mp3(100, true), How::StreamPrescan, 1, 0, 1,
          100 * 1152 * 2, 0},
         {"mp3-silence-sample", mp3(100, false), How::Sample, 1, 0, 1, -2, 100 * 1152 * 2},
