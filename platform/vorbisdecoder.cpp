@@ -84,6 +84,7 @@ class VorbisDecoder : public Decoder {
     int64_t lengthFrames() const override { return _length; }
 
     int read(int16_t* out, int frames) override {
+        if (_failed) return -1;
         const int frameBytes = 2 * _channels;
         int done = 0, holes = 0;
         while (done < frames) {
@@ -91,6 +92,7 @@ class VorbisDecoder : public Decoder {
             long got = ov_read(&_file, reinterpret_cast<char*>(out + done * _channels),
                                (frames - done) * frameBytes, 0, 2, 1, &section);
             if (got == OV_HOLE && ++holes <= kHoleRetries) continue;
+            if (got < 0 && got != OV_HOLE) _failed = true;
             if (got < 0) return done > 0 ? done : -1;
             if (got == 0) break;
             // A chained file may change its layout; this decoder does not follow.
@@ -101,12 +103,19 @@ class VorbisDecoder : public Decoder {
         return done;
     }
 
-    bool rewind() override { return ov_pcm_seek(&_file, 0) == 0; }
+    bool rewind() override {
+        if (!_failed && ov_pcm_seek(&_file, 0) != 0) _failed = true;
+        return !_failed;
+    }
 
   private:
     OggVorbis_File _file{};
     FILE* _stdio = nullptr;
     bool _opened = false;
+    // libvorbis failed to set up its decoding (a codebook whose codeword
+    // lengths make no code, say). It leaves its tables half built, and
+    // would decode with them the next time: it is not called again.
+    bool _failed = false;
     int64_t _length = -1;
 };
 

@@ -9,9 +9,9 @@
 
 namespace fuzzaudio {
 
-// The bytes as a file of their own (the decoders take ownership of it).
-inline FILE* openBytes(std::vector<uint8_t>& bytes, const uint8_t* data, size_t size) {
-    bytes.assign(data, data + size);
+// The bytes as a file (the decoders take ownership of it); they must
+// outlive it. Null for no bytes.
+inline FILE* openBytes(std::vector<uint8_t>& bytes) {
     return bytes.empty() ? nullptr : fmemopen(bytes.data(), bytes.size(), "rb");
 }
 

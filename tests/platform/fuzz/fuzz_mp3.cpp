@@ -5,8 +5,8 @@
 #include "tests/platform/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> bytes;
-    FILE* file = fuzzaudio::openBytes(bytes, data, size);
+    std::vector<uint8_t> bytes(data, data + size);
+    FILE* file = fuzzaudio::openBytes(bytes);
     if (!file) return 0;
     int error = 0;
     std::unique_ptr<qaudio::Decoder> decoder = qaudio::openMp3Decoder(file, size % 2 == 1, &error);

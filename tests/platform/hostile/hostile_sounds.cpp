@@ -53,6 +53,17 @@ Bytes chain(int links, int books = 1, uint32_t entries = 2) {
     return join(parts);
 }
 
+// Four codewords of three bits, half a code: libvorbis reads the setup,
+// fails to build its decoding tables when first asked to decode, and would
+// decode with what it left half built the next time (a rewind); its type 2
+// residues then divide by the classifying book's empty dimensions.
+VorbisStream halfACode() {
+    VorbisStream s;
+    s.setup.books = {Codebook{4, 1, 3}};
+    s.setup.residueType = 2;
+    return s;
+}
+
 // A whole page with hostile headers, hidden inside the body of the first
 // page of an ordinary stream: a reader that walks the pages never sees it,
 // one that looks for pages at any offset (as seeking does) finds it.
@@ -120,6 +131,8 @@ std::vector<Case> makeCases() {
         {"vorbis-10-links-of-7MB-setups", chain(10, 3, 1u << 16), How::Stream, 1, limits},
         {"vorbis-8-links-of-7MB-setups", chain(8, 3, 1u << 16), How::Stream, 1, 0, 1, -2, 0},
         {"vorbis-page-inside-a-page", pageInsidePage(), How::Stream, 1, limits},
+        {"vorbis-code-of-no-tree-sample", oggStream(halfACode()), How::Sample, 1, format},
+        {"vorbis-code-of-no-tree-stream", oggStream(halfACode()), How::Stream, 1, 0, 1, -2, 0},
         {"vorbis-claims-35-hours-sample", oggStream(claims), How::Sample, 1, memory},
         {"vorbis-claims-35-hours-stream", oggStream(claims), How::Stream, 1, 0, 1, -2, 0},
         {"vorbis-60MB-samples-30-times", sixtyMB, How::Sample, 30, memory, 5, -2, 4 * sixtyMBSound},
@@ -157,13 +170,16 @@ uint32_t load(const Case& c, const std::string& path) {
     return 0;
 }
 
-// Plays what was loaded for a moment (a stream decodes as it plays) and
-// returns the length its channel reports, in bytes, or -1.
+// Plays what was loaded for a moment (a stream decodes as it plays), from
+// the start again, and again for a moment, and returns the length its
+// channel reports, in bytes, or -1.
 int64_t playAndMeasure(const Case& c, uint32_t handle) {
     uint32_t channel = c.how == How::Sample ? qaudio::SampleGetChannel(handle) : handle;
-    qaudio::ChannelPlay(channel, false);
     std::vector<int16_t> out(2 * 8192);
-    qaudio::RenderToMemory(out.data(), 8192);
+    for (int pass = 0; pass < 2; ++pass) {
+        qaudio::ChannelPlay(channel, true);
+        qaudio::RenderToMemory(out.data(), 8192);
+    }
     uint64_t bytes = qaudio::ChannelGetLength(channel, qaudio::kPosBytes);
     return bytes == qaudio::kLengthUnknown ? -1 : int64_t(bytes);
 }

@@ -23,10 +23,10 @@ void putCodebook(BitWriter& w, const Codebook& book) {
     w.put(0x564342, 24);
     w.put(book.dimensions, 16);
     w.put(book.entries, 24);
-    w.put(1, 1);                                // ordered lengths
-    w.put(uint32_t(ilog(book.entries) - 2), 5); // first length - 1
-    w.put(book.entries, ilog(book.entries));    // all entries at that length
-    w.put(0, 4);                                // no lookup
+    w.put(1, 1);                                                                // ordered lengths
+    w.put(uint32_t(book.length ? book.length - 1 : ilog(book.entries) - 2), 5); // length - 1
+    w.put(book.entries, ilog(book.entries)); // all entries at that length
+    w.put(0, 4);                             // no lookup
 }
 
 void putFloor(BitWriter& w) {
@@ -36,8 +36,8 @@ void putFloor(BitWriter& w) {
     w.put(4, 4);  // range bits
 }
 
-void putResidue(BitWriter& w) {
-    w.put(0, 16); // type 0
+void putResidue(BitWriter& w, int type) {
+    w.put(uint32_t(type), 16);
     w.put(0, 24); // begin
     w.put(64, 24);
     w.put(31, 24); // partition size 32
@@ -123,7 +123,7 @@ Bytes vorbisSetup(const VorbisStream& s) {
         putFloor(w);
     w.put(uint32_t(s.setup.residues - 1), 6);
     for (int i = 0; i < s.setup.residues; ++i)
-        putResidue(w);
+        putResidue(w, s.setup.residueType);
     w.put(0, 6); // one mapping
     putMapping(w);
     w.put(uint32_t(s.setup.modes - 1), 6);

@@ -20,19 +20,21 @@ class BitWriter {
     int _used = 0; // bits used in the last byte
 };
 
-// One codebook: `entries` entries all of codeword length log2(entries)
-// (a complete tree; `entries` a power of two), written with the ordered
-// lengths form, of `dimensions` with no lookup table.
+// One codebook: `entries` entries all of codeword length `length`, or of
+// log2(entries) when 0 (a complete tree; `entries` a power of two), written
+// with the ordered lengths form, of `dimensions` with no lookup table.
 struct Codebook {
     uint32_t entries = 2;
     uint32_t dimensions = 1;
+    int length = 0;
 };
 
 struct VorbisSetup {
     std::vector<Codebook> books = std::vector<Codebook>(1);
     int floors = 1;   // all of type 1 without partitions
-    int residues = 1; // all of type 0 classified by book 0
-    int modes = 1;    // all short blocks of mapping 0
+    int residues = 1; // all classified by book 0
+    int residueType = 0;
+    int modes = 1; // all short blocks of mapping 0
 };
 
 struct VorbisStream {
