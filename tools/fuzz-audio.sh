@@ -93,6 +93,11 @@ seed vorbis s.ogg sox -n -r 44100 -c 2 @OUT@ synth 0.05 sine 440
 seed mp3 m.mp3 sox -n -r 22050 -c 1 @OUT@ synth 0.05 sine 440
 seed mp3 s.mp3 sox -n -r 44100 -c 2 @OUT@ synth 0.05 sine 440
 
+# libvorbisfile loses the list of a link's stream serial numbers (8 bytes)
+# when the headers of a link found while seeking are damaged; that leak is
+# the library's and is left out, every other one is reported.
+printf 'leak:_add_serialno\n' >"$out/lsan.supp"
+export LSAN_OPTIONS="suppressions=$out/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 pids=()
 for t in "${targets[@]}"; do
   nice -n 10 "$out/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=512 \
