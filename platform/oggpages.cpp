@@ -32,18 +32,6 @@ struct CrcTable {
     }
 };
 
-// The page checksum: CRC-32 of polynomial 0x04C11DB7, not reflected, over
-// the page with its checksum field read as zeros.
-uint32_t pageCrc(const uint8_t* page, size_t size) {
-    static const CrcTable table;
-    uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i) {
-        uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
-        crc = (crc << 8) ^ table.entry[((crc >> 24) ^ byte) & 0xFF];
-    }
-    return crc;
-}
-
 // A window over the file, refilled on demand.
 class Window {
   public:
@@ -107,7 +95,7 @@ PageRead readPage(Window& window, long pos, OggPage* page) {
     const long size = kHeaderBytes + segments + body;
     const uint8_t* bytes = window.at(pos, size);
     if (!bytes) return PageRead::Short;
-    if (pageCrc(bytes, size_t(size)) != le32(bytes + 22)) return PageRead::Damaged;
+    if (oggPageChecksum(bytes, size_t(size)) != le32(bytes + 22)) return PageRead::Damaged;
     page->offset = uint64_t(pos);
     page->size = uint32_t(size);
     page->flags = bytes[4] == 0 ? bytes[5] : 0xFF; // 0xFF: a version libogg refuses
@@ -184,6 +172,16 @@ class Gatherer {
 };
 
 } // namespace
+
+uint32_t oggPageChecksum(const uint8_t* page, size_t size) {
+    static const CrcTable table;
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+        uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
+        crc = (crc << 8) ^ table.entry[((crc >> 24) ^ byte) & 0xFF];
+    }
+    return crc;
+}
 
 int walkOggPackets(FILE* file, OggPacketSink& sink, int refusal) {
     Window window(file);

@@ -40,6 +40,10 @@ struct OggPacketSink {
     int tooLong = 0;
 };
 
+// A page's checksum: CRC-32 of polynomial 0x04C11DB7, not reflected, over
+// the whole page with its checksum field (bytes 22-25) read as zeros.
+uint32_t oggPageChecksum(const uint8_t* page, size_t size);
+
 // Walks every page of the file from its start. A page found inside another
 // page (seeking libraries look for pages at any offset, and would find it)
 // or more than a few damaged page starts end the walk with `refusal`.

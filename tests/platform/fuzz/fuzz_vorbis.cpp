@@ -7,21 +7,12 @@
 // fuzzer out of the headers: every page that the input lays out gets its
 // checksum set before the input is read.
 #include "platform/decoder.h"
+#include "platform/oggpages.h"
 #include "tests/platform/fuzz/fuzz_input.h"
 
 #include <cstring>
 
 namespace {
-
-uint32_t pageCrc(const uint8_t* page, size_t size) {
-    uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= uint32_t(i >= 22 && i < 26 ? 0 : page[i]) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return crc;
-}
 
 // Sets the checksum of each page that follows the one before it.
 void sealPages(std::vector<uint8_t>& bytes) {
@@ -33,7 +24,7 @@ void sealPages(std::vector<uint8_t>& bytes) {
         for (size_t i = 0; i < segments; ++i)
             size += bytes[at + 27 + i];
         if (at + size > bytes.size()) return;
-        const uint32_t crc = pageCrc(&bytes[at], size);
+        const uint32_t crc = qaudio::oggPageChecksum(&bytes[at], size);
         for (int i = 0; i < 4; ++i)
             bytes[at + 22 + size_t(i)] = uint8_t(crc >> (8 * i));
         at += size;

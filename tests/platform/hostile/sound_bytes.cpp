@@ -57,6 +57,8 @@ void putMapping(BitWriter& w) {
     w.put(0, 8);
 }
 
+// The page checksum, written here bit by bit rather than taken from the
+// library's reader, so that the files test that reader.
 uint32_t crc(const Bytes& page) {
     uint32_t r = 0;
     for (uint8_t byte : page) {
