@@ -38,11 +38,11 @@ std::unique_ptr<Decoder> openDecoder(const char* path, bool prescan, int* error)
         std::rewind(file);
         return openWavDecoder(file, error);
     case Format::Vorbis:
-        std::fclose(file);
-        return openVorbisDecoder(path, error);
+        std::rewind(file);
+        return openVorbisDecoder(file, error);
     case Format::Mp3:
-        std::fclose(file);
-        return openMp3Decoder(path, prescan, error);
+        std::rewind(file);
+        return openMp3Decoder(file, prescan, error);
     case Format::Unknown:
         break;
     }

@@ -17,7 +17,8 @@ class Decoder {
     virtual ~Decoder() = default;
     int channels() const { return _channels; }
     uint32_t rate() const { return _rate; }
-    // Frames in the whole file, or -1 when the format cannot tell.
+    // Frames in the whole file, or -1 when the decoder cannot tell (an MP3
+    // file's length is known only when its frames were counted).
     virtual int64_t lengthFrames() const = 0;
     // Reads up to `frames` interleaved frames; 0 at the end, -1 on an error.
     virtual int read(int16_t* out, int frames) = 0;
@@ -34,9 +35,21 @@ class Decoder {
 // once for an exact length where the format needs it (MP3).
 std::unique_ptr<Decoder> openDecoder(const char* path, bool prescan, int* error);
 
-// Per-format openers. The WAV decoder takes ownership of the open file.
+// A new decoder that is to take an open file: when there is no memory for
+// it, the file is closed before the failure goes on.
+template <class D> std::unique_ptr<D> newDecoderFor(FILE* file) {
+    try {
+        return std::make_unique<D>();
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+}
+
+// Per-format openers. Each takes ownership of the open file, also when it
+// fails.
 std::unique_ptr<Decoder> openWavDecoder(FILE* file, int* error);
-std::unique_ptr<Decoder> openVorbisDecoder(const char* path, int* error);
-std::unique_ptr<Decoder> openMp3Decoder(const char* path, bool prescan, int* error);
+std::unique_ptr<Decoder> openVorbisDecoder(FILE* file, int* error);
+std::unique_ptr<Decoder> openMp3Decoder(FILE* file, bool prescan, int* error);
 
 } // namespace qaudio

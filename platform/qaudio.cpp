@@ -7,6 +7,7 @@
 #include "platform/output.h"
 
 #include <cmath>
+#include <utility>
 #include <mutex>
 #include <unordered_map>
 
@@ -17,6 +18,9 @@ constexpr uint32_t kMinRate = 8000;
 constexpr uint32_t kMaxRate = 192000;
 constexpr uint32_t kMaxPlaybacks = 65535;
 constexpr size_t kMaxSampleBytes = 64u << 20; // decoded PCM of one sample
+// Decoded PCM of all the samples loaded at once: a 32-bit process has about
+// 2 GB for everything, and the library must leave most of it to its host.
+constexpr size_t kMaxAllSamplesBytes = 256u << 20;
 constexpr uint32_t kFullGlobalVolume = 10000;
 
 enum class OutputState { Running, Paused, Stopped };
@@ -41,6 +45,7 @@ struct Library {
     OutputState output = OutputState::Stopped;
     uint32_t config[kConfigCount];
     std::unordered_map<uint32_t, std::shared_ptr<SampleData>> samples;
+    size_t sampleBytes = 0; // decoded PCM of all of them
     std::unordered_map<uint32_t, std::unique_ptr<Voice>> channels;
     uint32_t nextHandle = 1;
     std::unique_ptr<Output> out;
@@ -68,6 +73,20 @@ bool fail(int code) {
 bool ok() {
     t_error = kOk;
     return true;
+}
+
+// Runs one call of the library's front. Nothing is thrown across the
+// library's boundary: the library throws nothing of its own, so what the
+// standard library throws inside it is a failed allocation (bad_alloc,
+// length_error), or, as rarely, a lock or thread the system would not give;
+// each ends the call with the out-of-memory code, and `failed` as its result.
+template <class Call> auto guarded(decltype(std::declval<Call>()()) failed, Call&& call) {
+    try {
+        return call();
+    } catch (...) {
+        t_error = kErrOutOfMemory;
+        return failed;
+    }
 }
 
 int configIndex(uint32_t option) {
@@ -112,9 +131,13 @@ void renderLocked(Library& l, int16_t* out, uint32_t frames) {
 
 // Called on the mixing thread.
 void renderForDevice(int16_t* out, uint32_t frames) {
-    Library& l = lib();
-    std::lock_guard<std::mutex> guard(l.lock);
-    renderLocked(l, out, frames);
+    bool rendered = guarded(false, [&] {
+        Library& l = lib();
+        std::lock_guard<std::mutex> guard(l.lock);
+        renderLocked(l, out, frames);
+        return true;
+    });
+    if (!rendered) std::fill(out, out + 2 * size_t(frames), int16_t(0));
 }
 
 // Frees the slot's previous channel and puts a new one there.
@@ -131,21 +154,30 @@ bool slotBusy(Library& l, uint32_t handle) {
     return voice && voice->playing;
 }
 
+// Makes room for `values` values in pcm, growing its capacity by at most
+// double and never past `limit` values; false when that is not enough.
+bool growPcm(std::vector<int16_t>& pcm, size_t values, size_t limit) {
+    if (values > limit) return false;
+    if (values > pcm.capacity()) pcm.reserve(std::min(limit, std::max(values, 2 * pcm.capacity())));
+    pcm.resize(values);
+    return true;
+}
+
+// Decodes a whole file into at most `limitBytes` of PCM.
 std::shared_ptr<SampleData> decodeSample(const char* path, uint32_t maxPlaybacks, uint32_t flags,
-                                         int* error) {
+                                         size_t limitBytes, int* error) {
     std::unique_ptr<Decoder> decoder = openDecoder(path, false, error);
     if (!decoder) return nullptr;
     auto sample = std::make_shared<SampleData>();
     sample->channels = decoder->channels();
     sample->rate = decoder->rate();
-    const size_t ch = size_t(sample->channels);
+    const size_t ch = size_t(sample->channels), limit = limitBytes / sizeof(int16_t);
     size_t frames = 0;
     for (;;) {
-        if ((frames + kStreamChunkFrames) * ch * sizeof(int16_t) > kMaxSampleBytes) {
+        if (!growPcm(sample->pcm, (frames + kStreamChunkFrames) * ch, limit)) {
             *error = kErrOutOfMemory;
             return nullptr;
         }
-        sample->pcm.resize((frames + kStreamChunkFrames) * ch);
         int got = decoder->read(sample->pcm.data() + frames * ch, kStreamChunkFrames);
         if (got < 0) {
             *error = kErrFileFormat;
@@ -162,10 +194,15 @@ std::shared_ptr<SampleData> decodeSample(const char* path, uint32_t maxPlaybacks
     sample->pcm.resize((frames + 1) * ch);
     for (size_t c = 0; c < ch; ++c)
         sample->pcm[frames * ch + c] = sample->pcm[(frames - 1) * ch + c];
+    sample->pcm.shrink_to_fit();
     sample->frames = uint32_t(frames);
     sample->flags = flags;
     sample->slots.assign(maxPlaybacks, 0);
     return sample;
+}
+
+size_t pcmBytes(const SampleData& sample) {
+    return sample.pcm.capacity() * sizeof(int16_t);
 }
 
 bool validAttribute(uint32_t attrib, float value) {
@@ -182,7 +219,9 @@ int ErrorCode() {
     return t_error;
 }
 
-bool Init(int device, uint32_t rate, void* /*window*/) {
+namespace {
+
+bool init(int device, uint32_t rate, void* /*window*/) {
     Library& l = lib();
     std::lock_guard<std::mutex> guard(l.lock);
     if (l.initialised) return fail(kErrAlreadyInitialised);
@@ -202,6 +241,12 @@ bool Init(int device, uint32_t rate, void* /*window*/) {
     return ok();
 }
 
+} // namespace
+
+bool Init(int device, uint32_t rate, void* window) {
+    return guarded(false, [&] { return init(device, rate, window); });
+}
+
 bool Free() {
     Library& l = lib();
     std::unique_ptr<Output> out;
@@ -215,6 +260,7 @@ bool Free() {
     std::lock_guard<std::mutex> guard(l.lock);
     l.channels.clear();
     l.samples.clear();
+    l.sampleBytes = 0;
     l.initialised = false;
     l.output = OutputState::Stopped;
     return ok();
@@ -282,27 +328,37 @@ bool Update(uint32_t /*ms*/) {
 }
 
 uint32_t SampleLoad(const char* path, uint32_t maxPlaybacks, uint32_t flags) {
-    {
+    return guarded(0u, [&]() -> uint32_t {
         Library& l = lib();
+        size_t room = 0;
+        {
+            std::lock_guard<std::mutex> guard(l.lock);
+            if (!l.initialised) return fail(kErrNotInitialised);
+            room = kMaxAllSamplesBytes - l.sampleBytes;
+        }
+        if (maxPlaybacks < 1 || maxPlaybacks > kMaxPlaybacks || (flags & ~kSampleOverridePos) != 0)
+            return fail(kErrBadParameter);
+        // Decoding takes a while; the mixing thread goes on meanwhile.
+        int error = kOk;
+        std::shared_ptr<SampleData> sample =
+            decodeSample(path, maxPlaybacks, flags, std::min(kMaxSampleBytes, room), &error);
+        if (!sample) return fail(error);
         std::lock_guard<std::mutex> guard(l.lock);
         if (!l.initialised) return fail(kErrNotInitialised);
-    }
-    if (maxPlaybacks < 1 || maxPlaybacks > kMaxPlaybacks || (flags & ~kSampleOverridePos) != 0)
-        return fail(kErrBadParameter);
-    // Decoding takes a while; the mixing thread goes on meanwhile.
-    int error = kOk;
-    std::shared_ptr<SampleData> sample = decodeSample(path, maxPlaybacks, flags, &error);
-    if (!sample) return fail(error);
-    Library& l = lib();
-    std::lock_guard<std::mutex> guard(l.lock);
-    if (!l.initialised) return fail(kErrNotInitialised);
-    uint32_t handle = newHandle(l);
-    l.samples[handle] = std::move(sample);
-    ok();
-    return handle;
+        // Another thread may have loaded samples meanwhile.
+        const size_t bytes = pcmBytes(*sample);
+        if (bytes > kMaxAllSamplesBytes - l.sampleBytes) return fail(kErrOutOfMemory);
+        uint32_t handle = newHandle(l);
+        l.samples[handle] = std::move(sample);
+        l.sampleBytes += bytes;
+        ok();
+        return handle;
+    });
 }
 
-uint32_t SampleGetChannel(uint32_t sampleHandle) {
+namespace {
+
+uint32_t sampleGetChannel(uint32_t sampleHandle) {
     Library& l = lib();
     std::lock_guard<std::mutex> guard(l.lock);
     if (!l.initialised) return fail(kErrNotInitialised);
@@ -328,6 +384,12 @@ uint32_t SampleGetChannel(uint32_t sampleHandle) {
     return takeSlot(l, sample, longest);
 }
 
+} // namespace
+
+uint32_t SampleGetChannel(uint32_t sampleHandle) {
+    return guarded(0u, [&] { return sampleGetChannel(sampleHandle); });
+}
+
 bool SampleFree(uint32_t sampleHandle) {
     Library& l = lib();
     std::lock_guard<std::mutex> guard(l.lock);
@@ -336,28 +398,33 @@ bool SampleFree(uint32_t sampleHandle) {
     if (it == l.samples.end()) return fail(kErrBadHandle);
     for (uint32_t handle : it->second->slots)
         if (handle != 0) l.channels.erase(handle);
+    l.sampleBytes -= pcmBytes(*it->second);
     l.samples.erase(it);
     return ok();
 }
 
 uint32_t StreamCreateFile(const char* path, uint32_t flags) {
-    {
+    return guarded(0u, [&]() -> uint32_t {
         Library& l = lib();
+        {
+            std::lock_guard<std::mutex> guard(l.lock);
+            if (!l.initialised) return fail(kErrNotInitialised);
+        }
+        if ((flags & ~(kLoop | kStreamPrescan)) != 0) return fail(kErrBadParameter);
+        int error = kOk;
+        // A stream's length is what its file holds: an MP3 file's frames are
+        // counted (what its headers claim is not taken), with or without
+        // kStreamPrescan.
+        std::unique_ptr<Decoder> decoder = openDecoder(path, true, &error);
+        if (!decoder) return fail(error);
+        std::unique_ptr<Voice> voice = makeStreamVoice(std::move(decoder), (flags & kLoop) != 0);
         std::lock_guard<std::mutex> guard(l.lock);
         if (!l.initialised) return fail(kErrNotInitialised);
-    }
-    if ((flags & ~(kLoop | kStreamPrescan)) != 0) return fail(kErrBadParameter);
-    int error = kOk;
-    std::unique_ptr<Decoder> decoder = openDecoder(path, (flags & kStreamPrescan) != 0, &error);
-    if (!decoder) return fail(error);
-    std::unique_ptr<Voice> voice = makeStreamVoice(std::move(decoder), (flags & kLoop) != 0);
-    Library& l = lib();
-    std::lock_guard<std::mutex> guard(l.lock);
-    if (!l.initialised) return fail(kErrNotInitialised);
-    uint32_t handle = newHandle(l);
-    l.channels[handle] = std::move(voice);
-    ok();
-    return handle;
+        uint32_t handle = newHandle(l);
+        l.channels[handle] = std::move(voice);
+        ok();
+        return handle;
+    });
 }
 
 bool StreamFree(uint32_t stream) {

@@ -32,6 +32,7 @@ constexpr uint32_t kLoop = 4;                    // streams: start over at the e
 constexpr uint32_t kSampleOverridePos = 0x10000; // samples: at the playback limit, take over
                                                  // the channel that has played longest
 constexpr uint32_t kStreamPrescan = 0x20000;     // streams: scan the whole file for its length
+                                                 // (MP3 streams are always scanned)
 
 // Channel attributes.
 constexpr uint32_t kAttribFrequency = 1; // Hz; 0 = the source's own rate
@@ -62,6 +63,7 @@ enum Error : int {
     kErrBadAttribute = 10,
     kErrBadParameter = 11,
     kErrNotAvailable = 12,
+    kErrFileLimits = 13, // the file claims more than any encoder writes (refused unread)
 };
 
 uint32_t GetVersion();

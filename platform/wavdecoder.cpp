@@ -90,11 +90,15 @@ namespace {
 
 class WavDecoder : public Decoder {
   public:
-    WavDecoder(FILE* file, const WavFormat& format) : _file(file), _format(format) {
+    void start(FILE* file, const WavFormat& format) {
+        _file = file;
+        _format = format;
         _channels = format.channels;
         _rate = format.rate;
     }
-    ~WavDecoder() override { std::fclose(_file); }
+    ~WavDecoder() override {
+        if (_file) std::fclose(_file);
+    }
 
     int64_t lengthFrames() const override { return _format.dataBytes / _format.blockAlign; }
 
@@ -127,7 +131,7 @@ class WavDecoder : public Decoder {
     }
 
   private:
-    FILE* _file;
+    FILE* _file = nullptr;
     WavFormat _format;
     uint32_t _done = 0;
     std::vector<uint8_t> _raw;
@@ -142,7 +146,9 @@ std::unique_ptr<Decoder> openWavDecoder(FILE* file, int* error) {
         std::fclose(file);
         return nullptr;
     }
-    return std::make_unique<WavDecoder>(file, format);
+    std::unique_ptr<WavDecoder> decoder = newDecoderFor<WavDecoder>(file);
+    decoder->start(file, format);
+    return decoder;
 }
 
 } // namespace qaudio

@@ -2,6 +2,7 @@
 // limits, output states, looping streams, lengths and bad input.
 #include "platform/qaudio.h"
 #include "platform/decoder.h"
+#include "tests/platform/hostile/sound_bytes.h"
 #include "tests/platform/testwav.h"
 
 #include <gtest/gtest.h>
@@ -488,6 +489,36 @@ TEST_F(QAudio, FreedSampleTakesItsChannelsAlong) {
     EXPECT_EQ(ChannelIsActive(channel), kActiveStopped);
     EXPECT_EQ(ErrorCode(), kErrBadHandle);
     EXPECT_EQ(SampleGetChannel(sample), 0u);
+}
+
+// Stereo silence of 3840 x 4096 frames: 63 MB decoded, from 8 KB of file.
+std::vector<uint8_t> sixtyMegabytesOfSilence() {
+    soundbytes::VorbisStream s;
+    s.channels = 2;
+    s.blockExponent = 13;
+    s.audioPackets = 3841;
+    return soundbytes::oggStream(s);
+}
+
+TEST_F(QAudio, AllSamplesTogetherHaveABoundThatFreeingGivesBack) {
+    const std::string big = file("big.ogg", sixtyMegabytesOfSilence());
+    std::vector<uint32_t> samples;
+    for (int i = 0; i < 4; ++i) {
+        samples.push_back(SampleLoad(big.c_str(), 1, 0));
+        ASSERT_NE(samples.back(), 0u) << i << " " << ErrorCode();
+    }
+    EXPECT_EQ(SampleLoad(big.c_str(), 1, 0), 0u);
+    EXPECT_EQ(ErrorCode(), kErrOutOfMemory);
+    // A small sample still fits beside them; a freed large one makes room.
+    EXPECT_NE(SampleLoad(toneWav().c_str(), 1, 0), 0u) << ErrorCode();
+    EXPECT_TRUE(SampleFree(samples[0]));
+    EXPECT_NE(SampleLoad(big.c_str(), 1, 0), 0u) << ErrorCode();
+    EXPECT_EQ(SampleLoad(big.c_str(), 1, 0), 0u);
+    // Freeing the library gives back the whole bound.
+    EXPECT_TRUE(Free());
+    ASSERT_TRUE(Init(kDeviceMemory, kRate, nullptr));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(SampleLoad(big.c_str(), 1, 0), 0u) << i << " " << ErrorCode();
 }
 
 } // namespace
