@@ -51,8 +51,10 @@ void MirrorPackedRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp) {
         dst[i] = static_cast<uint8_t>(dst[i] << pad | (i + 1 < used ? dst[i + 1] >> (8 - pad) : 0));
 }
 
+} // namespace
+
 // dst = src's width pixels from right to left, at any depth.
-void MirrorRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp) {
+void rxwork::MirrorRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp) {
     if (Packed(bpp)) {
         MirrorPackedRow(src, dst, width, bpp);
         return;
@@ -61,6 +63,10 @@ void MirrorRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp) {
     for (int64_t x = 0; x < width; x++)
         std::memcpy(dst + x * n, src + (width - 1 - x) * n, static_cast<size_t>(n));
 }
+
+namespace {
+
+using rxwork::MirrorRow;
 
 // 64 bits of a packed row from bit `first` on, the first in the most
 // significant place; bits outside the row's bytes read 0.
