@@ -106,7 +106,9 @@ class RxImageTIF : public RxImage {
     bool ReadRgba(TIFF* handle, const Page& page);
     bool ReadRgbaStrips(TIFFRGBAImage& image, const Page& page);
     bool ReadRgbaTiles(TIFFRGBAImage& image, const Page& page);
-    bool StoreRgbaBand(const uint32_t* raster, uint32_t firstRow, uint32_t rows, bool alphaFile);
+    // Rows of `columns` pixels from file pixel (x, firstRow) on.
+    bool StoreRgbaBand(const uint32_t* raster, uint32_t x, uint32_t firstRow, uint32_t columns,
+                       uint32_t rows, bool alphaFile);
     bool ReadStrips(TIFF* handle, const Page& page);
     bool ReadTiles(TIFF* handle, const Page& page);
     bool StoreRow(const uint8_t* in, uint32_t fileRow, const Page& page);

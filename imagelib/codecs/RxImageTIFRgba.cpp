@@ -1,10 +1,10 @@
 // Pages libtiff's RGBA reader takes (YCbCr, CMYK, LogLuv, separate planes,
-// unusual depths). Stripped pages are read a strip at a time, each decoded
-// once into a buffer of its own size, and libtiff's conversion routines turn
-// a band of a few dozen of its rows at a time into a small raster, so the
-// raster never grows with the strip; tiled pages go through libtiff's tile
-// reader a row of tiles at a time. Either way each band goes straight into
-// the picture (or the band a turned page is gathered in).
+// unusual depths). A page is read a strip or a tile at a time, each plane
+// of it decoded once into a buffer of its own size, and libtiff's
+// conversion routines turn a band of a few dozen of its rows at a time into
+// a small raster, so the raster never grows with the strip or the tile;
+// each band goes straight into the picture (or the band a turned page is
+// gathered in).
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -17,23 +17,13 @@ struct RgbaImageEnd {
     void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
 };
 
-// Rows of the raster of a tiled page read at once: whole rows of tiles, so
-// that libtiff decodes each tile once, and at least a few dozen rows.
-uint32_t TileBandRows(TIFF* t, uint32_t height) {
-    uint32_t unit = 1;
-    TIFFGetField(t, TIFFTAG_TILELENGTH, &unit);
-    unit = std::max<uint32_t>(std::min(unit, height), 1);
-    const uint64_t units = (RxImageTIF::kRgbaBandRows + unit - 1) / unit;
-    return static_cast<uint32_t>(std::min<uint64_t>(units * unit, std::max<uint32_t>(height, 1)));
-}
-
 // A buffer of n elements, or null.
 template <class T> std::unique_ptr<T[]> Buffer(uint64_t n) {
     if (n > static_cast<uint64_t>(RxImageTIF::kMaxBuffer)) return nullptr;
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(n)]);
 }
 
-// The planes of one strip that libtiff's conversion reads: colour (one for
+// The planes of one strip or tile that libtiff's conversion reads: colour (one for
 // grey and palette pages, three otherwise) and alpha; all in one for a
 // page of contiguous samples.
 struct StripPlanes {
@@ -58,17 +48,20 @@ bool MakePlanes(const TIFFRGBAImage& image, tmsize_t stripBytes, StripPlanes& p)
     return true;
 }
 
-// Converts `rows` rows from byte `at` of the strip's planes into raster.
-void PutRows(TIFFRGBAImage& image, StripPlanes& p, uint32_t* raster, tmsize_t at, uint32_t rows) {
+// Converts `rows` rows of `width` pixels from byte `at` of the planes into
+// raster; `skip` pixels follow each row in the planes (the part of a tile
+// beyond the picture).
+void PutRows(TIFFRGBAImage& image, StripPlanes& p, uint32_t* raster, tmsize_t at, uint32_t width,
+             uint32_t rows, int32_t skip) {
     if (image.isContig) {
-        image.put.contig(&image, raster, 0, 0, image.width, rows, 0, 0, p.plane[0].get() + at);
+        image.put.contig(&image, raster, 0, 0, width, rows, skip, 0, p.plane[0].get() + at);
         return;
     }
     uint8_t* c0 = p.plane[0].get() + at;
     uint8_t* c1 = p.colours == 3 ? p.plane[1].get() + at : c0;
     uint8_t* c2 = p.colours == 3 ? p.plane[2].get() + at : c0;
     uint8_t* a = p.alpha ? p.plane[p.colours].get() + at : nullptr;
-    image.put.separate(&image, raster, 0, 0, image.width, rows, 0, 0, c0, c1, c2, a);
+    image.put.separate(&image, raster, 0, 0, width, rows, skip, 0, c0, c1, c2, a);
 }
 
 } // namespace
@@ -114,26 +107,47 @@ bool RxImageTIF::ReadRgbaStrips(TIFFRGBAImage& image, const Page& g) {
         }
         for (uint32_t done = 0; done < rows; done += kRgbaBandRows) {
             const uint32_t n = std::min(kRgbaBandRows, rows - done);
-            PutRows(image, planes, raster.get(), static_cast<tmsize_t>(done) * scanline, n);
-            if (!StoreRgbaBand(raster.get(), row + done, n, alphaFile)) return false;
+            PutRows(image, planes, raster.get(), static_cast<tmsize_t>(done) * scanline, g.width,
+                    n, 0);
+            if (!StoreRgbaBand(raster.get(), 0, row + done, g.width, n, alphaFile)) return false;
         }
     }
     return true;
 }
 
+// Tile by tile, each plane of a tile decoded once into a buffer of the
+// tile's size, converted a band of its rows at a time into a raster as
+// wide as the part of the tile inside the picture.
 bool RxImageTIF::ReadRgbaTiles(TIFFRGBAImage& image, const Page& g) {
-    const uint32_t band = TileBandRows(image.tif, g.height);
-    const std::unique_ptr<uint32_t[]> raster = Buffer<uint32_t>(uint64_t(band) * g.width + 1);
-    if (!raster || uint64_t(band) * g.width * 4 > static_cast<uint64_t>(kMaxBuffer))
-        return Fail(nullptr, kNoSpace);
+    TIFF* t = image.tif;
+    uint32_t tileWidth = 0, tileLength = 0;
+    TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(t, TIFFTAG_TILELENGTH, &tileLength);
+    const tmsize_t rowBytes = TIFFTileRowSize(t), tileBytes = TIFFTileSize(t);
+    if (tileWidth == 0 || tileLength == 0 || rowBytes <= 0 || tileBytes <= 0)
+        return Fail(nullptr, kCorrupted);
+    StripPlanes planes;
+    if (!MakePlanes(image, tileBytes, planes)) return Fail(nullptr, kNoSpace);
+    const std::unique_ptr<uint32_t[]> raster =
+        Buffer<uint32_t>(uint64_t(kRgbaBandRows) * tileWidth + 1);
+    if (!raster) return Fail(nullptr, kNoSpace);
     const bool alphaFile = g.unassociatedAlpha || g.associatedAlpha;
-    for (uint32_t row = 0; row < g.height; row += band) {
-        const uint32_t rows = std::min(band, g.height - row);
-        image.row_offset = static_cast<int>(row);
-        image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&image, raster.get(), g.width, rows))
-            return Fail(nullptr, kCorrupted);
-        if (!StoreRgbaBand(raster.get(), row, rows, alphaFile)) return false;
+    for (uint32_t y = 0; y < g.height; y += tileLength) {
+        const uint32_t rows = std::min(tileLength, g.height - y);
+        for (uint32_t x = 0; x < g.width; x += tileWidth) {
+            const uint32_t count = std::min(tileWidth, g.width - x);
+            for (int i = 0; i < planes.count; i++) {
+                const uint16_t sample = static_cast<uint16_t>(image.isContig ? 0 : i);
+                if (TIFFReadTile(t, planes.plane[i].get(), x, y, 0, sample) < 0)
+                    return Fail(nullptr, kCorrupted);
+            }
+            for (uint32_t done = 0; done < rows; done += kRgbaBandRows) {
+                const uint32_t n = std::min(kRgbaBandRows, rows - done);
+                PutRows(image, planes, raster.get(), static_cast<tmsize_t>(done) * rowBytes, count,
+                        n, static_cast<int32_t>(tileWidth - count));
+                if (!StoreRgbaBand(raster.get(), x, y + done, count, n, alphaFile)) return false;
+            }
+        }
     }
     return true;
 }
@@ -141,15 +155,16 @@ bool RxImageTIF::ReadRgbaTiles(TIFFRGBAImage& image, const Page& g) {
 // libtiff gives colours multiplied by alpha; pages that carry alpha get
 // them back undone. The rows are a band of their own when the page is
 // turned.
-bool RxImageTIF::StoreRgbaBand(const uint32_t* raster, uint32_t firstRow, uint32_t rows,
-                               bool alphaFile) {
-    const int32_t width = static_cast<int32_t>(Transposed() ? GetHeight() : GetWidth());
-    if (!OpenBand(0, static_cast<int32_t>(firstRow), width, static_cast<int32_t>(rows)))
+bool RxImageTIF::StoreRgbaBand(const uint32_t* raster, uint32_t x, uint32_t firstRow,
+                               uint32_t columns, uint32_t rows, bool alphaFile) {
+    const int32_t width = static_cast<int32_t>(columns);
+    if (!OpenBand(static_cast<int32_t>(x), static_cast<int32_t>(firstRow), width,
+                  static_cast<int32_t>(rows)))
         return Fail(nullptr, "RxImageTIF can't create image");
     for (uint32_t i = 0; i < rows; i++) {
         if (info.escape) return Fail(nullptr, "Cancelled");
         const uint32_t* in = raster + static_cast<size_t>(i) * width;
-        int32_t x0 = 0, y = 0;
+        int32_t x0 = static_cast<int32_t>(x), y = 0;
         RxImage& to = Target(static_cast<int32_t>(firstRow + i), x0, y);
         uint8_t* row = to.GetBits(y) + 3 * x0;
         for (int32_t x = 0; x < width; x++, row += 3) {
