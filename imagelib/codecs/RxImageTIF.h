@@ -43,10 +43,14 @@ class RxImageTIF : public RxImage {
     // Strips up to this size are decoded whole, larger ones row by row, so
     // that a strip's buffer never rivals the picture.
     static constexpr int64_t kWholeStripBytes = 32 * 1024 * 1024;
-    // Rows of libtiff's RGBA raster converted at a time, and rows of a page
-    // whose rows are the picture's columns turned into place at a time.
+    // Rows of libtiff's RGBA raster converted at a time.
     static constexpr uint32_t kRgbaBandRows = 64;
+    // Rows of a page whose rows are the picture's columns turned into place
+    // at a time: as many as kTurnBandBytes hold, between 64 and 512 (the
+    // quarter turn of packed pixels moves 512 of them at once).
     static constexpr uint32_t kTurnBandRows = 64;
+    static constexpr uint32_t kMostTurnBandRows = 512;
+    static constexpr uint64_t kTurnBandBytes = 4 * 1024 * 1024;
     // What libtiff's decoders spend on a byte they give, in nanoseconds of
     // the slower build (the 32-bit program under Wine), measured over
     // pictures of noise, whose bytes cost the most: raw rows (a copy),
@@ -140,6 +144,7 @@ class RxImageTIF : public RxImage {
     // they are stored and put in place once they are; nothing for a page
     // whose rows are rows.
     bool OpenBand(int32_t x, int32_t top, int32_t width, int32_t rows);
+    uint32_t TurnBandRows() const;
     bool CloseBand();
     // The mirror the orientation leaves for the end, in place.
     bool FinishOrientation();

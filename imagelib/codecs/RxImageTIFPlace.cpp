@@ -48,6 +48,15 @@ RxImage& RxImageTIF::Target(int32_t fileRow, int32_t& x, int32_t& y) {
     return *this;
 }
 
+// A whole number of 64-row steps of the page's rows (the picture's
+// columns).
+uint32_t RxImageTIF::TurnBandRows() const {
+    const uint64_t rowBytes = (uint64_t(GetHeight()) * GetBpp() + 7) / 8;
+    const uint64_t fit = kTurnBandBytes / std::max<uint64_t>(rowBytes, 1);
+    const uint64_t rows = std::min<uint64_t>(std::max<uint64_t>(fit, kTurnBandRows), kMostTurnBandRows);
+    return static_cast<uint32_t>(rows / kTurnBandRows * kTurnBandRows);
+}
+
 bool RxImageTIF::OpenBand(int32_t x, int32_t top, int32_t width, int32_t rows) {
     if (!Transposed()) return true;
     bandX_ = x, bandTop_ = top;

@@ -44,8 +44,9 @@ bool RxImageTIF::ReadStrips(TIFF* t, const Page& g) {
 // turned: a band opens at its first row and is turned into place after its
 // last.
 bool RxImageTIF::StoreRow(const uint8_t* in, uint32_t fileRow, const Page& g) {
-    const uint32_t inBand = fileRow % kTurnBandRows;
-    const uint32_t bandRows = std::min(kTurnBandRows, g.height - (fileRow - inBand));
+    const uint32_t band = TurnBandRows();
+    const uint32_t inBand = fileRow % band;
+    const uint32_t bandRows = std::min(band, g.height - (fileRow - inBand));
     if (inBand == 0 && !OpenBand(0, static_cast<int32_t>(fileRow), static_cast<int32_t>(g.width),
                                  static_cast<int32_t>(bandRows)))
         return Fail(nullptr, "RxImageTIF can't create image");

@@ -40,8 +40,14 @@ void RxImageTIF::PutBits(uint8_t* row, int64_t at, const uint8_t* src, int64_t c
     uint8_t* out = row + (at >> 3);
     const int64_t end = shift + count, bytes = (end + 7) >> 3, srcBytes = (count + 7) >> 3;
     const int tail = static_cast<int>(end & 7);
-    uint32_t carry = 0;
-    for (int64_t k = 0; k < bytes; k++) {
+    int64_t k = 0;
+    if (shift == 0) {
+        // Whole bytes as they are; only a last part byte is merged.
+        k = count >> 3;
+        std::memcpy(out, src, static_cast<size_t>(k));
+    }
+    uint32_t carry = k > 0 ? src[k - 1] : 0;
+    for (; k < bytes; k++) {
         const uint32_t next = k < srcBytes ? src[k] : 0;
         const uint8_t value = static_cast<uint8_t>((carry << (8 - shift)) | (next >> shift));
         carry = next;

@@ -6,7 +6,8 @@
 // with every orientation given to tiffset in turn. Each decodes to the
 // pixels ImageMagick gives for the same file without the orientation,
 // turned by ImageMagick itself. The pictures are taller than the bands a
-// turned page or libtiff's colour conversion is gathered in.
+// turned page or libtiff's colour conversion is gathered in. Tiles of odd
+// widths, written byte by byte, decode as ImageMagick reads them.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -15,6 +16,7 @@
 
 #include "imagelib/RxImage.h"
 #include "tests/imagelib/codecs/case_name.h"
+#include "tests/imagelib/codecs/tiff_bytes.h"
 #include "tests/imagelib/codecs/tool_run.h"
 
 namespace {
@@ -122,5 +124,37 @@ TEST_P(TiffLayout, DecodesToThePixelsImageMagickGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, TiffLayout, ::testing::ValuesIn(AllLayouts()), CaseName());
+
+// Tiles whose width is no whole number of bytes (libtiff reads them; its
+// tools do not write them), written byte by byte: each tile holds the same
+// rows, so every tile starts at another bit of the picture's rows. Turned
+// pages put the tiles' rows at odd bits of the picture's rows as well.
+TEST(TiffOddTiles, DecodeToThePixelsImageMagickGives) {
+    const struct {
+        uint16_t bits;
+        uint32_t tileWidth, tileLength;
+        uint16_t orientation;
+    } cases[] = {{1, 41, 24, 1}, {1, 401, 17, 6}, {1, 9, 9, 7}, {4, 41, 24, 1},
+                 {4, 301, 17, 8}, {4, 7, 13, 5}, {1, 13, 150, 3}, {4, 23, 40, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, tiles " + std::to_string(c.tileWidth) +
+                     " x " + std::to_string(c.tileLength) + ", orientation " +
+                     std::to_string(c.orientation));
+        tiffbytes::Page p;
+        p.width = kWidth, p.height = kHeight, p.bits = c.bits;
+        p.tileSide = c.tileWidth, p.tileLength = c.tileLength;
+        p.orientation = c.orientation;
+        std::vector<uint8_t> tile((uint64_t(c.tileWidth) * c.bits + 7) / 8 * c.tileLength);
+        for (size_t i = 0; i < tile.size(); i++)
+            tile[i] = static_cast<uint8_t>(i * 37 + i / 7);
+        tools::Scratch dir;
+        ASSERT_TRUE(tools::WriteBytes(dir("a.tif"), tiffbytes::File(p, tile)));
+        tools::Pnm expected;
+        ASSERT_TRUE(tools::ReadWithImageMagick(dir("a.tif"), expected, "-auto-orient"));
+        RxImage image(dir("a.tif").c_str(), ImageFormat::TIF);
+        ASSERT_NE(image.dib, nullptr) << image.info.lastError;
+        EXPECT_EQ(tools::Compare(image, expected), "");
+    }
+}
 
 } // namespace
