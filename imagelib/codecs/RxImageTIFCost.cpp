@@ -72,8 +72,8 @@ const char* RxImageTIF::CostError(TIFF* t, const Page& g) const {
     }
     const uint64_t ns = RxLimits::Ns(RxLimits::Ns(bytes, s.planes), nsEach);
     const uint64_t fileBytes = TiffStreamAdapter::SizeProc(TIFFClientdata(t));
-    const uint64_t allowed = RxLimits::Ns(1, info.limits.workNs +
-                                                 RxLimits::Ns(fileBytes, kPaidNsPerStoredByte));
+    const uint64_t allowed =
+        RxLimits::Ns(1, info.limits.workNs + RxLimits::Ns(fileBytes, kPaidNsPerStoredByte));
     return ns <= allowed ? nullptr : kTooMuchWork;
 }
 

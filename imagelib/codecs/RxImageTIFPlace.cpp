@@ -53,7 +53,8 @@ RxImage& RxImageTIF::Target(int32_t fileRow, int32_t& x, int32_t& y) {
 uint32_t RxImageTIF::TurnBandRows() const {
     const uint64_t rowBytes = (uint64_t(GetHeight()) * GetBpp() + 7) / 8;
     const uint64_t fit = kTurnBandBytes / std::max<uint64_t>(rowBytes, 1);
-    const uint64_t rows = std::min<uint64_t>(std::max<uint64_t>(fit, kTurnBandRows), kMostTurnBandRows);
+    const uint64_t rows =
+        std::min<uint64_t>(std::max<uint64_t>(fit, kTurnBandRows), kMostTurnBandRows);
     return static_cast<uint32_t>(rows / kTurnBandRows * kTurnBandRows);
 }
 

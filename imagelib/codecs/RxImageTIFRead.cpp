@@ -51,7 +51,8 @@ bool RxImageTIF::StoreRow(const uint8_t* in, uint32_t fileRow, const Page& g) {
                                  static_cast<int32_t>(bandRows)))
         return Fail(nullptr, "RxImageTIF can't create image");
     StoreSpan(in, static_cast<int32_t>(fileRow), 0, static_cast<int32_t>(g.width), g);
-    if (inBand + 1 == bandRows && !CloseBand()) return Fail(nullptr, "RxImageTIF can't create image");
+    if (inBand + 1 == bandRows && !CloseBand())
+        return Fail(nullptr, "RxImageTIF can't create image");
     return true;
 }
 

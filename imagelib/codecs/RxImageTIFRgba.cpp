@@ -36,10 +36,10 @@ struct StripPlanes {
 bool MakePlanes(const TIFFRGBAImage& image, tmsize_t stripBytes, StripPlanes& p) {
     if (!image.isContig) {
         const uint16_t m = image.photometric;
-        p.colours = m == PHOTOMETRIC_MINISWHITE || m == PHOTOMETRIC_MINISBLACK ||
-                            m == PHOTOMETRIC_PALETTE
-                        ? 1
-                        : 3;
+        p.colours =
+            m == PHOTOMETRIC_MINISWHITE || m == PHOTOMETRIC_MINISBLACK || m == PHOTOMETRIC_PALETTE
+                ? 1
+                : 3;
         p.alpha = image.alpha != 0;
         p.count = p.colours + (p.alpha ? 1 : 0);
     }
@@ -107,8 +107,8 @@ bool RxImageTIF::ReadRgbaStrips(TIFFRGBAImage& image, const Page& g) {
         }
         for (uint32_t done = 0; done < rows; done += kRgbaBandRows) {
             const uint32_t n = std::min(kRgbaBandRows, rows - done);
-            PutRows(image, planes, raster.get(), static_cast<tmsize_t>(done) * scanline, g.width,
-                    n, 0);
+            PutRows(image, planes, raster.get(), static_cast<tmsize_t>(done) * scanline, g.width, n,
+                    0);
             if (!StoreRgbaBand(raster.get(), 0, row + done, g.width, n, alphaFile)) return false;
         }
     }

@@ -106,8 +106,8 @@ RGBQUAD RxImageTIF::LabToRgb(uint8_t lightness, int8_t a, int8_t b) {
     return c;
 }
 
-void RxImageTIF::StoreLabSpan(RxImage& to, const uint8_t* in, int32_t y, int32_t x0,
-                              int32_t count, int32_t samples) {
+void RxImageTIF::StoreLabSpan(RxImage& to, const uint8_t* in, int32_t y, int32_t x0, int32_t count,
+                              int32_t samples) {
     for (int32_t x = x0; x < x0 + count; x++, in += samples) {
         to.SetPixelColor(x, y,
                          LabToRgb(in[0], static_cast<int8_t>(in[1]), static_cast<int8_t>(in[2])));

@@ -83,9 +83,9 @@ inline std::vector<uint8_t> Tiff(std::vector<Tag> tags, const std::vector<uint8_
 inline std::vector<uint8_t> File(const Page& p, const std::vector<uint8_t>& data) {
     const uint32_t rows = p.rowsPerStrip ? p.rowsPerStrip : p.height;
     const uint32_t length = p.tileLength ? p.tileLength : p.tileSide;
-    const uint32_t count = p.tileSide ? ((p.width + p.tileSide - 1) / p.tileSide) *
-                                            ((p.height + length - 1) / length)
-                                      : (p.height + rows - 1) / rows;
+    const uint32_t count =
+        p.tileSide ? ((p.width + p.tileSide - 1) / p.tileSide) * ((p.height + length - 1) / length)
+                   : (p.height + rows - 1) / rows;
     const uint32_t bytes = p.byteCount ? p.byteCount : static_cast<uint32_t>(data.size());
     std::vector<Tag> tags = {{256, 4, {p.width}},
                              {257, 4, {p.height}},

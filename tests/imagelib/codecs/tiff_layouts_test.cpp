@@ -49,12 +49,14 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"1bit", "convert grey.pgm -threshold 50% -depth 1 -compress none s.tif",
+    {"1bit",
+     "convert grey.pgm -threshold 50% -depth 1 -compress none s.tif",
      {"none", "lzw", "zip", "packbits", "g3", "g4"}},
     {"2bit", "convert grey.pgm -depth 2 -compress none s.tif", {"none", "lzw", "zip", "packbits"}},
     {"4bit", "convert grey.pgm -depth 4 -compress none s.tif", {"none", "lzw", "zip", "packbits"}},
     {"8bit", "convert grey.pgm -compress none s.tif", {"none", "lzw", "zip", "packbits", "jpeg"}},
-    {"16bit", "convert grey.pgm -depth 16 -compress none s.tif",
+    {"16bit",
+     "convert grey.pgm -depth 16 -compress none s.tif",
      {"none", "lzw", "zip", "packbits"}},
     {"rgb", "convert rgb.ppm -compress none s.tif", {"none", "lzw", "zip", "packbits", "jpeg"}},
     {"rgb16", "convert rgb.ppm -depth 16 -compress none s.tif", {"none", "lzw", "zip", "packbits"}},
@@ -71,8 +73,8 @@ std::vector<std::string> Layouts(const std::string& compression) {
             "-t -w 16 -l 16", "-t -w 48 -l 32"};
 }
 
-const char* const kOrientNames[] = {"TopLeft",  "TopRight",    "BottomRight", "BottomLeft",
-                                    "LeftTop",  "RightTop",    "RightBottom", "LeftBottom"};
+const char* const kOrientNames[] = {"TopLeft", "TopRight", "BottomRight", "BottomLeft",
+                                    "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
 
 struct Layout {
     std::string name;
@@ -94,7 +96,10 @@ std::vector<Layout> AllLayouts() {
                 const bool lossy = std::string(compression) == "jpeg";
                 const bool cmyk = std::string(kind.name) == "cmyk";
                 all.push_back({name, kind.make, "-c " + std::string(compression) + " " + layout,
-                               orientation, lossy ? 3 : cmyk ? 2 : 0});
+                               orientation,
+                               lossy  ? 3
+                               : cmyk ? 2
+                                      : 0});
             }
     return all;
 }
@@ -115,9 +120,9 @@ TEST_P(TiffLayout, DecodesToThePixelsImageMagickGives) {
                                 " a.tif";
     ASSERT_TRUE(tools::Run("cd " + dir(".") + " && " + command)) << command;
     tools::Pnm expected;
-    ASSERT_TRUE(tools::ReadWithImageMagick(
-        dir("b.tif"), expected, std::string("-orient ") + kOrientNames[c.orientation - 1] +
-                                    " -auto-orient"));
+    ASSERT_TRUE(tools::ReadWithImageMagick(dir("b.tif"), expected,
+                                           std::string("-orient ") +
+                                               kOrientNames[c.orientation - 1] + " -auto-orient"));
     RxImage image(ImageFormat::Unknown);
     ASSERT_TRUE(image.Load(dir("a.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
     EXPECT_EQ(tools::Compare(image, expected, c.tolerance), "");
@@ -134,8 +139,8 @@ TEST(TiffOddTiles, DecodeToThePixelsImageMagickGives) {
         uint16_t bits;
         uint32_t tileWidth, tileLength;
         uint16_t orientation;
-    } cases[] = {{1, 41, 24, 1}, {1, 401, 17, 6}, {1, 9, 9, 7}, {4, 41, 24, 1},
-                 {4, 301, 17, 8}, {4, 7, 13, 5}, {1, 13, 150, 3}, {4, 23, 40, 2}};
+    } cases[] = {{1, 41, 24, 1},  {1, 401, 17, 6}, {1, 9, 9, 7},    {4, 41, 24, 1},
+                 {4, 301, 17, 8}, {4, 7, 13, 5},   {1, 13, 150, 3}, {4, 23, 40, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits, tiles " + std::to_string(c.tileWidth) +
                      " x " + std::to_string(c.tileLength) + ", orientation " +

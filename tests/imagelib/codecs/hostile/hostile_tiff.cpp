@@ -57,8 +57,7 @@ std::vector<uint8_t> SharedStrips(Page p, uint32_t rows = 16) {
 // A page of `samples` 8-bit grey samples a pixel, in strips of `rows` rows
 // that share one stream: the picture is grey, the data samples times as
 // large.
-std::vector<uint8_t> ManySamples(uint32_t width, uint32_t height, uint16_t samples,
-                                 uint32_t rows) {
+std::vector<uint8_t> ManySamples(uint32_t width, uint32_t height, uint16_t samples, uint32_t rows) {
     Page p;
     p.width = width, p.height = height, p.samples = samples;
     return SharedStrips(p, rows);
@@ -169,8 +168,8 @@ std::vector<Case> TiffCases() {
         // strips share one Deflate stream: 17 GB and 50 GB to inflate.
         Refused("tiff_200_samples_9232_shared_strips", tif, ManySamples(9232, 9232, 200, 16),
                 kTooMuchWork),
-        Refused("tiff_8250_samples_2000x3000_shared_strips", tif,
-                ManySamples(2000, 3000, 8250, 1), kTooMuchWork),
+        Refused("tiff_8250_samples_2000x3000_shared_strips", tif, ManySamples(2000, 3000, 8250, 1),
+                kTooMuchWork),
         // JPEG strips: 99 empty scans of a 16000 x 16000 grey picture with a
         // restart at every block (refused alone by the JPEG decoder); 101
         // scans, which libtiff refuses only once libjpeg holds the strip's
