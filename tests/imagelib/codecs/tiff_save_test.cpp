@@ -13,8 +13,6 @@
 
 #include "imagelib/RxImage.h"
 #include "imagelib/codecs/RxImageTIF.h"
-#include "tests/imagelib/codecs/tiff_bytes.h"
-#include "tests/imagelib/codecs/tool_run.h"
 #include "tests/imagelib/codecs/tiff_test_support.h"
 #include "tests/imagelib/fixture_patterns.h"
 
