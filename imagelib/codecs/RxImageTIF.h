@@ -51,17 +51,23 @@ class RxImageTIF : public RxImage {
     static constexpr uint32_t kTurnBandRows = 64;
     static constexpr uint32_t kMostTurnBandRows = 512;
     static constexpr uint64_t kTurnBandBytes = 4 * 1024 * 1024;
-    // What libtiff's decoders spend on a byte they give, in nanoseconds of
-    // the slower build (the 32-bit program under Wine), measured over
-    // pictures of noise, whose bytes cost the most: raw rows (a copy),
-    // PackBits, LZW (with its predictor) and Deflate. Every strip or tile a
-    // page's decode reads is charged, however many share their stored
-    // bytes; the file's own bytes pay kPaidNsPerStoredByte each, as a file
-    // that holds its data pays for decoding it.
-    static constexpr uint64_t kRawNsPerByte = 1;
-    static constexpr uint64_t kPackBitsNsPerByte = 2;
-    static constexpr uint64_t kLzwNsPerByte = 10;
-    static constexpr uint64_t kDeflateNsPerByte = 6;
+    // What libtiff's decoders spend, in nanoseconds of the slower of the
+    // native build and the 32-bit program under Wine, measured over
+    // pictures of zeros, of smooth colours and of noise (4000 x 4000 RGB):
+    // up to 0.6 a byte they give, however little data gives it (a copy, a
+    // run, a match); up to 8.7 a stored byte of LZW, 6.2 of Deflate and 0.7
+    // of PackBits; and 3.7 a byte the horizontal predictor undoes. Rounded
+    // up. Every strip or tile a page's decode reads is charged, however
+    // many share their stored bytes (each is decoded); the file's own bytes
+    // pay kPaidNsPerStoredByte each, as a file that holds its data pays for
+    // decoding it, so only work that no data of the file stands for (the
+    // same stream decoded again and again into thousands of samples a
+    // pixel) is held to the work limit.
+    static constexpr uint64_t kNsPerDecodedByte = 1;
+    static constexpr uint64_t kLzwNsPerStoredByte = 10;
+    static constexpr uint64_t kDeflateNsPerStoredByte = 8;
+    static constexpr uint64_t kPackBitsNsPerStoredByte = 1;
+    static constexpr uint64_t kPredictorNsPerByte = 4;
     static constexpr uint64_t kPaidNsPerStoredByte = 60;
     // libtiff's cap on the scans of a JPEG strip or tile, which it applies
     // only once libjpeg holds the strip's coefficients.

@@ -1,10 +1,11 @@
 // What a TIFF page's decode will cost, counted from its tags and stored
-// bytes before libtiff decodes any of them: the bytes libtiff's decoders
-// give for every strip or tile the decode reads (strips that share one
-// stored stream are each decoded, so a small file can ask for many times
-// its picture), and for JPEG-compressed strips and tiles the work of their
-// scans, by the JPEG decoders' one bound, and the coefficients libjpeg
-// holds for a stream of several scans. Charged against the image's limits.
+// bytes before libtiff decodes any of them: for every strip or tile the
+// decode reads, the bytes libtiff's decoders give and the stored bytes
+// they read (strips that share one stored stream are each decoded, so a
+// small file of many samples a pixel can ask for many times its picture);
+// for JPEG-compressed strips and tiles the work of their scans, by the JPEG
+// decoders' one bound, and the coefficients libjpeg holds for a stream of
+// several scans. Charged against the image's limits.
 #include "imagelib/codecs/RxImageTIF.h"
 
 #include <algorithm>
@@ -15,21 +16,21 @@
 
 namespace {
 
-// Nanoseconds a byte libtiff's decoder gives costs, or 0 for compressions
-// that have a bound of their own (JPEG) or none here.
-uint64_t NsPerDecodedByte(uint16_t compression) {
+// Nanoseconds a stored byte costs libtiff's decoder of the compression,
+// or -1 for compressions whose work is bounded elsewhere (JPEG) or not here.
+int64_t NsPerStoredByte(uint16_t compression) {
     switch (compression) {
     case COMPRESSION_NONE:
-        return RxImageTIF::kRawNsPerByte;
+        return 0;
     case COMPRESSION_PACKBITS:
-        return RxImageTIF::kPackBitsNsPerByte;
+        return RxImageTIF::kPackBitsNsPerStoredByte;
     case COMPRESSION_LZW:
-        return RxImageTIF::kLzwNsPerByte;
+        return RxImageTIF::kLzwNsPerStoredByte;
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_DEFLATE:
-        return RxImageTIF::kDeflateNsPerByte;
+        return RxImageTIF::kDeflateNsPerStoredByte;
     default:
-        return 0;
+        return -1;
     }
 }
 
@@ -53,24 +54,33 @@ template <class Page> Striles StrilesRead(TIFF* t, const Page& g) {
 
 } // namespace
 
-// The bytes all the strips or tiles read decode to, at the cost a byte of
-// the page's compression, less what the file's bytes pay.
+// The bytes all the strips or tiles read decode to (and the predictor
+// undoes), and the stored bytes each decodes, less what the file's bytes
+// pay.
 const char* RxImageTIF::CostError(TIFF* t, const Page& g) const {
     if (g.compression == COMPRESSION_JPEG) return JpegError(t, g);
-    const uint64_t nsEach = NsPerDecodedByte(g.compression);
-    if (nsEach == 0) return nullptr;
+    const int64_t storedNs = NsPerStoredByte(g.compression);
+    if (storedNs < 0) return nullptr;
     const Striles s = StrilesRead(t, g);
-    uint64_t bytes = 0;
+    uint64_t decoded = 0, stored = 0;
     if (TIFFIsTiled(t)) {
-        bytes = RxLimits::Ns(TIFFTileSize64(t), s.perPlane);
+        decoded = RxLimits::Ns(TIFFTileSize64(t), s.perPlane);
     } else {
         const uint64_t rowsPerStrip = std::max<uint32_t>(g.rowsPerStrip, 1);
-        const uint64_t whole = g.height / rowsPerStrip;
         const uint32_t rest = static_cast<uint32_t>(g.height % rowsPerStrip);
-        bytes = RxLimits::Ns(TIFFVStripSize64(t, static_cast<uint32_t>(rowsPerStrip)), whole);
-        if (rest) bytes = RxLimits::Ns(1, bytes + TIFFVStripSize64(t, rest));
+        decoded = RxLimits::Ns(TIFFVStripSize64(t, static_cast<uint32_t>(rowsPerStrip)),
+                               g.height / rowsPerStrip);
+        if (rest) decoded = RxLimits::Ns(1, decoded + TIFFVStripSize64(t, rest));
     }
-    const uint64_t ns = RxLimits::Ns(RxLimits::Ns(bytes, s.planes), nsEach);
+    decoded = RxLimits::Ns(decoded, s.planes);
+    for (uint64_t i = 0; i < s.perPlane * s.planes; i++)
+        stored = RxLimits::Ns(1, stored + TIFFGetStrileByteCount(t, static_cast<uint32_t>(i)));
+    uint16_t predictor = PREDICTOR_NONE;
+    TIFFGetField(t, TIFFTAG_PREDICTOR, &predictor);
+    const uint64_t perDecoded =
+        kNsPerDecodedByte + (predictor != PREDICTOR_NONE ? kPredictorNsPerByte : 0);
+    const uint64_t ns = RxLimits::Ns(1, RxLimits::Ns(decoded, perDecoded) +
+                                            RxLimits::Ns(stored, uint64_t(storedNs)));
     const uint64_t fileBytes = TiffStreamAdapter::SizeProc(TIFFClientdata(t));
     const uint64_t allowed =
         RxLimits::Ns(1, info.limits.workNs + RxLimits::Ns(fileBytes, kPaidNsPerStoredByte));
