@@ -1,5 +1,6 @@
 // Geometric changes: mirror, flip, quarter and half turns, free rotation,
 // skew and the polar distortions.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -60,8 +61,15 @@ void rxwork::MirrorRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp)
         return;
     }
     const int n = bpp / 8;
-    for (int64_t x = 0; x < width; x++)
-        std::memcpy(dst + x * n, src + (width - 1 - x) * n, static_cast<size_t>(n));
+    if (n == 1) {
+        std::reverse_copy(src, src + width, dst);
+        return;
+    }
+    for (int64_t x = 0; x < width; x++) {
+        const uint8_t* from = src + (width - 1 - x) * n;
+        for (int i = 0; i < n; i++)
+            dst[x * n + i] = from[i];
+    }
 }
 
 namespace {
