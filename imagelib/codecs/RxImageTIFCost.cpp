@@ -145,7 +145,8 @@ const char* RxImageTIF::JpegError(TIFF* t, const Page& g) const {
                 continue;
             }
             JpegStrile stream;
-            if (!stream.Read(t, strile, tables, tablesBytes)) return kCorrupted;
+            if (!stream.Read(t, strile, tables, tablesBytes))
+                return TIFFIsTiled(t) && !g.rgba ? kCorruptedTiles : kCorrupted;
             RxMemoryStream in(stream.Bytes(), stream.Size());
             RxJpeg::ScanCount count;
             const uint64_t before = spentNs;
