@@ -33,29 +33,36 @@ void RxImageTIF::StorePackedSpan(RxImage& to, const uint8_t* in, int32_t y, int3
 
 // Output byte k takes the source's bits from 8k - shift on: the low bits of
 // source byte k - 1 and the high bits of byte k. The row's bits before
-// `at` and after the last bit written are kept.
+// `at` and after the last bit written are kept: only the first and the
+// last byte are merged, those between are written whole.
 void RxImageTIF::PutBits(uint8_t* row, int64_t at, const uint8_t* src, int64_t count) {
     if (count <= 0) return;
     const int shift = static_cast<int>(at & 7);
     uint8_t* out = row + (at >> 3);
     const int64_t end = shift + count, bytes = (end + 7) >> 3, srcBytes = (count + 7) >> 3;
+    const auto byteAt = [&](int64_t k) {
+        const uint32_t before = k > 0 ? src[k - 1] : 0, next = k < srcBytes ? src[k] : 0;
+        return static_cast<uint8_t>((before << (8 - shift)) | (next >> shift));
+    };
+    const auto merge = [&](int64_t k, uint8_t mask) {
+        out[k] = static_cast<uint8_t>((out[k] & ~mask) | (byteAt(k) & mask));
+    };
+    const uint8_t first = static_cast<uint8_t>(0xFF >> shift);
     const int tail = static_cast<int>(end & 7);
-    int64_t k = 0;
+    const uint8_t last = static_cast<uint8_t>(tail ? 0xFF << (8 - tail) : 0xFF);
+    if (bytes == 1) {
+        merge(0, static_cast<uint8_t>(first & last));
+        return;
+    }
+    merge(0, first);
     if (shift == 0) {
-        // Whole bytes as they are; only a last part byte is merged.
-        k = count >> 3;
-        std::memcpy(out, src, static_cast<size_t>(k));
+        std::memcpy(out + 1, src + 1, static_cast<size_t>(bytes - 2));
+    } else {
+        // Byte k < bytes - 1 lies inside the source: k < srcBytes.
+        for (int64_t k = 1; k < bytes - 1; k++)
+            out[k] = static_cast<uint8_t>((src[k - 1] << (8 - shift)) | (src[k] >> shift));
     }
-    uint32_t carry = k > 0 ? src[k - 1] : 0;
-    for (; k < bytes; k++) {
-        const uint32_t next = k < srcBytes ? src[k] : 0;
-        const uint8_t value = static_cast<uint8_t>((carry << (8 - shift)) | (next >> shift));
-        carry = next;
-        uint8_t mask = 0xFF;
-        if (k == 0) mask = static_cast<uint8_t>(mask >> shift);
-        if (k == bytes - 1 && tail) mask = static_cast<uint8_t>(mask & (0xFF << (8 - tail)));
-        out[k] = static_cast<uint8_t>((out[k] & ~mask) | (value & mask));
-    }
+    merge(bytes - 1, last);
 }
 
 void RxImageTIF::StoreSpan(const uint8_t* in, int32_t fileRow, int32_t x0, int32_t count,
