@@ -215,8 +215,11 @@ bool TurnBytes(RxImage& work, RxImage& old, Turn turn) {
                 const int64_t column = q.Column(y);
                 for (int64_t x = x0; x < x1; x++) {
                     const int64_t row = q.Row(x);
-                    std::memcpy(newBits + y * newStride + x * n,
-                                oldBits + row * stride + column * n, static_cast<size_t>(n));
+                    // A pixel's bytes one by one: no call for every pixel.
+                    uint8_t* to = newBits + y * newStride + x * n;
+                    const uint8_t* from = oldBits + row * stride + column * n;
+                    for (int i = 0; i < n; i++)
+                        to[i] = from[i];
                     if (work.alpha)
                         work.alpha[y * width + x] = old.alpha[row * q.oldWidth + column];
                 }
