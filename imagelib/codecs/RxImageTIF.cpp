@@ -155,10 +155,13 @@ bool RxImageTIF::ReadPage(TIFF* t) {
     if (g.rgba && !TIFFRGBAImageOK(t, message)) return Fail(nullptr, kCorrupted);
     const bool tiles = TIFFIsTiled(t) && !g.rgba;
     if (!StoredBytesCanFill(t, g)) return Fail(nullptr, tiles ? kCorruptedTiles : kCorrupted);
+    if (const char* error = CostError(t, g)) return Fail(nullptr, error);
     if (info.escape) return Fail(nullptr, "Cancelled");
+    orientation_ = g.orientation;
     const bool read = g.rgba ? ReadRgba(t, g) : tiles ? ReadTiles(t, g) : ReadStrips(t, g);
+    band_.Destroy();
     if (!read) return false;
-    if (!Orient(g.orientation)) return Fail(nullptr, "RxImageTIF can't create image");
+    if (!FinishOrientation()) return Fail(nullptr, "RxImageTIF can't create image");
     return true;
 }
 
@@ -218,8 +221,11 @@ const char* RxImageTIF::FirstRowError(TIFF* t, const Page& g, const char* corrup
 
 // The picture of the page's size and form, with its alpha plane and
 // palette; made only once the page's first row has decoded.
+// A page whose rows are the picture's columns makes a picture of the
+// turned size.
 bool RxImageTIF::MakePicture(TIFF* t, const Page& g) {
-    if (!Create(static_cast<int32_t>(g.width), static_cast<int32_t>(g.height), DepthOf(g),
+    const int32_t width = static_cast<int32_t>(g.width), height = static_cast<int32_t>(g.height);
+    if (!Create(Transposed() ? height : width, Transposed() ? width : height, DepthOf(g),
                 ImageFormat::TIF))
         return Fail(nullptr, "RxImageTIF can't create image");
     if (g.samples == 4 || (g.samples == 2 && g.bits == 8)) {

@@ -1,31 +1,13 @@
 // TIFF pixel reading: strips (or, for a strip too large, its rows) one at
-// a time, tiles one at a time, and libtiff's RGBA raster a band of rows at
-// a time, each straight into the picture. No buffer holds more than a
-// strip of bounded size, a row, a tile or a band, and the picture is made
-// only once the page's first row has decoded.
+// a time and tiles one at a time, each straight into the picture (or the
+// band a turned page is gathered in). No buffer holds more than a strip of
+// bounded size, a row or a tile, and the picture is made only once the
+// page's first row has decoded.
 #include "imagelib/codecs/RxImageTIF.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
-
-namespace {
-
-struct RgbaImageEnd {
-    void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
-};
-
-// Rows of the RGBA raster read at once: whole strips or tiles, so that
-// libtiff decodes each of them once, and at least a few dozen rows.
-uint32_t BandRows(TIFF* t, uint32_t rowsPerStrip, uint32_t height) {
-    uint32_t unit = rowsPerStrip;
-    if (TIFFIsTiled(t)) TIFFGetField(t, TIFFTAG_TILELENGTH, &unit);
-    unit = std::max<uint32_t>(std::min(unit, height), 1);
-    const uint64_t units = (RxImageTIF::kRgbaBandRows + unit - 1) / unit;
-    return static_cast<uint32_t>(std::min<uint64_t>(units * unit, std::max<uint32_t>(height, 1)));
-}
-
-} // namespace
 
 // Strips from the top, each decoded whole (libtiff's fastest way) while
 // that takes at most kWholeStripBytes, a larger one row by row; either way
@@ -53,10 +35,25 @@ bool RxImageTIF::ReadStrips(TIFF* t, const Page& g) {
         if (!read) return Fail(nullptr, kCorrupted);
         if (!dib && !MakePicture(t, g)) return false;
         for (uint32_t r = 0; r < count; r++)
-            StoreSpan(rows.get() + r * lineBytes, static_cast<int32_t>(row + r), 0,
-                      static_cast<int32_t>(g.width), g);
+            if (!StoreRow(rows.get() + r * lineBytes, row + r, g)) return false;
     }
     return dib || MakePicture(t, g);
+}
+
+// A whole row of the page, in the band that holds it when the page is
+// turned: a band opens at its first row and is turned into place after its
+// last.
+bool RxImageTIF::StoreRow(const uint8_t* in, uint32_t fileRow, const Page& g) {
+    const uint32_t band = TurnBandRows();
+    const uint32_t inBand = fileRow % band;
+    const uint32_t bandRows = std::min(band, g.height - (fileRow - inBand));
+    if (inBand == 0 && !OpenBand(0, static_cast<int32_t>(fileRow), static_cast<int32_t>(g.width),
+                                 static_cast<int32_t>(bandRows)))
+        return Fail(nullptr, "RxImageTIF can't create image");
+    StoreSpan(in, static_cast<int32_t>(fileRow), 0, static_cast<int32_t>(g.width), g);
+    if (inBand + 1 == bandRows && !CloseBand())
+        return Fail(nullptr, "RxImageTIF can't create image");
+    return true;
 }
 
 // Tile by tile, each copied into the picture where it lies; the parts of
@@ -84,67 +81,12 @@ bool RxImageTIF::ReadTiles(TIFF* t, const Page& g) {
                              0) < 0)
                 return Fail(nullptr, kCorruptedTiles);
             const int32_t count = static_cast<int32_t>(std::min<uint64_t>(tileWidth, g.width - x));
+            if (!OpenBand(static_cast<int32_t>(x), static_cast<int32_t>(y), count, rows))
+                return Fail(nullptr, "RxImageTIF can't create image");
             for (int32_t r = 0; r < rows; r++)
                 StoreSpan(tile.get() + r * tileRowBytes, static_cast<int32_t>(y) + r,
                           static_cast<int32_t>(x), count, g);
-        }
-    }
-    return true;
-}
-
-// libtiff's RGBA raster, a band of rows at a time, top row first. Asked
-// for the page's own orientation, libtiff leaves the rows as stored: it
-// would only flip them, and a page whose rows are columns must be turned
-// as well, so the whole orientation is applied afterwards as on the other
-// paths.
-bool RxImageTIF::ReadRgba(TIFF* t, const Page& g) {
-    char message[1024];
-    TIFFRGBAImage image;
-    if (!TIFFRGBAImageBegin(&image, t, 1, message)) return Fail(nullptr, kCorrupted);
-    const std::unique_ptr<TIFFRGBAImage, RgbaImageEnd> end(&image);
-    image.req_orientation = static_cast<int>(g.orientation);
-    if (const char* error = FirstRowError(t, g, kCorrupted)) return Fail(nullptr, error);
-    if (!MakePicture(t, g)) return false;
-    const uint32_t band = BandRows(t, g.rowsPerStrip, g.height);
-    const uint64_t pixels = uint64_t(band) * g.width;
-    if (pixels * 4 > static_cast<uint64_t>(kMaxBuffer)) return Fail(nullptr, kNoSpace);
-    const std::unique_ptr<uint32_t[]> raster(new (std::nothrow)
-                                                 uint32_t[static_cast<size_t>(pixels + 1)]);
-    if (!raster) return Fail(nullptr, kNoSpace);
-    const bool alphaFile = g.unassociatedAlpha || g.associatedAlpha;
-    for (uint32_t row = 0; row < g.height; row += band) {
-        const uint32_t rows = std::min(band, g.height - row);
-        image.row_offset = static_cast<int>(row);
-        image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&image, raster.get(), g.width, rows))
-            return Fail(nullptr, kCorrupted);
-        if (!StoreRgbaBand(raster.get(), row, rows, alphaFile)) return false;
-    }
-    return true;
-}
-
-// libtiff gives colours multiplied by alpha; pages that carry alpha get
-// them back undone.
-bool RxImageTIF::StoreRgbaBand(const uint32_t* raster, uint32_t firstRow, uint32_t rows,
-                               bool alphaFile) {
-    const int32_t width = GetWidth(), height = GetHeight();
-    for (uint32_t i = 0; i < rows; i++) {
-        if (info.escape) return Fail(nullptr, "Cancelled");
-        const uint32_t* in = raster + static_cast<size_t>(i) * width;
-        const int32_t y = height - 1 - static_cast<int32_t>(firstRow + i);
-        uint8_t* row = GetBits(y);
-        for (int32_t x = 0; x < width; x++, row += 3) {
-            const uint32_t p = in[x];
-            uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p);
-            const uint32_t a = TIFFGetA(p);
-            if (alphaFile && a > 0 && a < 255) {
-                r = (r * 255 + a / 2) / a, g = (g * 255 + a / 2) / a, b = (b * 255 + a / 2) / a;
-                r = r > 255 ? 255 : r, g = g > 255 ? 255 : g, b = b > 255 ? 255 : b;
-            }
-            row[0] = static_cast<uint8_t>(b);
-            row[1] = static_cast<uint8_t>(g);
-            row[2] = static_cast<uint8_t>(r);
-            if (alpha) AlphaSet(x, y, static_cast<uint8_t>(a));
+            if (!CloseBand()) return Fail(nullptr, "RxImageTIF can't create image");
         }
     }
     return true;

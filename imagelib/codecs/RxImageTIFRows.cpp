@@ -1,6 +1,6 @@
-// TIFF rows into the image (grey and palette indices, 16-bit samples cut to
-// their high byte, index and alpha pairs, RGB(A), CIELab) and the page's
-// orientation applied afterwards.
+// TIFF rows into the image, or into the band a turned page is gathered in
+// (grey and palette indices, 16-bit samples cut to their high byte, index
+// and alpha pairs, RGB(A), CIELab).
 #include "imagelib/codecs/RxImageTIF.h"
 
 #include <algorithm>
@@ -24,29 +24,52 @@ double Uncompand(double t) {
 
 } // namespace
 
-// One sample of 1 or 4 bits is copied as it is packed when the span starts
-// on a byte (tiles are 16 pixels wide or more, by multiples of 16) and
-// ends on one or at the end of the row; an odd span goes pixel by pixel.
-void RxImageTIF::StorePackedSpan(const uint8_t* in, int32_t y, int32_t x0, int32_t count,
-                                 int32_t bits) {
-    uint8_t* out = GetBits(y);
-    const int64_t startBit = int64_t(x0) * bits, bitCount = int64_t(count) * bits;
-    if (startBit % 8 == 0 && (bitCount % 8 == 0 || x0 + count == GetWidth())) {
-        const int64_t bytes = std::min<int64_t>((bitCount + 7) / 8, info.effWidth - startBit / 8);
-        std::memcpy(out + startBit / 8, in, static_cast<size_t>(bytes));
+// One sample of 1 or 4 bits is copied as it is packed, moved to the bit
+// where the span starts: a tile of any width costs what its bytes do.
+void RxImageTIF::StorePackedSpan(RxImage& to, const uint8_t* in, int32_t y, int32_t x0,
+                                 int32_t count, int32_t bits) {
+    PutBits(to.GetBits(y), int64_t(x0) * bits, in, int64_t(count) * bits);
+}
+
+// Output byte k takes the source's bits from 8k - shift on: the low bits of
+// source byte k - 1 and the high bits of byte k. The row's bits before
+// `at` and after the last bit written are kept: only the first and the
+// last byte are merged, those between are written whole.
+void RxImageTIF::PutBits(uint8_t* row, int64_t at, const uint8_t* src, int64_t count) {
+    if (count <= 0) return;
+    const int shift = static_cast<int>(at & 7);
+    uint8_t* out = row + (at >> 3);
+    const int64_t end = shift + count, bytes = (end + 7) >> 3, srcBytes = (count + 7) >> 3;
+    const auto byteAt = [&](int64_t k) {
+        const uint32_t before = k > 0 ? src[k - 1] : 0, next = k < srcBytes ? src[k] : 0;
+        return static_cast<uint8_t>((before << (8 - shift)) | (next >> shift));
+    };
+    const auto merge = [&](int64_t k, uint8_t mask) {
+        out[k] = static_cast<uint8_t>((out[k] & ~mask) | (byteAt(k) & mask));
+    };
+    const uint8_t first = static_cast<uint8_t>(0xFF >> shift);
+    const int tail = static_cast<int>(end & 7);
+    const uint8_t last = static_cast<uint8_t>(tail ? 0xFF << (8 - tail) : 0xFF);
+    if (bytes == 1) {
+        merge(0, static_cast<uint8_t>(first & last));
         return;
     }
-    const int32_t perByte = 8 / bits, mask = (1 << bits) - 1;
-    for (int32_t i = 0; i < count; i++) {
-        const int32_t shift = 8 - bits * (i % perByte + 1);
-        SetPixelIndex(x0 + i, y, static_cast<uint8_t>((in[i / perByte] >> shift) & mask));
+    merge(0, first);
+    if (shift == 0) {
+        std::memcpy(out + 1, src + 1, static_cast<size_t>(bytes - 2));
+    } else {
+        // Byte k < bytes - 1 lies inside the source: k < srcBytes.
+        for (int64_t k = 1; k < bytes - 1; k++)
+            out[k] = static_cast<uint8_t>((src[k - 1] << (8 - shift)) | (src[k] >> shift));
     }
+    merge(bytes - 1, last);
 }
 
 void RxImageTIF::StoreSpan(const uint8_t* in, int32_t fileRow, int32_t x0, int32_t count,
                            const Page& page) {
-    const int32_t y = GetHeight() - 1 - fileRow;
-    uint8_t* out = GetBits(y);
+    int32_t y = 0;
+    RxImage& to = Target(fileRow, x0, y);
+    uint8_t* out = to.GetBits(y);
     if (page.samples == 1 && page.bits == 16) {
         for (int32_t x = 0; x < count; x++) {
             uint16_t v;
@@ -54,16 +77,16 @@ void RxImageTIF::StoreSpan(const uint8_t* in, int32_t fileRow, int32_t x0, int32
             out[x0 + x] = static_cast<uint8_t>(v >> 8);
         }
     } else if (page.samples == 1 && page.bits < 8) {
-        StorePackedSpan(in, y, x0, count, page.bits);
+        StorePackedSpan(to, in, y, x0, count, page.bits);
     } else if (page.samples == 1) {
         std::memcpy(out + x0, in, static_cast<size_t>(count));
     } else if (page.samples == 2) {
         for (int32_t x = 0; x < count; x++) {
-            SetPixelIndex(x0 + x, y, in[2 * x]);
-            AlphaSet(x0 + x, y, in[2 * x + 1]);
+            to.SetPixelIndex(x0 + x, y, in[2 * x]);
+            to.AlphaSet(x0 + x, y, in[2 * x + 1]);
         }
     } else if (page.photometric == PHOTOMETRIC_RGB) {
-        uint8_t* a = alpha ? alpha + static_cast<size_t>(y) * GetWidth() + x0 : nullptr;
+        uint8_t* a = to.alpha ? to.alpha + static_cast<size_t>(y) * to.GetWidth() + x0 : nullptr;
         out += 3 * x0;
         for (int32_t x = 0; x < count; x++, in += page.samples, out += 3) {
             out[0] = in[2];
@@ -72,7 +95,7 @@ void RxImageTIF::StoreSpan(const uint8_t* in, int32_t fileRow, int32_t x0, int32
             if (a) a[x] = in[3];
         }
     } else {
-        StoreLabSpan(in, y, x0, count, page.samples);
+        StoreLabSpan(to, in, y, x0, count, page.samples);
     }
 }
 
@@ -90,35 +113,11 @@ RGBQUAD RxImageTIF::LabToRgb(uint8_t lightness, int8_t a, int8_t b) {
     return c;
 }
 
-void RxImageTIF::StoreLabSpan(const uint8_t* in, int32_t y, int32_t x0, int32_t count,
+void RxImageTIF::StoreLabSpan(RxImage& to, const uint8_t* in, int32_t y, int32_t x0, int32_t count,
                               int32_t samples) {
     for (int32_t x = x0; x < x0 + count; x++, in += samples) {
-        SetPixelColor(x, y,
-                      LabToRgb(in[0], static_cast<int8_t>(in[1]), static_cast<int8_t>(in[2])));
-        if (samples >= 4) AlphaSet(x, y, in[3]);
-    }
-}
-
-// A turn or a mirror that finds no memory fails the decode rather than
-// leave the picture the wrong way round.
-bool RxImageTIF::Orient(int32_t orientation) {
-    switch (orientation) {
-    case ORIENTATION_TOPRIGHT:
-        return Mirror();
-    case ORIENTATION_BOTRIGHT:
-        return Flip() && Mirror();
-    case ORIENTATION_BOTLEFT:
-        return Flip();
-    case ORIENTATION_LEFTTOP:
-        return RotateRight() && Mirror();
-    case ORIENTATION_RIGHTTOP:
-        // Row 0 is the right side: a quarter turn clockwise shows it.
-        return RotateRight();
-    case ORIENTATION_RIGHTBOT:
-        return RotateLeft() && Mirror();
-    case ORIENTATION_LEFTBOT:
-        return RotateLeft();
-    default:
-        return true;
+        to.SetPixelColor(x, y,
+                         LabToRgb(in[0], static_cast<int8_t>(in[1]), static_cast<int8_t>(in[2])));
+        if (samples >= 4) to.AlphaSet(x, y, in[3]);
     }
 }

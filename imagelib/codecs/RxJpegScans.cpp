@@ -39,6 +39,7 @@ constexpr uint64_t kArithmeticRestartNs = 100;
 // band for thousands of blocks) pays next to nothing, and must fit the
 // budget on its own.
 constexpr uint64_t kPaidNsPerDataByte = 1000;
+constexpr uint64_t kCoefficientBytesPerBlock = 128;
 
 bool IsRestart(int marker) {
     return marker >= 0xD0 && marker <= 0xD7;
@@ -201,6 +202,17 @@ bool ReadScan(ByteSource& in, int32_t length, const Frame& f, Scan& s) {
     return in.Skip(length - 6 - 2 * s.listed);
 }
 
+// libjpeg keeps every coefficient (64 of 2 bytes a block, each component
+// padded to whole MCUs) of a frame it reads in several scans, from the
+// start of its first; one sequential scan of every component needs none.
+uint64_t CoefficientBytes(const Frame& f, const Scan& first) {
+    if (!f.progressive && first.listed >= f.count) return 0;
+    uint64_t blocks = 0;
+    for (int i = 0; i < f.count; i++)
+        blocks += f.count > 1 ? RxLimits::Ns(f.mcus, f.perMcu[i]) : f.blocks[i];
+    return RxLimits::Ns(blocks, kCoefficientBytesPerBlock);
+}
+
 // What walking the scan's blocks and restarts costs libjpeg.
 uint64_t WalkNs(const Frame& f, const Scan& s, uint32_t restartInterval) {
     uint64_t block = kHuffmanBlockNs, restart = kHuffmanRestartNs;
@@ -273,6 +285,7 @@ ScanCount CountScans(RxStream* stream, int32_t start, uint64_t stopPastNs) {
             restartInterval = static_cast<uint32_t>(interval);
         } else if (marker == kSos && frame.read) {
             if (!ReadScan(in, length, frame, scan)) break;
+            if (count.scans == 0) count.coefficientBytes = CoefficientBytes(frame, scan);
             // libjpeg reads nothing past a sequential scan of every component.
             const bool only = count.scans == 0 && !frame.progressive && scan.listed == frame.count;
             marker = CountScan(in, frame, scan, restartInterval, stopPastNs, only, count);
@@ -287,9 +300,11 @@ ScanCount CountScans(RxStream* stream, int32_t start, uint64_t stopPastNs) {
     return count;
 }
 
-bool ScansWithinLimits(RxStream* stream, int32_t start, const RxLimits& limits, uint64_t& spentNs) {
+bool ScansWithinLimits(RxStream* stream, int32_t start, const RxLimits& limits, uint64_t& spentNs,
+                       ScanCount* counted) {
     const uint64_t left = spentNs < limits.workNs ? limits.workNs - spentNs : 0;
     const ScanCount count = CountScans(stream, start, left);
+    if (counted) *counted = count;
     spentNs = RxLimits::Ns(1, spentNs + count.unpaidNs);
     return spentNs <= limits.workNs;
 }

@@ -24,6 +24,10 @@ struct ScanCount {
     uint64_t blocks = 0;    // block visits of all the scans counted
     uint64_t dataBytes = 0; // their entropy-coded bytes, restart markers apart
     uint64_t unpaidNs = 0;  // the work their data does not pay for
+    // What libjpeg holds for a frame it reads in several scans (progressive,
+    // or a first scan without every component): every block of every
+    // component, kept between the scans. 0 for one scan of everything.
+    uint64_t coefficientBytes = 0;
 };
 
 // Counts the scans of the JPEG stream at `start` (from its SOI; the frame
@@ -40,7 +44,8 @@ ScanCount CountScans(RxStream* stream, int32_t start, uint64_t stopPastNs);
 // The bound: adds the unpaid work of the stream at `start` to `spentNs`
 // (what earlier streams of the same decode spent, 0 for the first) and
 // tells whether it stays within limits.workNs. A stream that cannot be
-// read from `start` is past it.
-bool ScansWithinLimits(RxStream* stream, int32_t start, const RxLimits& limits, uint64_t& spentNs);
+// read from `start` is past it. `counted`, when given, receives the count.
+bool ScansWithinLimits(RxStream* stream, int32_t start, const RxLimits& limits, uint64_t& spentNs,
+                       ScanCount* counted = nullptr);
 
 } // namespace RxJpeg

@@ -1,5 +1,6 @@
 // Geometric changes: mirror, flip, quarter and half turns, free rotation,
 // skew and the polar distortions.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -51,16 +52,29 @@ void MirrorPackedRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp) {
         dst[i] = static_cast<uint8_t>(dst[i] << pad | (i + 1 < used ? dst[i + 1] >> (8 - pad) : 0));
 }
 
+} // namespace
+
 // dst = src's width pixels from right to left, at any depth.
-void MirrorRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp) {
+void rxwork::MirrorRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp) {
     if (Packed(bpp)) {
         MirrorPackedRow(src, dst, width, bpp);
         return;
     }
     const int n = bpp / 8;
-    for (int64_t x = 0; x < width; x++)
-        std::memcpy(dst + x * n, src + (width - 1 - x) * n, static_cast<size_t>(n));
+    if (n == 1) {
+        std::reverse_copy(src, src + width, dst);
+        return;
+    }
+    for (int64_t x = 0; x < width; x++) {
+        const uint8_t* from = src + (width - 1 - x) * n;
+        for (int i = 0; i < n; i++)
+            dst[x * n + i] = from[i];
+    }
 }
+
+namespace {
+
+using rxwork::MirrorRow;
 
 // 64 bits of a packed row from bit `first` on, the first in the most
 // significant place; bits outside the row's bytes read 0.
@@ -201,8 +215,11 @@ bool TurnBytes(RxImage& work, RxImage& old, Turn turn) {
                 const int64_t column = q.Column(y);
                 for (int64_t x = x0; x < x1; x++) {
                     const int64_t row = q.Row(x);
-                    std::memcpy(newBits + y * newStride + x * n,
-                                oldBits + row * stride + column * n, static_cast<size_t>(n));
+                    // A pixel's bytes one by one: no call for every pixel.
+                    uint8_t* to = newBits + y * newStride + x * n;
+                    const uint8_t* from = oldBits + row * stride + column * n;
+                    for (int i = 0; i < n; i++)
+                        to[i] = from[i];
                     if (work.alpha)
                         work.alpha[y * width + x] = old.alpha[row * q.oldWidth + column];
                 }

@@ -37,4 +37,8 @@ void MovePixel(RxImage& work, int32_t x, int32_t y, const RxImage& source, int32
 
 uint8_t Luminance(const RGBQUAD& c);
 
+// dst = src's width pixels from right to left, at any depth (1 and 4 bits
+// packed from the high bits of each byte); dst takes the row's used bytes.
+void MirrorRow(const uint8_t* src, uint8_t* dst, int64_t width, int bpp);
+
 } // namespace rxwork

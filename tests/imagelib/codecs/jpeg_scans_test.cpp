@@ -246,6 +246,24 @@ TEST(JpegScanCount, DataPaysForTheWalkOfItsScan) {
     EXPECT_EQ(Count(single, 0).scans, 1) << "a grey sequential file is read in one scan";
 }
 
+// libjpeg keeps every coefficient (64 of 2 bytes a block) of a frame it
+// reads in several scans; one sequential scan of every component keeps
+// none. 80 x 80 pixels are 10 x 10 blocks a component.
+TEST(JpegScanCount, CoefficientsOfAFrameReadInSeveralScans) {
+    const struct {
+        const char* what;
+        jpegbytes::Frame frame;
+        int scans;
+        uint64_t bytes;
+    } cases[] = {
+        {"progressive grey", {kProgressive, 80, 1, 0}, 3, 100 * 128},
+        {"progressive colour", {kProgressive, 80, 3, 0}, 3, 3 * 100 * 128},
+        {"sequential grey", {kSequential, 80, 1, 0}, 1, 0},
+        {"sequential colour, a scan a component", {kSequential, 80, 3, 0}, 3, 3 * 100 * 128}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Count(EmptyScans(c.frame, c.scans), 0).coefficientBytes, c.bytes) << c.what;
+}
+
 TEST(JpegScanCount, StopsOncePastTheLimit) {
     const RxJpeg::ScanCount full = Count(Walked(), 0);
     const RxJpeg::ScanCount part = Count(Walked(), 0, 1);

@@ -4,9 +4,11 @@
 // 9000 pixels), to djpeg's pixels; JPEG-2000 streams of code blocks of
 // 4 x 4 and 8 x 8 at strong compression (tens of bytes of OpenJPEG's for
 // every 16 samples) and a colour picture of 8192 x 8192, to
-// opj_decompress's pixels. Their pictures are smooth, so that most JPEG
-// scans hold little data: the hardest case for the bound on the scans'
-// work. The rows of the first tables run in the test command; the
+// opj_decompress's pixels; TIFF pages from tiffcp at the picture limit, to
+// netpbm's pixels. Their pictures are smooth, so that most JPEG scans
+// hold little data: the hardest case for the bound on the scans' work, and
+// TIFF strips compress far: the hardest for the bound on what they decode
+// to. The rows of the first tables run in the test command; the
 // DISABLED_ tables (the larger and slower rows) run with
 // --gtest_also_run_disabled_tests.
 #include <gtest/gtest.h>
@@ -230,5 +232,60 @@ INSTANTIATE_TEST_SUITE_P(
                       J2kRow{"grey_2048_blocks_4_rate_200", 2048, 1, "-b 4,4 -r 200"},
                       J2kRow{"colour_8192", 8192, 3, "-r 20"}),
     J2kRowName);
+
+// A TIFF row: tiffcp's options (and an orientation for tiffset, 0 none)
+// over a smooth picture that netpbm writes uncompressed at the given
+// largest sample value. netpbm reads the file back for the expected
+// pixels (of the page without the orientation, turned by pamflip).
+struct TiffRow {
+    const char* name;
+    int side;
+    int channels;
+    int maxval;
+    const char* tiffcp;
+    int orientation; // 0, or 6 (a clockwise quarter turn)
+};
+
+void PrintTo(const TiffRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LargeTiff : public ::testing::TestWithParam<TiffRow> {};
+
+// netpbm rounds 16-bit samples to 8 bits, the codec takes their high byte:
+// they differ by 1 at most.
+TEST_P(LargeTiff, DecodeAsNetpbm) {
+    const TiffRow& row = GetParam();
+    tools::Scratch dir;
+    const std::string src = dir(row.channels == 1 ? "src.pgm" : "src.ppm");
+    ASSERT_TRUE(WriteSource(src, row.side, row.side, row.channels));
+    const std::string depth = " | pamdepth " + std::to_string(row.maxval);
+    ASSERT_TRUE(tools::Run("cd " + dir(".") + " && cat " + src + depth + " | pnmtotiff -none > " +
+                           "s.tif && tiffcp " + row.tiffcp + " s.tif x.tif && rm s.tif src.p*m"));
+    const std::string truth = "tifftopnm x.tif | pamdepth 255";
+    const std::string turn = row.orientation == 6 ? " | pamflip -cw" : "";
+    ASSERT_TRUE(tools::Run("cd " + dir(".") + " && " + truth + turn + " > x.pnm"));
+    if (row.orientation == 6) {
+        ASSERT_TRUE(tools::Run("cd " + dir(".") + " && tiffset -s 274 6 x.tif"));
+    }
+    RxImage image(ImageFormat::Unknown);
+    ASSERT_TRUE(image.Load(dir("x.tif").c_str(), ImageFormat::TIF))
+        << row.name << ": " << image.info.lastError;
+    EXPECT_EQ(ComparePnm(image, dir("x.pnm"), row.maxval > 255 ? 1 : 0), "") << row.name;
+}
+
+std::string TiffRowName(const ::testing::TestParamInfo<TiffRow>& info) {
+    return info.param.name;
+}
+
+// The largest grey and 16-bit colour pictures with the predictor, whose
+// work the decoder charges by every byte they decode to; and the largest
+// grey picture turned.
+INSTANTIATE_TEST_SUITE_P(
+    AtThePictureLimit, LargeTiff,
+    ::testing::Values(TiffRow{"grey_16000_deflate_predictor", 16000, 1, 255, "-c zip:2 -r 64", 0},
+                      TiffRow{"grey_16000_lzw_turned", 16000, 1, 255, "-c lzw -r 16", 6},
+                      TiffRow{"rgb16_9232_lzw_predictor", 9232, 3, 65535, "-c lzw:2", 0}),
+    TiffRowName);
 
 } // namespace

@@ -13,7 +13,7 @@
 namespace tiffbytes {
 
 // A page of width × height: strips of rowsPerStrip rows (0: one strip) or,
-// with tileSide, square tiles of that side.
+// with tileSide, tiles of that width and of tileLength rows (0: square).
 struct Page {
     uint32_t width = 0, height = 0;
     uint16_t photometric = 1; // min-is-black
@@ -21,6 +21,7 @@ struct Page {
     uint16_t samples = 1, bits = 8;
     uint32_t rowsPerStrip = 0;
     uint32_t tileSide = 0;
+    uint32_t tileLength = 0;
     uint16_t extraSample = 0; // ExtraSamples value (1 associated, 2 unassociated alpha), 0 none
     uint32_t byteCount = 0;   // each strip's or tile's stored byte count; 0: the data's size
     uint16_t orientation = 0; // Orientation value; 0: no tag
@@ -81,9 +82,10 @@ inline std::vector<uint8_t> Tiff(std::vector<Tag> tags, const std::vector<uint8_
 // The page's tags, with every strip or tile holding `data`.
 inline std::vector<uint8_t> File(const Page& p, const std::vector<uint8_t>& data) {
     const uint32_t rows = p.rowsPerStrip ? p.rowsPerStrip : p.height;
-    const uint32_t count = p.tileSide ? ((p.width + p.tileSide - 1) / p.tileSide) *
-                                            ((p.height + p.tileSide - 1) / p.tileSide)
-                                      : (p.height + rows - 1) / rows;
+    const uint32_t length = p.tileLength ? p.tileLength : p.tileSide;
+    const uint32_t count =
+        p.tileSide ? ((p.width + p.tileSide - 1) / p.tileSide) * ((p.height + length - 1) / length)
+                   : (p.height + rows - 1) / rows;
     const uint32_t bytes = p.byteCount ? p.byteCount : static_cast<uint32_t>(data.size());
     std::vector<Tag> tags = {{256, 4, {p.width}},
                              {257, 4, {p.height}},
@@ -93,7 +95,7 @@ inline std::vector<uint8_t> File(const Page& p, const std::vector<uint8_t>& data
                              {277, 3, {p.samples}}};
     if (p.tileSide) {
         tags.push_back({322, 4, {p.tileSide}});
-        tags.push_back({323, 4, {p.tileSide}});
+        tags.push_back({323, 4, {length}});
         tags.push_back({324, 4, std::vector<uint32_t>(count, kData)});
         tags.push_back({325, 4, std::vector<uint32_t>(count, bytes)});
     } else {
@@ -104,6 +106,17 @@ inline std::vector<uint8_t> File(const Page& p, const std::vector<uint8_t>& data
     if (p.extraSample) tags.push_back({338, 3, {p.extraSample}});
     if (p.orientation) tags.push_back({274, 3, {p.orientation}});
     return Tiff(tags, data);
+}
+
+// PackBits runs that repeat `value` n times.
+inline std::vector<uint8_t> PackBitsRun(uint8_t value, uint64_t n) {
+    std::vector<uint8_t> out;
+    for (; n > 0; n -= n < 128 ? n : 128) {
+        const uint64_t run = n < 128 ? n : 128;
+        out.push_back(static_cast<uint8_t>(257 - run)); // -(run - 1)
+        out.push_back(value);
+    }
+    return out;
 }
 
 // Bits in Deflate's order: values from the lowest bit, Huffman codes from

@@ -449,11 +449,14 @@ TEST(TiffTools, AStripTooLargeToDecodeWholeIsReadRowByRow) {
 // Each hostile TIFF file ends as libtiff's own reading of it ends: reading
 // and decompressing every strip or tile with tiffinfo reports an error
 // (any line on its error output that is not a warning) for exactly the
-// files that must be refused, and the others hold their picture's size
+// files refused as damaged, and the others hold their picture's size
 // (its sides swapped where the orientation makes rows of the columns).
+// Files refused for what decoding them would cost ("TIFF: ..."), which
+// libtiff reads at that cost, are not asked of it.
 TEST(TiffTools, HostileFilesEndAsLibtiffsOwnReadingEnds) {
     for (const hostile::Case& c : hostile::TiffCases()) {
         SCOPED_TRACE(c.name);
+        if (c.width == 0 && c.refusal.rfind("TIFF: ", 0) == 0) continue;
         tools::Scratch dir;
         ASSERT_TRUE(tools::WriteBytes(dir("a.tif"), c.bytes));
         const std::string errors =

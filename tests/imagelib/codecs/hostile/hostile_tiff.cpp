@@ -1,10 +1,14 @@
 // Hostile TIFF files: pictures whose strips or tiles are far larger than
 // the data the file holds, raw and compressed, on each of the decoder's
-// paths (rows of strips, tiles, libtiff's RGBA reader); and large pictures
-// that a small file legitimately holds (runs of zeros, tight Deflate, one
-// stream shared by every strip), which must still decode within budget.
+// paths (rows of strips, tiles, libtiff's RGBA reader); strips that share
+// one stream so that decoding them all costs far more than the picture;
+// JPEG strips of many empty scans; and large pictures that a small file
+// legitimately holds (runs of zeros, tight Deflate, one stream shared by
+// every strip, tiles of odd widths, turned pages, large strips of the RGBA
+// reader), which must still decode within budget.
 #include "imagelib/RxImage.h"
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
+#include "tests/imagelib/codecs/jpeg_bytes.h"
 #include "tests/imagelib/codecs/tiff_bytes.h"
 
 namespace hostile {
@@ -15,6 +19,9 @@ using tiffbytes::Page;
 
 const char kStrips[] = "Corrupted TIFF file!";
 const char kTiles[] = "Corrupted tiled TIFF file!";
+const char kTooMuchWork[] = "TIFF: too much data to decode for the picture";
+const char kTooManyScans[] = "TIFF: too many JPEG scans for the picture";
+const char kJpegMemory[] = "TIFF: JPEG strips would take too much memory";
 
 // A page of side × side, one strip or one tile, of the given photometric,
 // compression and samples.
@@ -39,12 +46,37 @@ Page Turned(Page p, uint16_t orientation) {
     return p;
 }
 
-// Strips of 16 rows, all holding the same Deflate stream of zeros.
-std::vector<uint8_t> SharedStrips(Page p) {
-    p.rowsPerStrip = 16;
+// Strips of `rows` rows, all holding the same Deflate stream of zeros.
+std::vector<uint8_t> SharedStrips(Page p, uint32_t rows = 16) {
+    p.rowsPerStrip = rows;
     p.compression = 8;
     const uint64_t rowBytes = (uint64_t(p.width) * p.samples * p.bits + 7) / 8;
-    return tiffbytes::File(p, tiffbytes::DeflateZeros(rowBytes * 16));
+    return tiffbytes::File(p, tiffbytes::DeflateZeros(rowBytes * rows));
+}
+
+// A page of `samples` 8-bit grey samples a pixel, in strips of `rows` rows
+// that share one stream: the picture is grey, the data samples times as
+// large.
+std::vector<uint8_t> ManySamples(uint32_t width, uint32_t height, uint16_t samples, uint32_t rows) {
+    Page p;
+    p.width = width, p.height = height, p.samples = samples;
+    return SharedStrips(p, rows);
+}
+
+// A 1- or 4-bit grey page in tiles `tileWidth` pixels wide and 1024 rows
+// long, whose PackBits tiles all hold the same stream: alternate pixels.
+std::vector<uint8_t> OddTiles(uint32_t side, uint16_t bits, uint32_t tileWidth) {
+    Page p;
+    p.width = p.height = side, p.bits = bits;
+    p.compression = 32773;
+    p.tileSide = tileWidth, p.tileLength = 1024;
+    const uint64_t rowBytes = (uint64_t(tileWidth) * bits + 7) / 8;
+    return tiffbytes::File(p, tiffbytes::PackBitsRun(bits == 1 ? 0xAA : 0x3C, rowBytes * 1024));
+}
+
+// A grey page of one JPEG-compressed strip that holds `jpeg`.
+std::vector<uint8_t> JpegStrip(uint32_t side, const std::vector<uint8_t>& jpeg) {
+    return tiffbytes::File(Square(side, 7, false), jpeg);
 }
 
 // A grey page of width × height at 1 or 4 bits, turned or mirrored by its
@@ -126,6 +158,48 @@ std::vector<Case> TiffCases() {
         Decodes("tiff_rgb_5000_turned_mirrored", tif,
                 SharedStrips(Turned(Square(5000, 8, false, 2, 3), 7)), 5000, 5000, 0,
                 Output24(5000, 5000)),
+        // The largest pictures at 1 and 4 bits in tiles whose width is no
+        // whole number of bytes: each cost what its bytes do.
+        Decodes("tiff_1bit_45000_tiles_401_wide", tif, OddTiles(45000, 1, 401), 45000, 45000, 0,
+                Output(45000, 45000, 1)),
+        Decodes("tiff_4bit_22000_tiles_301_wide", tif, OddTiles(22000, 4, 301), 22000, 22000, 0,
+                Output(22000, 22000, 4)),
+        // Grey pages of hundreds or thousands of samples a pixel, whose
+        // strips share one Deflate stream: 17 GB and 50 GB to inflate.
+        Refused("tiff_200_samples_9232_shared_strips", tif, ManySamples(9232, 9232, 200, 16),
+                kTooMuchWork),
+        Refused("tiff_8250_samples_2000x3000_shared_strips", tif, ManySamples(2000, 3000, 8250, 1),
+                kTooMuchWork),
+        // JPEG strips: 99 empty scans of a 16000 x 16000 grey picture with a
+        // restart at every block (refused alone by the JPEG decoder); 101
+        // scans, which libtiff refuses only once libjpeg holds the strip's
+        // coefficients; 3 scans whose coefficients take 512 MB.
+        Refused("tiff_jpeg_16000_grey_99_empty_scans_restart_1", tif,
+                JpegStrip(16000, jpegbytes::EmptyScans({jpegbytes::kProgressive, 16000, 1, 1}, 99)),
+                kTooManyScans),
+        Refused("tiff_jpeg_2000_grey_101_empty_scans", tif,
+                JpegStrip(2000, jpegbytes::EmptyScans({jpegbytes::kProgressive, 2000, 1, 0}, 101)),
+                kTooManyScans),
+        Refused("tiff_jpeg_16000_grey_3_empty_scans", tif,
+                JpegStrip(16000, jpegbytes::EmptyScans({jpegbytes::kProgressive, 16000, 1, 0}, 3)),
+                kJpegMemory),
+        // The largest grey picture mirrored, upside down, turned and
+        // mirrored, and turned: no second picture.
+        Decodes("tiff_grey_16000_mirrored", tif, SharedStrips(Turned(Square(16000, 8, false), 2)),
+                16000, 16000, 0, Output8(16000, 16000)),
+        Decodes("tiff_grey_16000_upside_down", tif,
+                SharedStrips(Turned(Square(16000, 8, false), 4)), 16000, 16000, 0,
+                Output8(16000, 16000)),
+        Decodes("tiff_grey_16000_turned_mirrored", tif,
+                SharedStrips(Turned(Square(16000, 8, false), 5)), 16000, 16000, 0,
+                Output8(16000, 16000)),
+        Decodes("tiff_grey_16000_turned", tif, SharedStrips(Turned(Square(16000, 8, false), 6)),
+                16000, 16000, 0, Output8(16000, 16000)),
+        // 2-bit grey goes through libtiff's RGBA reader: strips of 6,900
+        // rows (16 MB each) are converted a band at a time.
+        Decodes("tiff_2bit_9232_strips_of_6900_rows", tif,
+                SharedStrips(Square(9232, 8, false, 1, 1, 2), 6900), 9232, 9232, 0,
+                Output24(9232, 9232)),
     };
 }
 
