@@ -2,7 +2,10 @@
 # Runs one Windows executable under Wine for ctest (and for the game).
 # - Wine set up as wine-env.sh says (the private prefix, made once; quiet;
 #   no audio driver on a machine without a sound card or server);
-# - a private Xvfb display when none is set;
+# - a private Xvfb display when none is set, or when QW_OWN_DISPLAY=1;
+# - with QW_OWN_PREFIX=1, a throw-away copy of the prefix and so a Wine
+#   server of the run's own: tests that want the focus, the input or the
+#   foreground window set both, and run beside each other so;
 # - a timeout on every run so nothing can hang CI.
 # Ctrl+C, a hang-up or a termination ends the run whole: the program, what
 # Wine started beside it in the terminal's session, and the private display.
@@ -13,9 +16,16 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 timeout_s="${QW_RUN_TIMEOUT:-600}"
 
 xvfb_pid=""
+own=""
 run_pid=""
 caught=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; }
+cleanup() {
+  if [ -n "$own" ]; then
+    wineserver -k >/dev/null 2>&1
+    rm -rf "$own"
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+}
 trap cleanup EXIT
 # timeout runs Wine in a process group of its own, so that at the time limit
 # it ends every process there; the terminal's signals go to this script's
@@ -29,12 +39,18 @@ trap 'on_signal 130' INT
 trap 'on_signal 129' HUP
 trap 'on_signal 143' TERM
 
-if [ -z "${DISPLAY:-}" ]; then
+if [ -z "${DISPLAY:-}" ] || [ "${QW_OWN_DISPLAY:-}" = 1 ]; then
   . "$here/xvfb.sh"
   qw_start_xvfb 90 140 || { echo "wine-run: no X server could be started" >&2; exit 1; }
 fi
 
 "$here/wine-prefix.sh" || exit 1
+[ -n "$caught" ] && exit "$caught"
+if [ "${QW_OWN_PREFIX:-}" = 1 ]; then
+  own="$(mktemp -d "${TMPDIR:-/tmp}/qw-wine-run.XXXXXX")" || exit 1
+  "$here/wine-prefix-copy.sh" "$WINEPREFIX" "$own/prefix" || exit 1
+  export WINEPREFIX="$own/prefix"
+fi
 [ -n "$caught" ] && exit "$caught"
 
 # In the background, so that a signal is taken at once (the wait returns)

@@ -204,6 +204,13 @@ first_run() {
     # The logo fades in over its first 76 frames, which a busy machine draws
     # slowly.
     check "the logo shows" wait_until 30 logo_lit
+    # F1 at once: the logo starts to fade out 4 s after the start, and on a
+    # busy machine the checks below can take longer than what is left.
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    check "F1 writes a screenshot" press_f1
+    check "first screenshot named ScreenShot001.png" [ -f "$game/ScreenShot001.png" ]
+    check "screenshot 320 x 480" [ "$(identify -format '%wx%h' "$shot" 2>/dev/null)" = 320x480 ]
+    check "the logo is on the screenshot" at_least "$(brightness "$shot")" 0.05
     check_client_size
     local ms
     ms=($(startup_ms))
@@ -215,11 +222,6 @@ system start-up ${ms[1]:-?} ms" [ -n "${ms[0]:-}" ]
     for f in options.dat quellwick_time.his quellwick.prize; do
         check "$f not written on a first run" [ ! -e "$settings/$f" ]
     done
-    xdotool windowfocus --sync "$window" 2>/dev/null
-    check "F1 writes a screenshot" press_f1
-    check "first screenshot named ScreenShot001.png" [ -f "$game/ScreenShot001.png" ]
-    check "screenshot 320 x 480" [ "$(identify -format '%wx%h' "$shot" 2>/dev/null)" = 320x480 ]
-    check "the logo is on the screenshot" at_least "$(brightness "$shot")" 0.05
     close_and_check
 }
 

@@ -25,14 +25,18 @@ endif()
 # Where the tests find their committed fixtures.
 set(QW_FIXTURES ${CMAKE_SOURCE_DIR}/tests/fixtures)
 
-# qw_add_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT s] [LABELS ...] [SERIAL]
-#             [SCORE_SERVER])
+# qw_add_test(NAME name SOURCES ... [LIBS ...] [TIMEOUT s] [LABELS ...] [WINDOW]
+#             [SHARDS n] [SCORE_SERVER])
 # One GoogleTest executable = one ctest entry: under Wine every launch costs
 # about a second, so an executable is started once and runs all its cases.
+# SHARDS n splits a long one into n entries (name_1of<n>, ...) that run side
+# by side, each a share of the cases (GoogleTest's own sharding).
+# WINDOW runs it on an X server and a Wine server of its own (it owns the
+# foreground window, the focus or the input), so that it runs beside others.
 # SCORE_SERVER runs it beside a fresh test score server on loopback ports
 # chosen at run time (tests/engine/web/with_score_server.sh).
 function(qw_add_test)
-  cmake_parse_arguments(T "SERIAL;SCORE_SERVER" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WINDOW;SCORE_SERVER" "NAME;TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE
@@ -41,19 +45,36 @@ function(qw_add_test)
     set(T_TIMEOUT 300)
   endif()
   if(T_SCORE_SERVER)
-    add_test(NAME ${T_NAME}
-      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/engine/web/with_score_server.sh
-              ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
+    set(command bash ${CMAKE_SOURCE_DIR}/tests/engine/web/with_score_server.sh
+                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
   else()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set(command ${T_NAME})
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  if(T_SERIAL)
-    # Tests that own the foreground window must not run beside each other.
-    set_tests_properties(${T_NAME} PROPERTIES RUN_SERIAL ON)
+  set(environment)
+  if(T_WINDOW)
+    list(APPEND environment QW_OWN_DISPLAY=1 QW_OWN_PREFIX=1)
+  endif()
+  if(NOT T_SHARDS)
+    qw_test_entry(${T_NAME} "${command}" "${environment}")
+    return()
+  endif()
+  foreach(shard RANGE 1 ${T_SHARDS})
+    math(EXPR index "${shard} - 1")
+    set(shard_environment ${environment} GTEST_TOTAL_SHARDS=${T_SHARDS}
+                          GTEST_SHARD_INDEX=${index})
+    qw_test_entry(${T_NAME}_${shard}of${T_SHARDS} "${command}" "${shard_environment}")
+  endforeach()
+endfunction()
+
+# One ctest entry of qw_add_test (its T_ settings in the caller's scope).
+function(qw_test_entry name command environment)
+  add_test(NAME ${name} COMMAND ${command})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(environment)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
   endif()
   if(T_LABELS)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
 

@@ -127,29 +127,33 @@ TEST_F(WebFetchTest, ADelayBelowTheTimeoutIsWaitedFor) {
 }
 
 // Servers that never finish a reply in time: each download is given up at
-// its one deadline, however the server spreads what it sends.
-TEST_F(WebFetchTest, SlowServersAreGivenUpAtTheDeadline) {
-    const char* behaviours[] = {
-        "kind=silent",                    // not a byte
-        "kind=headers",                   // the headers, then nothing
-        "kind=trickle&ms=250&bytes=60",   // a byte every 250 ms for 15 s
-        "kind=trickle&ms=1500",           // every 1.5 s without end
-        "kind=trickle&ms=250&from=start", // the headers trickle too
-    };
+// its one deadline, however the server spreads what it sends. One test per
+// server, so that the deadlines of several are waited out side by side.
+class SlowServer : public WebFetchTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(SlowServer, IsGivenUpAtTheDeadline) {
+    const char* behaviour = GetParam();
     ASSERT_TRUE(score_server::setBody(0, 1, 1, "ANNA#15000#3#@"));
-    for (const char* behaviour : behaviours) {
-        ASSERT_TRUE(score_server::order(std::string("/behave?") + behaviour));
-        KWebFetch fetch;
-        const DWORD start = GetTickCount();
-        EXPECT_EQ(fetch.Download(list().c_str(), true), nullptr) << behaviour;
-        const DWORD took = GetTickCount() - start;
-        EXPECT_EQ(fetch.GetFailure(), KWebFetch::Failure::Unreachable) << behaviour;
-        EXPECT_EQ(fetch.GetSize(), 0u) << behaviour;
-        EXPECT_GE(took, KWebFetch::kDeadlineMs - 500) << behaviour;
-        EXPECT_LT(took, KWebFetch::kDeadlineMs + 3000) << behaviour;
-    }
+    ASSERT_TRUE(score_server::order(std::string("/behave?") + behaviour));
+    KWebFetch fetch;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(fetch.Download(list().c_str(), true), nullptr) << behaviour;
+    const DWORD took = GetTickCount() - start;
+    EXPECT_EQ(fetch.GetFailure(), KWebFetch::Failure::Unreachable) << behaviour;
+    EXPECT_EQ(fetch.GetSize(), 0u) << behaviour;
+    EXPECT_GE(took, KWebFetch::kDeadlineMs - 500) << behaviour;
+    EXPECT_LT(took, KWebFetch::kDeadlineMs + 3000) << behaviour;
     ASSERT_TRUE(score_server::order("/behave?kind=ok"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, SlowServer,
+    testing::Values("kind=silent",                   // not a byte
+                    "kind=headers",                  // the headers, then nothing
+                    "kind=trickle&ms=250&bytes=60",  // a byte every 250 ms for 15 s
+                    "kind=trickle&ms=1500",          // every 1.5 s without end
+                    "kind=trickle&ms=250&from=start" // the headers trickle too
+                    ));
 
 // A caller with less time than a whole deadline left: the download is
 // given up when that time is out, and with none left nothing is sent.

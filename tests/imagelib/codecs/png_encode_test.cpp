@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "imagelib/RxImage.h"
 #include "imagelib/codecs/RxImagePNG.h"
@@ -56,10 +59,12 @@ ReadBack ReadWithSimplifiedApi(const std::vector<uint8_t>& bytes) {
 }
 
 #ifndef _WIN32
-// pngcheck's verdict on the bytes ("OK" line and exit status 0).
+// pngcheck's verdict on the bytes ("OK" line and exit status 0). The file
+// is named for the process: other shares of these tests run at the same time.
 bool PngcheckAccepts(const std::vector<uint8_t>& bytes, std::string& output) {
     const char* dir = std::getenv("TMPDIR");
-    const std::string path = std::string(dir && *dir ? dir : "/tmp") + "/rx_pngcheck.png";
+    const std::string path = std::string(dir && *dir ? dir : "/tmp") + "/rx_pngcheck_" +
+                             std::to_string(getpid()) + ".png";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     std::fwrite(bytes.data(), 1, bytes.size(), f);

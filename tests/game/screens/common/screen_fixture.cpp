@@ -69,13 +69,13 @@ void ScreenTest::SetUp() {
     clearAwards();
     resetPrizes();
     g_lastName[0] = 0;
-    // A fresh, empty settings folder for every test.
-    folder_ = (std::filesystem::temp_directory_path() /
-               ("qw-around-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + std::to_string(++s_folderCount)))
-                  .string();
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    // A fresh, empty settings folder for every test, one that this process
+    // makes itself: test programs running at the same time make theirs
+    // beside it, so a name already taken is passed over.
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    do {
+        folder_ = (temp / ("qw-around-" + std::to_string(++s_folderCount))).string();
+    } while (!std::filesystem::create_directory(folder_));
     setDocumentsFolder(folder_.c_str());
     createSettingsFolder();
     for (auto& list : g_hiscores)

@@ -120,45 +120,51 @@ TEST_F(HofServer, AServerThatKeepsSilentIsGivenUpAfterTheTimeout) {
 
 // A server that answers too slowly is one the screen cannot reach: a press
 // waits out one deadline for the whole round of requests, not one per
-// request, shows its error in the next frame and sends nothing more.
-TEST_F(HofServer, SlowServersHoldAPressForOneDeadline) {
-    const struct {
-        const char* behaviour;
-        size_t heard; // requests the server hears at most, for World and for Submit
-    } cases[] = {
-        {"kind=headers", 1},                   // the headers, then nothing
-        {"kind=trickle&ms=500", 1},            // a byte every 500 ms without end
-        {"kind=trickle&ms=250&from=start", 1}, // the headers trickle too
-        // Every reply whole after 9 s: the first list (or the withdrawal)
-        // comes, the next request is given up with the round.
-        {"kind=delay&ms=9000", 2},
-    };
-    for (const auto& c : cases) {
-        restart();
-        ASSERT_TRUE(score_server::order(std::string("/behave?") + c.behaviour));
-        DWORD took = 0;
-        const HofView world = press(kWorldX, took);
-        EXPECT_EQ(first(world), "ERROR GETTING HISCORES") << c.behaviour;
-        EXPECT_TRUE(world.localView) << c.behaviour;
-        EXPECT_GE(took, kRoundMs - 500) << c.behaviour;
-        EXPECT_LT(took, kRoundMs + 3000) << c.behaviour;
-        size_t heard = score_server::requestLines().size();
-        EXPECT_GE(heard, 1u) << c.behaviour;
-        EXPECT_LE(heard, c.heard) << c.behaviour;
+// request, shows its error in the next frame and sends nothing more. One
+// test per server, so that the rounds of several are waited out side by side.
+struct SlowServer {
+    const char* behaviour;
+    size_t heard; // requests the server hears at most, for World and for Submit
+};
+const SlowServer kSlowServers[] = {
+    {"kind=headers", 1},                   // the headers, then nothing
+    {"kind=trickle&ms=500", 1},            // a byte every 500 ms without end
+    {"kind=trickle&ms=250&from=start", 1}, // the headers trickle too
+    // Every reply whole after 9 s: the first list (or the withdrawal)
+    // comes, the next request is given up with the round.
+    {"kind=delay&ms=9000", 2},
+};
 
-        restart(); // a World that came through would have started the cooldown
-        ASSERT_TRUE(score_server::order(std::string("/behave?") + c.behaviour));
-        const HofView submit = press(kSubmitX, took);
-        EXPECT_EQ(first(submit), "ERROR SUBMITTING HISCORES") << c.behaviour;
-        EXPECT_FALSE(g_hofSubmitOk) << c.behaviour;
-        EXPECT_GE(took, kRoundMs - 500) << c.behaviour;
-        EXPECT_LT(took, kRoundMs + 3000) << c.behaviour;
-        heard = score_server::requestLines().size(); // the withdrawal first
-        EXPECT_GE(heard, 1u) << c.behaviour;
-        EXPECT_LE(heard, c.heard) << c.behaviour;
-    }
+class HofSlowServer : public HofServer, public testing::WithParamInterface<SlowServer> {};
+
+TEST_P(HofSlowServer, HoldsAPressForOneDeadline) {
+    const SlowServer& c = GetParam();
+    restart();
+    ASSERT_TRUE(score_server::order(std::string("/behave?") + c.behaviour));
+    DWORD took = 0;
+    const HofView world = press(kWorldX, took);
+    EXPECT_EQ(first(world), "ERROR GETTING HISCORES") << c.behaviour;
+    EXPECT_TRUE(world.localView) << c.behaviour;
+    EXPECT_GE(took, kRoundMs - 500) << c.behaviour;
+    EXPECT_LT(took, kRoundMs + 3000) << c.behaviour;
+    size_t heard = score_server::requestLines().size();
+    EXPECT_GE(heard, 1u) << c.behaviour;
+    EXPECT_LE(heard, c.heard) << c.behaviour;
+
+    restart(); // a World that came through would have started the cooldown
+    ASSERT_TRUE(score_server::order(std::string("/behave?") + c.behaviour));
+    const HofView submit = press(kSubmitX, took);
+    EXPECT_EQ(first(submit), "ERROR SUBMITTING HISCORES") << c.behaviour;
+    EXPECT_FALSE(g_hofSubmitOk) << c.behaviour;
+    EXPECT_GE(took, kRoundMs - 500) << c.behaviour;
+    EXPECT_LT(took, kRoundMs + 3000) << c.behaviour;
+    heard = score_server::requestLines().size(); // the withdrawal first
+    EXPECT_GE(heard, 1u) << c.behaviour;
+    EXPECT_LE(heard, c.heard) << c.behaviour;
     ASSERT_TRUE(score_server::order("/behave?kind=ok"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, HofSlowServer, testing::ValuesIn(kSlowServers));
 
 // A server that sends every request back to the address asked for: World
 // and Submit show their errors at once, and once they have, the server
