@@ -11,7 +11,6 @@
 # shows that it does.
 #
 # Usage: hostile_sound_e2e.sh <quellwick.exe> <hostile_sound_file.exe>
-# X displays: QW_E2E_DISPLAYS ("first last", default "360 389").
 set -u
 exe="$1"
 writer="$(readlink -f "$2")"
@@ -87,8 +86,7 @@ run_with() {
     game_pid=""
 }
 
-read -r first last <<<"${QW_E2E_DISPLAYS:-360 389}"
-start_xvfb "$first" "$last"
+start_xvfb 360 389
 copy_prefix "$tmp/docs"
 mkdir -p "$tmp/home"
 export HOME="$tmp/home"
