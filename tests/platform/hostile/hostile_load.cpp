@@ -12,6 +12,7 @@
 // Usage: hostile_load --list
 //        hostile_load [--cap-mb N] [--stats] <case>
 #include "tests/platform/hostile/hostile_sounds.h"
+#include "tests/support/process_limits.h"
 
 #include <sys/resource.h>
 
@@ -22,42 +23,14 @@
 
 namespace {
 
-// Bytes of address space the process maps now, or 0 when unknown.
-uint64_t mappedBytes() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    unsigned long long pages = 0;
-    const int read = std::fscanf(f, "%llu", &pages);
-    std::fclose(f);
-    return read == 1 ? pages * 4096ull : 0;
-}
-
-// A field of /proc/self/status ("VmHWM", "VmRSS") in kB.
-long statusKb(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
-    std::fclose(f);
-    return kb;
-}
+using processlimits::capAddressSpace;
+using processlimits::statusKb;
 
 double processorSeconds() {
     struct rusage usage;
     if (getrusage(RUSAGE_SELF, &usage) != 0) return -1;
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-bool capAddressSpace(uint64_t extraBytes) {
-    const uint64_t now = mappedBytes();
-    if (now == 0) return false;
-    struct rlimit limit;
-    limit.rlim_cur = limit.rlim_max = now + extraBytes;
-    return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 int list() {
