@@ -129,6 +129,30 @@ def stop(pid):
         pass
 
 
+def own_prefix(root, prefix):
+    """The shared Wine prefix made ready, and a copy of it at prefix for
+    the run's own use."""
+    shared = os.environ.get("QW_WINEPREFIX", "/var/cache/quellwick/wineprefix")
+    subprocess.run([f"{root}/tools/wine-prefix.sh"], check=True)
+    subprocess.run([f"{root}/tools/wine-prefix-copy.sh", shared, prefix], check=True)
+
+
+def window_shows(term, tmp, display, what, seconds):
+    """The game's window once it shows within seconds (checked), else None."""
+    start = time.monotonic()
+    window = term.wait_window(tmp, display, seconds)
+    check(f"{what}: the game's window shows", bool(window),
+          f"after {time.monotonic() - start:.1f} s" if window else
+          f"none within {seconds} s; the terminal showed: {term.text()[-800:]!r}")
+    return window
+
+
+def result():
+    """The count of failed checks printed, and the test's exit status."""
+    print(f"{failures} failure(s)")
+    return 1 if failures else 0
+
+
 def play_env(tmp, prefix, display=None, **extra):
     """The environment of one run: its own HOME, its Wine prefix, the game
     on the given display (none: --headless)."""
