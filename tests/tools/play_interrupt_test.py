@@ -17,15 +17,13 @@ own.
 
 Usage: play_interrupt_test.py <repo root> <build folder under test>
 """
-import os
 import shutil
 import sys
-import tempfile
 import time
 
-from play_session import (HUNG_UP, INTERRUPTED, Terminal, check, describe, end_leftovers,
-                          own_prefix, play_env, run_processes, skip_unless_own_build,
-                          start_xvfb, status_text, stop, wait_gone, window_shows)
+from play_session import (HUNG_UP, INTERRUPTED, Terminal, begin, check, describe, end_leftovers,
+                          own_prefix, play_env, run_processes, start_xvfb, status_text, stop,
+                          wait_gone, window_shows)
 import play_session
 
 # Bounds, generous for a busy machine: the set-up and build checks and
@@ -85,9 +83,7 @@ def play(root, tmp, prefix, what, display, leave):
 
 
 def main():
-    root, build = (os.path.realpath(a) for a in sys.argv[1:3])
-    skip_unless_own_build(root, build)
-    tmp = tempfile.mkdtemp(prefix="qw-play-interrupt.")
+    root, tmp = begin("qw-play-interrupt")
     prefix = f"{tmp}/prefix"
     xvfb_pid = None
     try:

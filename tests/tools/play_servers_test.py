@@ -22,13 +22,12 @@ import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-from play_session import (INTERRUPTED, Terminal, check, describe, end_leftovers, own_prefix,
-                          play_env, run_processes, skip_unless_own_build, start_xvfb,
-                          status_text, stop, stopped_as, wait_gone)
+from play_session import (INTERRUPTED, Terminal, begin, check, describe, end_leftovers, own_prefix,
+                          play_env, run_processes, start_xvfb, status_text, stop, stopped_as,
+                          wait_gone)
 import play_session
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -180,9 +179,7 @@ def silent_sound_server(root, tmp, prefix, display):
 
 
 def main():
-    root, build = (os.path.realpath(a) for a in sys.argv[1:3])
-    skip_unless_own_build(root, build)
-    tmp = tempfile.mkdtemp(prefix="qw-play-servers.")
+    root, tmp = begin("qw-play-servers")
     prefix = f"{tmp}/prefix"
     xvfb_pid = None
     listener = None

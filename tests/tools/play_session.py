@@ -11,6 +11,7 @@ import select
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIPPED = 77
@@ -35,6 +36,15 @@ def skip_unless_own_build(root, build):
     if os.path.realpath(build) != os.path.realpath(f"{root}/build/windows"):
         print(f"skipped: the play command builds in {root}/build/windows, not in {build}")
         sys.exit(SKIPPED)
+
+
+def begin(name):
+    """The tree and the build folder from the command line (the test skipped
+    unless the build is the play command's own), and a new temporary folder
+    /tmp/<name>.* for the run: the tree and the folder."""
+    root, build = (os.path.realpath(a) for a in sys.argv[1:3])
+    skip_unless_own_build(root, build)
+    return root, tempfile.mkdtemp(prefix=f"{name}.")
 
 
 def run_processes(tmp):

@@ -20,13 +20,11 @@ import os
 import shutil
 import signal
 import sys
-import tempfile
 import time
 
-from play_session import (HUNG_UP, INTERRUPTED, TERMINATED, Command, Terminal, check,
-                          describe, end_leftovers, play_env, run_processes,
-                          skip_unless_own_build, status_text, stopped_as, wait_gone,
-                          window_shows)
+from play_session import (Command, HUNG_UP, INTERRUPTED, TERMINATED, Terminal, begin, check,
+                          describe, end_leftovers, play_env, run_processes, status_text, stopped_as,
+                          wait_gone, window_shows)
 import play_session
 
 # Bounds, generous for a busy machine: the set-up and configuration before
@@ -164,9 +162,7 @@ def next_run(root, tmp, prefix):
 
 
 def main():
-    root, build = (os.path.realpath(a) for a in sys.argv[1:3])
-    skip_unless_own_build(root, build)
-    tmp = tempfile.mkdtemp(prefix="qw-play-stop.")
+    root, tmp = begin("qw-play-stop")
     try:
         src = f"{tmp}/src"
         copy_sources(root, src)
