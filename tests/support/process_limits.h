@@ -1,12 +1,14 @@
-// What the hostile-file tests and their child programs share: measuring and
-// capping the process's memory, running a child for its report, and, in the
-// 32-bit Windows build, taking most of the address space before a decode.
-// Header-only, so that the child programs (and tools/bench-hostile.sh, which
-// compiles them by hand) need no library of their own.
+// What the hostile-file tests and their child programs share: the child's
+// command line, measuring and capping the process's memory, running a child for its report, and, in
+// the 32-bit Windows build, taking most of the address space before a decode. Header-only, so that
+// the child programs (and tools/bench-hostile.sh, which compiles them by hand) need no library of
+// their own.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #ifdef _WIN32
@@ -17,12 +19,34 @@
 #include <vector>
 #else
 #include <sys/resource.h>
-
-#include <cstdlib>
-#include <cstring>
 #endif
 
 namespace processlimits {
+
+// A child program's command line: --list, or [--cap-mb N] [--stats] <case>.
+struct ChildArgs {
+    bool list = false;
+    uint64_t capMB = 0;
+    bool stats = false;
+    const char* name = nullptr;
+};
+
+inline ChildArgs parseChildArgs(int argc, char** argv) {
+    ChildArgs args;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--list") == 0) {
+            args.list = true;
+            return args;
+        }
+        if (std::strcmp(argv[i], "--stats") == 0)
+            args.stats = true;
+        else if (std::strcmp(argv[i], "--cap-mb") == 0 && i + 1 < argc)
+            args.capMB = std::strtoull(argv[++i], nullptr, 10);
+        else
+            args.name = argv[i];
+    }
+    return args;
+}
 
 #ifdef _WIN32
 

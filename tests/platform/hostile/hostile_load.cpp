@@ -17,8 +17,6 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -42,25 +40,16 @@ int list() {
 } // namespace
 
 int main(int argc, char** argv) {
-    uint64_t capMB = 0;
-    bool stats = false;
-    const char* name = nullptr;
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--list") == 0) return list();
-        if (std::strcmp(argv[i], "--stats") == 0)
-            stats = true;
-        else if (std::strcmp(argv[i], "--cap-mb") == 0 && i + 1 < argc)
-            capMB = std::strtoull(argv[++i], nullptr, 10);
-        else
-            name = argv[i];
-    }
+    const processlimits::ChildArgs args = processlimits::parseChildArgs(argc, argv);
+    if (args.list) return list();
+    const char* name = args.name;
     const hostilesound::Case* c = name ? hostilesound::findCase(name) : nullptr;
     if (!c) {
         std::fprintf(stderr, "hostile_load: no case %s\n", name ? name : "given");
         return 2;
     }
     // The table is built before the cap: its files are not the load's cost.
-    if (capMB && !capAddressSpace(capMB * hostilesound::kMB)) {
+    if (args.capMB && !capAddressSpace(args.capMB * hostilesound::kMB)) {
         std::fprintf(stderr, "hostile_load: cannot cap the address space\n");
         return 2;
     }
@@ -69,7 +58,7 @@ int main(int argc, char** argv) {
     const std::string end = hostilesound::runCase(*c);
     const double took = processorSeconds() - start;
     std::printf("%s\n", end.c_str());
-    if (stats)
+    if (args.stats)
         std::printf("seconds %.3f rss_mb %.1f\n", took,
                     double(statusKb("VmHWM") - rssBefore) / 1024.0);
     return 0;

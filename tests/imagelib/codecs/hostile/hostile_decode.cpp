@@ -17,8 +17,6 @@
 //        hostile_decode [--cap-mb N] [--stats] <case>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "imagelib/RxImage.h"
@@ -40,25 +38,15 @@ int List() {
 } // namespace
 
 int main(int argc, char** argv) {
-    uint64_t capMB = 0;
-    bool stats = false;
-    const char* name = nullptr;
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--list") == 0) return List();
-        if (std::strcmp(argv[i], "--stats") == 0) {
-            stats = true;
-        } else if (std::strcmp(argv[i], "--cap-mb") == 0 && i + 1 < argc) {
-            capMB = std::strtoull(argv[++i], nullptr, 10);
-        } else {
-            name = argv[i];
-        }
-    }
+    const processlimits::ChildArgs args = processlimits::parseChildArgs(argc, argv);
+    if (args.list) return List();
+    const char* name = args.name;
     const hostile::Case* c = name ? hostile::FindCase(name) : nullptr;
     if (!c) {
         std::fprintf(stderr, "hostile_decode: no case %s\n", name ? name : "given");
         return 2;
     }
-    if (capMB && !capAddressSpace(capMB * hostile::kMB)) {
+    if (args.capMB && !capAddressSpace(args.capMB * hostile::kMB)) {
         std::fprintf(stderr, "hostile_decode: cannot cap the address space\n");
         return 2;
     }
@@ -72,7 +60,7 @@ int main(int argc, char** argv) {
     else
         std::printf("refused %s\n", image.info.lastError);
     // The decode's own peak: the process's peak less what it held before.
-    if (stats)
+    if (args.stats)
         std::printf("seconds %.3f rss_mb %.1f vm_mb %.1f\n", took.count(),
                     (statusKb("VmHWM") - rssBefore) * 1024.0 / hostile::kMB,
                     (statusKb("VmPeak") - vmBefore) * 1024.0 / hostile::kMB);
