@@ -1,8 +1,21 @@
-# Shared by the end-to-end scripts (sourced, not run): result lines, a
-# private X server, a private Wine prefix and program folder. The sourcing
-# script keeps the count in $failures and the server's process id in $xvfb_pid
-# for its own cleanup, and names its temporary folder $tmp and the shared
-# prefix $base.
+# Shared by the end-to-end scripts (sourced, not run): the run's start and
+# end, result lines, a private X server, a private Wine prefix and program
+# folder. The failure count is in $failures, the server's process id in
+# $xvfb_pid, the temporary folder in $tmp and the shared prefix in $base:
+# begin_run sets them, or the sourcing script does for its own cleanup.
+
+# begin_run <name>: the state every run starts from: this folder in $here,
+# the shared prefix in $base, an empty temporary folder /tmp/qw-<name>.* in
+# $tmp, no X server or game yet, no failures; and end_run at exit.
+begin_run() {
+    here="$(cd "$(dirname "$0")" && pwd)"
+    base="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
+    tmp="$(mktemp -d "/tmp/qw-$1.XXXXXX")"
+    xvfb_pid=""
+    game_pid=""
+    failures=0
+    trap end_run EXIT
+}
 
 # The run's end: the game and the prefix's wineserver stop, the X server
 # started by start_xvfb stops, the temporary folder goes.

@@ -20,16 +20,10 @@
 set -u
 exe="$1"
 shots="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-base="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
-tmp="$(mktemp -d /tmp/qw-fullgame.XXXXXX)"
-xvfb_pid=""
-game_pid=""
-failures=0
 
 . "$(dirname "$0")/e2e_common.sh"
 . "$(dirname "$0")/e2e_window.sh"
-trap end_run EXIT
+begin_run fullgame
 
 # From the start of the program to the statistics of a finished game; true
 # when the statistics hand over to the name entry (the game made the list).

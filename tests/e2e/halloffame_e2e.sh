@@ -30,16 +30,10 @@
 set -u
 exe="$1"
 shots="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-base="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
-tmp="$(mktemp -d /tmp/qw-halloffame.XXXXXX)"
-xvfb_pid=""
-game_pid=""
-failures=0
 
 . "$(dirname "$0")/e2e_common.sh"
 . "$(dirname "$0")/e2e_window.sh"
-trap end_run EXIT
+begin_run halloffame
 
 [ -n "${QW_TEST_SCORE_PORT:-}" ] || { echo "run through with_score_server.sh" >&2; exit 1; }
 control="http://127.0.0.1:$QW_TEST_SCORE_CONTROL"

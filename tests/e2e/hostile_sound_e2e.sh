@@ -14,16 +14,10 @@
 set -u
 exe="$1"
 writer="$(readlink -f "$2")"
-here="$(cd "$(dirname "$0")" && pwd)"
-base="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
-tmp="$(mktemp -d /tmp/qw-hostile-sound.XXXXXX)"
-xvfb_pid=""
-game_pid=""
-failures=0
 
 . "$(dirname "$0")/e2e_common.sh"
 . "$(dirname "$0")/e2e_window.sh"
-trap end_run EXIT
+begin_run hostile-sound
 
 # Sound and music on, the run counter at 3 (no logo: the menu and its song
 # come at once).

@@ -21,16 +21,10 @@ set -u
 exe="$1"
 shots="$2"
 home_page="$3"
-here="$(cd "$(dirname "$0")" && pwd)"
-base="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
-tmp="$(mktemp -d /tmp/qw-optionshelp.XXXXXX)"
-xvfb_pid=""
-game_pid=""
-failures=0
 
 . "$(dirname "$0")/e2e_common.sh"
 . "$(dirname "$0")/e2e_window.sh"
-trap end_run EXIT
+begin_run optionshelp
 
 options_file="$tmp/docs/Quellwick/options.dat"
 

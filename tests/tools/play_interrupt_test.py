@@ -17,16 +17,13 @@ own.
 
 Usage: play_interrupt_test.py <repo root> <build folder under test>
 """
-import os
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
-from play_session import (HUNG_UP, INTERRUPTED, Terminal, check, describe, end_leftovers,
-                          play_env, run_processes, skip_unless_own_build, start_xvfb,
-                          status_text, stop, wait_gone)
+from play_session import (HUNG_UP, INTERRUPTED, Terminal, begin, check, describe, end_leftovers,
+                          own_prefix, play_env, run_processes, start_xvfb, status_text, stop,
+                          wait_gone, window_shows)
 import play_session
 
 # Bounds, generous for a busy machine: the set-up and build checks and
@@ -52,11 +49,7 @@ def play(root, tmp, prefix, what, display, leave):
     argv = ["bash", f"{root}/tools/play.sh"] + ([] if display else ["--headless"])
     term = Terminal(argv, env)
     try:
-        start = time.monotonic()
-        window = term.wait_window(tmp, display, WINDOW_WAIT_S)
-        check(f"{what}: the game's window shows", bool(window),
-              f"after {time.monotonic() - start:.1f} s" if window else
-              f"none within {WINDOW_WAIT_S} s; the terminal showed: {term.text()[-800:]!r}")
+        window = window_shows(term, tmp, display, what, WINDOW_WAIT_S)
         if not window:
             return
         term.pump(1)  # the window up and drawing a while
@@ -90,15 +83,11 @@ def play(root, tmp, prefix, what, display, leave):
 
 
 def main():
-    root, build = (os.path.realpath(a) for a in sys.argv[1:3])
-    skip_unless_own_build(root, build)
-    tmp = tempfile.mkdtemp(prefix="qw-play-interrupt.")
+    root, tmp = begin("qw-play-interrupt")
     prefix = f"{tmp}/prefix"
     xvfb_pid = None
     try:
-        shared = os.environ.get("QW_WINEPREFIX", "/var/cache/quellwick/wineprefix")
-        subprocess.run([f"{root}/tools/wine-prefix.sh"], check=True)
-        subprocess.run([f"{root}/tools/wine-prefix-copy.sh", shared, prefix], check=True)
+        own_prefix(root, prefix)
         display, xvfb_pid = start_xvfb(root, 320, 359)
         runs = [
             ("Ctrl+C", display, "ctrl-c"),
@@ -112,8 +101,7 @@ def main():
         if xvfb_pid:
             stop(xvfb_pid)
         shutil.rmtree(tmp, ignore_errors=True)
-    print(f"{play_session.failures} failure(s)")
-    return 1 if play_session.failures else 0
+    return play_session.result()
 
 
 if __name__ == "__main__":

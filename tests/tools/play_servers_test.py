@@ -22,13 +22,12 @@ import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-from play_session import (INTERRUPTED, Terminal, check, describe, end_leftovers, play_env,
-                          run_processes, skip_unless_own_build, start_xvfb, status_text, stop,
-                          stopped_as, wait_gone)
+from play_session import (INTERRUPTED, Terminal, begin, check, describe, end_leftovers, own_prefix,
+                          play_env, run_processes, start_xvfb, status_text, stop, stopped_as,
+                          wait_gone)
 import play_session
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -180,16 +179,12 @@ def silent_sound_server(root, tmp, prefix, display):
 
 
 def main():
-    root, build = (os.path.realpath(a) for a in sys.argv[1:3])
-    skip_unless_own_build(root, build)
-    tmp = tempfile.mkdtemp(prefix="qw-play-servers.")
+    root, tmp = begin("qw-play-servers")
     prefix = f"{tmp}/prefix"
     xvfb_pid = None
     listener = None
     try:
-        shared = os.environ.get("QW_WINEPREFIX", "/var/cache/quellwick/wineprefix")
-        subprocess.run([f"{root}/tools/wine-prefix.sh"], check=True)
-        subprocess.run([f"{root}/tools/wine-prefix-copy.sh", shared, prefix], check=True)
+        own_prefix(root, prefix)
 
         refused_display(root, tmp, prefix, "a display with no X server", f":{free_display()}")
         n = free_display()
@@ -208,8 +203,7 @@ def main():
         if xvfb_pid:
             stop(xvfb_pid)
         shutil.rmtree(tmp, ignore_errors=True)
-    print(f"{play_session.failures} failure(s)")
-    return 1 if play_session.failures else 0
+    return play_session.result()
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ import select
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIPPED = 77
@@ -35,6 +36,15 @@ def skip_unless_own_build(root, build):
     if os.path.realpath(build) != os.path.realpath(f"{root}/build/windows"):
         print(f"skipped: the play command builds in {root}/build/windows, not in {build}")
         sys.exit(SKIPPED)
+
+
+def begin(name):
+    """The tree and the build folder from the command line (the test skipped
+    unless the build is the play command's own), and a new temporary folder
+    /tmp/<name>.* for the run: the tree and the folder."""
+    root, build = (os.path.realpath(a) for a in sys.argv[1:3])
+    skip_unless_own_build(root, build)
+    return root, tempfile.mkdtemp(prefix=f"{name}.")
 
 
 def run_processes(tmp):
@@ -127,6 +137,30 @@ def stop(pid):
         os.kill(pid, signal.SIGTERM)
     except OSError:
         pass
+
+
+def own_prefix(root, prefix):
+    """The shared Wine prefix made ready, and a copy of it at prefix for
+    the run's own use."""
+    shared = os.environ.get("QW_WINEPREFIX", "/var/cache/quellwick/wineprefix")
+    subprocess.run([f"{root}/tools/wine-prefix.sh"], check=True)
+    subprocess.run([f"{root}/tools/wine-prefix-copy.sh", shared, prefix], check=True)
+
+
+def window_shows(term, tmp, display, what, seconds):
+    """The game's window once it shows within seconds (checked), else None."""
+    start = time.monotonic()
+    window = term.wait_window(tmp, display, seconds)
+    check(f"{what}: the game's window shows", bool(window),
+          f"after {time.monotonic() - start:.1f} s" if window else
+          f"none within {seconds} s; the terminal showed: {term.text()[-800:]!r}")
+    return window
+
+
+def result():
+    """The count of failed checks printed, and the test's exit status."""
+    print(f"{failures} failure(s)")
+    return 1 if failures else 0
 
 
 def play_env(tmp, prefix, display=None, **extra):

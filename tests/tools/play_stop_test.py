@@ -20,12 +20,11 @@ import os
 import shutil
 import signal
 import sys
-import tempfile
 import time
 
-from play_session import (HUNG_UP, INTERRUPTED, TERMINATED, Command, Terminal, check,
-                          describe, end_leftovers, play_env, run_processes,
-                          skip_unless_own_build, status_text, stopped_as, wait_gone)
+from play_session import (Command, HUNG_UP, INTERRUPTED, TERMINATED, Terminal, begin, check,
+                          describe, end_leftovers, play_env, run_processes, status_text, stopped_as,
+                          wait_gone, window_shows)
 import play_session
 
 # Bounds, generous for a busy machine: the set-up and configuration before
@@ -150,11 +149,7 @@ def next_run(root, tmp, prefix):
     what = "the next run"
     term = Terminal(["bash", f"{root}/tools/play.sh", "--headless"], play_env(tmp, prefix))
     try:
-        start = time.monotonic()
-        window = term.wait_window(tmp, None, WINDOW_WAIT_S)
-        check(f"{what}: the game's window shows", bool(window),
-              f"after {time.monotonic() - start:.1f} s" if window else
-              f"none within {WINDOW_WAIT_S} s; the terminal showed: {term.text()[-800:]!r}")
+        window = window_shows(term, tmp, None, what, WINDOW_WAIT_S)
         check(f"{what}: the Wine prefix is made whole",
               os.path.exists(f"{prefix}/.quellwick-ready") and
               os.path.exists(f"{prefix}/system.reg"))
@@ -167,9 +162,7 @@ def next_run(root, tmp, prefix):
 
 
 def main():
-    root, build = (os.path.realpath(a) for a in sys.argv[1:3])
-    skip_unless_own_build(root, build)
-    tmp = tempfile.mkdtemp(prefix="qw-play-stop.")
+    root, tmp = begin("qw-play-stop")
     try:
         src = f"{tmp}/src"
         copy_sources(root, src)
@@ -182,8 +175,7 @@ def main():
     finally:
         end_leftovers(tmp)
         shutil.rmtree(tmp, ignore_errors=True)
-    print(f"{play_session.failures} failure(s)")
-    return 1 if play_session.failures else 0
+    return play_session.result()
 
 
 if __name__ == "__main__":

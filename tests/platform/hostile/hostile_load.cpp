@@ -12,52 +12,23 @@
 // Usage: hostile_load --list
 //        hostile_load [--cap-mb N] [--stats] <case>
 #include "tests/platform/hostile/hostile_sounds.h"
+#include "tests/support/process_limits.h"
 
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
-// Bytes of address space the process maps now, or 0 when unknown.
-uint64_t mappedBytes() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    unsigned long long pages = 0;
-    const int read = std::fscanf(f, "%llu", &pages);
-    std::fclose(f);
-    return read == 1 ? pages * 4096ull : 0;
-}
-
-// A field of /proc/self/status ("VmHWM", "VmRSS") in kB.
-long statusKb(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
-    std::fclose(f);
-    return kb;
-}
+using processlimits::capAddressSpace;
+using processlimits::statusKb;
 
 double processorSeconds() {
     struct rusage usage;
     if (getrusage(RUSAGE_SELF, &usage) != 0) return -1;
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-bool capAddressSpace(uint64_t extraBytes) {
-    const uint64_t now = mappedBytes();
-    if (now == 0) return false;
-    struct rlimit limit;
-    limit.rlim_cur = limit.rlim_max = now + extraBytes;
-    return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 int list() {
@@ -69,25 +40,16 @@ int list() {
 } // namespace
 
 int main(int argc, char** argv) {
-    uint64_t capMB = 0;
-    bool stats = false;
-    const char* name = nullptr;
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--list") == 0) return list();
-        if (std::strcmp(argv[i], "--stats") == 0)
-            stats = true;
-        else if (std::strcmp(argv[i], "--cap-mb") == 0 && i + 1 < argc)
-            capMB = std::strtoull(argv[++i], nullptr, 10);
-        else
-            name = argv[i];
-    }
+    const processlimits::ChildArgs args = processlimits::parseChildArgs(argc, argv);
+    if (args.list) return list();
+    const char* name = args.name;
     const hostilesound::Case* c = name ? hostilesound::findCase(name) : nullptr;
     if (!c) {
         std::fprintf(stderr, "hostile_load: no case %s\n", name ? name : "given");
         return 2;
     }
     // The table is built before the cap: its files are not the load's cost.
-    if (capMB && !capAddressSpace(capMB * hostilesound::kMB)) {
+    if (args.capMB && !capAddressSpace(args.capMB * hostilesound::kMB)) {
         std::fprintf(stderr, "hostile_load: cannot cap the address space\n");
         return 2;
     }
@@ -96,7 +58,7 @@ int main(int argc, char** argv) {
     const std::string end = hostilesound::runCase(*c);
     const double took = processorSeconds() - start;
     std::printf("%s\n", end.c_str());
-    if (stats)
+    if (args.stats)
         std::printf("seconds %.3f rss_mb %.1f\n", took,
                     double(statusKb("VmHWM") - rssBefore) / 1024.0);
     return 0;

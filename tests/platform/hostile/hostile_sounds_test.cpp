@@ -8,18 +8,13 @@
 // refusal with the out-of-memory code, never the end of the process.
 #include "platform/qaudio.h"
 #include "tests/platform/hostile/hostile_sounds.h"
+#include "tests/support/process_limits.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <ostream>
 #include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include <vector>
-#endif
 
 namespace hostilesound {
 // Cases are named by their name in failure reports, not by their bytes.
@@ -59,16 +54,8 @@ uint64_t budgetMB(const Case& c) {
 std::string loadInChild(const Case& c) {
     // The budget, and a hang guard far beyond any load's time.
     const std::string command = "timeout -s KILL 120 " QW_HOSTILE_LOAD " --stats --cap-mb " +
-                                std::to_string(budgetMB(c)) + " " + c.name +
-                                " 2>&1; echo \"exit $?\"";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "no child";
-    std::string out;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    pclose(pipe);
-    return out;
+                                std::to_string(budgetMB(c)) + " " + c.name;
+    return processlimits::runChild(command);
 }
 
 TEST_P(HostileSound, EndsAsItsRowSaysWithinItsBudget) {
@@ -87,28 +74,7 @@ TEST_P(HostileSound, EndsAsItsRowSaysWithinItsBudget) {
 
 constexpr uint64_t kHeldBytes = 1600 * hostilesound::kMB;
 constexpr uint64_t kMostHeldBytes = 1800 * hostilesound::kMB;
-constexpr SIZE_T kHeldBlock = 16 * 1024 * 1024;
-
-// Address space taken and touched, up to `most` bytes, in large blocks.
-class HeldMemory {
-  public:
-    explicit HeldMemory(uint64_t most) {
-        for (uint64_t held = 0; held < most; held += kHeldBlock) {
-            void* block =
-                VirtualAlloc(nullptr, kHeldBlock, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-            if (!block) break;
-            _blocks.push_back(block);
-        }
-    }
-    ~HeldMemory() {
-        for (void* block : _blocks)
-            VirtualFree(block, 0, MEM_RELEASE);
-    }
-    uint64_t held() const { return uint64_t(_blocks.size()) * kHeldBlock; }
-
-  private:
-    std::vector<void*> _blocks;
-};
+using processlimits::HeldMemory;
 
 TEST_P(HostileSound, EndsAsItsRowSaysWithNothingHeld) {
     EXPECT_EQ(hostilesound::runCase(GetParam()), hostilesound::expectedEnd(GetParam()));

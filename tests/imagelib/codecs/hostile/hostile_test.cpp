@@ -13,11 +13,9 @@
 #include "tests/imagelib/codecs/case_name.h"
 #include "tests/imagelib/codecs/hostile/hostile_cases.h"
 
+#include "tests/support/process_limits.h"
+
 #ifdef _WIN32
-#include <windows.h>
-
-#include <vector>
-
 #include "imagelib/RxImage.h"
 #endif
 
@@ -57,15 +55,8 @@ TEST(HostileTable, EveryFileIsSmall) {
 std::string DecodeInChild(const Case& c) {
     // The budget, and a hang guard far beyond any decode's time.
     const std::string command = "timeout -s KILL 600 " QW_HOSTILE_DECODE " --cap-mb " +
-                                std::to_string(c.budget / hostile::kMB) + " " + c.name +
-                                " 2>&1; echo \"exit $?\"";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "no child";
-    std::string out;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    pclose(pipe);
+                                std::to_string(c.budget / hostile::kMB) + " " + c.name;
+    const std::string out = processlimits::runChild(command);
     const size_t status = out.rfind("exit ");
     const std::string code = status == std::string::npos ? "?" : out.substr(status + 5);
     std::string line = out.substr(0, out.find('\n'));
@@ -81,27 +72,7 @@ TEST_P(Hostile, EndsAsItsRowSaysWithinItsBudget) {
 
 // Most of a 32-bit process's address space, taken before the decode.
 constexpr uint64_t kHeldBytes = 1300 * hostile::kMB;
-constexpr SIZE_T kHeldBlock = 16 * 1024 * 1024;
-
-class HeldMemory {
-  public:
-    explicit HeldMemory(uint64_t bytes) {
-        for (uint64_t held = 0; held < bytes; held += kHeldBlock) {
-            void* block =
-                VirtualAlloc(nullptr, kHeldBlock, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-            if (!block) break;
-            blocks_.push_back(block);
-        }
-    }
-    ~HeldMemory() {
-        for (void* block : blocks_)
-            VirtualFree(block, 0, MEM_RELEASE);
-    }
-    uint64_t Held() const { return uint64_t(blocks_.size()) * kHeldBlock; }
-
-  private:
-    std::vector<void*> blocks_;
-};
+using processlimits::HeldMemory;
 
 std::string DecodeHere(const Case& c) {
     RxImage image(c.format);
@@ -116,7 +87,7 @@ TEST_P(Hostile, EndsAsItsRowSaysWithNothingHeld) {
 
 TEST_P(Hostile, EndsCleanlyWithMostMemoryHeld) {
     HeldMemory held(kHeldBytes);
-    ASSERT_GE(held.Held(), kHeldBytes) << "could not take the memory to hold";
+    ASSERT_GE(held.held(), kHeldBytes) << "could not take the memory to hold";
     const std::string end = DecodeHere(GetParam());
     // Short of memory, a decode may be refused for it, whatever its file.
     if (end.rfind("refused ", 0) != 0) ExpectEnd(GetParam(), end);
