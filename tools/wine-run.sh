@@ -20,7 +20,6 @@ own=""
 run_pid=""
 caught=""
 cleanup() {
-  show_output 2>/dev/null
   if [ -n "$own" ]; then
     wineserver -k >/dev/null 2>&1
     rm -rf "$own"
@@ -54,27 +53,9 @@ if [ "${QW_OWN_PREFIX:-}" = 1 ]; then
 fi
 [ -n "$caught" ] && exit "$caught"
 
-# Off a terminal (under ctest), the program writes into a file that is
-# shown once it has ended: a Wine service that the program starts (the
-# desktop, for one) lives on after it and keeps every handle it inherited,
-# and a pipe it held would keep the caller waiting until the Wine server
-# ends, minutes later on a busy run.
-output=""
-if [ ! -t 1 ]; then
-  output="$(mktemp "${TMPDIR:-/tmp}/qw-wine-run-output.XXXXXX")" || exit 1
-  exec 3>&1 4>&2 1>"$output" 2>&1
-fi
-show_output() {
-  [ -n "$output" ] || return 0
-  exec 1>&3 2>&4
-  cat "$output"
-  rm -f "$output"
-  output=""
-}
-
 # In the background, so that a signal is taken at once (the wait returns)
 # rather than once Wine has ended; the standard input stays the caller's.
-timeout -k 5 "$timeout_s" wine "$@" <&0 3>&- 4>&- &
+timeout -k 5 "$timeout_s" wine "$@" <&0 &
 run_pid=$!
 [ -n "$caught" ] && kill -TERM "$run_pid" 2>/dev/null
 rc=0
@@ -83,6 +64,5 @@ wait "$run_pid" || rc=$?
 while kill -0 "$run_pid" 2>/dev/null; do
   wait "$run_pid" || rc=$?
 done
-show_output
 [ -n "$caught" ] && exit "$caught"
 exit "$rc"
