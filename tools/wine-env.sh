@@ -115,6 +115,34 @@ qw_wine_overrides() {
     fi
 }
 
+# For a script that runs Wine in the background so as to take a signal at
+# once: the first INT, HUP or TERM is kept in $qw_caught, as the exit status
+# that the script then ends with, and passed on as a TERM to the process
+# whose id the script keeps in $qw_signal_pid (a timeout that runs Wine in a
+# process group of its own, which the terminal's signals do not reach).
+qw_forward_signals() {
+    qw_caught=""
+    qw_signal_pid=""
+    trap 'qw_on_signal 130' INT
+    trap 'qw_on_signal 129' HUP
+    trap 'qw_on_signal 143' TERM
+}
+qw_on_signal() {
+    qw_caught="$1"
+    [ -n "$qw_signal_pid" ] && kill -TERM "$qw_signal_pid" 2>/dev/null
+}
+
+# Waits for the background process $1 to end, and returns its status: a
+# signal taken meanwhile ends a wait early, so the wait goes on.
+qw_wait_on() {
+    local rc=0
+    wait "$1" || rc=$?
+    while kill -0 "$1" 2>/dev/null; do
+        wait "$1" || rc=$?
+    done
+    return "$rc"
+}
+
 export WINEPREFIX="${QW_WINEPREFIX:-/var/cache/quellwick/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"

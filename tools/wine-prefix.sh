@@ -15,17 +15,9 @@ exec 9>"$lock"
 flock 9
 [ -f "$ready" ] && exit 0
 
-boot_pid=""
-caught=""
 # timeout runs wineboot in a process group of its own (the terminal's
-# Ctrl+C does not reach it) and hands it the signal passed on here.
-on_signal() {
-  caught="$1"
-  [ -n "$boot_pid" ] && kill -TERM "$boot_pid" 2>/dev/null
-}
-trap 'on_signal 130' INT
-trap 'on_signal 129' HUP
-trap 'on_signal 143' TERM
+# Ctrl+C does not reach it) and is handed the signal passed on here.
+qw_forward_signals
 
 if [ -f "$making" ]; then
   rm -rf "$WINEPREFIX" ||
@@ -37,15 +29,12 @@ fi
 # In the background, so that a signal is taken at once; the lock is not
 # handed to Wine's server, which outlives the set-up by a few seconds.
 timeout -k 5 300 wineboot -i >/dev/null 2>&1 9>&- &
-boot_pid=$!
+qw_signal_pid=$!
 rc=0
-wait "$boot_pid" || rc=$?
-while kill -0 "$boot_pid" 2>/dev/null; do
-  wait "$boot_pid" || rc=$?
-done
-if [ -n "$caught" ]; then
+qw_wait_on "$qw_signal_pid" || rc=$?
+if [ -n "$qw_caught" ]; then
   wineserver -k >/dev/null 2>&1 9>&-
-  exit "$caught"
+  exit "$qw_caught"
 fi
 [ "$rc" -eq 0 ] || { echo "wine-prefix: wineboot failed" >&2; exit 1; }
 timeout 60 wineserver -w 9>&-

@@ -17,8 +17,6 @@ timeout_s="${QW_RUN_TIMEOUT:-600}"
 
 xvfb_pid=""
 own=""
-run_pid=""
-caught=""
 cleanup() {
   if [ -n "$own" ]; then
     wineserver -k >/dev/null 2>&1
@@ -31,13 +29,7 @@ trap cleanup EXIT
 # it ends every process there; the terminal's signals go to this script's
 # group only, and are passed on from here. timeout hands the TERM to its
 # group and kills what is left 5 s later.
-on_signal() {
-  caught="$1"
-  [ -n "$run_pid" ] && kill -TERM "$run_pid" 2>/dev/null
-}
-trap 'on_signal 130' INT
-trap 'on_signal 129' HUP
-trap 'on_signal 143' TERM
+qw_forward_signals
 
 if [ -z "${DISPLAY:-}" ] || [ "${QW_OWN_DISPLAY:-}" = 1 ]; then
   . "$here/xvfb.sh"
@@ -45,24 +37,20 @@ if [ -z "${DISPLAY:-}" ] || [ "${QW_OWN_DISPLAY:-}" = 1 ]; then
 fi
 
 "$here/wine-prefix.sh" || exit 1
-[ -n "$caught" ] && exit "$caught"
+[ -n "$qw_caught" ] && exit "$qw_caught"
 if [ "${QW_OWN_PREFIX:-}" = 1 ]; then
   own="$(mktemp -d "${TMPDIR:-/tmp}/qw-wine-run.XXXXXX")" || exit 1
   "$here/wine-prefix-copy.sh" "$WINEPREFIX" "$own/prefix" || exit 1
   export WINEPREFIX="$own/prefix"
 fi
-[ -n "$caught" ] && exit "$caught"
+[ -n "$qw_caught" ] && exit "$qw_caught"
 
 # In the background, so that a signal is taken at once (the wait returns)
 # rather than once Wine has ended; the standard input stays the caller's.
 timeout -k 5 "$timeout_s" wine "$@" <&0 &
-run_pid=$!
-[ -n "$caught" ] && kill -TERM "$run_pid" 2>/dev/null
+qw_signal_pid=$!
+[ -n "$qw_caught" ] && kill -TERM "$qw_signal_pid" 2>/dev/null
 rc=0
-wait "$run_pid" || rc=$?
-# A signal ends the wait early: wait on until timeout has ended the run.
-while kill -0 "$run_pid" 2>/dev/null; do
-  wait "$run_pid" || rc=$?
-done
-[ -n "$caught" ] && exit "$caught"
+qw_wait_on "$qw_signal_pid" || rc=$?
+[ -n "$qw_caught" ] && exit "$qw_caught"
 exit "$rc"
