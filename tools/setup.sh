@@ -24,7 +24,7 @@ say() { echo "setup: $*"; }
 # --- 1. Debian packages ------------------------------------------------------
 packages_i386=(wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386)
 packages=(
-  wine xvfb xauth xdotool
+  wine xvfb xauth xdotool strace
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix mingw-w64-i686-dev
   binutils-mingw-w64-i686 libz-mingw-w64-dev
   cmake ninja-build make autoconf automake libtool pkg-config dpkg-dev patch
