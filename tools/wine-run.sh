@@ -67,12 +67,7 @@ fi
 
 # In the background, so that a signal is taken at once (the wait returns)
 # rather than once Wine has ended; the standard input stays the caller's.
-# start /wait ends with the code the program's process recorded on the
-# Windows side: once a program's last thread has ended, Wine's server kills
-# its Unix process if that takes more than half a second to go (a GL
-# program's exit can, on a busy machine), and wine itself would then end
-# with that kill.
-timeout -k 5 "$timeout_s" wine start /wait /b /unix "$@" <&0 3>&- 4>&- &
+timeout -k 5 "$timeout_s" wine "${qw_wine_start[@]}" "$@" <&0 3>&- 4>&- &
 qw_signal_pid=$!
 [ -n "$qw_caught" ] && kill -TERM "$qw_signal_pid" 2>/dev/null
 if [ -n "$output" ]; then
