@@ -35,7 +35,7 @@ SETUP_WAIT_S = 120
 END_WAIT_S = 10
 LEFTOVER_WAIT_S = 30
 WINDOW_WAIT_S = 300
-# What the issue asks: no compiler left this long after the stop.
+# A stop ends the build at once: no compiler is left this long after it.
 BUILD_GONE_S = 2
 
 BUILD_TOOLS = ("cmake", "ninja", "cc1", "cc1plus", "collect2", "as", "ld", "gcc", "g++", "c++",
