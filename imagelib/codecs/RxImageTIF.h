@@ -116,6 +116,8 @@ class RxImageTIF : public RxImage {
     bool ReadRgba(TIFF* handle, const Page& page);
     bool ReadRgbaStrips(TIFFRGBAImage& image, const Page& page);
     bool ReadRgbaTiles(TIFFRGBAImage& image, const Page& page);
+    static bool ReadScanlines(TIFF* handle, uint8_t* rows, tmsize_t scanline, uint32_t first,
+                              uint32_t count);
     // Rows of `columns` pixels from file pixel (x, firstRow) on.
     bool StoreRgbaBand(const uint32_t* raster, uint32_t x, uint32_t firstRow, uint32_t columns,
                        uint32_t rows, bool alphaFile);
