@@ -5,12 +5,12 @@
 // 4 x 4 and 8 x 8 at strong compression (tens of bytes of OpenJPEG's for
 // every 16 samples) and a colour picture of 8192 x 8192, to
 // opj_decompress's pixels; TIFF pages from tiffcp at the picture limit,
-// some in one strip larger than the picture, to netpbm's pixels. Their pictures are smooth, so that most JPEG scans
-// hold little data: the hardest case for the bound on the scans' work, and
-// TIFF strips compress far: the hardest for the bound on what they decode
-// to. The rows of the first tables run in the test command; the
-// DISABLED_ tables (the larger and slower rows) run with
-// --gtest_also_run_disabled_tests.
+// some in one strip larger than the picture, to netpbm's pixels. Their
+// pictures are smooth, so that most JPEG scans hold little data: the
+// hardest case for the bound on the scans' work, and TIFF strips compress
+// far: the hardest for the bound on what they decode to. The rows of the
+// first tables run in the test command; the DISABLED_ tables (the larger
+// and slower rows) run with --gtest_also_run_disabled_tests.
 #include <gtest/gtest.h>
 
 #include <cstdio>
