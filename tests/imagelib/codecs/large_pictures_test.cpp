@@ -263,7 +263,8 @@ TEST_P(LargeTiff, DecodeAsNetpbm) {
     ASSERT_TRUE(WriteSource(src, row.side, row.side, row.channels));
     const std::string depth = " | pamdepth " + std::to_string(row.maxval);
     ASSERT_TRUE(tools::Run("cd " + dir(".") + " && cat " + src + depth + " | " + row.writer +
-                           " > s.tif && tiffcp " + row.tiffcp + " s.tif x.tif && rm s.tif src.p*m"));
+                           " > s.tif && tiffcp " + row.tiffcp +
+                           " s.tif x.tif && rm s.tif src.p*m"));
     const std::string truth = "tifftopnm x.tif | pamdepth 255";
     const std::string turn = row.orientation == 6 ? " | pamflip -cw" : "";
     ASSERT_TRUE(tools::Run("cd " + dir(".") + " && " + truth + turn + " > x.pnm"));
@@ -293,11 +294,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Pages in one strip (tiffcp needs leave to write a strip this large)
 // whose samples outweigh their picture: libtiff's colour conversion
 // takes them, and their strip is larger than any one buffer may be.
-INSTANTIATE_TEST_SUITE_P(
-    OneStrip, LargeTiff,
-    ::testing::Values(
-        TiffRow{"rgb16_8000_deflate_predictor", 8000, 3, 65535, "-m 0 -c zip:2 -r 8000", 0},
-        TiffRow{"cmyk_9232_lzw", 9232, 3, 255, "-m 0 -c lzw -r 9232", 0, "pnmtotiffcmyk -none"}),
-    TiffRowName);
+INSTANTIATE_TEST_SUITE_P(OneStrip, LargeTiff,
+                         ::testing::Values(TiffRow{"rgb16_8000_deflate_predictor", 8000, 3, 65535,
+                                                   "-m 0 -c zip:2 -r 8000", 0},
+                                           TiffRow{"cmyk_9232_lzw", 9232, 3, 255,
+                                                   "-m 0 -c lzw -r 9232", 0,
+                                                   "pnmtotiffcmyk -none"}),
+                         TiffRowName);
 
 } // namespace
