@@ -302,4 +302,21 @@ INSTANTIATE_TEST_SUITE_P(OneStrip, LargeTiff,
                                                    "pnmtotiffcmyk -none"}),
                          TiffRowName);
 
+// A flat page of four 16-bit samples a pixel at the picture limit, from
+// netpbm, with tiffcp's Deflate and horizontal predictor: next to nothing
+// stored, three bytes decoded for every byte of its picture, and each
+// 16-bit sample put back by the predictor at once.
+TEST(LargeTiffFlat, SixteenBitFourSamplesWithPredictorDecodeAsNetpbm) {
+    tools::Scratch dir;
+    const std::string side = " 9232 9232 | pamdepth 65535 > ";
+    ASSERT_TRUE(tools::Run("cd " + dir(".") + " && ppmmake rgb:ff/80/20" + side +
+                           "c.ppm && pgmmake 1" + side + "a.pgm && pamstack -tupletype " +
+                           "RGB_ALPHA c.ppm a.pgm | pamtotiff -truecolor -flate > s.tif && " +
+                           "rm c.ppm a.pgm && tiffcp -c zip:2 s.tif x.tif && rm s.tif && " +
+                           "tifftopnm x.tif | pamdepth 255 > x.pnm"));
+    RxImage image(ImageFormat::Unknown);
+    ASSERT_TRUE(image.Load(dir("x.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
+    EXPECT_EQ(ComparePnm(image, dir("x.pnm"), 0), "");
+}
+
 } // namespace
