@@ -6,8 +6,9 @@
 // with every orientation given to tiffset in turn. Each decodes to the
 // pixels ImageMagick gives for the same file without the orientation,
 // turned by ImageMagick itself. The pictures are taller than the bands a
-// turned page or libtiff's colour conversion is gathered in. Tiles of odd
-// widths, written byte by byte, decode as ImageMagick reads them.
+// turned page or libtiff's colour conversion is gathered in; a few are
+// large enough that their strips are read a band of rows at a time. Tiles
+// of odd widths, written byte by byte, decode as ImageMagick reads them.
 #include <gtest/gtest.h>
 
 #include <ostream>
