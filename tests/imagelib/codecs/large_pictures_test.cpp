@@ -282,13 +282,15 @@ std::string TiffRowName(const ::testing::TestParamInfo<TiffRow>& info) {
 }
 
 // The largest grey and 16-bit colour pictures with the predictor, whose
-// work the decoder charges by every byte they decode to; and the largest
-// grey picture turned.
+// work the decoder charges by every byte they decode to; the largest grey
+// picture turned; and the largest colour picture in JPEG tiles.
 INSTANTIATE_TEST_SUITE_P(
     AtThePictureLimit, LargeTiff,
     ::testing::Values(TiffRow{"grey_16000_deflate_predictor", 16000, 1, 255, "-c zip:2 -r 64", 0},
                       TiffRow{"grey_16000_lzw_turned", 16000, 1, 255, "-c lzw -r 16", 6},
-                      TiffRow{"rgb16_9232_lzw_predictor", 9232, 3, 65535, "-c lzw:2", 0}),
+                      TiffRow{"rgb16_9232_lzw_predictor", 9232, 3, 65535, "-c lzw:2", 0},
+                      TiffRow{"rgb_9232_jpeg_tiles_512", 9232, 3, 255, "-c jpeg:r -t -w 512 -l 512",
+                              0}),
     TiffRowName);
 
 // Pages in one strip (tiffcp needs leave to write a strip this large)
@@ -298,8 +300,9 @@ INSTANTIATE_TEST_SUITE_P(OneStrip, LargeTiff,
                          ::testing::Values(TiffRow{"rgb16_8000_deflate_predictor", 8000, 3, 65535,
                                                    "-m 0 -c zip:2 -r 8000", 0},
                                            TiffRow{"cmyk_9232_lzw", 9232, 3, 255,
-                                                   "-m 0 -c lzw -r 9232", 0,
-                                                   "pnmtotiffcmyk -none"}),
+                                                   "-m 0 -c lzw -r 9232", 0, "pnmtotiffcmyk -none"},
+                                           TiffRow{"grey_16000_jpeg", 16000, 1, 255,
+                                                   "-m 0 -c jpeg -r 16000", 0}),
                          TiffRowName);
 
 // A flat page of four 16-bit samples a pixel at the picture limit, from
