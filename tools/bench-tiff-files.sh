@@ -15,10 +15,12 @@ g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${imagelib_native_flags[@]}" \
   "${imagelib_native_libs[@]}" -o "$out/bench_tiff_files"
 cd "$out"
 
-# Sources, uncompressed: netpbm's colour poles, and their grey.
+# Sources, uncompressed: netpbm's colour poles, repeated to the size, and
+# their grey.
+[ -s poles.ppm ] || ppmpat -poles 4000 4000 >poles.ppm
 source_tif() { # name width height grey|rgb
   [ -s "$1.tif" ] && return
-  if [ "$4" = grey ]; then ppmpat -poles "$2" "$3" | ppmtopgm; else ppmpat -poles "$2" "$3"; fi |
+  if [ "$4" = grey ]; then pnmtile "$2" "$3" poles.ppm | ppmtopgm; else pnmtile "$2" "$3" poles.ppm; fi |
     pnmtotiff -none -rowsperstrip 8 >"$1.tif" 2>/dev/null
 }
 source_tif rgb8000 8000 8000 rgb
@@ -45,7 +47,7 @@ files=(
   "rgb16_deflate_predictor_8000_one_strip:pamdepth 65535 <(tifftopnm rgb8000.tif 2>/dev/null) | pnmtotiff -none >s16.tif 2>/dev/null && tiffcp -m 0 -c zip:2 -r 8000 s16.tif"
   "cmyk_lzw_9232_one_strip:tifftopnm rgb9232.tif 2>/dev/null | pnmtotiffcmyk -lzw -rowsperstrip 9232 2>/dev/null >"
   "rgba16_flat_deflate_predictor_9232:ppmmake rgb:ff/80/20 9232 9232 | pamdepth 65535 >c.ppm && pgmmake 1 9232 9232 | pamdepth 65535 >a.pgm && pamstack -tupletype RGB_ALPHA c.ppm a.pgm | pamtotiff -truecolor -flate >s.tif && rm c.ppm a.pgm && tiffcp -c zip:2 s.tif"
-  "g4_10000x14000:ppmpat -poles 10000 14000 | ppmtopgm | pgmtopbm -threshold | pnmtotiff -g4 2>/dev/null >"
+  "g4_10000x14000:pnmtile 10000 14000 poles.ppm | ppmtopgm | pgmtopbm -threshold | pnmtotiff -g4 2>/dev/null >"
   "multipage_3_pages:tiffcp jpeg_ycbcr_8000.tif lzw_predictor_8000.tif jpeg_rgb_8000_tiles_512.tif"
 )
 # Pillow's TIFF writer, when Pillow is there.
