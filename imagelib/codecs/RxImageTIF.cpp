@@ -204,19 +204,21 @@ bool RxImageTIF::StoredBytesCanFill(TIFF* t, const Page& g) {
 // of one row: a page whose data cannot even begin to decode (a broken
 // stream of a compression without a bound on its expansion, say) is
 // refused before the buffers and the picture of its size are made.
-// Returns null when the row decodes, else the text to fail with.
+// Returns null when the row decodes, else the text to fail with. A strip's
+// row is read as a scan line, so that libtiff knows where its decoder
+// stands: a page then read row by row starts its first strip again (after
+// a part of a strip read whole, libtiff would go on from the second row).
 const char* RxImageTIF::FirstRowError(TIFF* t, const Page& g, const char* corrupted) {
     // Raw rows that are there (the file's bytes were counted) always decode.
     if (g.compression == COMPRESSION_NONE) return nullptr;
     const bool tiled = TIFFIsTiled(t);
-    const uint64_t bytes = tiled ? TIFFVTileSize64(t, 1) : TIFFVStripSize64(t, 1);
+    const uint64_t bytes = tiled ? TIFFVTileSize64(t, 1) : TIFFScanlineSize64(t);
     if (bytes == 0 || bytes > static_cast<uint64_t>(kMaxBuffer)) return corrupted;
     const std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]);
     if (!row) return kNoSpace;
     const tmsize_t size = static_cast<tmsize_t>(bytes);
-    const tmsize_t got = tiled ? TIFFReadEncodedTile(t, 0, row.get(), size)
-                               : TIFFReadEncodedStrip(t, 0, row.get(), size);
-    return got == size ? nullptr : corrupted;
+    if (!tiled) return TIFFReadScanline(t, row.get(), 0, 0) == 1 ? nullptr : corrupted;
+    return TIFFReadEncodedTile(t, 0, row.get(), size) == size ? nullptr : corrupted;
 }
 
 // The picture of the page's size and form, with its alpha plane and

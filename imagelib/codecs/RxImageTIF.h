@@ -56,18 +56,21 @@ class RxImageTIF : public RxImage {
     // pictures of zeros, of smooth colours and of noise (4000 x 4000 RGB):
     // up to 0.6 a byte they give, however little data gives it (a copy, a
     // run, a match); up to 8.7 a stored byte of LZW, 6.2 of Deflate and 0.7
-    // of PackBits; and 3.7 a byte the horizontal predictor undoes. Rounded
-    // up. Every strip or tile a page's decode reads is charged, however
-    // many share their stored bytes (each is decoded); the file's own bytes
-    // pay kPaidNsPerStoredByte each, as a file that holds its data pays for
-    // decoding it, so only work that no data of the file stands for (the
-    // same stream decoded again and again into thousands of samples a
-    // pixel) is held to the work limit.
+    // of PackBits; and 3.7 a sample the horizontal predictor undoes. It
+    // adds whole samples: a 16-bit one costs about what an 8-bit one does
+    // (3.5 against 2.8 to 3.9 ns over flat 16000 x 16000 grey under Wine),
+    // half as much a byte. The floating-point predictor reorders bytes and
+    // is charged by the byte. Rounded up. Every strip or tile a page's
+    // decode reads is charged, however many share their stored bytes (each
+    // is decoded); the file's own bytes pay kPaidNsPerStoredByte each, as a
+    // file that holds its data pays for decoding it, so only work that no
+    // data of the file stands for (the same stream decoded again and again
+    // into thousands of samples a pixel) is held to the work limit.
     static constexpr uint64_t kNsPerDecodedByte = 1;
     static constexpr uint64_t kLzwNsPerStoredByte = 10;
     static constexpr uint64_t kDeflateNsPerStoredByte = 8;
     static constexpr uint64_t kPackBitsNsPerStoredByte = 1;
-    static constexpr uint64_t kPredictorNsPerByte = 4;
+    static constexpr uint64_t kPredictorNsPerSample = 4;
     static constexpr uint64_t kPaidNsPerStoredByte = 60;
     // libtiff's cap on the scans of a JPEG strip or tile, which it applies
     // only once libjpeg holds the strip's coefficients.
@@ -116,6 +119,8 @@ class RxImageTIF : public RxImage {
     bool ReadRgba(TIFF* handle, const Page& page);
     bool ReadRgbaStrips(TIFFRGBAImage& image, const Page& page);
     bool ReadRgbaTiles(TIFFRGBAImage& image, const Page& page);
+    static bool ReadScanlines(TIFF* handle, uint8_t* rows, tmsize_t scanline, uint32_t first,
+                              uint32_t count);
     // Rows of `columns` pixels from file pixel (x, firstRow) on.
     bool StoreRgbaBand(const uint32_t* raster, uint32_t x, uint32_t firstRow, uint32_t columns,
                        uint32_t rows, bool alphaFile);

@@ -52,6 +52,17 @@ template <class Page> Striles StrilesRead(TIFF* t, const Page& g) {
     return s;
 }
 
+// What undoing the page's predictor over `decoded` bytes costs: the
+// horizontal one adds whole samples, the floating-point one reorders
+// every byte.
+template <class Page> uint64_t PredictorNs(TIFF* t, const Page& g, uint64_t decoded) {
+    uint16_t predictor = PREDICTOR_NONE;
+    TIFFGetField(t, TIFFTAG_PREDICTOR, &predictor);
+    if (predictor == PREDICTOR_NONE) return 0;
+    const uint64_t sampleBytes = predictor == PREDICTOR_HORIZONTAL && g.bits > 8 ? g.bits / 8 : 1;
+    return RxLimits::Ns(decoded / sampleBytes, RxImageTIF::kPredictorNsPerSample);
+}
+
 } // namespace
 
 // The bytes all the strips or tiles read decode to (and the predictor
@@ -75,12 +86,9 @@ const char* RxImageTIF::CostError(TIFF* t, const Page& g) const {
     decoded = RxLimits::Ns(decoded, s.planes);
     for (uint64_t i = 0; i < s.perPlane * s.planes; i++)
         stored = RxLimits::Ns(1, stored + TIFFGetStrileByteCount(t, static_cast<uint32_t>(i)));
-    uint16_t predictor = PREDICTOR_NONE;
-    TIFFGetField(t, TIFFTAG_PREDICTOR, &predictor);
-    const uint64_t perDecoded =
-        kNsPerDecodedByte + (predictor != PREDICTOR_NONE ? kPredictorNsPerByte : 0);
-    const uint64_t ns = RxLimits::Ns(1, RxLimits::Ns(decoded, perDecoded) +
-                                            RxLimits::Ns(stored, uint64_t(storedNs)));
+    const uint64_t ns =
+        RxLimits::Ns(1, RxLimits::Ns(decoded, kNsPerDecodedByte) + PredictorNs(t, g, decoded) +
+                            RxLimits::Ns(stored, uint64_t(storedNs)));
     const uint64_t fileBytes = TiffStreamAdapter::SizeProc(TIFFClientdata(t));
     const uint64_t allowed =
         RxLimits::Ns(1, info.limits.workNs + RxLimits::Ns(fileBytes, kPaidNsPerStoredByte));

@@ -80,15 +80,22 @@ bool RxImageTIF::ReadRgba(TIFF* t, const Page& g) {
 }
 
 // Each strip of each plane read is decoded once; YCbCr rows subsampled in
-// blocks are converted a whole number of blocks at a time.
+// blocks are converted a whole number of blocks at a time. A strip of
+// contiguous samples larger than kWholeStripBytes (a page written in one
+// strip, say) is decoded a band of rows at a time instead, so that its
+// buffer never rivals the picture: such a strip may hold more bytes than
+// the picture it makes (16-bit samples, CMYK).
 bool RxImageTIF::ReadRgbaStrips(TIFFRGBAImage& image, const Page& g) {
     TIFF* t = image.tif;
     uint16_t across = 1, down = 1;
     TIFFGetFieldDefaulted(t, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
     const tmsize_t scanline = TIFFScanlineSize(t), stripBytes = TIFFStripSize(t);
     if (down == 0 || scanline <= 0 || stripBytes <= 0) return Fail(nullptr, kCorrupted);
+    const bool banded = stripBytes > kWholeStripBytes && image.isContig &&
+                        (image.photometric != PHOTOMETRIC_YCBCR || down == 1);
     StripPlanes planes;
-    if (!MakePlanes(image, stripBytes, planes)) return Fail(nullptr, kNoSpace);
+    if (!MakePlanes(image, banded ? scanline * kRgbaBandRows : stripBytes, planes))
+        return Fail(nullptr, kNoSpace);
     const std::unique_ptr<uint32_t[]> raster =
         Buffer<uint32_t>(uint64_t(kRgbaBandRows) * g.width + 1);
     if (!raster) return Fail(nullptr, kNoSpace);
@@ -96,22 +103,36 @@ bool RxImageTIF::ReadRgbaStrips(TIFFRGBAImage& image, const Page& g) {
     const bool alphaFile = g.unassociatedAlpha || g.associatedAlpha;
     for (uint32_t row = 0; row < g.height; row += stripRows) {
         const uint32_t rows = std::min(stripRows, g.height - row);
-        const uint64_t blocks = (rows + down - 1) / down * uint64_t(down);
-        const tmsize_t bytes =
-            static_cast<tmsize_t>(std::min<uint64_t>(blocks * scanline, stripBytes));
-        for (int i = 0; i < planes.count; i++) {
-            const uint16_t sample = static_cast<uint16_t>(image.isContig ? 0 : i);
-            if (TIFFReadEncodedStrip(t, TIFFComputeStrip(t, row, sample), planes.plane[i].get(),
-                                     bytes) < 0)
-                return Fail(nullptr, kCorrupted);
+        if (!banded) {
+            const uint64_t blocks = (rows + down - 1) / down * uint64_t(down);
+            const tmsize_t bytes =
+                static_cast<tmsize_t>(std::min<uint64_t>(blocks * scanline, stripBytes));
+            for (int i = 0; i < planes.count; i++) {
+                const uint16_t sample = static_cast<uint16_t>(image.isContig ? 0 : i);
+                if (TIFFReadEncodedStrip(t, TIFFComputeStrip(t, row, sample),
+                                         planes.plane[i].get(), bytes) < 0)
+                    return Fail(nullptr, kCorrupted);
+            }
         }
         for (uint32_t done = 0; done < rows; done += kRgbaBandRows) {
             const uint32_t n = std::min(kRgbaBandRows, rows - done);
-            PutRows(image, planes, raster.get(), static_cast<tmsize_t>(done) * scanline, g.width, n,
-                    0);
+            if (banded && !ReadScanlines(t, planes.plane[0].get(), scanline, row + done, n))
+                return Fail(nullptr, kCorrupted);
+            const tmsize_t at = banded ? 0 : static_cast<tmsize_t>(done) * scanline;
+            PutRows(image, planes, raster.get(), at, g.width, n, 0);
             if (!StoreRgbaBand(raster.get(), 0, row + done, g.width, n, alphaFile)) return false;
         }
     }
+    return true;
+}
+
+// Rows first to first + count - 1 of a page of contiguous samples, one
+// after the other into rows; libtiff decodes each strip's rows in turn.
+bool RxImageTIF::ReadScanlines(TIFF* t, uint8_t* rows, tmsize_t scanline, uint32_t first,
+                               uint32_t count) {
+    for (uint32_t i = 0; i < count; i++)
+        if (TIFFReadScanline(t, rows + static_cast<tmsize_t>(i) * scanline, first + i, 0) < 0)
+            return false;
     return true;
 }
 

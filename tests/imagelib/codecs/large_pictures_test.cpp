@@ -4,13 +4,13 @@
 // 9000 pixels), to djpeg's pixels; JPEG-2000 streams of code blocks of
 // 4 x 4 and 8 x 8 at strong compression (tens of bytes of OpenJPEG's for
 // every 16 samples) and a colour picture of 8192 x 8192, to
-// opj_decompress's pixels; TIFF pages from tiffcp at the picture limit, to
-// netpbm's pixels. Their pictures are smooth, so that most JPEG scans
-// hold little data: the hardest case for the bound on the scans' work, and
-// TIFF strips compress far: the hardest for the bound on what they decode
-// to. The rows of the first tables run in the test command; the
-// DISABLED_ tables (the larger and slower rows) run with
-// --gtest_also_run_disabled_tests.
+// opj_decompress's pixels; TIFF pages from tiffcp at the picture limit,
+// some in one strip larger than the picture, to netpbm's pixels. Their
+// pictures are smooth, so that most JPEG scans hold little data: the
+// hardest case for the bound on the scans' work, and TIFF strips compress
+// far: the hardest for the bound on what they decode to. The rows of the
+// first tables run in the test command; the DISABLED_ tables (the larger
+// and slower rows) run with --gtest_also_run_disabled_tests.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -235,8 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A TIFF row: tiffcp's options (and an orientation for tiffset, 0 none)
 // over a smooth picture that netpbm writes uncompressed at the given
-// largest sample value. netpbm reads the file back for the expected
-// pixels (of the page without the orientation, turned by pamflip).
+// largest sample value (as RGB, or as CMYK). netpbm reads the file back
+// for the expected pixels (of the page without the orientation, turned by
+// pamflip).
 struct TiffRow {
     const char* name;
     int side;
@@ -244,6 +245,7 @@ struct TiffRow {
     int maxval;
     const char* tiffcp;
     int orientation; // 0, or 6 (a clockwise quarter turn)
+    const char* writer = "pnmtotiff -none";
 };
 
 void PrintTo(const TiffRow& row, std::ostream* os) {
@@ -260,8 +262,9 @@ TEST_P(LargeTiff, DecodeAsNetpbm) {
     const std::string src = dir(row.channels == 1 ? "src.pgm" : "src.ppm");
     ASSERT_TRUE(WriteSource(src, row.side, row.side, row.channels));
     const std::string depth = " | pamdepth " + std::to_string(row.maxval);
-    ASSERT_TRUE(tools::Run("cd " + dir(".") + " && cat " + src + depth + " | pnmtotiff -none > " +
-                           "s.tif && tiffcp " + row.tiffcp + " s.tif x.tif && rm s.tif src.p*m"));
+    ASSERT_TRUE(tools::Run("cd " + dir(".") + " && cat " + src + depth + " | " + row.writer +
+                           " > s.tif && tiffcp " + row.tiffcp +
+                           " s.tif x.tif && rm s.tif src.p*m"));
     const std::string truth = "tifftopnm x.tif | pamdepth 255";
     const std::string turn = row.orientation == 6 ? " | pamflip -cw" : "";
     ASSERT_TRUE(tools::Run("cd " + dir(".") + " && " + truth + turn + " > x.pnm"));
@@ -279,13 +282,44 @@ std::string TiffRowName(const ::testing::TestParamInfo<TiffRow>& info) {
 }
 
 // The largest grey and 16-bit colour pictures with the predictor, whose
-// work the decoder charges by every byte they decode to; and the largest
-// grey picture turned.
+// work the decoder charges by every byte they decode to; the largest grey
+// picture turned; and the largest colour picture in JPEG tiles.
 INSTANTIATE_TEST_SUITE_P(
     AtThePictureLimit, LargeTiff,
     ::testing::Values(TiffRow{"grey_16000_deflate_predictor", 16000, 1, 255, "-c zip:2 -r 64", 0},
                       TiffRow{"grey_16000_lzw_turned", 16000, 1, 255, "-c lzw -r 16", 6},
-                      TiffRow{"rgb16_9232_lzw_predictor", 9232, 3, 65535, "-c lzw:2", 0}),
+                      TiffRow{"rgb16_9232_lzw_predictor", 9232, 3, 65535, "-c lzw:2", 0},
+                      TiffRow{"rgb_9232_jpeg_tiles_512", 9232, 3, 255, "-c jpeg:r -t -w 512 -l 512",
+                              0}),
     TiffRowName);
+
+// Pages in one strip (tiffcp needs leave to write a strip this large)
+// whose samples outweigh their picture: libtiff's colour conversion
+// takes them, and their strip is larger than any one buffer may be.
+INSTANTIATE_TEST_SUITE_P(OneStrip, LargeTiff,
+                         ::testing::Values(TiffRow{"rgb16_8000_deflate_predictor", 8000, 3, 65535,
+                                                   "-m 0 -c zip:2 -r 8000", 0},
+                                           TiffRow{"cmyk_9232_lzw", 9232, 3, 255,
+                                                   "-m 0 -c lzw -r 9232", 0, "pnmtotiffcmyk -none"},
+                                           TiffRow{"grey_16000_jpeg", 16000, 1, 255,
+                                                   "-m 0 -c jpeg -r 16000", 0}),
+                         TiffRowName);
+
+// A flat page of four 16-bit samples a pixel at the picture limit, from
+// netpbm, with tiffcp's Deflate and horizontal predictor: next to nothing
+// stored, three bytes decoded for every byte of its picture, and each
+// 16-bit sample put back by the predictor at once.
+TEST(LargeTiffFlat, SixteenBitFourSamplesWithPredictorDecodeAsNetpbm) {
+    tools::Scratch dir;
+    const std::string side = " 9232 9232 | pamdepth 65535 > ";
+    ASSERT_TRUE(tools::Run("cd " + dir(".") + " && ppmmake rgb:ff/80/20" + side +
+                           "c.ppm && pgmmake 1" + side + "a.pgm && pamstack -tupletype " +
+                           "RGB_ALPHA c.ppm a.pgm | pamtotiff -truecolor -flate > s.tif && " +
+                           "rm c.ppm a.pgm && tiffcp -c zip:2 s.tif x.tif && rm s.tif && " +
+                           "tifftopnm x.tif | pamdepth 255 > x.pnm"));
+    RxImage image(ImageFormat::Unknown);
+    ASSERT_TRUE(image.Load(dir("x.tif").c_str(), ImageFormat::TIF)) << image.info.lastError;
+    EXPECT_EQ(ComparePnm(image, dir("x.pnm"), 0), "");
+}
 
 } // namespace

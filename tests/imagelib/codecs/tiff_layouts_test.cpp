@@ -6,8 +6,9 @@
 // with every orientation given to tiffset in turn. Each decodes to the
 // pixels ImageMagick gives for the same file without the orientation,
 // turned by ImageMagick itself. The pictures are taller than the bands a
-// turned page or libtiff's colour conversion is gathered in. Tiles of odd
-// widths, written byte by byte, decode as ImageMagick reads them.
+// turned page or libtiff's colour conversion is gathered in; a few are
+// large enough that their strips are read a band of rows at a time. Tiles
+// of odd widths, written byte by byte, decode as ImageMagick reads them.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -23,13 +24,13 @@ namespace {
 
 constexpr int kWidth = 150, kHeight = 133;
 
-// grey.pgm and rgb.ppm of kWidth × kHeight: edges and gradients that show
+// grey.pgm and rgb.ppm of width × height: edges and gradients that show
 // a pixel out of place.
-bool WriteSources(const tools::Scratch& dir) {
-    const std::string size = std::to_string(kWidth) + " " + std::to_string(kHeight);
+bool WriteSources(const tools::Scratch& dir, int width, int height) {
+    const std::string size = std::to_string(width) + " " + std::to_string(height);
     std::string grey = "P5\n" + size + "\n255\n", rgb = "P6\n" + size + "\n255\n";
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x++) {
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
             grey += static_cast<char>((x * 7 + y * 3 + (x * y % 11) * 9) & 255);
             rgb += static_cast<char>(x * 5 + y);
             rgb += static_cast<char>(y * 6 + x * 2);
@@ -82,6 +83,7 @@ struct Layout {
     std::string tiffcp; // options
     int orientation;    // 1 to 8
     int tolerance;
+    int width = kWidth, height = kHeight;
 };
 
 std::vector<Layout> AllLayouts() {
@@ -114,7 +116,7 @@ class TiffLayout : public ::testing::TestWithParam<Layout> {};
 TEST_P(TiffLayout, DecodesToThePixelsImageMagickGives) {
     const Layout& c = GetParam();
     tools::Scratch dir;
-    ASSERT_TRUE(WriteSources(dir));
+    ASSERT_TRUE(WriteSources(dir, c.width, c.height));
     const std::string command = c.make + " && tiffcp " + c.tiffcp + " s.tif b.tif && cp b.tif " +
                                 "a.tif && tiffset -s 274 " + std::to_string(c.orientation) +
                                 " a.tif";
@@ -129,6 +131,26 @@ TEST_P(TiffLayout, DecodesToThePixelsImageMagickGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, TiffLayout, ::testing::ValuesIn(AllLayouts()), CaseName());
+
+// Strips larger than the decoder reads whole, of pages that libtiff's
+// colour conversion takes (16-bit RGB with and without alpha, CMYK,
+// YCbCr JPEG): read a band of rows at a time, the last strip shorter,
+// turned pages among them.
+const Layout kLargeStrips[] = {
+    {"rgb16 deflate one strip", "convert rgb.ppm -depth 16 -compress none s.tif",
+     "-c zip:2 -r 2400", 1, 0, 2400, 2400},
+    {"rgb16 lzw strips of 2400 rows turned", "convert rgb.ppm -depth 16 -compress none s.tif",
+     "-c lzw -r 2400", 6, 0, 2400, 4000},
+    {"rgba16 packbits one strip turned",
+     "convert rgb.ppm -alpha set -depth 16 -compress none s.tif", "-c packbits -r 2100", 7, 0, 2100,
+     2100},
+    {"cmyk lzw one strip", "convert rgb.ppm -colorspace cmyk -compress none s.tif",
+     "-c lzw -r 3000", 3, 2, 3000, 3000},
+    {"ycbcr jpeg one strip", "convert rgb.ppm -compress none s.tif", "-c jpeg -r 3200", 8, 3, 4000,
+     3200},
+};
+
+INSTANTIATE_TEST_SUITE_P(LargeStrips, TiffLayout, ::testing::ValuesIn(kLargeStrips), CaseName());
 
 // Tiles whose width is no whole number of bytes (libtiff reads them; its
 // tools do not write them), written byte by byte: each tile holds the same
