@@ -57,10 +57,14 @@ class Window {
         return _bytes.data() + (pos - _base);
     }
 
-    // Offset of the next "OggS" at or after `from`, or -1.
+    // Offset of the next "OggS" at or after `from`, or -1. The bytes the
+    // window already holds are searched first: the search starts just after
+    // the page before, which the window holds, and filling a whole window
+    // from there for every page would read the file many times over.
     long find(long from) {
         while (from + 4 <= _size) {
-            long n = std::min(kWindowBytes, _size - from);
+            long n = held(from);
+            if (n < 4) n = std::min(kWindowBytes, _size - from);
             const uint8_t* p = at(from, n);
             if (!p) return -1;
             for (long i = 0; i + 4 <= n; ++i) {
@@ -75,6 +79,12 @@ class Window {
     }
 
   private:
+    // Bytes of the window from `pos` on (0 when it does not hold `pos`).
+    long held(long pos) const {
+        const long end = _base + long(_bytes.size());
+        return pos >= _base && pos < end ? end - pos : 0;
+    }
+
     FILE* _file;
     long _size = 0;
     long _base = 0;

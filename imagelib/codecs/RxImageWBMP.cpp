@@ -11,9 +11,23 @@ namespace {
 // Largest side read: more needs a fifth byte and is no picture of ours.
 constexpr uint32_t kMaxSide = 0x0FFFFFFF;
 
-// Luminance from which a pixel is written white: the nearer of black and
-// white.
-constexpr uint8_t kWhiteFrom = 128;
+// Below this luminance a colour is nearer black than white.
+const RGBQUAD kMidGrey = {128, 128, 128, 0};
+
+// Whether the pixels of each palette index are written white. WBMP has
+// only black and white: the darker of the picture's two colours is written
+// black and the lighter white, so that what is drawn stays apart from its
+// ground however light or dark both colours are; one colour twice is
+// written as the nearer of black and white.
+void WhiteOf(const RxImage& image, bool white[2]) {
+    const RGBQUAD a = image.GetPaletteColor(0), b = image.GetPaletteColor(1);
+    if (a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue) {
+        white[0] = white[1] = RxImage::CompareColors(a, kMidGrey) >= 0;
+        return;
+    }
+    white[0] = RxImage::CompareColors(a, b) > 0;
+    white[1] = !white[0];
+}
 
 uint32_t ReadMultiByte(RxStream* stream) {
     uint32_t value = 0;
@@ -77,14 +91,14 @@ bool RxImageWBMP::Encode(RxStream* stream) {
         RxWriteExact(stream, head, 2, "Error writing WBMP file");
         WriteMultiByte(stream, static_cast<uint32_t>(GetWidth()));
         WriteMultiByte(stream, static_cast<uint32_t>(GetHeight()));
-        // Bit 1 is white: each pixel is written by its colour, the light
-        // ones white, whatever order the picture's two colours have.
+        bool white[2];
+        WhiteOf(*this, white);
         uint8_t row[32];
         const size_t rowBytes = (static_cast<size_t>(GetWidth()) + 7) / 8;
         for (int32_t y = GetHeight() - 1; y >= 0; y--) {
             std::memset(row, 0, sizeof(row));
             for (int32_t x = 0; x < GetWidth(); x++)
-                if (GetPixelGray(x, y) >= kWhiteFrom)
+                if (white[GetPixelIndex(x, y) & 1])
                     row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
             RxWriteExact(stream, row, rowBytes, "Error writing WBMP file");
         }

@@ -1,7 +1,8 @@
 // Files that the reference encoder writes pass the Vorbis header check at
 // every quality, at rates from 8 to 96 kHz and with 1 to 8 channels, and
 // those the library plays (mono and stereo) load whole: as many frames as
-// soxi counts in the encoder's input.
+// soxi counts in the encoder's input. A long song is checked reading its
+// bytes about once.
 #include "platform/qaudio.h"
 #include "platform/vorbisheaders.h"
 
@@ -67,6 +68,33 @@ class VorbisEncoders : public ::testing::Test {
     fs::path _dir;
 };
 
+// A file through stdio that counts the bytes read from it.
+struct CountedFile {
+    FILE* file = nullptr;
+    uint64_t bytesRead = 0;
+};
+
+FILE* openCounted(const std::string& path, CountedFile& counted) {
+    FILE* real = std::fopen(path.c_str(), "rb");
+    if (!real) return nullptr;
+    counted.file = real;
+    cookie_io_functions_t io = {};
+    io.read = [](void* c, char* into, size_t bytes) -> ssize_t {
+        CountedFile* f = static_cast<CountedFile*>(c);
+        const size_t got = std::fread(into, 1, bytes, f->file);
+        f->bytesRead += got;
+        return ssize_t(got);
+    };
+    io.seek = [](void* c, off64_t* offset, int whence) -> int {
+        FILE* f = static_cast<CountedFile*>(c)->file;
+        if (fseeko(f, *offset, whence) != 0) return -1;
+        *offset = ftello(f);
+        return 0;
+    };
+    io.close = [](void* c) { return std::fclose(static_cast<CountedFile*>(c)->file); };
+    return fopencookie(&counted, "rb", io);
+}
+
 TEST_F(VorbisEncoders, EveryQualityRateAndChannelCountPasses) {
     for (int rate : {8000, 11025, 22050, 32000, 44100, 48000, 96000})
         for (int channels : {1, 2, 6, 8})
@@ -88,6 +116,23 @@ TEST_F(VorbisEncoders, EveryQualityRateAndChannelCountPasses) {
                     << ogg;
                 qaudio::SampleFree(sample);
             }
+}
+
+// The check walks every page of a song before it plays; reading a page
+// must not read the pages after it again.
+TEST_F(VorbisEncoders, LongSongIsReadAboutOnce) {
+    const std::string wav = (_dir / "long.wav").string(), ogg = (_dir / "long.ogg").string();
+    ASSERT_TRUE(run("sox -n -r 44100 -b 16 -c 2 " + wav + " synth 30 pinknoise vol 0.5"));
+    ASSERT_TRUE(run("oggenc -Q -q 6 -o " + ogg + " " + wav));
+    const uint64_t size = fs::file_size(ogg);
+    CountedFile counted;
+    FILE* file = openCounted(ogg, counted);
+    ASSERT_NE(file, nullptr);
+    uint64_t needs = 0;
+    EXPECT_EQ(qaudio::checkVorbisFile(file, &needs), qaudio::kOk);
+    std::fclose(file);
+    EXPECT_GE(counted.bytesRead, size);
+    EXPECT_LE(counted.bytesRead, 2 * size) << "of a file of " << size << " bytes";
 }
 
 } // namespace

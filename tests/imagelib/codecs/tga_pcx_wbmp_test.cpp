@@ -394,9 +394,12 @@ TEST(PcxEncode, OneBitHeaderMapHoldsThePicturesColours) {
     }
 }
 
-// WBMP's bit 1 is white: each pixel is written by its colour, those of
-// luminance 128 and above as white, whatever the order of the palette;
-// the file reads back with each pixel black or white as written.
+// WBMP's bit 1 is white: of the picture's two colours the darker is
+// written black and the lighter white, whatever the order of the palette
+// and however light or dark both are, so that what is drawn stays apart
+// from its ground; a picture of one colour twice is written as the nearer
+// of black and white (luminance 128 and above white). The file reads back
+// with each pixel black or white as written.
 TEST(Wbmp, EachPixelIsWrittenByItsColour) {
     const struct {
         const char* name;
@@ -407,8 +410,11 @@ TEST(Wbmp, EachPixelIsWrittenByItsColour) {
         {"white, black", {Quad(255, 255, 255), Quad(0, 0, 0)}, {true, false}},
         {"yellow, navy", {Quad(255, 255, 0), Quad(0, 0, 128)}, {true, false}},
         {"grey 128, grey 127", {Quad(128, 128, 128), Quad(127, 127, 127)}, {true, false}},
-        {"two light greys", {Quad(200, 200, 200), Quad(255, 255, 255)}, {true, true}},
-        {"two dark colours", {Quad(0, 0, 0), Quad(120, 0, 90)}, {false, false}},
+        {"two light greys", {Quad(200, 200, 200), Quad(255, 255, 255)}, {false, true}},
+        {"two dark colours", {Quad(0, 0, 0), Quad(120, 0, 90)}, {false, true}},
+        {"two dark colours, the darker second", {Quad(120, 0, 90), Quad(0, 0, 0)}, {true, false}},
+        {"a light grey twice", {Quad(200, 200, 200), Quad(200, 200, 200)}, {true, true}},
+        {"a dark colour twice", {Quad(120, 0, 90), Quad(120, 0, 90)}, {false, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
