@@ -146,9 +146,13 @@ recipe_key() { # name
 }
 
 # stamps/<name>.tsv: name, source package, version, patches applied, recipe key.
+# One run at a time builds and records (the play command and the tests run
+# set-up side by side): the others wait, then find the libraries built.
 build_libs() {
   export QW_DEPS_PREFIX="$prefix"
   mkdir -p "$prefix/stamps" "$prefix/share"
+  exec 8>"$prefix.lock"
+  flock 8
   local entry name pkg key stamp work src version patches
   for entry in "${libs[@]}"; do
     name="${entry%%:*}" pkg="${entry#*:}"
@@ -177,6 +181,7 @@ build_libs() {
   local record="$prefix/share/quellwick-sources.tsv"
   for entry in "${libs[@]}"; do cut -f1-4 "$prefix/stamps/${entry%%:*}.tsv"; done >"$record.new"
   mv "$record.new" "$record"
+  exec 8>&-
 }
 
 install_packages
