@@ -41,8 +41,11 @@ function(qw_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE
     QW_FIXTURES="${QW_FIXTURES}" QW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The time limit is a guard against a hang, not a measure: a test that
+  # takes half a minute alone can take ten times as long beside the rest of
+  # the suite on a machine that is busy besides.
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT 900)
   endif()
   if(T_SCORE_SERVER)
     set(command bash ${CMAKE_SOURCE_DIR}/tests/engine/web/with_score_server.sh
