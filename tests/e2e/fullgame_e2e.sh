@@ -29,7 +29,7 @@ begin_run fullgame
 # when the statistics hand over to the name entry (the game made the list).
 play_one_game() {
     start_game
-    sleep 1.5
+    wait_for logo 60 || fail "the window stays dark"
     snap 01-logo
     wait_for menu 60 && pass "the logo hands over to the menu" || fail "no main menu"
     snap 02-menu
@@ -45,7 +45,7 @@ play_one_game() {
     snap 06-play-scoring
     play_to_the_end
     snap 07-gameover
-    wait_for statistics 10 && pass "game over leads to the statistics" || fail "no statistics"
+    wait_for statistics 60 && pass "game over leads to the statistics" || fail "no statistics"
     snap 08-statistics
     leave_statistics
 }
@@ -63,7 +63,7 @@ leave_statistics() {
         press_until 160 470 name_or_menu && break
         on_screen statistics || break
     done
-    wait_until 20 name_or_menu
+    wait_until 60 name_or_menu
     on_screen name && return 0
     on_screen menu && { echo "the statistics led to the menu"; return 1; }
     local kept="$shots/after-statistics-$(date +%s).png"

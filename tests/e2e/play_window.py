@@ -23,7 +23,8 @@ Each prints 1, or 0 when the game showed nothing of it within 30 s.
                 is, until the game-over banner shows; prints the shots fired
                 and 1 when the banner shows
   is SCREEN     prints 1 while SCREEN shows, else 0; SCREEN is one of
-                menu (its buttons in place), difficulty, field (the play
+                logo (the window no longer dark: a mean brightness
+                of at least 5 %), menu (its buttons in place), difficulty, field (the play
                 field's wooden strips: get-ready, play, game over), gameover
                 (its banner), play (the field with the bottom bar's menu
                 button, which the get-ready banner's screen lacks), paused
@@ -249,6 +250,11 @@ def pixel(shot, x, y):
     return px[i], px[i + 1], px[i + 2]
 
 
+def logo_shown(window):
+    shot = capture(window)
+    return bool(shot) and sum(shot[2]) >= 0.05 * 255 * len(shot[2])
+
+
 def menu_shown(window):
     shot = capture(window)
     if not shot:
@@ -461,6 +467,7 @@ SCREENS = {
     "options": lambda w: titled(w, True) is not None,
     "help": lambda w: help_shown(w, False),
     "credits": lambda w: help_shown(w, True),
+    "logo": logo_shown,
     "menu": menu_shown,
     "field": field_visible,
     "gameover": game_over_shown,
