@@ -213,18 +213,23 @@ def aim(window):
     # middle of each as the moment it shows.
     seen = (t1 + t2) / 2
     dt = max(seen - (t0 + t1) / 2, 0.01)
+    # The slowest target is the surest hit: the game may draw a few frames
+    # between the look and the shot, the more so on a busy machine; one
+    # seen only once has no known speed and comes last.
     best = None
     for x, y in now:
         near = [p for p in before if abs(p[0] - x) < 60 and abs(p[1] - y) < 40]
         vx = vy = 0.0
+        speed = math.inf
         if near:
             px, py = min(near, key=lambda p: abs(p[0] - x) + abs(p[1] - y))
             vx, vy = (x - px) / dt, (y - py) / dt
+            speed = math.hypot(vx, vy)
         # The shot lands a moment after the pointer's move.
         lead = time.time() - seen + 0.05
         cand = (x + vx * lead, y + vy * lead)
-        if 6 < cand[0] < 314 and (best is None or abs(vx) < abs(best[2])):
-            best = (cand[0], cand[1], vx)
+        if 6 < cand[0] < 314 and (best is None or speed < best[2]):
+            best = (cand[0], cand[1], speed)
     return best
 
 
@@ -525,6 +530,8 @@ def main():
         return
     shots = int(sys.argv[3])
     hits_aimed = 0
+    # The sight, red too, is no target: it waits off the field.
+    show_pointer(window, *PARK)
     for _ in range(shots):
         target = None
         deadline = time.time() + 1.5
