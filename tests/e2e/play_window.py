@@ -156,12 +156,19 @@ def sight_at(shot, x, y):
     return True
 
 
+# Called with every capture that the pointer commands take, when set: a
+# passing picture (the game-over banner) is seen however long they wait.
+watch = None
+
+
 def show_pointer(window, x, y):
     """The pointer to (x, y); True once a frame draws the sight there."""
     xdo("mousemove", "--window", window, str(x), str(y))
     deadline = time.time() + SEEN_TIMEOUT
     while time.time() < deadline:
         shot = capture(window)
+        if shot and watch:
+            watch(shot)
         if shot and sight_at(shot, x, y):
             return True
         time.sleep(0.01)
@@ -280,6 +287,35 @@ def shoot(window, shots):
     print(shots, aimed)
 
 
+def drain(window, most):
+    """Shots at the bottom bar until the game-over banner shows, at most
+    that many; prints the shots and 1 when the banner showed. The banner
+    shows for some 160 frames, which on a busy machine can pass while a shot
+    waits to be seen: every capture taken meanwhile is looked at too, and
+    no shot follows once the play field has gone (the statistics take a
+    press)."""
+    global watch
+    over = False
+
+    def look_for_banner(shot):
+        nonlocal over
+        over = over or game_over(shot)
+
+    watch = look_for_banner
+    fired = 0
+    while True:
+        shot = capture(window)
+        if shot:
+            look_for_banner(shot)
+        if over or fired >= most or not (shot and plank_count(shot) >= 3):
+            break
+        press(window, *DRAIN)
+        release(window, *DRAIN)
+        fired += 1
+    watch = None
+    print(fired, 1 if over else 0)
+
+
 def plank_count(shot):
     """Samples of the wooden strip below the field's top row."""
     width, _, px = shot
@@ -341,10 +377,12 @@ def paused_shown(window):
 
 
 def game_over_shown(window):
-    """The game-over banner's gold letters across the middle row."""
     shot = capture(window)
-    if not shot:
-        return False
+    return bool(shot) and game_over(shot)
+
+
+def game_over(shot):
+    """The game-over banner's gold letters across the middle row."""
     gold = 0
     for y in range(224, 254, 2):
         for x in range(60, 260, 2):
@@ -568,12 +606,7 @@ def main():
         print(hall_of_fame(shot) if shot else "none")
         return
     if sys.argv[2] == "drain":
-        fired = 0
-        while fired < int(sys.argv[3]) and not game_over_shown(window):
-            press(window, *DRAIN)
-            release(window, *DRAIN)
-            fired += 1
-        print(fired, 1 if game_over_shown(window) else 0)
+        drain(window, int(sys.argv[3]))
         return
     shoot(window, int(sys.argv[3]))
 
