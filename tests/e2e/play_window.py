@@ -292,8 +292,8 @@ def drain(window, most):
     that many; prints the shots and 1 when the banner showed. The banner
     shows for some 160 frames, which on a busy machine can pass while a shot
     waits to be seen: every capture taken meanwhile is looked at too, and
-    no shot follows once the play field has gone (the statistics take a
-    press)."""
+    no shot follows once neither the field nor its bar shows (the
+    statistics take a press)."""
     global watch
     over = False
 
@@ -307,13 +307,19 @@ def drain(window, most):
         shot = capture(window)
         if shot:
             look_for_banner(shot)
-        if over or fired >= most or not (shot and plank_count(shot) >= 3):
+        if over or fired >= most or not (shot and field_or_bar(shot)):
             break
         press(window, *DRAIN)
         release(window, *DRAIN)
         fired += 1
     watch = None
     print(fired, 1 if over else 0)
+
+
+def field_or_bar(shot):
+    """The play field or its bottom bar's menu button, of which a falling
+    item may hide one but hardly both: the play and game-over screens."""
+    return plank_count(shot) >= 3 or count_in(shot, (135, 185, 452, 476), orange) > 40
 
 
 def plank_count(shot):
