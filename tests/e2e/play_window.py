@@ -64,9 +64,14 @@ DRAIN = (300, 455)  # a shot that hits nothing: the bottom bar, off its button
 SPARE = (160, 120)  # a shot with no target in sight
 
 
-def capture(window):
-    data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
-                          capture_output=True).stdout
+def capture(window, seconds=30):
+    """The window's picture, or None when the X server gives none within
+    the time (no look may hold the run, nor a held game, for ever)."""
+    try:
+        data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
+                              capture_output=True, timeout=seconds).stdout
+    except subprocess.TimeoutExpired:
+        return None
     return parse_ppm(data)
 
 
@@ -243,7 +248,7 @@ def fire_at_target(window, game):
     """A shot at a bullseye the window shows, with the game held from the
     look to the press; False, with nothing fired, when none shows."""
     with held(game):
-        target = target_in(capture(window))
+        target = target_in(capture(window, 10))
         if target:
             x, y = (int(round(c)) for c in target)
             xdo("mousemove", "--window", window, str(x), str(y), "mousedown", "1")
