@@ -4,9 +4,9 @@
 # folder is a fresh temporary folder, from a private copy of the program
 # folder (F1 screenshots land beside the program):
 # - first run: logo, main menu, NORMAL GAME, EASY, get-ready, a game played
-#   by shooting at the targets found in the window (it must score), then at
-#   the bottom bar, where no target is, until the bullets run out, game
-#   over, statistics, the name entry typing "ANNA" on the letter grid and
+#   by shooting at the targets found in the window (it must score), and
+#   on, at the targets or at the bottom bar, where no target is, until the
+#   bullets run out, game over, statistics, the name entry typing "ANNA" on the letter grid and
 #   confirming it; the hall of fame then shows the local EASY list with
 #   the new name in row 1 and "quellwick.his" holds that score and name in
 #   row 0 of the easy list (offset 0) and nothing else; the hall of fame's
@@ -117,9 +117,10 @@ first_run() {
     stop_game
 }
 
-# With a score made, shoots the rest of the bullets where no target ever
-# is, and any that a bonus has added, until the game-over banner shows (a
-# press on the statistics screen that follows would leave it).
+# With a score made, shoots the rest of the bullets, and any that a bonus
+# has added, at the targets (each one that leaves costs points) or where no
+# target ever is, until the game-over banner shows (a press on the
+# statistics screen that follows would leave it).
 play_to_the_end() {
     local drained
     drained="$(look drain 150)"

@@ -20,9 +20,10 @@ Each prints 1, or 0 when the game showed nothing of it within 30 s.
                 one shows within a moment, else at an empty spot of the
                 field; prints the shots fired and how many were aimed at a
                 target
-  drain N       fires up to N shots at the bottom bar, where no target ever
-                is, until the game-over banner shows; prints the shots fired
-                and 1 when the banner shows
+  drain N       fires up to N shots until the game-over banner shows: at a
+                target when one shows, as shoot does, else at the bottom
+                bar, where no target ever is; prints the shots fired and 1
+                when the banner shows
   is SCREEN     prints 1 while SCREEN shows, else 0; SCREEN is one of
                 logo (the window no longer dark: a mean brightness
                 of at least 5 %), menu (its buttons in place), difficulty, field (the play
@@ -293,8 +294,11 @@ def shoot(window, shots):
 
 
 def drain(window, most):
-    """Shots at the bottom bar until the game-over banner shows, at most
-    that many; prints the shots and 1 when the banner showed. The banner
+    """Shots until the game-over banner shows, at most that many: at a
+    target when one shows (a target left alone costs points when it
+    leaves, and a busy machine draws many frames while the shots are
+    made), else at the bottom bar; prints the shots and 1 when the banner
+    showed. The banner
     shows for some 160 frames, which on a busy machine can pass while a shot
     waits to be seen: every capture taken meanwhile is looked at too, and
     no shot follows once neither the field nor its bar shows (the
@@ -307,6 +311,7 @@ def drain(window, most):
         over = over or game_over(shot)
 
     watch = look_for_banner
+    game = game_process()
     fired = 0
     while True:
         shot = capture(window)
@@ -314,8 +319,9 @@ def drain(window, most):
             look_for_banner(shot)
         if over or fired >= most or not (shot and field_or_bar(shot)):
             break
-        press(window, *DRAIN)
-        release(window, *DRAIN)
+        if not fire_at_target(window, game):
+            press(window, *DRAIN)
+            release(window, *DRAIN)
         fired += 1
     watch = None
     print(fired, 1 if over else 0)
