@@ -27,20 +27,24 @@ end_run() {
 }
 
 # hold_f1 <folder>: F1 held until a new ScreenShot*.png appears in the
-# folder, for up to five seconds (on a busy machine a short press can start
-# and end between two of the game's looks at the keyboard), then let go; then
-# up to ten seconds more until every screenshot there is written whole.
+# folder (on a busy machine a short press can start and end between two of
+# the game's looks at the keyboard), then let go; then until every
+# screenshot there is written whole. Each wait ends at what the game does;
+# the bounds (30 s each) are only there so that a game that hangs does not
+# hold the run.
 hold_f1() {
-    local before i
+    local before end
     before="$(ls "$1"/ScreenShot*.png 2>/dev/null | wc -l)"
     xdotool keydown F1
-    for i in $(seq 250); do
+    end=$((SECONDS + 30))
+    while [ "$SECONDS" -le "$end" ]; do
         [ "$(ls "$1"/ScreenShot*.png 2>/dev/null | wc -l)" -gt "$before" ] && break
         sleep 0.02
     done
     xdotool keyup F1
     sleep 0.3
-    for i in $(seq 100); do
+    end=$((SECONDS + 30))
+    while [ "$SECONDS" -le "$end" ]; do
         screenshots_whole "$1" && break
         sleep 0.1
     done
@@ -89,6 +93,15 @@ copy_prefix() {
     . "$tools/wine-env.sh"
     export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
 }
+
+# wine_game <program> [arguments]: the program under Wine, whose exit status
+# is the program's own exit code. Wine's server kills a process whose Unix
+# side has not ended about a second after its last thread has (its status
+# then reads as killed, 137, whatever code the program ended with), and a
+# busy machine can take that long to unload the graphics libraries: so the
+# program runs as the child of Wine's start /wait, which ends with the
+# child's exit code as Windows keeps it.
+wine_game() { wine start /wait "$@"; }
 
 # copy_program <exe> <folder>: the program and its data folder in a folder of
 # their own.

@@ -5,23 +5,36 @@
 # is $tmp/prog), its own folder $here and the screenshot folder $shots; the
 # game's process id is kept in $game_pid and its window in $window.
 
+# The game started; $window once it shows. The bound (90 s from the start
+# of Wine) is only a guard against a start that hangs.
 start_game() {
-    (cd "$tmp/prog" && wine quellwick.exe >/dev/null 2>&1) &
+    (cd "$tmp/prog" && wine_game quellwick.exe >/dev/null 2>&1) &
     game_pid=$!
-    window=""
-    for _ in $(seq 300); do
-        window="$(xdotool search --name '^Quellwick$' 2>/dev/null | head -1)"
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
+    window="$(window_of_game 90)"
     [ -n "$window" ] || { fail "no window titled Quellwick"; exit 1; }
     xdotool mousemove --window "$window" 160 240
 }
 
+# The game's window once it shows, within $1 seconds while the game runs;
+# nothing when it does not.
+window_of_game() {
+    local end=$((SECONDS + $1)) found
+    while [ "$SECONDS" -le "$end" ] && kill -0 "$game_pid" 2>/dev/null; do
+        found="$(xdotool search --name '^Quellwick$' 2>/dev/null | head -1)"
+        [ -n "$found" ] && { echo "$found"; return; }
+        sleep 0.1
+    done
+}
+
+# Whether the game has ended.
+game_gone() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+# Alt+F4, and the game's end waited for (killed when it has not ended 30 s
+# on).
 stop_game() {
     xdotool windowfocus "$window" 2>/dev/null
     xdotool key alt+F4
-    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+    wait_until 30 game_gone
     kill "$game_pid" 2>/dev/null
     wait "$game_pid" 2>/dev/null
     game_pid=""
@@ -126,19 +139,34 @@ wait_for() { wait_until "$2" on_screen "$1"; }
 
 # After the choice of a game: the get-ready banner shows over the field,
 # and play, which takes the mouse, starts once it has faded.
-wait_for_play() { wait_for play 15; }
+wait_for_play() { wait_for play 60; }
+
+# within_frames <frames> <x> <y> <check...>: waits for the check to hold
+# while the game draws up to that many frames, told by the sight stepped
+# aside and back at (x, y), where the pointer is (two frames a step): a slow
+# machine, which draws fewer frames a second, is given as many.
+within_frames() {
+    local steps=$(($1 / 2)) x="$2" y="$3" i
+    shift 3
+    for i in $(seq "$steps"); do
+        "$@" && return 0
+        settle_at "$x" "$y" || return 1
+    done
+    "$@"
+}
 
 # Clicks at ($2, $3) until screen $1 shows (a screen ignores the mouse in
 # its first 31 frames, which take longer on a slow machine); false, quietly,
 # when it never does ($click, when set, names the click: help_click on the
-# help pages). A click the game has seen whole changes the screen
-# in the frame that sees the release, so a screen that does not show after
-# it was not left: the next click lands where the last one did.
+# help pages). A click the game has seen whole changes the screen in the
+# frame that sees the release, so a screen that does not show while the
+# game draws 60 frames after it (its entry played out) was not left: the
+# next click lands where the last one did.
 click_until_quiet() {
     local i
     for i in 1 2 3 4 5; do
         "${click:-click_at}" "$2" "$3" || return 1
-        wait_for "$1" 2 && return 0
+        within_frames 60 "$2" "$3" on_screen "$1" && return 0
     done
     return 1
 }

@@ -4,9 +4,9 @@
 # folder is a fresh temporary folder, from a private copy of the program
 # folder (F1 screenshots land beside the program):
 # - first run: logo, main menu, NORMAL GAME, EASY, get-ready, a game played
-#   by shooting at the targets found in the window (it must score), then at
-#   the bottom bar, where no target is, until the bullets run out, game
-#   over, statistics, the name entry typing "ANNA" on the letter grid and
+#   by shooting at the targets found in the window (it must score), and
+#   on, at the targets or at the bottom bar, where no target is, until the
+#   bullets run out, game over, statistics, the name entry typing "ANNA" on the letter grid and
 #   confirming it; the hall of fame then shows the local EASY list with
 #   the new name in row 1 and "quellwick.his" holds that score and name in
 #   row 0 of the easy list (offset 0) and nothing else; the hall of fame's
@@ -29,7 +29,7 @@ begin_run fullgame
 # when the statistics hand over to the name entry (the game made the list).
 play_one_game() {
     start_game
-    sleep 1.5
+    wait_for logo 60 || fail "the window stays dark"
     snap 01-logo
     wait_for menu 60 && pass "the logo hands over to the menu" || fail "no main menu"
     snap 02-menu
@@ -45,7 +45,7 @@ play_one_game() {
     snap 06-play-scoring
     play_to_the_end
     snap 07-gameover
-    wait_for statistics 10 && pass "game over leads to the statistics" || fail "no statistics"
+    wait_for statistics 60 && pass "game over leads to the statistics" || fail "no statistics"
     snap 08-statistics
     leave_statistics
 }
@@ -63,7 +63,7 @@ leave_statistics() {
         press_until 160 470 name_or_menu && break
         on_screen statistics || break
     done
-    wait_until 20 name_or_menu
+    wait_until 60 name_or_menu
     on_screen name && return 0
     on_screen menu && { echo "the statistics led to the menu"; return 1; }
     local kept="$shots/after-statistics-$(date +%s).png"
@@ -117,9 +117,10 @@ first_run() {
     stop_game
 }
 
-# With a score made, shoots the rest of the bullets where no target ever
-# is, and any that a bonus has added, until the game-over banner shows (a
-# press on the statistics screen that follows would leave it).
+# With a score made, shoots the rest of the bullets, and any that a bonus
+# has added, at the targets (each one that leaves costs points) or where no
+# target ever is, until the game-over banner shows (a press on the
+# statistics screen that follows would leave it).
 play_to_the_end() {
     local drained
     drained="$(look drain 150)"

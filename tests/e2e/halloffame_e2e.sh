@@ -69,33 +69,33 @@ take_reading() { read -r state view names width second list <<<"$1"; }
 # The same reading of a screenshot file, printed.
 shot_reading() { python3 "$here/play_window.py" - hof "$1"; }
 
-# Waits up to $3 seconds for the reading's fields named in $1 (as
-# '$state' or '$view $names $list') to read $2; the window may take a few
-# frames to show a click.
-wait_reading() {
-    local end=$((SECONDS + $3))
-    while [ "$SECONDS" -le "$end" ]; do
-        read_hof
-        [ "$(eval echo "$1")" = "$2" ] && return 0
-        sleep 0.1
-    done
-    return 1
+# Whether the reading's fields named in $1 (as '$state' or '$view $names
+# $list') read $2 now.
+reads_as() {
+    read_hof
+    [ "$(eval echo "$1")" = "$2" ]
 }
+lists_read() { reads_as '$view $names $list' "$1"; }
+
+# Waits up to $3 seconds for the reading's fields named in $1 to read $2.
+wait_reading() { wait_until "$3" reads_as "$1" "$2"; }
 wait_hof() { wait_reading '$state' "$1" "$2"; }
 wait_lists() { wait_reading '$view $names $list' "$1" "$2"; }
 
 # Clicks at ($1, $2) until the check that follows holds, at most three
 # times: the game has seen each click whole before the check looks, and a
 # click it ignored (within 31 frames of entering the screen or of its last
-# click) is made again. After a click on the upper half the sight moves off
-# the list to the bottom right, where it covers nothing a reading needs.
+# click) is made again once the game has drawn 60 frames more without the
+# check holding. After a click on the upper half the sight moves off the
+# list to the bottom right, where it covers nothing a reading needs.
 click_then() {
-    local x="$1" y="$2" attempt
+    local x="$1" y="$2" attempt px="$1" py="$2"
     shift 2
+    [ "$y" -lt 240 ] && px=300 py=470
     for attempt in 1 2 3; do
         click_at "$x" "$y" || return 1
         if [ "$y" -lt 240 ]; then point_at 300 470 || return 1; fi
-        "$@" && return 0
+        within_frames 60 "$px" "$py" "$@" && return 0
         echo "click $attempt at $x,$y not taken: $state $view $names $list"
     done
     return 1
@@ -166,7 +166,7 @@ open_hall_of_fame() {
     click_until halloffame 160 290 || return 1
     pass "the menu's HALL OF FAME button opens the hall of fame"
     point_at 300 470 || return 1
-    wait_lists "local 1000000000 0" 10 && pass "the local EASY list with ANNA B in row 1" ||
+    wait_lists "local 1000000000 0" 30 && pass "the local EASY list with ANNA B in row 1" ||
         fail "the hall of fame from the menu reads: $state $view $names $list"
     snap 01-local-easy
 }
@@ -229,7 +229,7 @@ slow_server() { # slow_server <behaviour> <what> <screenshot name>
 slow_servers() {
     slow_server silent "a silent server" 10-error-silent
     slow_server "trickle&ms=500" "a trickling server" 11-error-trickle
-    click_then 160 95 wait_lists "local 0000000000 1" 5 &&
+    click_then 160 95 lists_read "local 0000000000 1" &&
         pass "the window takes clicks again: NORMAL shows" ||
         fail "the list line did not show NORMAL: $state $view $names $list"
 }
@@ -283,13 +283,14 @@ submit_and_world() {
     order "/behave?kind=delay&ms=500"
     # Submit waits two frames, talks to the server for 2 s and shows its
     # message: F1 is held until the message shows.
-    local before_lists i now
+    local before_lists now end
     before_lists=$(date +%s%N)
     click_holding_f1 '^message [a-z]+ [01]+ [0-9]+ 1 ' 60 450 || fail "Submit was never heard"
     # The frame in which the message ends asks for the four lists and starts
     # the 20 s cooldown: after the last moment the server had heard only the
     # withdrawal and the submissions.
-    for i in $(seq 200); do
+    end=$((SECONDS + 60))
+    while [ "$SECONDS" -le "$end" ]; do
         now=$(date +%s%N)
         [ "$(requests | wc -l)" -gt 4 ] && break
         before_lists=$now
@@ -301,9 +302,9 @@ submit_and_world() {
     # At once Local and World: within the cooldown they only switch views.
     local before since
     before="$(requests | wc -l)"
-    click_then 260 450 wait_lists "local 0000000000 1" 5 && pass "Local shows the local NORMAL list" ||
+    click_then 260 450 lists_read "local 0000000000 1" && pass "Local shows the local NORMAL list" ||
         fail "after Local: $view $names $list"
-    click_then 260 450 wait_lists "online 1110000000 1" 5
+    click_then 260 450 lists_read "online 1110000000 1"
     since=$((($(date +%s%N) - before_lists) / 1000000))
     if [ "$since" -lt 19000 ]; then
         [ "$view $names $list" = "online 1110000000 1" ] &&
@@ -333,7 +334,7 @@ GET /hof/hiscore_submit_v1.asp?$who&name=CY&score=120000&diff=0&mode=1&game=VOXL
         all+="GET /hof/hiscore_list_v1.asp?mode=$list&game=VOXL&antall=100&time=0 HTTP/1.1"$'\n'
     done
     expect "and the four lists were asked for in order" "$(requests | sed -n 5,8p)" "${all%$'\n'}"
-    wait_lists "online 1110000000 1" 10
+    wait_lists "online 1110000000 1" 30
     snap 06-world-normal
 
     # The period line takes clicks 50 frames after the last one: the click

@@ -35,8 +35,6 @@ replace() {
         fail "could not write $3"
 }
 
-running() { kill -0 "$game_pid" 2>/dev/null; }
-
 # Whether a process of the game holds the menu song's file open.
 song_open() {
     local pid
@@ -46,13 +44,12 @@ song_open() {
     return 1
 }
 
-# Alt+F4, then up to five seconds for the game to end; the exit code is
-# its status.
+# Alt+F4, then the game's end (for up to 30 s); the exit code is its
+# status.
 close_game() {
     xdotool windowfocus "$window" 2>/dev/null
     xdotool key alt+F4
-    for _ in $(seq 100); do running || break; sleep 0.05; done
-    running && return 1
+    wait_until 30 game_gone || return 1
     wait "$game_pid"
 }
 
@@ -68,14 +65,14 @@ run_with() {
     local what="song $1, click $3"
     wait_for menu 60 && pass "$what: the menu shows" || { fail "$what: no menu"; stop_game; return; }
     if [ "$4" = plays ]; then
-        wait_until 10 song_open && pass "$what: the song plays" || fail "$what: no song plays"
+        wait_until 30 song_open && pass "$what: the song plays" || fail "$what: no song plays"
     else
         song_open && fail "$what: the song's file is open" || pass "$what: no song plays"
     fi
     click_until difficulty 160 189 && click_until field 160 144 &&
         wait_for_play && pass "$what: play starts"
     sleep 3
-    running && pass "$what: runs on" || fail "$what: the game ended"
+    game_gone && fail "$what: the game ended" || pass "$what: runs on"
     close_game && pass "$what: exit code 0 on Alt+F4" || fail "$what: no clean end"
     game_pid=""
 }

@@ -194,7 +194,7 @@ credits_link() {
     rm -f "$opened"
     help_press 160 290
     xdotool mouseup 1
-    for i in $(seq 60); do [ -s "$opened" ] && break; sleep 0.25; done
+    wait_until 60 test -s "$opened"
     xdotool windowfocus --sync "$window" 2>/dev/null
     settle_at 160 290
     local given
@@ -228,9 +228,7 @@ close_while_held() {
     [ "${seen:1:1}" = 0 ] && pass "the help page holds the press" ||
         fail "the sight followed the pointer with the button held ($seen)"
     xdotool key alt+F4
-    local i
-    for i in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-    if kill -0 "$game_pid" 2>/dev/null; then
+    if ! wait_until 30 game_gone; then
         fail "the window did not close while the button was held"
     else
         pass "the window closes while the button is held on a help page"

@@ -16,14 +16,17 @@ Each prints 1, or 0 when the game showed nothing of it within 30 s.
   settle X Y    two frames drawn from now on, the pointer left at (X, Y)
   sight-in PNG X Y  1 when the screenshot file shows the sight at (X, Y)
   shoot N       fires N shots: at a target (found by the red bullseye painted
-                on each and led by its drift between two captures) when one
-                shows within a moment, else at an empty spot of the field;
-                prints the shots fired and how many were aimed at a target
-  drain N       fires up to N shots at the bottom bar, where no target ever
-                is, until the game-over banner shows; prints the shots fired
-                and 1 when the banner shows
+                on each, with the game held from the look to the press) when
+                one shows within a moment, else at an empty spot of the
+                field; prints the shots fired and how many were aimed at a
+                target
+  drain N       fires up to N shots until the game-over banner shows: at a
+                target when one shows, as shoot does, else at the bottom
+                bar, where no target ever is; prints the shots fired and 1
+                when the banner shows
   is SCREEN     prints 1 while SCREEN shows, else 0; SCREEN is one of
-                menu (its buttons in place), difficulty, field (the play
+                logo (the window no longer dark: a mean brightness
+                of at least 5 %), menu (its buttons in place), difficulty, field (the play
                 field's wooden strips: get-ready, play, game over), gameover
                 (its banner), play (the field with the bottom bar's menu
                 button, which the get-ready banner's screen lacks), paused
@@ -45,7 +48,10 @@ Each prints 1, or 0 when the game showed nothing of it within 30 s.
                 LIST the list named at full light (0 EASY to 3 TIMETRIAL, -1)
 WINDOW may be "-" for the commands that read a file.
 """
+import contextlib
 import math
+import os
+import signal
 import subprocess
 import sys
 import time
@@ -59,9 +65,14 @@ DRAIN = (300, 455)  # a shot that hits nothing: the bottom bar, off its button
 SPARE = (160, 120)  # a shot with no target in sight
 
 
-def capture(window):
-    data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
-                          capture_output=True).stdout
+def capture(window, seconds=30):
+    """The window's picture, or None when the X server gives none within
+    the time (no look may hold the run, nor a held game, for ever)."""
+    try:
+        data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
+                              capture_output=True, timeout=seconds).stdout
+    except subprocess.TimeoutExpired:
+        return None
     return parse_ppm(data)
 
 
@@ -151,12 +162,19 @@ def sight_at(shot, x, y):
     return True
 
 
+# Called with every capture that the pointer commands take, when set: a
+# passing picture (the game-over banner) is seen however long they wait.
+watch = None
+
+
 def show_pointer(window, x, y):
     """The pointer to (x, y); True once a frame draws the sight there."""
     xdo("mousemove", "--window", window, str(x), str(y))
     deadline = time.time() + SEEN_TIMEOUT
     while time.time() < deadline:
         shot = capture(window)
+        if shot and watch:
+            watch(shot)
         if shot and sight_at(shot, x, y):
             return True
         time.sleep(0.01)
@@ -184,47 +202,135 @@ def release(window, x, y):
     return frames_after(window, x, y)
 
 
+def game_process():
+    """The process id of the game that runs in this Wine prefix (WINEPREFIX),
+    or None: Wine shows the program's Windows path as its first argument."""
+    mark = b"WINEPREFIX=" + os.environ.get("WINEPREFIX", "").encode()
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/cmdline", "rb") as f:
+                if not f.read().split(b"\0")[0].lower().endswith(b"quellwick.exe"):
+                    continue
+            with open(f"/proc/{name}/environ", "rb") as f:
+                if mark in f.read().split(b"\0"):
+                    return int(name)
+        except OSError:
+            continue
+    return None
+
+
+@contextlib.contextmanager
+def held(pid):
+    """The game stopped while the block runs: the window shows its last
+    frame, and what the block does with the pointer and the button the game
+    finds when it goes on. A look, a move and a press take longer than a
+    frame on a busy machine, where a moving target would have gone on
+    meanwhile; held, it is where the look saw it, give or take the frame or
+    two that the game draws before it reads the button."""
+    if pid:
+        os.kill(pid, signal.SIGSTOP)
+    try:
+        yield
+    finally:
+        if pid:
+            os.kill(pid, signal.SIGCONT)
+
+
+def target_in(shot):
+    """The bullseye to shoot at in a capture, or None: of those in the
+    field, the one nearest its middle, the last to leave."""
+    found = [p for p in markings(shot) if 6 < p[0] < 314] if shot else []
+    return min(found, key=lambda p: abs(p[0] - 160), default=None)
+
+
+def fire_at_target(window, game):
+    """A shot at a bullseye the window shows, with the game held from the
+    look to the press; False, with nothing fired, when none shows."""
+    with held(game):
+        target = target_in(capture(window, 10))
+        if target:
+            x, y = (int(round(c)) for c in target)
+            xdo("mousemove", "--window", window, str(x), str(y), "mousedown", "1")
+    if not target:
+        return False
+    frames_after(window, x, y)
+    release(window, x, y)
+    show_pointer(window, *PARK)
+    return True
+
+
 def fire(window, x, y):
-    """A shot at (x, y): the pointer goes there and the button down at once
-    (a target does not wait), and the pointer leaves only once the game has
-    seen the button down and up there."""
-    x = min(max(int(x), 6), 314)
-    y = min(max(int(y), 50), 430)
+    """A shot at (x, y): the pointer goes there and the button down at once,
+    and the pointer leaves only once the game has seen the button down and
+    up there."""
     xdo("mousemove", "--window", window, str(x), str(y), "mousedown", "1")
     frames_after(window, x, y)
     release(window, x, y)
     show_pointer(window, *PARK)
 
 
-def aim(window):
-    """A target's expected position at the moment of the shot, or None."""
-    t0 = time.time()
-    first = capture(window)
-    t1 = time.time()
-    second = capture(window)
-    t2 = time.time()
-    if not first or not second:
-        return None
-    before, now = markings(first), markings(second)
-    if not now:
-        return None
-    # A capture shows the window at some moment while it runs: take the
-    # middle of each as the moment it shows.
-    seen = (t1 + t2) / 2
-    dt = max(seen - (t0 + t1) / 2, 0.01)
-    best = None
-    for x, y in now:
-        near = [p for p in before if abs(p[0] - x) < 60 and abs(p[1] - y) < 40]
-        vx = vy = 0.0
-        if near:
-            px, py = min(near, key=lambda p: abs(p[0] - x) + abs(p[1] - y))
-            vx, vy = (x - px) / dt, (y - py) / dt
-        # The shot lands a moment after the pointer's move.
-        lead = time.time() - seen + 0.05
-        cand = (x + vx * lead, y + vy * lead)
-        if 6 < cand[0] < 314 and (best is None or abs(vx) < abs(best[2])):
-            best = (cand[0], cand[1], vx)
-    return best
+def shoot(window, shots):
+    """Fires the shots, each at a target when one shows within a moment,
+    else at an empty spot of the field; prints the shots and those aimed."""
+    game = game_process()
+    if not game:
+        print("the game's process was not found: aiming at a running game", file=sys.stderr)
+    aimed = 0
+    # The sight, red too, is no target: it waits off the field.
+    show_pointer(window, *PARK)
+    for _ in range(shots):
+        deadline = time.time() + 1.5
+        while True:
+            if fire_at_target(window, game):
+                aimed += 1
+                break
+            if time.time() > deadline:
+                fire(window, *SPARE)
+                break
+            time.sleep(0.05)
+    print(shots, aimed)
+
+
+def drain(window, most):
+    """Shots until the game-over banner shows, at most that many: at a
+    target when one shows (a target left alone costs points when it
+    leaves, and a busy machine draws many frames while the shots are
+    made), else at the bottom bar; prints the shots and 1 when the banner
+    showed. The banner
+    shows for some 160 frames, which on a busy machine can pass while a shot
+    waits to be seen: every capture taken meanwhile is looked at too, and
+    no shot follows once neither the field nor its bar shows (the
+    statistics take a press)."""
+    global watch
+    over = False
+
+    def look_for_banner(shot):
+        nonlocal over
+        over = over or game_over(shot)
+
+    watch = look_for_banner
+    game = game_process()
+    fired = 0
+    while True:
+        shot = capture(window)
+        if shot:
+            look_for_banner(shot)
+        if over or fired >= most or not (shot and field_or_bar(shot)):
+            break
+        if not fire_at_target(window, game):
+            press(window, *DRAIN)
+            release(window, *DRAIN)
+        fired += 1
+    watch = None
+    print(fired, 1 if over else 0)
+
+
+def field_or_bar(shot):
+    """The play field or its bottom bar's menu button, of which a falling
+    item may hide one but hardly both: the play and game-over screens."""
+    return plank_count(shot) >= 3 or count_in(shot, (135, 185, 452, 476), orange) > 40
 
 
 def plank_count(shot):
@@ -247,6 +353,11 @@ def pixel(shot, x, y):
     width, _, px = shot
     i = (y * width + x) * 3
     return px[i], px[i + 1], px[i + 2]
+
+
+def logo_shown(window):
+    shot = capture(window)
+    return bool(shot) and sum(shot[2]) >= 0.05 * 255 * len(shot[2])
 
 
 def menu_shown(window):
@@ -283,10 +394,12 @@ def paused_shown(window):
 
 
 def game_over_shown(window):
-    """The game-over banner's gold letters across the middle row."""
     shot = capture(window)
-    if not shot:
-        return False
+    return bool(shot) and game_over(shot)
+
+
+def game_over(shot):
+    """The game-over banner's gold letters across the middle row."""
     gold = 0
     for y in range(224, 254, 2):
         for x in range(60, 260, 2):
@@ -461,6 +574,7 @@ SCREENS = {
     "options": lambda w: titled(w, True) is not None,
     "help": lambda w: help_shown(w, False),
     "credits": lambda w: help_shown(w, True),
+    "logo": logo_shown,
     "menu": menu_shown,
     "field": field_visible,
     "gameover": game_over_shown,
@@ -509,27 +623,9 @@ def main():
         print(hall_of_fame(shot) if shot else "none")
         return
     if sys.argv[2] == "drain":
-        fired = 0
-        while fired < int(sys.argv[3]) and not game_over_shown(window):
-            press(window, *DRAIN)
-            release(window, *DRAIN)
-            fired += 1
-        print(fired, 1 if game_over_shown(window) else 0)
+        drain(window, int(sys.argv[3]))
         return
-    shots = int(sys.argv[3])
-    hits_aimed = 0
-    for _ in range(shots):
-        target = None
-        deadline = time.time() + 1.5
-        while target is None and time.time() < deadline:
-            target = aim(window)
-        if target:
-            hits_aimed += 1
-            fire(window, target[0], target[1])
-        else:
-            fire(window, *SPARE)
-    print(shots, hits_aimed)
-
+    shoot(window, int(sys.argv[3]))
 
 if __name__ == "__main__":
     main()

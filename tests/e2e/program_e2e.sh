@@ -78,16 +78,11 @@ make_prefix() {
 start_game() {
     rm -f "$tmp/rc"
     (
-        cd "$game" && WINEDEBUG="$1" wine ./quellwick.exe >/dev/null 2>"$tmp/trace"
+        cd "$game" && WINEDEBUG="$1" wine_game quellwick.exe >/dev/null 2>"$tmp/trace"
         echo $? >"$tmp/rc"
     ) &
     game_pid=$!
-    window=""
-    for _ in $(seq 300); do
-        window="$(xdotool search --name '^Quellwick$' 2>/dev/null | head -1)"
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
+    window="$(window_of_game 90)"
 }
 
 # Waits up to $1 twentieths of a second for the game to end; sets game_rc.
@@ -127,17 +122,19 @@ check_client_size() {
 # loaded; the window's creation shows a black frame of its own before), and
 # the part of it spent in Wine's own start-up of its window system, which the
 # first user32 call of the program (GetCursorPos, for the random seed) sets
-# off. Prints "total wine".
+# off. Only the calls of the thread that shows the frames count (Wine's
+# start, which runs the game, is traced too). Prints "total wine".
 startup_ms() {
     awk -F: '
         function ms(a, b) { return int((b - a) * 1000 + 0.5) }
-        !/ret=00[45]/ { next }
+        NR == FNR { if (/Ret  gdi32.SwapBuffers/ && !game) game = $2; next }
+        $2 != game || !/ret=00[45]/ { next }
         /Call KERNEL32.GetModuleFileNameA/ && !t0 { t0 = $1 }
         /Call user32.GetCursorPos/ && t0 && !c0 { c0 = $1 }
         /Ret  user32.GetCursorPos/ && c0 && !c1 { c1 = $1 }
         /Call user32.LoadImageW/ && t0 { icon = 1 }
         /Ret  gdi32.SwapBuffers/ && icon && !t1 { t1 = $1 }
-        END { if (t0 && t1 && c1) print ms(t0, t1), ms(c0, c1) }' "$tmp/trace"
+        END { if (t0 && t1 && c1) print ms(t0, t1), ms(c0, c1) }' "$tmp/trace" "$tmp/trace"
 }
 
 # Mean brightness (0-1) of a picture, or of a region WxH+X+Y of it.
@@ -199,11 +196,11 @@ close_and_check() {
 
 first_run() {
     start_game "+timestamp,+relay"
-    [ -n "$window" ] || { fail "no window titled Quellwick within 30 s"; return; }
+    [ -n "$window" ] || { fail "no window titled Quellwick within 90 s"; return; }
     pass "window titled Quellwick"
     # The logo fades in over its first 76 frames, which a busy machine draws
     # slowly.
-    check "the logo shows" wait_until 30 logo_lit
+    check "the logo shows" wait_until 60 logo_lit
     # F1 at once: the logo starts to fade out 4 s after the start, and on a
     # busy machine the checks below can take longer than what is left.
     xdotool windowfocus --sync "$window" 2>/dev/null
@@ -225,10 +222,7 @@ system start-up ${ms[1]:-?} ms" [ -n "${ms[0]:-}" ]
     close_and_check
 }
 
-logo_lit() {
-    grab logo
-    at_least "$(brightness "$tmp/x-logo.png")" 0.05
-}
+logo_lit() { on_screen logo && grab logo; }
 
 # An options file with every switch on and the run counter at 3.
 write_options() {
@@ -272,7 +266,7 @@ second_run() {
     check "run counter raised to 4 and saved" [ "$(run_counter)" = 4 ]
     check "options.dat 108 bytes" [ "$(file_size "$settings/options.dat")" = 108 ]
     xdotool windowfocus --sync "$window" 2>/dev/null
-    check "the menu's buttons slide in" wait_for menu 30
+    check "the menu's buttons slide in" wait_for menu 60
     grab menu
     click_until difficulty 160 189 # NORMAL GAME
     click_until field 160 144      # EASY
@@ -310,7 +304,8 @@ no_window_run() {
     local rc t0 took
     rm -f "$settings/quellwick.his"
     t0="$(now_ms)"
-    (cd "$game" && env -u DISPLAY timeout 30 wine ./quellwick.exe >/dev/null 2>&1)
+    export -f wine_game
+    (cd "$game" && unset DISPLAY && timeout 30 bash -c 'wine_game quellwick.exe' >/dev/null 2>&1)
     rc=$?
     took=$(($(now_ms) - t0))
     check "without a display the start-up ran up to the window (hiscores written)" \

@@ -27,7 +27,7 @@ import time
 
 from play_session import (INTERRUPTED, Terminal, begin, check, describe, end_leftovers, own_prefix,
                           play_env, run_processes, start_xvfb, status_text, stop, stopped_as,
-                          wait_gone)
+                          wait_gone, window_shows)
 import play_session
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -35,8 +35,8 @@ from play_window import capture  # noqa: E402
 from sound_listener import listen  # noqa: E402
 
 # Bounds, generous for a busy machine: the set-up and build checks and the
-# look at the display; Wine's start until the window shows; the first frame
-# after the window; the end after Ctrl+C.
+# look at the display; the window from Wine's start of the game; the first
+# frame after the window; the end after Ctrl+C.
 REFUSED_WAIT_S = 90
 WINDOW_WAIT_S = 120
 FRAME_WAIT_S = 90
@@ -114,11 +114,9 @@ def first_frame_delay(root, tmp, prefix, what, display, env_extra):
     term = Terminal(["bash", f"{root}/tools/play.sh"], env)
     delay = None
     try:
-        start = time.monotonic()
-        window = term.wait_window(tmp, display, WINDOW_WAIT_S)
+        window = window_shows(term, tmp, display, what, WINDOW_WAIT_S)
         shown = time.monotonic()
-        if not check(f"{what}: the game's window shows", bool(window),
-                     f"after {shown - start:.1f} s" if window else term.text()[-600:]):
+        if not window:
             return None, term.text()
         while delay is None and time.monotonic() - shown < FRAME_WAIT_S:
             term.pump(0.1)

@@ -20,6 +20,9 @@ HUNG_UP = 128 + signal.SIGHUP
 TERMINATED = 128 + signal.SIGTERM
 
 failures = 0
+# The bound on the play command's steps before the game (the set-up and build
+# checks), generous for a busy machine where a test builds beside it.
+SETUP_WAIT_S = 300
 
 
 def check(what, ok, detail=""):
@@ -148,13 +151,27 @@ def own_prefix(root, prefix):
 
 
 def window_shows(term, tmp, display, what, seconds):
-    """The game's window once it shows within seconds (checked), else None."""
+    """The game's window once it shows within seconds of Wine starting the
+    game (checked), else None."""
     start = time.monotonic()
     window = term.wait_window(tmp, display, seconds)
     check(f"{what}: the game's window shows", bool(window),
-          f"after {time.monotonic() - start:.1f} s" if window else
-          f"none within {seconds} s; the terminal showed: {term.text()[-800:]!r}")
+          window_detail(term, start, seconds, window))
     return window
+
+
+def window_detail(term, start, seconds, window):
+    """How long the command took to start the game and the game to show its
+    window, or what was missing."""
+    now = time.monotonic()
+    started = term.game_started
+    if started is None:
+        return (f"the game did not start within {now - start:.1f} s; "
+                f"the terminal showed: {term.text()[-800:]!r}")
+    took = f"the game started {started - start:.1f} s after the command"
+    if window:
+        return f"{took}, its window {now - started:.1f} s after that"
+    return f"{took}, no window within {seconds} s; the terminal showed: {term.text()[-800:]!r}"
 
 
 def result():
@@ -188,6 +205,7 @@ class Command:
                                         stderr=subprocess.STDOUT, start_new_session=True)
         self.pid = self.run.pid
         self.status = None
+        self.game_started = None
         self.ended_at = None
 
     def text(self):
@@ -216,15 +234,38 @@ class Command:
 
     def wait_window(self, tmp, display, seconds):
         """The game's window, once it shows (on the display, or on the
-        command's own X server), or "" when it does not within the time."""
-        start = time.monotonic()
-        while time.monotonic() - start < seconds and not self.ended():
+        command's own X server), or "" when it does not. The command first
+        checks the set-up and builds, which a busy machine can make slow:
+        the window is given its time from the moment Wine starts the game,
+        and the steps before have a bound of their own (SETUP_WAIT_S)."""
+        self.game_started = self.wait_game(tmp)
+        if self.game_started is None:
+            return ""
+        while time.monotonic() - self.game_started < seconds and not self.ended():
             self.pump(0.2)
             shown_on = display or own_display(tmp)
             window = window_on(shown_on) if shown_on else ""
             if window:
                 return window
         return ""
+
+    def wait_game(self, tmp):
+        """The moment a process of the run first runs the game, or None
+        when none does before the command ends or within SETUP_WAIT_S."""
+        start = time.monotonic()
+        while time.monotonic() - start < SETUP_WAIT_S and not self.ended():
+            if any(is_game(args) for args in run_processes(tmp).values()):
+                return time.monotonic()
+            self.pump(0.1)
+        return None
+
+
+def is_game(args):
+    """Whether a command line runs the game: Wine, or the time limit around
+    it, given the program (not the script that will start them)."""
+    name = os.path.basename(args[0]).lower() if args else ""
+    runner = name == "timeout" or name.startswith("wine") or name.endswith(".exe")
+    return runner and any(a.lower().endswith("quellwick.exe") for a in args)
 
 
 class Terminal(Command):
@@ -240,6 +281,7 @@ class Terminal(Command):
             finally:
                 os._exit(127)
         self.status = None
+        self.game_started = None
         self.ended_at = None
 
     def text(self):
