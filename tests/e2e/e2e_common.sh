@@ -94,14 +94,10 @@ copy_prefix() {
     export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
 }
 
-# wine_game <program> [arguments]: the program under Wine, whose exit status
-# is the program's own exit code. Wine's server kills a process whose Unix
-# side has not ended about a second after its last thread has (its status
-# then reads as killed, 137, whatever code the program ended with), and a
-# busy machine can take that long to unload the graphics libraries: so the
-# program runs as the child of Wine's start /wait, which ends with the
-# child's exit code as Windows keeps it.
-wine_game() { wine start /wait "$@"; }
+# wine_game <program> [arguments]: the program under Wine (after
+# copy_prefix), whose exit status is the program's own exit code, as
+# tools/wine-env.sh says.
+wine_game() { wine "${qw_wine_start[@]}" "$@"; }
 
 # copy_program <exe> <folder>: the program and its data folder in a folder of
 # their own.

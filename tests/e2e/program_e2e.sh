@@ -304,8 +304,8 @@ no_window_run() {
     local rc t0 took
     rm -f "$settings/quellwick.his"
     t0="$(now_ms)"
-    export -f wine_game
-    (cd "$game" && unset DISPLAY && timeout 30 bash -c 'wine_game quellwick.exe' >/dev/null 2>&1)
+    (cd "$game" && unset DISPLAY && timeout 30 wine "${qw_wine_start[@]}" quellwick.exe \
+        >/dev/null 2>&1)
     rc=$?
     took=$(($(now_ms) - t0))
     check "without a display the start-up ran up to the window (hiscores written)" \
