@@ -18,9 +18,7 @@ which="${1:-all}"
 build() { # name, extra libraries...
   local name=$1
   shift
-  g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${imagelib_native_flags[@]}" \
-    "$root/tests/imagelib/codecs/bench_$name.cpp" \
-    "${imagelib_sources[@]}" "${imagelib_native_libs[@]}" "$@" -o "$out/bench_$name"
+  qw_native_bench "bench_$name" "$@"
   "$out/bench_$name"
 }
 if [ "$which" = all ] || [ "$which" = jpeg_gif ]; then build jpeg_gif -lgif; fi

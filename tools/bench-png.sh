@@ -18,7 +18,6 @@ if [ "${1:-}" = "--windows" ]; then
     -static -static-libgcc -static-libstdc++ -o "$out/bench_png.exe"
   "$root/tools/wine-run.sh" "$out/bench_png.exe"
 else
-  g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${imagelib_native_flags[@]}" "${sources[@]}" \
-    "${imagelib_native_libs[@]}" -o "$out/bench_png"
+  qw_native_bench bench_png
   "$out/bench_png"
 fi

@@ -10,9 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${QW_BENCH_OUT:-/tmp/quellwick-bench-tiff-files}"
 mkdir -p "$out"
 . "$root/tools/imagelib-sources.sh"
-g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${imagelib_native_flags[@]}" \
-  "$root/tests/imagelib/codecs/bench_tiff_files.cpp" "${imagelib_sources[@]}" \
-  "${imagelib_native_libs[@]}" -o "$out/bench_tiff_files"
+qw_native_bench bench_tiff_files
 cd "$out"
 
 # Sources, uncompressed: netpbm's colour poles, repeated to the size, and

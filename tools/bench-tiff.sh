@@ -7,7 +7,5 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${QW_BENCH_OUT:-/tmp/quellwick-bench-tiff}"
 mkdir -p "$out"
 . "$root/tools/imagelib-sources.sh"
-g++ -std=c++17 -O2 -DNDEBUG -I"$root" "${imagelib_native_flags[@]}" \
-  "$root/tests/imagelib/codecs/bench_tiff.cpp" "${imagelib_sources[@]}" \
-  "${imagelib_native_libs[@]}" -o "$out/bench_tiff"
+qw_native_bench bench_tiff
 "$out/bench_tiff"
