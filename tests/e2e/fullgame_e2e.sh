@@ -67,15 +67,17 @@ leave_statistics() {
     on_screen name && return 0
     on_screen menu && { echo "the statistics led to the menu"; return 1; }
     local kept="$shots/after-statistics-$(date +%s).png"
-    import -window "$window" "$kept" 2>/dev/null
+    timeout 30 import -window "$window" "$kept" 2>/dev/null
     echo "neither the name entry nor the menu after the statistics: $kept"
     return 1
 }
 name_or_menu() { on_screen name || on_screen menu; }
 
 # The line of the name entry that shows the name typed so far, as a picture
-# in $1.
-name_line() { import -window "$window" -crop 300x30+10+162 +repage "$1" 2>/dev/null; }
+# in $1 (given up after 30 s, as every look at the window is).
+name_line() {
+    timeout 30 import -window "$window" -crop 300x30+10+162 +repage "$1" 2>/dev/null
+}
 
 # A key of the name entry's grid at ($1, $2), clicked until the name line
 # changes: the name entry takes no key within 31 frames of its start.

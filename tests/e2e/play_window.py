@@ -127,7 +127,12 @@ def markings(shot):
 
 
 def xdo(*args):
-    subprocess.run(["xdotool"] + list(args), capture_output=True)
+    """An xdotool command; one that the X server leaves unanswered for 30 s
+    is given up, as a look is."""
+    try:
+        subprocess.run(["xdotool"] + list(args), capture_output=True, timeout=30)
+    except subprocess.TimeoutExpired:
+        pass
 
 
 # The sight: two red rings around the pointer, of these radii (a pair of

@@ -162,9 +162,10 @@ differ_region() { # differ_region <a.png> <b.png> <WxH+X+Y>: some pixels changed
     at_least "${changed%% *}" 20
 }
 
-# The game's window as the X server shows it.
+# The game's window as the X server shows it (given up after 30 s, so that
+# an X server that stops answering fails the run instead of holding it).
 grab() {
-    import -window "$window" "$tmp/x-$1.png" 2>/dev/null
+    timeout 30 import -window "$window" "$tmp/x-$1.png" 2>/dev/null
     convert "$tmp/x-$1.png" -gravity southeast -crop 320x480+0+0 +repage "$tmp/x-$1.png" 2>/dev/null
 }
 
