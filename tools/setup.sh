@@ -9,7 +9,8 @@
 #     (tools/debian-source.sh) into a cache folder outside the checkout,
 #     keyed by version and recipe, so later runs reuse them;
 #     share/quellwick-sources.tsv there records what was built;
-#  3. the private Wine prefix.
+#  3. the private Wine prefix, and the program Wine runs the others through
+#     (tools/wine-wait.c).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -184,7 +185,23 @@ build_libs() {
   exec 8>&-
 }
 
+# The program that Wine runs the others through for their exit code
+# (tools/wine-wait.c, tools/wine-env.sh), made again when its source changes.
+build_wine_wait() {
+  local exe="$cache/bin/wine-wait.exe" key
+  key="$(sha256sum <"$here/wine-wait.c" | cut -c1-12)"
+  [ -f "$exe" ] && [ "$(cat "$exe.key" 2>/dev/null)" = "$key" ] && return 0
+  mkdir -p "$cache/bin"
+  local new
+  new="$(mktemp "$cache/bin/wine-wait.XXXXXX")"
+  "$host-gcc" -O2 -Wall -Wextra -Werror -o "$new" "$here/wine-wait.c"
+  chmod 755 "$new"
+  mv "$new" "$exe"
+  echo "$key" >"$exe.key"
+}
+
 install_packages
 build_libs
+build_wine_wait
 "$here/wine-prefix.sh"
 say "ready"

@@ -115,16 +115,13 @@ qw_wine_overrides() {
     fi
 }
 
-# How a program is run under Wine where its exit code matters: as the child
-# of Wine's start /wait, which ends with the code the program's process
-# recorded on the Windows side. Run directly, wine ends with the status of
-# the program's Unix process, which Wine's server kills when it is still
-# there half a second after the program's last thread has ended: a GL
-# program's exit can take that long on a busy machine, and the status then
-# reads as killed (137) whatever the program ended with. A program that is
-# not there makes start put up a dialog, so the caller looks first.
-# Usage: wine "${qw_wine_start[@]}" <program, a Unix path> [arguments...]
-qw_wine_start=(start /wait /b /unix)
+# How a program is run under Wine where its exit code matters: through
+# tools/wine-wait.c (made by tools/setup.sh), which ends with the code the
+# program's process recorded on the Windows side; run directly, wine ends
+# with the status of its Unix process, which Wine's server may have killed
+# (137) after the program had ended.
+# Usage: wine "${qw_wine_start[@]}" <program> [arguments...]
+qw_wine_start=("${QW_CACHE:-/var/cache/quellwick}/bin/wine-wait.exe")
 
 # For a script that runs Wine in the background so as to take a signal at
 # once: the first INT, HUP or TERM is kept in $qw_caught, as the exit status
