@@ -120,8 +120,8 @@ qw_wine_overrides() {
 # program's process recorded on the Windows side; run directly, wine ends
 # with the status of its Unix process, which Wine's server may have killed
 # (137) after the program had ended.
-# Usage: wine "${qw_wine_start[@]}" <program> [arguments...]
-qw_wine_start=("${QW_CACHE:-/var/cache/quellwick}/bin/wine-wait.exe")
+# Usage: wine "$qw_wine_wait" <program> [arguments...]
+qw_wine_wait="${QW_CACHE:-/var/cache/quellwick}/bin/wine-wait.exe"
 
 # For a script that runs Wine in the background so as to take a signal at
 # once: the first INT, HUP or TERM is kept in $qw_caught, as the exit status

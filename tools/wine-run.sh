@@ -67,7 +67,7 @@ fi
 
 # In the background, so that a signal is taken at once (the wait returns)
 # rather than once Wine has ended; the standard input stays the caller's.
-timeout -k 5 "$timeout_s" wine "${qw_wine_start[@]}" "$@" <&0 3>&- 4>&- &
+timeout -k 5 "$timeout_s" wine "$qw_wine_wait" "$@" <&0 3>&- 4>&- &
 qw_signal_pid=$!
 [ -n "$qw_caught" ] && kill -TERM "$qw_signal_pid" 2>/dev/null
 if [ -n "$output" ]; then

@@ -97,7 +97,7 @@ copy_prefix() {
 # wine_game <program> [arguments]: the program under Wine (after
 # copy_prefix), whose exit status is the program's own exit code, as
 # tools/wine-env.sh says.
-wine_game() { wine "${qw_wine_start[@]}" "$@"; }
+wine_game() { wine "$qw_wine_wait" "$@"; }
 
 # copy_program <exe> <folder>: the program and its data folder in a folder of
 # their own.

@@ -305,7 +305,7 @@ no_window_run() {
     local rc t0 took
     rm -f "$settings/quellwick.his"
     t0="$(now_ms)"
-    (cd "$game" && unset DISPLAY && timeout 30 wine "${qw_wine_start[@]}" quellwick.exe \
+    (cd "$game" && unset DISPLAY && timeout 30 wine "$qw_wine_wait" quellwick.exe \
         >/dev/null 2>&1)
     rc=$?
     took=$(($(now_ms) - t0))
